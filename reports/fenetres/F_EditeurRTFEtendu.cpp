@@ -7,6 +7,7 @@
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_Imprimante.h"
+#include "U_PiedPageRTF.h"
 #include "U_TexteRiche.h"
 #include "U_ZUBType.h"
 #include "ZubMessageDlg.h"
@@ -114,6 +115,10 @@ TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
     const QScreen* ecran = QApplication::primaryScreen();
     resize(ecran && ecran->geometry().width() <= 800 ? 790 : 865, 640);
     setWindowTitle(Titre);
+    // One face for what names none: the text typed, the synthesis lines and a note read without a
+    // font table, on screen and printed.
+    FEditeur->setFont(PoliceTexteRiche());
+    FNoteAuto->setFont(PoliceTexteRiche());
     FNoteAuto->setReadOnly(true);
     Papier(*FNoteAuto, palette().color(QPalette::Button));
     FNoteAuto->hide();
@@ -589,6 +594,7 @@ void TFormEditeurRTFEtendu::SupprimerOutil(const TOutilsEditeurRTF* Outil)
 std::unique_ptr<QTextDocument> TFormEditeurRTFEtendu::DocumentImprime()
 {
     auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(PoliceTexteRiche());
     QTextCursor fin(document.get());
     if (FAfficherNoteAuto && !FNoteAuto->document()->isEmpty()) {
         fin.insertFragment(QTextDocumentFragment(FNoteAuto->document()));
@@ -612,6 +618,7 @@ std::unique_ptr<QTextDocument> TFormEditeurRTFEtendu::DocumentImprime()
     TraiterCodesCommentaire(*note, SurCodeCommentaire);
     fin.insertFragment(QTextDocumentFragment(note.get()));
     RattacherImagesRTF(*document);
+    CopierGroupesPageRTF(*FEditeur->document(), *document);
     return document;
 }
 

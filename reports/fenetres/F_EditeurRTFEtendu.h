@@ -102,7 +102,8 @@ public:
     // Prints into a PDF file what Imprimer prints (codes answered, synthesis then note); the text
     // and caret shown are left as they were.
     void ExporterPDF(const QString& Fichier);
-    // The text as printed: the synthesis (when shown) then the note, its codes answered.
+    // The text as printed: the synthesis (when shown) then the note, its codes answered, with the
+    // note's footer.
     std::unique_ptr<QTextDocument> DocumentImprime();
     // "Voulez-vous enregistrer les modifications ?" when the text changed; false when the user
     // chose to keep the window.

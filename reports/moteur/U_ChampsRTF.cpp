@@ -2,7 +2,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
@@ -11,6 +13,9 @@ namespace {
 
 constexpr int TypeObjetChamp = QTextFormat::UserObject + 17;
 constexpr int ProprieteChamp = QTextFormat::UserProperty + 17;
+// The document's properties holding the page and count its fields show, when they are given.
+constexpr char PageDonnee[] = "PageChampsRTF";
+constexpr char NombreDonne[] = "NombrePagesChampsRTF";
 
 // Draws a field as its number: the page is the one its line falls on in the document's pages (the
 // page size set while printing), the count the document's pages.
@@ -39,8 +44,12 @@ public:
     void drawObject(QPainter* Painter, const QRectF& Rect, QTextDocument* Document, int, const QTextFormat& Format) override
     {
         const qreal hauteurPage = Document->pageSize().height();
-        const int page = hauteurPage > 0 ? int(Rect.top() / hauteurPage) + 1 : 1;
-        const int nombre = std::max(1, Document->pageCount());
+        int page = hauteurPage > 0 ? int(Rect.top() / hauteurPage) + 1 : 1;
+        int nombre = std::max(1, Document->pageCount());
+        if (const int donnee = Document->property(PageDonnee).toInt(); donnee > 0) {
+            page = donnee;
+            nombre = std::max(donnee, Document->property(NombreDonne).toInt());
+        }
         const TChampRTF champ = ChampRTF(Format.toCharFormat());
         Painter->save();
         Painter->setFont(Police(*Document, Format));
@@ -53,13 +62,18 @@ public:
 
 private:
     // The field's font as its text around it gets it: the document's default for what the format
-    // leaves unset, sized in pixels for the device the text is laid out for (a zoomed editor's),
-    // which the painter of the screen would not do.
+    // leaves unset, sized in pixels for the device the text is laid out for (a zoomed editor's,
+    // else the screen's), which the painter would not do: on a printer's painter a size in points
+    // would be the printer's, then scaled again with the text laid out for the screen.
     static QFont Police(const QTextDocument& Document, const QTextFormat& Format)
     {
         QFont police = Format.toCharFormat().font().resolve(Document.defaultFont());
-        if (const QPaintDevice* peripherique = Document.documentLayout()->paintDevice(); peripherique && police.pointSizeF() > 0)
-            police.setPixelSize(qRound(police.pointSizeF() * peripherique->logicalDpiY() / 72));
+        if (police.pointSizeF() <= 0)
+            return police;
+        const QPaintDevice* peripherique = Document.documentLayout()->paintDevice();
+        const QScreen* ecran = QGuiApplication::primaryScreen();
+        const qreal points = peripherique ? peripherique->logicalDpiY() : ecran ? ecran->logicalDotsPerInchY() : 96.0;
+        police.setPixelSize(qRound(police.pointSizeF() * points / 72));
         return police;
     }
 };
@@ -101,6 +115,12 @@ TChampRTF ChampDInstruction(QByteArrayView Instruction)
     if (mot == "NUMPAGES")
         return TChampRTF::NombrePages;
     return TChampRTF::Aucun;
+}
+
+void SetPageChampsRTF(QTextDocument& Document, int Page, int Nombre)
+{
+    Document.setProperty(PageDonnee, Page);
+    Document.setProperty(NombreDonne, Nombre);
 }
 
 void EnregistrerChampsRTF(QTextDocument& Document)

@@ -2,6 +2,7 @@
 
 #include "U_ChampsRTF.h"
 #include "U_ImprimantePDF.h"
+#include "U_PiedPageRTF.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -72,6 +73,38 @@ void InsererTableau(QTextCursor& Curseur, const QStringList& EnTetes, const QLis
     Curseur.endEditBlock();
 }
 
+namespace {
+
+// Where the footer stands on the page: across the text's width, its foot half an inch above the
+// paper's edge (rich text's place for it unless told otherwise); the text's bottom margin grows
+// when the footer needs more room than it leaves, the footer never taking more than half the page.
+QRectF PlacerPied(QTextDocument& Pied, const QSizeF& Papier, QMarginsF& Marges, qreal ParTwip)
+{
+    EnregistrerChampsRTF(Pied);
+    Pied.setTextWidth(Papier.width() - Marges.left() - Marges.right());
+    const qreal bas = Papier.height() - 720 * ParTwip;
+    const qreal haut = std::max(bas - Pied.size().height(), Papier.height() / 2);
+    Marges.setBottom(std::max(Marges.bottom(), Papier.height() - haut));
+    return QRectF(Marges.left(), haut, Pied.textWidth(), bas - haut);
+}
+
+// The footer drawn in its place, its page fields showing the printed page and count.
+void DessinerPied(QTextDocument& Pied, QPainter& Canvas, qreal Echelle, const QRectF& Place, int Page, int Pages)
+{
+    SetPageChampsRTF(Pied, Page, Pages);
+    Canvas.save();
+    Canvas.scale(Echelle, Echelle);
+    Canvas.translate(Place.topLeft());
+    const QRectF clip(QPointF(0, 0), Place.size());
+    Canvas.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext contexte;
+    contexte.clip = clip;
+    Pied.documentLayout()->draw(&Canvas, contexte);
+    Canvas.restore();
+}
+
+} // namespace
+
 void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante,
                       const QMarginsF& MargesTwips)
 {
@@ -79,10 +112,15 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
     // scales it to the destination's: a printer of 1200 dots per inch gets text of its true size.
     const QScreen* ecran = QGuiApplication::primaryScreen();
     const qreal echelle = Sortie.ResolutionSortie() / (ecran ? ecran->logicalDotsPerInchY() : 96.0);
-    // The margins and the page in the layout's units.
-    const QMarginsF marges = MargesTwips * (Sortie.ResolutionSortie() / 1440.0 / echelle);
-    const QSizeF zone(Sortie.LargeurPageEnCours() / echelle - marges.left() - marges.right(),
-                      Sortie.HauteurPageEnCours() / echelle - marges.top() - marges.bottom());
+    // The page and the margins in the layout's units.
+    const qreal parTwip = Sortie.ResolutionSortie() / 1440.0 / echelle;
+    const QSizeF papier(Sortie.LargeurPageEnCours() / echelle, Sortie.HauteurPageEnCours() / echelle);
+    QMarginsF marges = MargesTwips * parTwip;
+    const std::unique_ptr<QTextDocument> pied = PiedDePageRTF(Document);
+    QRectF placePied;
+    if (pied)
+        placePied = PlacerPied(*pied, papier, marges, parTwip);
+    const QSizeF zone(papier.width() - marges.left() - marges.right(), papier.height() - marges.top() - marges.bottom());
     const QSizeF tailleAvant = Document.pageSize();
     // Page numbers and counts are drawn from the pages laid out here.
     EnregistrerChampsRTF(Document);
@@ -101,6 +139,8 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
         contexte.clip = clip;
         Document.documentLayout()->draw(&canvas, contexte);
         canvas.restore();
+        if (pied)
+            DessinerPied(*pied, canvas, echelle, placePied, page + 1, pages);
     }
     Document.setPageSize(tailleAvant);
 }

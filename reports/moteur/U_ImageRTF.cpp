@@ -19,6 +19,7 @@ namespace {
 // The RTF group of an image character, and the header and footer groups of a document.
 constexpr int ProprieteGroupe = QTextFormat::UserProperty + 0x52;
 constexpr int ProprietePage = QTextFormat::UserProperty + 0x53;
+constexpr int ProprieteTablesPage = QTextFormat::UserProperty + 0x54;
 
 // Pixels of the text document (96 per inch) per twip.
 constexpr double PixelsParTwip = 96.0 / 1440.0;
@@ -305,5 +306,20 @@ void SetGroupesPageRTF(QTextDocument& Document, const QList<QByteArray>& Groupes
         format.clearProperty(ProprietePage);
     else
         format.setProperty(ProprietePage, QVariant::fromValue(Groupes));
+    Document.rootFrame()->setFrameFormat(format);
+}
+
+QByteArray TablesPageRTF(const QTextDocument& Document)
+{
+    return Document.rootFrame()->frameFormat().property(ProprieteTablesPage).toByteArray();
+}
+
+void SetTablesPageRTF(QTextDocument& Document, const QByteArray& Tables)
+{
+    QTextFrameFormat format = Document.rootFrame()->frameFormat();
+    if (Tables.isEmpty())
+        format.clearProperty(ProprieteTablesPage);
+    else
+        format.setProperty(ProprieteTablesPage, Tables);
     Document.rootFrame()->setFrameFormat(format);
 }

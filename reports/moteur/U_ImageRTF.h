@@ -42,3 +42,7 @@ void RattacherImagesRTF(QTextDocument& Document);
 // The header and footer groups of the document ("{\header...}", "{\footerf...}"), as read.
 QList<QByteArray> GroupesPageRTF(const QTextDocument& Document);
 void SetGroupesPageRTF(QTextDocument& Document, const QList<QByteArray>& Groupes);
+// The font and colour tables of the text those groups were read from ("{\fonttbl...}{\colortbl...}"),
+// which their font and colour numbers name; empty for a document without such groups.
+QByteArray TablesPageRTF(const QTextDocument& Document);
+void SetTablesPageRTF(QTextDocument& Document, const QByteArray& Tables);

@@ -85,7 +85,7 @@ public:
     {
         TEtatGroupe initial;
         initial.Caracteres.setFontFamilies({Police});
-        initial.Caracteres.setFontPointSize(12);
+        initial.Caracteres.setFontPointSize(PoliceTexteRiche().pointSizeF());
         FPile.push_back(initial);
     }
 
@@ -116,6 +116,7 @@ public:
     }
 
     const QList<QByteArray>& GroupesPage() const { return FGroupesPage; }
+    const QByteArray& Tables() const { return FTables; }
 
 private:
     TEtatGroupe& Etat() { return FPile.back(); }
@@ -135,6 +136,10 @@ private:
         if (fin.Table == TEtatGroupe::Polices && !FNomPolice.trimmed().isEmpty())
             FPolices.insert(FNumeroPolice, FNomPolice.trimmed().remove(u';'));
         FNomPolice.clear();
+        // The font and colour tables as they stand (the group that opens each, not the fonts'
+        // groups inside it): the headers and footers kept aside name their fonts and colours there.
+        if (fin.Table != TEtatGroupe::Texte && Etat().Table != fin.Table)
+            FTables += FTexte.sliced(fin.Debut, FPosition - fin.Debut).toByteArray();
     }
 
     void Caractere(QChar C)
@@ -495,7 +500,7 @@ private:
             const QStringList familles = e.Caracteres.fontFamilies().toStringList();
             e.Caracteres = QTextCharFormat();
             e.Caracteres.setFontFamilies(familles);
-            e.Caracteres.setFontPointSize(12);
+            e.Caracteres.setFontPointSize(PoliceTexteRiche().pointSizeF());
         } else if (Mot == "pard") {
             Vider();
             e.Paragraphe = TParagrapheRTF();
@@ -619,14 +624,21 @@ private:
     QString FEnAttente;
     QTextCharFormat FFormatEnAttente;
     QList<QByteArray> FGroupesPage;
+    QByteArray FTables;
 };
 
 } // namespace
+
+QFont PoliceTexteRiche()
+{
+    return QFont(QStringLiteral("Times New Roman"), 12);
+}
 
 void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut)
 {
     Document.clear();
     SetGroupesPageRTF(Document, {});
+    SetTablesPageRTF(Document, {});
     if (!Texte.trimmed().startsWith("{\\rtf")) {
         Document.setPlainText(CodePage::DecoderAnsi(Texte));
         return;
@@ -634,6 +646,8 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
     TLecteurRTF lecteur(Document, Texte, PoliceParDefaut);
     lecteur.Lire();
     SetGroupesPageRTF(Document, lecteur.GroupesPage());
+    if (!lecteur.GroupesPage().isEmpty())
+        SetTablesPageRTF(Document, lecteur.Tables());
     // Once the text is read: the handler makes the document lay itself out, and a layout present
     // while the text is read would be redone at every paragraph and cell.
     EnregistrerChampsRTF(Document);

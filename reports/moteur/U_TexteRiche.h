@@ -5,11 +5,18 @@
 // bookmark's start and end carries its anchor name) and tables (consecutive rows make one table,
 // merged cells merged again);
 // the font and colour tables read; pictures and objects shown as their picture and headers and
-// footers kept aside, each as its RTF group (U_ImageRTF.h); the style sheet, the information group
+// footers kept aside, each as its RTF group, with the font and colour tables they name
+// (U_ImageRTF.h); the style sheet, the information group
 // and other "\*" groups left out. A text that is not rich text is read as plain text.
 
+#include <QFont>
 #include <QString>
 
 class QTextDocument;
 
-void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut = QStringLiteral("Times New Roman"));
+// The face of a note wherever its text names none: a text read without a font table, the text
+// typed in the editor, the synthesis lines above a recipient's note, their printing and footers.
+// Times New Roman at 12 points, the face rich text falls back to when it names none.
+QFont PoliceTexteRiche();
+
+void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut = PoliceTexteRiche().family());

@@ -120,7 +120,8 @@ TEST_F(NotesCycle, CodeBalanceImprimeEnTableau)
     QTemporaryDir dossier;
     const QString pdf = dossier.filePath(QStringLiteral("note.pdf"));
     fenetre.ExporterPDF(pdf);
-    const QString texte = TextePDF(pdf);
+    // A heading its column wraps ("Crédit" above "N+1") reads as one once the lines are joined.
+    const QString texte = TextePDF(pdf).simplified();
     for (const char* attendu : {"Compte", "Intitulé", "Crédit N+1", "401000", "408100", "409100", "1 250,50", "Refusé : #REF"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("411000"))) << texte.toStdString();
@@ -188,7 +189,8 @@ TEST_F(NotesDestinataire, SyntheseNoteImprimeeEtStockee)
     QTemporaryDir dossier;
     const QString pdf = qEnvironmentVariable("MELIX_CAPTURES", dossier.path()) + QStringLiteral("/note_destinataire.pdf");
     fenetre.ExporterPDF(pdf);
-    const QString texte = TextePDF(pdf);
+    // A heading its column wraps ("Crédit" above "N+1") reads as one once the lines are joined.
+    const QString texte = TextePDF(pdf).simplified();
     for (const char* attendu : {"CYCLE F - Fournisseurs", "Compte", "Crédit N+1", "401000", "409100", "1 250,50"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("411000"))) << texte.toStdString();

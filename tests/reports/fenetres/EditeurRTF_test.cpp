@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,7 +28,9 @@
 #include <QTextList>
 #include <QMenu>
 #include <QPrintPreviewWidget>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextTable>
 #include <QTimer>
 #include <QTextEdit>
@@ -644,4 +647,141 @@ TEST(EditeurRTF, ZoomEtFichiersRecents)
     note.close();
     EXPECT_TRUE(scenario->Dialogues().isEmpty());
     qunsetenv("MELIX_REGISTRE");
+}
+
+namespace {
+
+// The faces (family and size) of the document's text, as its formats ask them, the document's
+// default for what a format leaves unset.
+QSet<QString> Faces(const QTextDocument& Document)
+{
+    QSet<QString> faces;
+    for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it)
+            if (!it.fragment().text().trimmed().isEmpty()) {
+                const QFont police = it.fragment().charFormat().font().resolve(Document.defaultFont());
+                faces << QStringLiteral("%1 %2").arg(police.family()).arg(police.pointSizeF());
+            }
+    return faces;
+}
+
+// The families of the fonts a PDF file holds ("ABCDEF+DejaVuSerif-Bold" is DejaVuSerif).
+QSet<QString> FamillesPDF(const QString& Pdf)
+{
+    QSet<QString> familles;
+    const QStringList lignes = SortieCommande(QStringLiteral("pdffonts"), {Pdf}).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& ligne : lignes.mid(2)) {
+        const QString nom = ligne.section(u' ', 0, 0, QString::SectionSkipEmpty);
+        familles << nom.section(u'+', -1).section(u'-', 0, 0);
+    }
+    return familles;
+}
+
+} // namespace
+
+// A recipient's note prints in one face where nothing names another: the synthesis lines above it,
+// a note read without a font table, the text typed into an empty note; a note naming its fonts
+// keeps them. Its footer prints at the foot of every page, the page's number with it.
+TEST(EditeurRTF, UneSeulePoliceEtLePiedDeLaNote)
+{
+    const QByteArray sansPolices = "{\\rtf1\\ansi Note lue sans table des polices\\par Seconde ligne}";
+    const QByteArray avecPolices = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 Note en Arial\\par}";
+    const struct {
+        const char* Nom;
+        QByteArray Note;
+        const char* Tape;
+        int Faces;
+    } cas[] = {
+        {"lue sans table des polices", sansPolices, nullptr, 1},
+        {"tapée", QByteArray(), "Texte tapé dans la note", 1},
+        {"nommant ses polices", avecPolices, nullptr, 2},
+    };
+    QTemporaryDir dossier;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TFenetreNote note;
+        TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+        // The synthesis panel as it is filled: bold headings and plain lines, formats naming no face.
+        QTextCursor synthese(fenetre.EditeurNoteAuto().document());
+        QTextCharFormat gras;
+        gras.setFontWeight(QFont::Bold);
+        synthese.insertText(QStringLiteral("CYCLE F - Fournisseurs"), gras);
+        synthese.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        synthese.insertText(QStringLiteral("Point en suspens du compte 401000"), QTextCharFormat());
+        fenetre.SetAfficherNoteAuto(true);
+        if (!c.Note.isEmpty())
+            fenetre.SetTexteRTF(c.Note);
+        if (c.Tape)
+            fenetre.Editeur().insertPlainText(QString::fromUtf8(c.Tape));
+
+        const std::unique_ptr<QTextDocument> imprime = fenetre.DocumentImprime();
+        const QSet<QString> faces = Faces(*imprime);
+        EXPECT_EQ(faces.size(), c.Faces) << QStringList(faces.begin(), faces.end()).join(u',').toStdString();
+        EXPECT_TRUE(faces.contains(QStringLiteral("%1 %2").arg(PoliceTexteRiche().family()).arg(PoliceTexteRiche().pointSizeF())));
+        const QString pdf = dossier.filePath(QStringLiteral("note-%1.pdf").arg(c.Faces));
+        fenetre.ExporterPDF(pdf);
+        const QSet<QString> familles = FamillesPDF(pdf);
+        EXPECT_EQ(familles.size(), c.Faces) << QStringList(familles.begin(), familles.end()).join(u',').toStdString();
+        // The window shows what it prints: the synthesis and typed text in the same face.
+        EXPECT_EQ(fenetre.EditeurNoteAuto().document()->defaultFont().family().toStdString(), PoliceTexteRiche().family().toStdString());
+        EXPECT_EQ(fenetre.Editeur().document()->defaultFont().family().toStdString(), PoliceTexteRiche().family().toStdString());
+        fenetre.close();
+    }
+
+    // A note of three pages with its footer: the footer on each, with that page's number; the note
+    // is written back as it was read.
+    QByteArray corps;
+    for (int i = 1; i <= 60; ++i)
+        corps += "\\pard Point " + QByteArray::number(i) + " de la note\\par\r\n";
+    const QByteArray avecPied = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Times New Roman;}}{\\colortbl;}\r\n"
+                                "{\\footer\\pard\\qr\\f0\\fs18 Cabinet Durand - Note au destinataire - page "
+                                "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\r\n"
+                              + corps + "}";
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetNoteAuto("{\\rtf1\\ansi {\\b CYCLE F - Fournisseurs}\\par " + corps + "}");
+    fenetre.SetAfficherNoteAuto(true);
+    fenetre.SetTexteRTF(avecPied);
+    const QByteArray lu = fenetre.TexteRTF();
+    const QString pdf = dossier.filePath(QStringLiteral("pied.pdf"));
+    fenetre.ExporterPDF(pdf);
+    const int pages = InfosPDF(pdf).section(QStringLiteral("Pages:"), 1).simplified().section(u' ', 0, 0).toInt();
+    ASSERT_GE(pages, 3);
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_TRUE(SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                                                                 QString::number(p), pdf, QStringLiteral("-")})
+                        .simplified()
+                        .contains(QStringLiteral("Cabinet Durand - Note au destinataire - page %1").arg(p)))
+            << p;
+    // The preview turned to its second page as the user turns it (its "Next page" button), so that
+    // the page box and the page shown agree in the pictures taken.
+    fenetre.SurApercu = [pages](QDialog& Apercu) {
+        auto* vue = Apercu.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(vue, nullptr);
+        Apercu.resize(900, 860);
+        vue->updatePreview();
+        EXPECT_EQ(vue->pageCount(), pages);
+        QLineEdit* numero = nullptr;
+        for (QLineEdit* champ : Apercu.findChildren<QLineEdit*>())
+            if (qobject_cast<const QIntValidator*>(champ->validator()))
+                numero = champ;
+        QAction* suivante = nullptr;
+        for (QAction* action : Apercu.findChildren<QAction*>())
+            if (action->text() == QLatin1String("Next page"))
+                suivante = action;
+        ASSERT_NE(numero, nullptr);
+        ASSERT_NE(suivante, nullptr);
+        for (int page : {1, 2}) {
+            if (page > 1)
+                suivante->trigger();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(vue->currentPage(), page);
+            EXPECT_EQ(numero->text(), QString::number(page));
+            Capturer(Apercu, QStringLiteral("editeur-apercu-pied-de-page-%1").arg(page).toUtf8().constData());
+        }
+        Apercu.reject();
+    };
+    fenetre.Apercu();
+    EXPECT_EQ(fenetre.TexteRTF(), lu);
+    fenetre.close();
 }

@@ -1,10 +1,14 @@
 // A note's document when printed: comment codes answered (brackets dropped from answers, a code
-// answered by a table), tables laid out, and the result printed to PDF and to the printer.
+// answered by a table), tables laid out, the note's footer on every page, and the result printed
+// to PDF and to the printer.
 
 #include "../impression/OutilsPDF.h"
 
+#include "U_ChampsRTF.h"
 #include "U_DocumentNote.h"
 #include "U_Imprimante.h"
+#include "U_PiedPageRTF.h"
+#include "U_TexteRiche.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -55,15 +59,18 @@ TEST(DocumentNote, CodesTableauEtPDF)
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.toStdString();
 }
 
-// A note printed on a printer of 1200 dots per inch keeps its size: a 12-point word is about 12
-// points high on the page, and the margins asked for (2 cm on the left) are where it starts.
+// A note printed on a printer of 1200 dots per inch keeps its size: a 12-point word and a page
+// number are about 12 points high on the page, and the margins asked for (2 cm on the left) are
+// where the text starts.
 TEST(DocumentNote, TailleVraieSurLImprimante)
 {
     QTemporaryDir dossier;
     QTextDocument d;
     QTextCharFormat format;
     format.setFontPointSize(12);
-    QTextCursor(&d).insertText(QStringLiteral("Bilan"), format);
+    QTextCursor curseur(&d);
+    curseur.insertText(QStringLiteral("Bilan page "), format);
+    InsererChampRTF(curseur, TChampRTF::NumeroPage, format);
     TImprimante imprimante;
     const QString pdf = dossier.filePath(QStringLiteral("imprime.pdf"));
     imprimante.Printer().setOutputFileName(pdf);
@@ -80,4 +87,109 @@ TEST(DocumentNote, TailleVraieSurLImprimante)
     EXPECT_LT(hauteur, 16);
     // 2 cm (56.7 points) inside the printable frame, itself 6 mm (17 points) inside the paper.
     EXPECT_NEAR(mot.captured(1).toDouble(), 56.7 + 17, 4);
+    // The page number too (a field drawn in points of the printer was a hundred times too large).
+    const QRegularExpressionMatch numero =
+        QRegularExpression(QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">1<"))
+            .match(SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    ASSERT_TRUE(numero.hasMatch());
+    EXPECT_NEAR(numero.captured(2).toDouble() - numero.captured(1).toDouble(), hauteur, 2);
+}
+
+namespace {
+
+struct TMotPDF {
+    QString Texte;
+    double XMin, YMin, XMax, YMax;
+};
+
+// The words of each page of a PDF with their boxes, and the pages' sizes.
+QList<QList<TMotPDF>> MotsParPage(const QString& Pdf, QList<QSizeF>& Pages)
+{
+    static const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    static const QRegularExpression mot(
+        QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)<"));
+    QList<QList<TMotPDF>> mots;
+    const QString sortie = SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Pdf, QStringLiteral("-")});
+    for (const QString& morceau : sortie.split(QStringLiteral("<page ")).mid(1)) {
+        const QRegularExpressionMatch taille = page.match(QStringLiteral("<page ") + morceau);
+        Pages << QSizeF(taille.captured(1).toDouble(), taille.captured(2).toDouble());
+        mots.append(QList<TMotPDF>());
+        for (auto it = mot.globalMatch(morceau); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            mots.last().append(TMotPDF{m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                                m.captured(4).toDouble()});
+        }
+    }
+    return mots;
+}
+
+} // namespace
+
+// The "{\footer}" group kept with a note is read with the fonts and colours its numbers name in the
+// note's tables, its closing paragraph mark opening no empty line, and printed at the foot of every
+// page: below the text, inside the side margins and the paper, its fields showing the page and the
+// count of pages printed. A note without that group (none, a first page's or an empty one, a
+// header) has no footer.
+TEST(DocumentNote, PiedDePageSurChaquePage)
+{
+    const QByteArray debut = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}"
+                             "{\\colortbl;\\red0\\green0\\blue255;}\r\n";
+    const QByteArray pied = "{\\footer\\pard\\qc\\f1\\fs16\\cf1 Cabinet Durand page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}"
+                            " sur {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}";
+    QByteArray corps;
+    for (int i = 1; i <= 110; ++i)
+        corps += "\\pard\\f0\\fs24 Ligne " + QByteArray::number(i) + "\\par\r\n";
+    QTextDocument d;
+    ChargerRTF(d, debut + pied + corps + "}");
+    const std::unique_ptr<QTextDocument> lu = PiedDePageRTF(d);
+    ASSERT_NE(lu, nullptr);
+    EXPECT_EQ(lu->blockCount(), 1);
+    EXPECT_EQ(lu->toPlainText(), QStringLiteral("Cabinet Durand page %1 sur %1").arg(QChar(QChar::ObjectReplacementCharacter)));
+    const QTextCharFormat format = lu->begin().begin().fragment().charFormat();
+    EXPECT_EQ(format.fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
+    EXPECT_EQ(format.fontPointSize(), 8);
+    EXPECT_EQ(format.foreground().color(), QColor(Qt::blue));
+
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(QStringLiteral("pied.pdf"));
+    ImprimerDocumentPDF(d, pdf, QStringLiteral("Note"));
+    QList<QSizeF> pages;
+    const QList<QList<TMotPDF>> mots = MotsParPage(pdf, pages);
+    ASSERT_GE(mots.size(), 3);
+    for (int p = 0; p < mots.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString attendu = QStringLiteral("Cabinet Durand page %1 sur %2").arg(p + 1).arg(mots.size());
+        EXPECT_TRUE(SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p + 1), QStringLiteral("-l"),
+                                                                 QString::number(p + 1), pdf, QStringLiteral("-")})
+                        .simplified()
+                        .contains(attendu));
+        // The footer's words stand on the line of its first word; the others are the text's.
+        const auto cabinet = std::find_if(mots[p].begin(), mots[p].end(), [](const TMotPDF& m) { return m.Texte == QLatin1String("Cabinet"); });
+        ASSERT_NE(cabinet, mots[p].end());
+        const double lignePied = cabinet->YMin;
+        double basTexte = 0, hautPied = pages[p].height(), basPied = 0, gauche = pages[p].width(), droite = 0;
+        for (const TMotPDF& m : mots[p]) {
+            if (std::abs(m.YMin - lignePied) > 2) {
+                basTexte = std::max(basTexte, m.YMax);
+                continue;
+            }
+            hautPied = std::min(hautPied, m.YMin);
+            basPied = std::max(basPied, m.YMax);
+            gauche = std::min(gauche, m.XMin);
+            droite = std::max(droite, m.XMax);
+        }
+        // 1420 twips are 71 points.
+        EXPECT_LT(basTexte, hautPied);
+        EXPECT_GT(hautPied, pages[p].height() - 71);
+        EXPECT_LT(basPied, pages[p].height());
+        EXPECT_GT(gauche, 71);
+        EXPECT_LT(droite, pages[p].width() - 71);
+    }
+
+    for (const QByteArray& autre : {QByteArray(), QByteArray("{\\footerf\\pard Premiere page\\par}"),
+                                    QByteArray("{\\header\\pard En-tete\\par}"), QByteArray("{\\footer\\pard\\par}")}) {
+        QTextDocument sans;
+        ChargerRTF(sans, debut + autre + corps + "}");
+        EXPECT_EQ(PiedDePageRTF(sans), nullptr) << autre.constData();
+    }
 }

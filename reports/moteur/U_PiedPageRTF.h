@@ -1,0 +1,16 @@
+#pragma once
+// The footer of a note's printed pages: the "{\footer...}" group kept when the note was read (it
+// has no place in a text document), read with the font and colour tables of the text it came from
+// into a document of its own, which the printing draws at the foot of every page.
+
+#include <memory>
+
+class QTextDocument;
+
+// The footer of every page of the document; none when the document kept no "{\footer}" group or
+// an empty one.
+std::unique_ptr<QTextDocument> PiedDePageRTF(const QTextDocument& Document);
+
+// Gives Copie the headers and footers Source kept, with the tables they name: a copy of a note made
+// for printing prints its footer.
+void CopierGroupesPageRTF(const QTextDocument& Source, QTextDocument& Copie);
