@@ -66,6 +66,9 @@ private:
 
 // A value as a literal of the Jet dialect, which every engine adapts.
 QString LitteralSQL(const Variant& Valeur);
+// A value's literal in the server's own dialect appended to Texte: an amount exactly, four
+// decimals; a date 'YYYY-MM-DD'; a text quoted with the server's escapes.
+void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur);
 
 class TInsertionEnMasse {
 public:
@@ -99,6 +102,7 @@ private:
     void AjouterSurFichier(const TLigneAEcrire& Ligne);
     void AjouterUneLigne(const QList<Variant>& Valeurs);
     bool GroupeSurFichier();
+    void GarderDansGroupe(const QList<Variant>& Valeurs);
     void EnvoyerGroupe();
 
     TZUBDataBase& FBase;
@@ -121,6 +125,7 @@ private:
     // is then the connection's last rowid.
     enum class TRowid : char { Inconnu, Oui, Non } FRowid = TRowid::Inconnu;
     std::vector<qint64> FCompteurs;
-    // On the files, the rows waiting for their group's statement.
+    // On the files, the rows waiting for their group's statement: the first FNbGroupe slots.
     std::vector<QList<Variant>> FGroupe;
+    int FNbGroupe = 0;
 };

@@ -649,4 +649,29 @@ TEST(LigneAEcrire, LigneReutiliseeLueAvecSesSeulesColonnes)
     EXPECT_EQ(lire(ligne), QStringLiteral("A=8 D=9 C=10"));
 }
 
+// The server's literals of the multi-row inserts: signs, the four decimals of an amount kept
+// exactly, leading zeros of dates, texts escaped.
+TEST(LigneAEcrire, LitterauxDuServeur)
+{
+    const std::pair<Variant, QString> cas[] = {
+        {Variant(0), QStringLiteral("0")},
+        {Variant(-7), QStringLiteral("-7")},
+        {Variant(std::numeric_limits<qint64>::min()), QStringLiteral("-9223372036854775808")},
+        {Variant(Currency()), QStringLiteral("0.0000")},
+        {Variant(Currency::FromRaw(-1)), QStringLiteral("-0.0001")},
+        {Variant(Currency::FromRaw(-1234567)), QStringLiteral("-123.4567")},
+        {Variant(Currency::FromRaw(125000)), QStringLiteral("12.5000")},
+        {Variant(Currency::MinValue()), QStringLiteral("-922337203685477.5808")},
+        {Variant(EncodeDate(2024, 5, 1)), QStringLiteral("'2024-05-01'")},
+        {Variant(EncodeDate(9, 12, 31)), QStringLiteral("'0009-12-31'")},
+        {Variant(true), QStringLiteral("1")},
+        {Variant(QStringLiteral("l'été\\")), QStringLiteral("'l\\'été\\\\'")},
+    };
+    for (const auto& [valeur, attendu] : cas) {
+        QString texte = QStringLiteral("x,");
+        AjouterLitteralMySQL(texte, valeur);
+        EXPECT_EQ(texte, QStringLiteral("x,") + attendu) << attendu.toStdString();
+    }
+}
+
 } // namespace
