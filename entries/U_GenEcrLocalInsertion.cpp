@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
@@ -286,22 +288,29 @@ void TInsertionEnMasse::Terminer()
     for (qsizetype c = 0; c < nbColonnes; ++c)
         if (FEcrite[std::size_t(c)]) noms << FNoms[c];
     QString instruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
-    instruction.reserve(instruction.size() + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
+    // Written in place into room for every literal, each row's brackets and commas, then cut to
+    // what was written: tens of thousands of short pieces, each copied without an append's checks.
+    const qsizetype entete = instruction.size();
+    instruction.resize(entete + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
+    QChar* sortie = instruction.data() + entete;
+    const QChar* const litteraux = FLitteraux.constData();
     qsizetype debut = 0;
     for (int r = 0; r < FNbLignes; ++r) {
-        instruction += r == 0 ? QStringLiteral("(") : QStringLiteral(",(");
+        if (r != 0) *sortie++ = u',';
+        *sortie++ = u'(';
         bool premiere = true;
         for (qsizetype c = 0; c < nbColonnes; ++c) {
             const qsizetype fin = FFins[std::size_t(r * nbColonnes + c)];
             if (FEcrite[std::size_t(c)]) {
-                if (!premiere) instruction += u',';
-                instruction += QStringView(FLitteraux).sliced(debut, fin - debut);
+                if (!premiere) *sortie++ = u',';
+                sortie = std::copy(litteraux + debut, litteraux + fin, sortie);
                 premiere = false;
             }
             debut = fin;
         }
-        instruction += u')';
+        *sortie++ = u')';
     }
+    instruction.truncate(sortie - instruction.constData());
     const int nbLignes = FNbLignes;
     FLitteraux.clear();
     FFins.clear();
