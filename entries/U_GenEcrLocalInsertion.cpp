@@ -332,8 +332,10 @@ void TInsertionEnMasse::Terminer()
     // Waiting in a block, the statement has taken no counter yet.
     if (moteur.BlocTransactionnelActif())
         throw EGestion(QStringLiteral("Synchronisation : les compteurs de la table %1 ne peuvent être lus dans un bloc").arg(FTable));
-    // The first counter of the statement's rows; the others follow it, one step apart.
-    const qint64 premier = LireEntier64(FBase, QStringLiteral("SELECT LAST_INSERT_ID()"));
+    // The first counter of the statement's rows; the others follow it, one step apart. The server's
+    // engine holds it from the statement's answer; another engine is asked.
+    auto* serveur = dynamic_cast<TZUBMoteurMySQL*>(&moteur);
+    const qint64 premier = serveur ? serveur->PremierCompteurInsere() : LireEntier64(FBase, QStringLiteral("SELECT LAST_INSERT_ID()"));
     if (premier <= 0)
         throw EGestion(QStringLiteral("Synchronisation : le compteur des lignes insérées dans %1 est introuvable").arg(FTable));
     for (int r = 0; r < nbLignes; ++r) FCompteurs.push_back(premier + r * FPas);

@@ -82,7 +82,7 @@ public:
     // Whether the rows written on the database can be told the counter each takes as it is
     // inserted: on the file engines (one prepared statement per row, the connection's last
     // counter); on the server when one multi-row statement takes consecutive counters (its
-    // auto-increment lock mode 0 or 1), the first read back after the statement.
+    // auto-increment lock mode 0 or 1), the first given by the statement's own answer.
     static bool LitLesCompteurs(TZUBDataBase& Base);
     // The writer keeps the value of the counter column Compteur each row takes, in the order of
     // the rows (complete once Terminer ran); only where LitLesCompteurs. On the server the rows
