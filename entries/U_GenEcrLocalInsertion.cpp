@@ -289,7 +289,7 @@ void TInsertionEnMasse::Terminer()
         if (FEcrite[std::size_t(c)]) noms << FNoms[c];
     QString instruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
     // Written in place into room for every literal, each row's brackets and commas, then cut to
-    // what was written: tens of thousands of short pieces, each copied without an append's checks.
+    // what was written: tens of thousands of short literals, each copied without an append's checks.
     const qsizetype entete = instruction.size();
     instruction.resize(entete + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
     QChar* sortie = instruction.data() + entete;
