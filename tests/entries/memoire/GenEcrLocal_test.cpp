@@ -11,6 +11,8 @@
 #include "U_GenEcrLocalInsertion.h"
 #include "U_ZUBTable.h"
 
+#include <QHash>
+
 namespace {
 
 TYPED_TEST_SUITE(GenEcrLocal, Moteurs);
@@ -174,6 +176,83 @@ TYPED_TEST(GenEcrLocal, PlusDeLignesQuUnGroupeDInsertion)
         }
         this->VerifierCoherence();
     }
+}
+
+// More entries and lines than the server takes in one statement, in one transaction: each
+// statement's rows take their keys from that statement's own first one, so that every line names
+// its own entry and every due date its own line; texts with quotes, backslashes and the euro sign
+// are stored as they are. On the server a last statement refused (a text its Latin-1 columns cannot
+// hold) takes back the statements already sent with it.
+TYPED_TEST(GenEcrLocal, PlusDeLignesQuUneInstructionDuServeur)
+{
+    const int nbEcritures = TInsertionEnMasse::LignesParInstruction + 3;
+    const auto libelle = [](int I) { return QStringLiteral("N°%1 l'été C:\\x\\ 'y' 50% €").arg(I); };
+    QList<int> ecritures, lignes;
+    const auto preparer = [&](const QString& Dernier) {
+        auto g = this->Nouveau();
+        g->SetSynchroUneTransaction(true);
+        ecritures.clear();
+        lignes.clear();
+        for (int i = 0; i < nbEcritures; ++i) {
+            const QByteArray montant = QByteArray::number(i + 1);
+            const QString texte = i + 1 == nbEcritures && !Dernier.isNull() ? Dernier : libelle(i);
+            this->Entete(*g, "OD", 4);
+            ecritures << g->Ecriture().ECR_CODE;
+            EXPECT_EQ(this->Ligne(*g, 7, "606100", montant.constData(), "0", texte), eeOk);
+            EXPECT_EQ(this->Ligne(*g, 7, "512000", "0", montant.constData(), texte), eeOk);
+            if (i % 100 == 0) g->AjouterEcheance(0, EncodeDate(2024, 5, 31), Mt(montant.constData()), 0, 0, 0, u'R', false);
+            lignes << g->LLignes(0).LE_CODE;
+            EXPECT_EQ(g->Valider(false), eeOk);
+        }
+        return g;
+    };
+    if constexpr (std::is_same_v<TypeParam, ContexteMariaDB>) {
+        auto g = preparer(QStringLiteral("中文"));
+        try {
+            g->Synchroniser(false, 0);
+            ADD_FAILURE() << "the refused statement went through";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("INSERT INTO LIGNE_ECRITURE"))) << e.what();
+        }
+        for (const char* table : {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE"})
+            EXPECT_EQ(this->Compter(QString::fromLatin1(table)), 0) << table;
+        EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_CRE_N")), Currency());
+    }
+    auto g = preparer(QString());
+    ASSERT_FALSE(this->HasFailure());
+    g->Synchroniser(false, 0);
+    ASSERT_EQ(this->AttendreFin(*g).Etat, ttesTermine);
+    // Each entry's index by its real code, each debit line's by its own.
+    QHash<int, int> parEcriture, parLigne;
+    for (int i = 0; i < nbEcritures; ++i) {
+        parEcriture.insert(g->ObtenirEcrCodeDistant(ecritures[i]), i);
+        parLigne.insert(g->ObtenirLeCodeDistant(0, lignes[i]), i);
+    }
+    ASSERT_EQ(parEcriture.size(), nbEcritures);
+    ASSERT_EQ(parLigne.size(), nbEcritures);
+    auto r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT ECR_CODE, LE_CODE, LE_DEB_PIV, LE_CRE_PIV, LE_LIB FROM LIGNE_ECRITURE"), true);
+    int nb = 0;
+    for (r->First(); !r->Eof(); r->Next(), ++nb) {
+        const int i = parEcriture.value(r->Fields(0).AsInteger(), -1);
+        ASSERT_GE(i, 0) << r->Fields(0).AsInteger();
+        const Currency montant = Mt(QByteArray::number(i + 1).constData());
+        EXPECT_EQ(r->Fields(2).AsCurrency() + r->Fields(3).AsCurrency(), montant) << i;
+        EXPECT_EQ(r->Fields(4).AsString(), libelle(i)) << i;
+        if (r->Fields(2).AsCurrency() != Currency()) {
+            EXPECT_EQ(parLigne.value(r->Fields(1).AsInteger(), -1), i);
+        }
+    }
+    EXPECT_EQ(nb, 2 * nbEcritures);
+    r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT LE_CODE, ECH_MONTANT FROM ECHEANCE"), true);
+    nb = 0;
+    for (r->First(); !r->Eof(); r->Next(), ++nb) {
+        const int i = parLigne.value(r->Fields(0).AsInteger(), -1);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(i % 100, 0);
+        EXPECT_EQ(r->Fields(1).AsCurrency(), Mt(QByteArray::number(i + 1).constData()));
+    }
+    EXPECT_EQ(nb, nbEcritures / 100 + 1);
+    this->VerifierCoherence();
 }
 
 // A run at once in a transaction of its own writes its rows untagged, with their keys from the
@@ -666,6 +745,17 @@ TEST(LigneAEcrire, LitterauxDuServeur)
         {Variant(EncodeDate(9, 12, 31)), QStringLiteral("'0009-12-31'")},
         {Variant(true), QStringLiteral("1")},
         {Variant(QStringLiteral("l'été\\")), QStringLiteral("'l\\'été\\\\'")},
+        // The limits, the cent, a day with its time (the day alone is written, not the next).
+        {Variant(std::numeric_limits<qint64>::max()), QStringLiteral("9223372036854775807")},
+        {Variant(std::numeric_limits<int>::min()), QStringLiteral("-2147483648")},
+        {Variant(Currency::MaxValue()), QStringLiteral("922337203685477.5807")},
+        {Variant(Currency::FromRaw(-100)), QStringLiteral("-0.0100")},
+        {Variant(Currency::FromRaw(10000)), QStringLiteral("1.0000")},
+        {Variant(EncodeDateTime(2024, 12, 31, 23, 59, 59, 999)), QStringLiteral("'2024-12-31'")},
+        // Every escape, an empty text, letters outside Latin-1 and outside the first plane kept.
+        {Variant(QString()), QStringLiteral("''")},
+        {Variant(QStringView(u"a\0\t\n\r\"\\'b", 9).toString()), QStringLiteral("'a\\0\\t\\n\\r\\\"\\\\\\'b'")},
+        {Variant(QStringLiteral("€ 中文 😀 \x1a")), QStringLiteral("'€ 中文 😀 \x1a'")},
     };
     for (const auto& [valeur, attendu] : cas) {
         QString texte = QStringLiteral("x,");
