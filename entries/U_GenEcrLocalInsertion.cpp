@@ -179,6 +179,13 @@ void TInsertionEnMasse::PreparerJeuDeDonnees(const TLigneAEcrire& Ligne)
 // column on an engine other than the server's own.
 void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
 {
+    // A statement whose rows give their counters answers with the last one given, not the first of
+    // a run of consecutive ones: the counters read from it would be other rows'.
+    if (!FCompteur.isEmpty())
+        for (const char* nom : Ligne.Noms())
+            if (FCompteur.compare(QLatin1StringView(nom), Qt::CaseInsensitive) == 0)
+                throw EGestion(QStringLiteral("Synchronisation : les lignes de %1 donnent leur compteur %2, qui ne peut être relu")
+                                   .arg(FTable, FCompteur));
     QHash<QString, QString> defauts;
     if (auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(FBase.Moteur())) {
         const auto requete = ZUBBdd::CreerRequete(
@@ -206,6 +213,9 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
     }
     if (FNoms.isEmpty()) PreparerInstruction(Ligne);
     const QList<Variant>& valeurs = Ligne.Valeurs();
+    // The statement is cut into rows by the first row's count of columns.
+    if (valeurs.size() != FNoms.size())
+        throw EGestion(QStringLiteral("Synchronisation : une ligne de %1 n'a pas les colonnes des précédentes").arg(FTable));
     for (qsizetype i = 0; i < valeurs.size(); ++i) {
         const qsizetype debut = FLitteraux.size();
         AjouterLitteralMySQL(FLitteraux, valeurs[i]);

@@ -77,7 +77,8 @@ public:
     TInsertionEnMasse(const TInsertionEnMasse&) = delete;
     TInsertionEnMasse& operator=(const TInsertionEnMasse&) = delete;
 
-    // Every row of one writer has the same columns, in the same order.
+    // Every row of one writer has the same columns, in the same order (on the server a row of
+    // another count is refused).
     void Ajouter(const TLigneAEcrire& Ligne);
     // Whether the rows written on the database can be told the counter each takes as it is
     // inserted: on the file engines (one prepared statement per row, the connection's last
@@ -86,7 +87,8 @@ public:
     static bool LitLesCompteurs(TZUBDataBase& Base);
     // The writer keeps the value of the counter column Compteur each row takes, in the order of
     // the rows (complete once Terminer ran); only where LitLesCompteurs. On the server the rows
-    // must then be written outside a transaction block, where statements wait for its end.
+    // must then be written outside a transaction block, where statements wait for its end, and
+    // a row that gives the counter itself is refused.
     void LireLesCompteurs(const QString& Compteur);
     const std::vector<qint64>& Compteurs() const { return FCompteurs; }
     // Sends what is still waiting; call before the block ends.

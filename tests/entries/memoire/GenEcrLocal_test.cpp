@@ -255,6 +255,53 @@ TYPED_TEST(GenEcrLocal, PlusDeLignesQuUneInstructionDuServeur)
     this->VerifierCoherence();
 }
 
+// Rows that give their own keys: the files' engine numbers them itself and hands out the keys it
+// stored; the server would store the keys given and answer a multi-row statement with the last of
+// them, not a first key to count from, so the writer there refuses such rows before anything is
+// sent rather than hand out keys of other rows.
+TYPED_TEST(GenEcrLocal, ClesDonneesParLesLignes)
+{
+    if (!TInsertionEnMasse::LitLesCompteurs(this->Base())) GTEST_SKIP() << "keys read back by the run's tag";
+    TInsertionEnMasse insertions(this->Base(), QStringLiteral("ECHEANCE"));
+    insertions.LireLesCompteurs(QStringLiteral("ECH_CODE"));
+    TLigneAEcrire ligne;
+    const auto ajouter = [&] {
+        for (const int cle : {7001, 7005}) {
+            ligne.Vider();
+            ligne << std::pair{"ECH_CODE", Variant(cle)} << std::pair{"LE_CODE", Variant(1)}
+                  << std::pair{"ECH_MONTANT", Variant(Mt("12.5"))};
+            insertions.Ajouter(ligne);
+        }
+        insertions.Terminer();
+    };
+    if constexpr (std::is_same_v<TypeParam, ContexteMariaDB>) {
+        EXPECT_THROW(ajouter(), EGestion);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
+    } else {
+        ajouter();
+        std::vector<qint64> stockees;
+        auto r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT ECH_CODE FROM ECHEANCE ORDER BY ECH_CODE"), true);
+        for (r->First(); !r->Eof(); r->Next()) stockees.push_back(r->Fields(0).AsInteger());
+        EXPECT_EQ(insertions.Compteurs(), stockees);
+    }
+}
+
+// On the server a row with fewer columns than the first ones is refused, not read past its end
+// into the statement's room.
+TYPED_TEST(GenEcrLocal, LigneDUneAutreFormeRefuseeParLeServeur)
+{
+    if constexpr (!std::is_same_v<TypeParam, ContexteMariaDB>) GTEST_SKIP() << "the server's statements only";
+    TInsertionEnMasse insertions(this->Base(), QStringLiteral("ECHEANCE"));
+    TLigneAEcrire ligne;
+    ligne << std::pair{"LE_CODE", Variant(1)} << std::pair{"ECH_MONTANT", Variant(Mt("12.5"))};
+    insertions.Ajouter(ligne);
+    ligne.Vider();
+    ligne << std::pair{"LE_CODE", Variant(2)};
+    EXPECT_THROW(insertions.Ajouter(ligne), EGestion);
+    insertions.Terminer();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+}
+
 // A run at once in a transaction of its own writes its rows untagged, with their keys from the
 // engine as they are inserted (files, and a server whose counters are consecutive in a
 // statement, as the test server's). Whichever way, new and updated rows are stored exactly as
