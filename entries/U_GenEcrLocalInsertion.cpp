@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
@@ -40,37 +42,45 @@ TFieldType TypeChamp(const Variant& Valeur)
     }
 }
 
-// Digits of a non-negative number, at least Largeur of them (zeros in front).
-void AjouterChiffres(QString& Texte, quint64 Valeur, int Largeur = 1)
+// Digits of a non-negative number, at least Largeur of them (zeros in front), written backwards
+// from Fin; returns where they begin.
+char* EcrireChiffres(char* Fin, quint64 Valeur, int Largeur = 1)
 {
-    char tampon[24];
-    int n = 0;
+    char* debut = Fin;
     do {
-        tampon[n++] = static_cast<char>('0' + Valeur % 10);
+        *--debut = static_cast<char>('0' + Valeur % 10);
         Valeur /= 10;
-    } while (Valeur != 0 || n < Largeur);
-    while (n > 0) Texte += QLatin1Char(tampon[--n]);
+    } while (Valeur != 0 || Fin - debut < Largeur);
+    return debut;
 }
 
-// The server's own literal, appended to the statement: no adaptation of a statement of hundreds
-// of rows, and no text built for each value. An amount is written exactly, four decimals.
+} // namespace
+
+// No adaptation of a statement of hundreds of rows, and no text built for each value: a number or
+// a date is made in a buffer and appended at once.
 void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
 {
     switch (Valeur.Type()) {
     case varInteger:
     case varInt64: {
         const qint64 v = Valeur.AsInt64();
-        if (v < 0) Texte += u'-';
-        AjouterChiffres(Texte, v < 0 ? 0 - quint64(v) : quint64(v));
+        char tampon[24];
+        char* const fin = tampon + sizeof tampon;
+        char* debut = EcrireChiffres(fin, v < 0 ? 0 - quint64(v) : quint64(v));
+        if (v < 0) *--debut = '-';
+        Texte += QLatin1StringView(debut, fin - debut);
         return;
     }
     case varCurrency: {
         const qint64 brut = Valeur.AsCurrency().Raw();
         const quint64 absolu = brut < 0 ? 0 - quint64(brut) : quint64(brut);
-        if (brut < 0) Texte += u'-';
-        AjouterChiffres(Texte, absolu / 10000);
-        Texte += u'.';
-        AjouterChiffres(Texte, absolu % 10000, 4);
+        char tampon[32];
+        char* const fin = tampon + sizeof tampon;
+        char* debut = EcrireChiffres(fin, absolu % 10000, 4);
+        *--debut = '.';
+        debut = EcrireChiffres(debut, absolu / 10000);
+        if (brut < 0) *--debut = '-';
+        Texte += QLatin1StringView(debut, fin - debut);
         return;
     }
     case varDouble: Texte += ZUBValSQL::Double(Valeur.AsDouble()); return;
@@ -78,20 +88,23 @@ void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
     case varDate: {
         int annee = 0, mois = 0, jour = 0;
         DecodeDate(Valeur.AsDateTime(), annee, mois, jour);
-        Texte += u'\'';
-        AjouterChiffres(Texte, quint64(annee), 4);
-        Texte += u'-';
-        AjouterChiffres(Texte, quint64(mois), 2);
-        Texte += u'-';
-        AjouterChiffres(Texte, quint64(jour), 2);
-        Texte += u'\'';
+        // 'YYYY-MM-DD', a year of more than four digits written whole.
+        char tampon[32];
+        char* const fin = tampon + sizeof tampon;
+        char* debut = fin;
+        *--debut = '\'';
+        debut = EcrireChiffres(debut, quint64(jour), 2);
+        *--debut = '-';
+        debut = EcrireChiffres(debut, quint64(mois), 2);
+        *--debut = '-';
+        debut = EcrireChiffres(debut, quint64(annee), 4);
+        *--debut = '\'';
+        Texte += QLatin1StringView(debut, fin - debut);
         return;
     }
-    default: Texte += ZUBValSQL::TexteMySQL(Valeur.AsString());
+    default: ZUBValSQL::AjouterTexteMySQL(Texte, Valeur.AsString());
     }
 }
-
-} // namespace
 
 QString LitteralSQL(const Variant& Valeur)
 {
@@ -166,6 +179,13 @@ void TInsertionEnMasse::PreparerJeuDeDonnees(const TLigneAEcrire& Ligne)
 // column on an engine other than the server's own.
 void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
 {
+    // A statement whose rows give their counters answers with the last one given, not the first of
+    // a run of consecutive ones: the counters read from it would be other rows'.
+    if (!FCompteur.isEmpty())
+        for (const char* nom : Ligne.Noms())
+            if (FCompteur.compare(QLatin1StringView(nom), Qt::CaseInsensitive) == 0)
+                throw EGestion(QStringLiteral("Synchronisation : les lignes de %1 donnent leur compteur %2, qui ne peut être relu")
+                                   .arg(FTable, FCompteur));
     QHash<QString, QString> defauts;
     if (auto* moteur = dynamic_cast<TZUBMoteurMySQL*>(FBase.Moteur())) {
         const auto requete = ZUBBdd::CreerRequete(
@@ -193,6 +213,9 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
     }
     if (FNoms.isEmpty()) PreparerInstruction(Ligne);
     const QList<Variant>& valeurs = Ligne.Valeurs();
+    // The statement is cut into rows by the first row's count of columns.
+    if (valeurs.size() != FNoms.size())
+        throw EGestion(QStringLiteral("Synchronisation : une ligne de %1 n'a pas les colonnes des précédentes").arg(FTable));
     for (qsizetype i = 0; i < valeurs.size(); ++i) {
         const qsizetype debut = FLitteraux.size();
         AjouterLitteralMySQL(FLitteraux, valeurs[i]);
@@ -215,8 +238,8 @@ void TInsertionEnMasse::AjouterSurFichier(const TLigneAEcrire& Ligne)
         FRowid = fichier.CompteurEstRowid(FCompteur, FTable) ? TRowid::Oui : TRowid::Non;
     }
     if (GroupeSurFichier()) {
-        FGroupe.push_back(Ligne.Valeurs());
-        if (FGroupe.size() >= std::size_t(LignesParGroupe)) EnvoyerGroupe();
+        GarderDansGroupe(Ligne.Valeurs());
+        if (FNbGroupe >= LignesParGroupe) EnvoyerGroupe();
         return;
     }
     EnvoyerGroupe();
@@ -238,18 +261,29 @@ bool TInsertionEnMasse::GroupeSurFichier()
            && (FCompteur.isEmpty() || FRowid == TRowid::Oui);
 }
 
+// The group's rows keep their lists from one group to the next: a row's values are copied into
+// its slot, without a list allocated for each row nor the caller's list detached at its next row.
+void TInsertionEnMasse::GarderDansGroupe(const QList<Variant>& Valeurs)
+{
+    if (FGroupe.empty()) FGroupe.resize(std::size_t(LignesParGroupe));
+    QList<Variant>& place = FGroupe[std::size_t(FNbGroupe)];
+    if (place.size() != Valeurs.size()) place.resize(Valeurs.size());
+    for (qsizetype i = 0; i < Valeurs.size(); ++i) place[i] = Valeurs[i];
+    ++FNbGroupe;
+}
+
 void TInsertionEnMasse::EnvoyerGroupe()
 {
-    if (FGroupe.empty()) return;
+    if (FNbGroupe == 0) return;
     // Sent or failed, the rows leave the group: a failure is the whole statement's.
-    const std::vector<QList<Variant>> groupe = std::exchange(FGroupe, {});
-    if (groupe.size() == std::size_t(LignesParGroupe)) {
-        static_cast<TZUBMoteurJet&>(*FBase.Moteur()).AjouterLignesDansBloc(*FJeu, groupe, FCompteur.isEmpty() ? nullptr : &FCompteurs);
+    const int nbLignes = std::exchange(FNbGroupe, 0);
+    if (nbLignes == LignesParGroupe) {
+        static_cast<TZUBMoteurJet&>(*FBase.Moteur()).AjouterLignesDansBloc(*FJeu, FGroupe, FCompteur.isEmpty() ? nullptr : &FCompteurs);
         return;
     }
     // A last, shorter group goes row by row: a statement of its size would be prepared (a cost of
     // its own, growing with its rows) for it alone.
-    for (const QList<Variant>& ligne : groupe) AjouterUneLigne(ligne);
+    for (int ligne = 0; ligne < nbLignes; ++ligne) AjouterUneLigne(FGroupe[std::size_t(ligne)]);
 }
 
 void TInsertionEnMasse::Terminer()
@@ -264,22 +298,29 @@ void TInsertionEnMasse::Terminer()
     for (qsizetype c = 0; c < nbColonnes; ++c)
         if (FEcrite[std::size_t(c)]) noms << FNoms[c];
     QString instruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
-    instruction.reserve(instruction.size() + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
+    // Written in place into room for every literal, each row's brackets and commas, then cut to
+    // what was written: tens of thousands of short literals, each copied without an append's checks.
+    const qsizetype entete = instruction.size();
+    instruction.resize(entete + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
+    QChar* sortie = instruction.data() + entete;
+    const QChar* const litteraux = FLitteraux.constData();
     qsizetype debut = 0;
     for (int r = 0; r < FNbLignes; ++r) {
-        instruction += r == 0 ? QStringLiteral("(") : QStringLiteral(",(");
+        if (r != 0) *sortie++ = u',';
+        *sortie++ = u'(';
         bool premiere = true;
         for (qsizetype c = 0; c < nbColonnes; ++c) {
             const qsizetype fin = FFins[std::size_t(r * nbColonnes + c)];
             if (FEcrite[std::size_t(c)]) {
-                if (!premiere) instruction += u',';
-                instruction += QStringView(FLitteraux).sliced(debut, fin - debut);
+                if (!premiere) *sortie++ = u',';
+                sortie = std::copy(litteraux + debut, litteraux + fin, sortie);
                 premiere = false;
             }
             debut = fin;
         }
-        instruction += u')';
+        *sortie++ = u')';
     }
+    instruction.truncate(sortie - instruction.constData());
     const int nbLignes = FNbLignes;
     FLitteraux.clear();
     FFins.clear();
@@ -301,8 +342,10 @@ void TInsertionEnMasse::Terminer()
     // Waiting in a block, the statement has taken no counter yet.
     if (moteur.BlocTransactionnelActif())
         throw EGestion(QStringLiteral("Synchronisation : les compteurs de la table %1 ne peuvent être lus dans un bloc").arg(FTable));
-    // The first counter of the statement's rows; the others follow it, one step apart.
-    const qint64 premier = LireEntier64(FBase, QStringLiteral("SELECT LAST_INSERT_ID()"));
+    // The first counter of the statement's rows; the others follow it, one step apart. The server's
+    // engine holds it from the statement's answer; another engine is asked.
+    auto* serveur = dynamic_cast<TZUBMoteurMySQL*>(&moteur);
+    const qint64 premier = serveur ? serveur->PremierCompteurInsere() : LireEntier64(FBase, QStringLiteral("SELECT LAST_INSERT_ID()"));
     if (premier <= 0)
         throw EGestion(QStringLiteral("Synchronisation : le compteur des lignes insérées dans %1 est introuvable").arg(FTable));
     for (int r = 0; r < nbLignes; ++r) FCompteurs.push_back(premier + r * FPas);

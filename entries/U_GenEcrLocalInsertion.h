@@ -66,6 +66,9 @@ private:
 
 // A value as a literal of the Jet dialect, which every engine adapts.
 QString LitteralSQL(const Variant& Valeur);
+// A value's literal in the server's own dialect appended to Texte: an amount exactly, four
+// decimals; a date 'YYYY-MM-DD'; a text quoted with the server's escapes.
+void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur);
 
 class TInsertionEnMasse {
 public:
@@ -74,16 +77,18 @@ public:
     TInsertionEnMasse(const TInsertionEnMasse&) = delete;
     TInsertionEnMasse& operator=(const TInsertionEnMasse&) = delete;
 
-    // Every row of one writer has the same columns, in the same order.
+    // Every row of one writer has the same columns, in the same order (on the server a row of
+    // another count is refused).
     void Ajouter(const TLigneAEcrire& Ligne);
     // Whether the rows written on the database can be told the counter each takes as it is
     // inserted: on the file engines (one prepared statement per row, the connection's last
     // counter); on the server when one multi-row statement takes consecutive counters (its
-    // auto-increment lock mode 0 or 1), the first read back after the statement.
+    // auto-increment lock mode 0 or 1), the first given by the statement's own answer.
     static bool LitLesCompteurs(TZUBDataBase& Base);
     // The writer keeps the value of the counter column Compteur each row takes, in the order of
     // the rows (complete once Terminer ran); only where LitLesCompteurs. On the server the rows
-    // must then be written outside a transaction block, where statements wait for its end.
+    // must then be written outside a transaction block, where statements wait for its end, and
+    // a row that gives the counter itself is refused.
     void LireLesCompteurs(const QString& Compteur);
     const std::vector<qint64>& Compteurs() const { return FCompteurs; }
     // Sends what is still waiting; call before the block ends.
@@ -99,6 +104,7 @@ private:
     void AjouterSurFichier(const TLigneAEcrire& Ligne);
     void AjouterUneLigne(const QList<Variant>& Valeurs);
     bool GroupeSurFichier();
+    void GarderDansGroupe(const QList<Variant>& Valeurs);
     void EnvoyerGroupe();
 
     TZUBDataBase& FBase;
@@ -121,6 +127,7 @@ private:
     // is then the connection's last rowid.
     enum class TRowid : char { Inconnu, Oui, Non } FRowid = TRowid::Inconnu;
     std::vector<qint64> FCompteurs;
-    // On the files, the rows waiting for their group's statement.
+    // On the files, the rows waiting for their group's statement: the first FNbGroupe slots.
     std::vector<QList<Variant>> FGroupe;
+    int FNbGroupe = 0;
 };

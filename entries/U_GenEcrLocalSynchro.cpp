@@ -601,9 +601,10 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
     TLigneAEcrire colonnes;
     for (auto it = lignes.crbegin(); it != lignes.crend(); ++it) {
         const auto& [code, l] = *it;
-        if (codesEcr.contains(l.ECR_CODE)) {
+        const auto entree = codesEcr.constFind(l.ECR_CODE);
+        if (entree != codesEcr.cend()) {
             const bool insertion = code <= 0;
-            const int ecr = codesEcr.value(l.ECR_CODE);
+            const int ecr = entree.value();
             if (Histo)
                 ColonnesHistoLigne(colonnes, l, ecr, insertion, Marque());
             else

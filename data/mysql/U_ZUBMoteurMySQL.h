@@ -137,6 +137,10 @@ public:
     // them one after the other (auto-increment lock mode 0 or 1); 0 when another session's rows
     // may take counters among them (mode 2) or the server does not tell. Read once per session.
     qint64 PasCompteursConsecutifs();
+    // The counter the last statement this engine sent outside a block gave its first row (the
+    // client's insert id, which is LAST_INSERT_ID() without a statement to read it); 0 when that
+    // statement added no row or gave none.
+    qint64 PremierCompteurInsere() const { return static_cast<qint64>(FDernierAutoInc); }
     // Rows a caller holds back inside a grouped write transaction and sends together: the head
     // ("INSERT INTO … (…) VALUES ") and the row ("(…)") of the text path's INSERT of the
     // dataset's current record, the counter left to the server; false when that record must be

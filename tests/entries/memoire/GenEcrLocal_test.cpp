@@ -11,6 +11,8 @@
 #include "U_GenEcrLocalInsertion.h"
 #include "U_ZUBTable.h"
 
+#include <QHash>
+
 namespace {
 
 TYPED_TEST_SUITE(GenEcrLocal, Moteurs);
@@ -174,6 +176,130 @@ TYPED_TEST(GenEcrLocal, PlusDeLignesQuUnGroupeDInsertion)
         }
         this->VerifierCoherence();
     }
+}
+
+// More entries and lines than the server takes in one statement, in one transaction: each
+// statement's rows take their keys from that statement's own first one, so that every line names
+// its own entry and every due date its own line; texts with quotes, backslashes and the euro sign
+// are stored as they are. On the server a last statement refused (a text its Latin-1 columns cannot
+// hold) takes back the statements already sent with it.
+TYPED_TEST(GenEcrLocal, PlusDeLignesQuUneInstructionDuServeur)
+{
+    const int nbEcritures = TInsertionEnMasse::LignesParInstruction + 3;
+    const auto libelle = [](int I) { return QStringLiteral("N°%1 l'été C:\\x\\ 'y' 50% €").arg(I); };
+    QList<int> ecritures, lignes;
+    const auto preparer = [&](const QString& Dernier) {
+        auto g = this->Nouveau();
+        g->SetSynchroUneTransaction(true);
+        ecritures.clear();
+        lignes.clear();
+        for (int i = 0; i < nbEcritures; ++i) {
+            const QByteArray montant = QByteArray::number(i + 1);
+            const QString texte = i + 1 == nbEcritures && !Dernier.isNull() ? Dernier : libelle(i);
+            this->Entete(*g, "OD", 4);
+            ecritures << g->Ecriture().ECR_CODE;
+            EXPECT_EQ(this->Ligne(*g, 7, "606100", montant.constData(), "0", texte), eeOk);
+            EXPECT_EQ(this->Ligne(*g, 7, "512000", "0", montant.constData(), texte), eeOk);
+            if (i % 100 == 0) g->AjouterEcheance(0, EncodeDate(2024, 5, 31), Mt(montant.constData()), 0, 0, 0, u'R', false);
+            lignes << g->LLignes(0).LE_CODE;
+            EXPECT_EQ(g->Valider(false), eeOk);
+        }
+        return g;
+    };
+    if constexpr (std::is_same_v<TypeParam, ContexteMariaDB>) {
+        auto g = preparer(QStringLiteral("中文"));
+        try {
+            g->Synchroniser(false, 0);
+            ADD_FAILURE() << "the refused statement went through";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("INSERT INTO LIGNE_ECRITURE"))) << e.what();
+        }
+        for (const char* table : {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE"})
+            EXPECT_EQ(this->Compter(QString::fromLatin1(table)), 0) << table;
+        EXPECT_EQ(this->Solde(QStringLiteral("512000"), QStringLiteral("BAL_CRE_N")), Currency());
+    }
+    auto g = preparer(QString());
+    ASSERT_FALSE(this->HasFailure());
+    g->Synchroniser(false, 0);
+    ASSERT_EQ(this->AttendreFin(*g).Etat, ttesTermine);
+    // Each entry's index by its real code, each debit line's by its own.
+    QHash<int, int> parEcriture, parLigne;
+    for (int i = 0; i < nbEcritures; ++i) {
+        parEcriture.insert(g->ObtenirEcrCodeDistant(ecritures[i]), i);
+        parLigne.insert(g->ObtenirLeCodeDistant(0, lignes[i]), i);
+    }
+    ASSERT_EQ(parEcriture.size(), nbEcritures);
+    ASSERT_EQ(parLigne.size(), nbEcritures);
+    auto r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT ECR_CODE, LE_CODE, LE_DEB_PIV, LE_CRE_PIV, LE_LIB FROM LIGNE_ECRITURE"), true);
+    int nb = 0;
+    for (r->First(); !r->Eof(); r->Next(), ++nb) {
+        const int i = parEcriture.value(r->Fields(0).AsInteger(), -1);
+        ASSERT_GE(i, 0) << r->Fields(0).AsInteger();
+        const Currency montant = Mt(QByteArray::number(i + 1).constData());
+        EXPECT_EQ(r->Fields(2).AsCurrency() + r->Fields(3).AsCurrency(), montant) << i;
+        EXPECT_EQ(r->Fields(4).AsString(), libelle(i)) << i;
+        if (r->Fields(2).AsCurrency() != Currency()) {
+            EXPECT_EQ(parLigne.value(r->Fields(1).AsInteger(), -1), i);
+        }
+    }
+    EXPECT_EQ(nb, 2 * nbEcritures);
+    r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT LE_CODE, ECH_MONTANT FROM ECHEANCE"), true);
+    nb = 0;
+    for (r->First(); !r->Eof(); r->Next(), ++nb) {
+        const int i = parLigne.value(r->Fields(0).AsInteger(), -1);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(i % 100, 0);
+        EXPECT_EQ(r->Fields(1).AsCurrency(), Mt(QByteArray::number(i + 1).constData()));
+    }
+    EXPECT_EQ(nb, nbEcritures / 100 + 1);
+    this->VerifierCoherence();
+}
+
+// Rows that give their own keys: the files' engine numbers them itself and hands out the keys it
+// stored; the server would store the keys given and answer a multi-row statement with the last of
+// them, not a first key to count from, so the writer there refuses such rows before anything is
+// sent rather than hand out keys of other rows.
+TYPED_TEST(GenEcrLocal, ClesDonneesParLesLignes)
+{
+    if (!TInsertionEnMasse::LitLesCompteurs(this->Base())) GTEST_SKIP() << "keys read back by the run's tag";
+    TInsertionEnMasse insertions(this->Base(), QStringLiteral("ECHEANCE"));
+    insertions.LireLesCompteurs(QStringLiteral("ECH_CODE"));
+    TLigneAEcrire ligne;
+    const auto ajouter = [&] {
+        for (const int cle : {7001, 7005}) {
+            ligne.Vider();
+            ligne << std::pair{"ECH_CODE", Variant(cle)} << std::pair{"LE_CODE", Variant(1)}
+                  << std::pair{"ECH_MONTANT", Variant(Mt("12.5"))};
+            insertions.Ajouter(ligne);
+        }
+        insertions.Terminer();
+    };
+    if constexpr (std::is_same_v<TypeParam, ContexteMariaDB>) {
+        EXPECT_THROW(ajouter(), EGestion);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
+    } else {
+        ajouter();
+        std::vector<qint64> stockees;
+        auto r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT ECH_CODE FROM ECHEANCE ORDER BY ECH_CODE"), true);
+        for (r->First(); !r->Eof(); r->Next()) stockees.push_back(r->Fields(0).AsInteger());
+        EXPECT_EQ(insertions.Compteurs(), stockees);
+    }
+}
+
+// On the server a row with fewer columns than the first ones is refused, not read past its end
+// into the statement's room.
+TYPED_TEST(GenEcrLocal, LigneDUneAutreFormeRefuseeParLeServeur)
+{
+    if constexpr (!std::is_same_v<TypeParam, ContexteMariaDB>) GTEST_SKIP() << "the server's statements only";
+    TInsertionEnMasse insertions(this->Base(), QStringLiteral("ECHEANCE"));
+    TLigneAEcrire ligne;
+    ligne << std::pair{"LE_CODE", Variant(1)} << std::pair{"ECH_MONTANT", Variant(Mt("12.5"))};
+    insertions.Ajouter(ligne);
+    ligne.Vider();
+    ligne << std::pair{"LE_CODE", Variant(2)};
+    EXPECT_THROW(insertions.Ajouter(ligne), EGestion);
+    insertions.Terminer();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
 }
 
 // A run at once in a transaction of its own writes its rows untagged, with their keys from the
@@ -647,6 +773,42 @@ TEST(LigneAEcrire, LigneReutiliseeLueAvecSesSeulesColonnes)
     ligne.Vider();
     ligne << std::pair{"A", Variant(8)} << std::pair{"D", Variant(9)} << std::pair{"C", Variant(10)};
     EXPECT_EQ(lire(ligne), QStringLiteral("A=8 D=9 C=10"));
+}
+
+// The server's literals of the multi-row inserts: signs, the four decimals of an amount kept
+// exactly, leading zeros of dates, texts escaped.
+TEST(LigneAEcrire, LitterauxDuServeur)
+{
+    const std::pair<Variant, QString> cas[] = {
+        {Variant(0), QStringLiteral("0")},
+        {Variant(-7), QStringLiteral("-7")},
+        {Variant(std::numeric_limits<qint64>::min()), QStringLiteral("-9223372036854775808")},
+        {Variant(Currency()), QStringLiteral("0.0000")},
+        {Variant(Currency::FromRaw(-1)), QStringLiteral("-0.0001")},
+        {Variant(Currency::FromRaw(-1234567)), QStringLiteral("-123.4567")},
+        {Variant(Currency::FromRaw(125000)), QStringLiteral("12.5000")},
+        {Variant(Currency::MinValue()), QStringLiteral("-922337203685477.5808")},
+        {Variant(EncodeDate(2024, 5, 1)), QStringLiteral("'2024-05-01'")},
+        {Variant(EncodeDate(9, 12, 31)), QStringLiteral("'0009-12-31'")},
+        {Variant(true), QStringLiteral("1")},
+        {Variant(QStringLiteral("l'été\\")), QStringLiteral("'l\\'été\\\\'")},
+        // The limits, the cent, a day with its time (the day alone is written, not the next).
+        {Variant(std::numeric_limits<qint64>::max()), QStringLiteral("9223372036854775807")},
+        {Variant(std::numeric_limits<int>::min()), QStringLiteral("-2147483648")},
+        {Variant(Currency::MaxValue()), QStringLiteral("922337203685477.5807")},
+        {Variant(Currency::FromRaw(-100)), QStringLiteral("-0.0100")},
+        {Variant(Currency::FromRaw(10000)), QStringLiteral("1.0000")},
+        {Variant(EncodeDateTime(2024, 12, 31, 23, 59, 59, 999)), QStringLiteral("'2024-12-31'")},
+        // Every escape, an empty text, letters outside Latin-1 and outside the first plane kept.
+        {Variant(QString()), QStringLiteral("''")},
+        {Variant(QStringView(u"a\0\t\n\r\"\\'b", 9).toString()), QStringLiteral("'a\\0\\t\\n\\r\\\"\\\\\\'b'")},
+        {Variant(QStringLiteral("€ 中文 😀 \x1a")), QStringLiteral("'€ 中文 😀 \x1a'")},
+    };
+    for (const auto& [valeur, attendu] : cas) {
+        QString texte = QStringLiteral("x,");
+        AjouterLitteralMySQL(texte, valeur);
+        EXPECT_EQ(texte, QStringLiteral("x,") + attendu) << attendu.toStdString();
+    }
 }
 
 } // namespace
