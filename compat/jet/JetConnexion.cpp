@@ -73,6 +73,11 @@ constexpr int TailleJournalPointsDeReprise = 4 * 1024 * 1024;
 [[maybe_unused]] const bool JournalPointsDeRepriseConfigure =
     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, TailleJournalPointsDeReprise) == SQLITE_OK;
 
+// SQLite counts the memory it takes under a process-wide lock at every allocation and release, a
+// few for each row written or read; nothing here reads those counts (no heap limit is set), so they
+// are not kept. Same rule as above: made when the program loads, the default kept otherwise.
+[[maybe_unused]] const bool StatistiquesMemoireDesactivees = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 } // namespace
 
 // The rewriting's view of the tables: declared column types, as SQLite keeps them.
