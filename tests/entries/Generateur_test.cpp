@@ -1126,19 +1126,17 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
     this->VerifierCoherence();
 }
 
-// A trigger of the dossier's file refusing due dates of 1000 and more, created beside the engine.
-void RefuserEcheancesDe1000(ContexteJet& Contexte)
+// A trigger of the dossier's file (Declencheur, its CREATE TRIGGER statement), created beside the
+// engine; none on the server.
+void CreerDeclencheur(ContexteJet& Contexte, const char* Declencheur)
 {
     JetConnexion connexion;
     ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
     connexion.DefinirTraduction(false);
-    ASSERT_GE(connexion.Executer(QStringLiteral("CREATE TRIGGER essai_montant BEFORE INSERT ON ECHEANCE WHEN "
-                                                "NEW.ECH_MONTANT >= 1000 BEGIN SELECT RAISE(ABORT, 'montant refusé'); END")),
-              0)
-        << connexion.DerniereErreur().toStdString();
+    ASSERT_GE(connexion.Executer(QString::fromUtf8(Declencheur)), 0) << connexion.DerniereErreur().toStdString();
 }
 
-void RefuserEcheancesDe1000(ContexteMariaDB&)
+void CreerDeclencheur(ContexteMariaDB&, const char*)
 {
 }
 
@@ -1151,7 +1149,8 @@ TYPED_TEST(Generateur, EcheanceRefuseeSurFichiersNeLaisseRienDeLEcriture)
     TZUBDataBase& base = this->Base();
     if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
         GTEST_SKIP() << "échéances par l'instruction tenue : fichiers seulement";
-    RefuserEcheancesDe1000(this->FContexteSuite);
+    CreerDeclencheur(this->FContexteSuite, "CREATE TRIGGER essai_montant BEFORE INSERT ON ECHEANCE WHEN "
+                                           "NEW.ECH_MONTANT >= 1000 BEGIN SELECT RAISE(ABORT, 'montant refusé'); END");
     if (this->HasFatalFailure())
         return;
     auto g = this->NouveauGenerateur();
@@ -1191,23 +1190,6 @@ TYPED_TEST(Generateur, EcheanceRefuseeSurFichiersNeLaisseRienDeLEcriture)
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_ORG = 5000 OR LE_CRE_ORG = 5000")), 0);
 }
 
-// A trigger of the dossier's file refusing the headers of reference "refus", created beside the
-// engine.
-void RefuserEntetesRefus(ContexteJet& Contexte)
-{
-    JetConnexion connexion;
-    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
-    connexion.DefinirTraduction(false);
-    ASSERT_GE(connexion.Executer(QStringLiteral("CREATE TRIGGER essai_entete BEFORE INSERT ON ECRITURE WHEN "
-                                                "NEW.ECR_REF = 'refus' BEGIN SELECT RAISE(ABORT, 'en-tête refusé'); END")),
-              0)
-        << connexion.DerniereErreur().toStdString();
-}
-
-void RefuserEntetesRefus(ContexteMariaDB&)
-{
-}
-
 // On files, inside a group, a header written without a post that the database refuses (a
 // trigger) raises with the database's message before anything of its entry is written: neither
 // the base nor the module's table holds it, and the next entries are whole, by the same road.
@@ -1217,7 +1199,8 @@ TYPED_TEST(Generateur, EnteteRefuseeSurFichiersNeLaisseRienDeLEcriture)
     TZUBDataBase& base = this->Base();
     if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
         GTEST_SKIP() << "en-têtes sans enregistrement : fichiers seulement";
-    RefuserEntetesRefus(this->FContexteSuite);
+    CreerDeclencheur(this->FContexteSuite, "CREATE TRIGGER essai_entete BEFORE INSERT ON ECRITURE WHEN "
+                                           "NEW.ECR_REF = 'refus' BEGIN SELECT RAISE(ABORT, 'en-tête refusé'); END");
     if (this->HasFatalFailure())
         return;
     auto g = this->NouveauGenerateur();
