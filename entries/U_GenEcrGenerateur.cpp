@@ -319,11 +319,8 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
         TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
         const QList<Variant> valeurs =
             ValeursEntete(EcrAnnee, EcrMois, EcrMon, JnlCode, EcrExt, EcrRef, EcrGed, EcrStatut, EcrTypFacture);
-        TZUBMoteurJet* fichier = MoteurEnteteSansEnregistrement();
-        if (RetenirEnteteSansEnregistrement(ecritures, valeurs))
-            code = CodeEnteteRetenue;
-        else if (!fichier || !EcrireEnteteSansEnregistrement(*fichier, ecritures, valeurs, code))
-            code = EcrireEnteteParEnregistrement(ecritures, valeurs);
+        code = RetenirEnteteSansEnregistrement(ecritures, valeurs) ? CodeEnteteRetenue
+                                                                   : EcrireEnteteParEnregistrement(ecritures, valeurs);
     }
     const int codeMySQL = DossierPublieSurWeb(false) ? FEcriture.ECR_CODE_MYSQL : 0;
     FEcriture = TEcriture();
@@ -362,12 +359,8 @@ int TGenererEcriture::EcrireEnteteParEnregistrement(TZUBTable& Ecritures, const 
             if (!Valeurs[champ].IsEmpty())
                 Affecter(FChampsEntete[champ], Valeurs[champ]);
         retenue = RetenirEntete(Ecritures, Valeurs);
-        if (!retenue) {
-            // The first new header on files gives the model of those written without a post.
-            if (MoteurEnteteSansEnregistrement() && !ModeleEnteteFichierValable(Ecritures, Valeurs))
-                PrendreModeleEnteteFichier(Ecritures, Valeurs);
+        if (!retenue)
             ZUBBdd::ValiderEnreg(Ecritures);
-        }
     } catch (...) {
         Ecritures.DesactiverChargementDetail = detail;
         throw;
@@ -547,96 +540,6 @@ bool TGenererEcriture::RetenirEnteteSansEnregistrement(TZUBTable& Ecritures, con
     DebuterDifferes(*moteur);
     FEnteteDifferee =
         TEnteteDifferee{FModeleEntete->Modele.Entete, std::move(ligne), std::move(champs), {}, std::move(bornes)};
-    ++FNbEntetesSansEnregistrement;
-    return true;
-}
-
-// The model of new headers on files: the values a new record of ECRITURE held just before its
-// post, with what it was taken under and the values given then (those not given stand for every
-// header). Refuse when it did not make the very record it was taken from.
-struct TGenererEcriture::TModeleEnteteFichier {
-    const TZUBTable* Table = nullptr;
-    std::uint64_t MarqueChamps = 0;
-    QString ChampsMaitres;
-    std::vector<bool> Donnes;
-    QList<Variant> Enregistrement;
-    bool Refuse = false;
-
-    bool Valable(const TZUBTable& Ecritures, const std::vector<bool>& Valeurs) const
-    {
-        return Table == &Ecritures && MarqueChamps == Ecritures.FieldsStamp()
-               && ChampsMaitres == Ecritures.MasterFields() && Donnes == Valeurs;
-    }
-};
-
-TZUBMoteurJet* TGenererEcriture::MoteurEnteteSansEnregistrement()
-{
-    if (ExportIN() || DossierPublieSurWeb(false))
-        return nullptr;
-    // Inside the import's group of write transactions only, as the lines written without a record.
-    auto* moteur = dynamic_cast<TZUBMoteurJet*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
-    return moteur && moteur->EcritureGroupeeEnCours() ? moteur : nullptr;
-}
-
-bool TGenererEcriture::ModeleEnteteFichierValable(const TZUBTable& Ecritures, const QList<Variant>& Valeurs) const
-{
-    return FModeleEnteteFichier && !FModeleEnteteFichier->Refuse
-           && FModeleEnteteFichier->Valable(Ecritures, ValeursDonnees(Valeurs));
-}
-
-void TGenererEcriture::PrendreModeleEnteteFichier(TZUBTable& Ecritures, const QList<Variant>& Valeurs)
-{
-    FModeleEnteteFichier.reset();
-    if (Ecritures.State() != dsInsert || GestionnairesNouvelEnregistrement(Ecritures) || GestionnairesPost(Ecritures)
-        || !ChampsMaitresDonnes(Ecritures.MasterFields(), FChampsEntete.Names()))
-        return;
-    auto modele = std::make_unique<TModeleEnteteFichier>();
-    modele->Table = &Ecritures;
-    modele->MarqueChamps = Ecritures.FieldsStamp();
-    modele->ChampsMaitres = Ecritures.MasterFields();
-    modele->Donnes = ValeursDonnees(Valeurs);
-    const TMemDataSet& donnees = Ecritures;
-    for (int i = 0; i < donnees.FieldCount(); ++i)
-        modele->Enregistrement.append(donnees.Fields(i).Value());
-    // The record is what the model must make from the same values.
-    QList<Variant> refait;
-    modele->Refuse = !ValeursEnteteFichier(Ecritures, *modele, Valeurs, refait)
-                     || !MemesValeurs(refait, modele->Enregistrement);
-    FModeleEnteteFichier = std::move(modele);
-}
-
-bool TGenererEcriture::ValeursEnteteFichier(TZUBTable& Ecritures, const TModeleEnteteFichier& Modele,
-                                            const QList<Variant>& Valeurs, QList<Variant>& Entete)
-{
-    FChampsEntete.Resolve(Ecritures);
-    Entete = Modele.Enregistrement;
-    for (qsizetype i = 0; i < Valeurs.size(); ++i) {
-        if (Valeurs[i].IsEmpty())
-            continue;
-        const TField& champ = FChampsEntete[static_cast<int>(i)];
-        if (champ.ReadOnly || !TZUBMoteurMySQL::ValeurRelue(champ, Valeurs[i], Entete[champ.Index()]))
-            return false;
-    }
-    return true;
-}
-
-bool TGenererEcriture::EcrireEnteteSansEnregistrement(TZUBMoteurJet& Moteur, TZUBTable& Ecritures,
-                                                      const QList<Variant>& Valeurs, int& Code)
-{
-    if (!ModeleEnteteFichierValable(Ecritures, Valeurs) || Ecritures.State() != dsBrowse
-        || GestionnairesNouvelEnregistrement(Ecritures) || GestionnairesPost(Ecritures)
-        || !ValeursEnteteFichier(Ecritures, *FModeleEnteteFichier, Valeurs, FEnteteFichier))
-        return false;
-    TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
-    base.VerifierConnectee();
-    qint64 compteur = 0;
-    if (!Moteur.AjouterSansEnregistrement(Ecritures, FEnteteFichier, compteur))
-        return false;
-    Code = static_cast<int>(compteur);
-    FEnteteFichier[Ecritures.FieldByName(QStringLiteral("ECR_CODE")).Index()] = Variant(Code);
-    // The module's table holds the header as a post would have left it, current; the row stands
-    // should that fail, and the error travels up as a failed post's would.
-    Ecritures.AjouterEnregistrementEcrit(FEnteteFichier);
     ++FNbEntetesSansEnregistrement;
     return true;
 }

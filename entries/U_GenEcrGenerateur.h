@@ -71,8 +71,7 @@ public:
     // written (on files) without a record of the table of lines.
     QStringList LignesRetenues() const;
     std::size_t NbLignesSansEnregistrement() const { return FNbLignesSansEnregistrement; }
-    // The row of the header held (empty: none), and how many headers were held (on the server) or
-    // written (on files) without a record posted.
+    // The row of the header held (empty: none), and how many headers were held without a record.
     QString EnteteRetenue() const;
     std::size_t NbEntetesSansEnregistrement() const { return FNbEntetesSansEnregistrement; }
     bool ChargementPartiel() const override { return FChargementPartiel; }
@@ -429,25 +428,6 @@ private:
     // held, where the record's road must make the header.
     bool RetenirEnteteSansEnregistrement(TZUBTable& Ecritures, const QList<Variant>& Valeurs);
     struct TModeleEnteteRetenue;
-    // The files' engine a new header is written by without a post (in a write transaction of a
-    // group, no web copy), or null.
-    TZUBMoteurJet* MoteurEnteteSansEnregistrement();
-    // The model of new headers on files, taken from the record about to be posted given Valeurs;
-    // refused when it would make another record of them.
-    struct TModeleEnteteFichier;
-    bool ModeleEnteteFichierValable(const TZUBTable& Ecritures, const QList<Variant>& Valeurs) const;
-    void PrendreModeleEnteteFichier(TZUBTable& Ecritures, const QList<Variant>& Valeurs);
-    // The record of Ecritures the model makes from Valeurs: the model's record's values, each given
-    // field's as it would read back. False when a field would refuse its value or is read-only.
-    bool ValeursEnteteFichier(TZUBTable& Ecritures, const TModeleEnteteFichier& Modele, const QList<Variant>& Valeurs,
-                              QList<Variant>& Entete);
-    // A new header written on files by the engine's prepared statement of ECRITURE with the values
-    // of the model's record, then put in the module's table as a written record (no handler, no
-    // engine), where every reader of the header finds it as after a post; Code receives its key.
-    // Only where the model serves, the table at rest and without handlers. False, nothing written,
-    // where the record's road must make the header.
-    bool EcrireEnteteSansEnregistrement(TZUBMoteurJet& Moteur, TZUBTable& Ecritures, const QList<Variant>& Valeurs,
-                                        int& Code);
     bool ModeleEnteteValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Ecritures) const;
     // Takes the model from the record being added to Ecritures, given Valeurs, whose held header is
     // Entete; refused when the model makes another row or other values from Valeurs.
@@ -532,9 +512,6 @@ private:
     TNamedFields FChampsEntete{ChampsEntete(0)};
     qint32 FNumeroImport = 0;
     std::size_t FNbEntetesSansEnregistrement = 0;
-    std::unique_ptr<TModeleEnteteFichier> FModeleEnteteFichier;
-    // The record of the last header written on files without a post, its memory kept for the next.
-    QList<Variant> FEnteteFichier;
     QString FChampTexteLigne;
     std::function<QString()> FTexteLigne;
     // The note of the record AffecterLigne set last, when it left the note as the record had it.

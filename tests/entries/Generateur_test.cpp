@@ -1012,16 +1012,13 @@ TYPED_TEST(Generateur, LigneRetenueSansEnregistrementCommeAvecLui)
 }
 
 // On files a new line at the end of its entry is written by the engine's prepared statement
-// without a record of the table of lines once the generator has a new record's values, and a new
-// header without a post once it has a new header's: each row is the one a record gives (a
-// generator with a hook on the line's validation and a handler on the new records of entries,
-// which keep the record's road, setting the text the other is given as the import gives it),
-// column for column, and so are the header's values in the module's table, with the same pivot
-// balance, its due date and analytic row on the key it received and the balances equal to the
-// lines: texts empty, quoted, accented, beyond their column, notes, dates none, with a time or
-// before 1900, amounts negative or with cents, a rate, an empty settlement mode, an entry in
-// another currency than the exercise's, headers external or not, of other invoice types and
-// statuses.
+// without a record of the table of lines once the generator has a new record's values: each row is
+// the one a record gives (a generator with a hook on the line's validation, which keeps the
+// record's road, setting the text the other is given as the import gives it), column for column,
+// with the same pivot balance, its due date and analytic row on the key it received and the
+// balances equal to the lines: texts empty, quoted, accented, beyond their column, notes, dates
+// none, with a time or before 1900, amounts negative or with cents, a rate, an empty settlement
+// mode, an entry in another currency than the exercise's.
 TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
 {
     this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
@@ -1047,29 +1044,13 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
         {"P3", "Un libellé bien plus long que les cinquante caractères de sa colonne, coupé", "", "0", "1234567.89",
          EncodeDate(2024, 2, 29), u'V', 0.5},
     };
-    struct TEntete {
-        QChar Monnaie;
-        const char* Reference;
-        const char* Ged;
-        bool Externe;
-        TEcrStatut Statut;
-        int TypeFacture;
-    };
-    const TEntete entetes[] = {
-        {u'E', "", "", false, tesImport, 0},
-        {u'F', "R'1 \\ \"x\" %_", "G'1", true, tesImport, 3},
-        {u'E', "É€œŸ‰ une référence bien plus longue que sa colonne, coupée à sa taille", "g\\", false, tesDefaut, 1},
-    };
     struct TRoute {
         QList<Currency> Soldes;
         QList<int> Ecritures;
     };
-    const auto ecrire = [&](TGenererEcriture& G, const TEntete& Entete, TRoute& Route) {
+    const auto ecrire = [&](TGenererEcriture& G, QChar Monnaie, TRoute& Route) {
         TZUBTransactionEcriture transaction(base);
-        ASSERT_EQ(G.InitEcriture(2024, 3, Entete.Monnaie, QStringLiteral("OD"), Entete.Externe,
-                                 QString::fromUtf8(Entete.Reference), QString::fromUtf8(Entete.Ged), Entete.Statut,
-                                 Entete.TypeFacture, 0),
-                  eeOk);
+        ASSERT_EQ(G.InitEcriture(2024, 3, Monnaie, QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
         Currency solde;
         for (const TCas& c : cas) {
             const Currency debit = Mt(c.Debit);
@@ -1090,33 +1071,25 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
     auto direct = this->NouveauGenerateur();
     auto parEnregistrement = this->NouveauGenerateur();
     DonnerTexteDesDeuxRoutes(*direct, *parEnregistrement);
+    const QChar monnaies[] = {u'E', u'F', u'E'};
     TRoute routes[2];
     base.OuvrirGroupeEcritures();
     int r = 0;
     for (TGenererEcriture* g : {direct.get(), parEnregistrement.get()}) {
-        TDataSetEvents& evenements = DataModuleBDDCompta().TableECRITURE().Events();
-        if (g == parEnregistrement.get())
-            evenements.OnNewRecord = [](TMemDataSet&) {};
-        for (const TEntete& entete : entetes)
-            ecrire(*g, entete, routes[r]);
-        evenements.OnNewRecord = nullptr;
+        for (const QChar monnaie : monnaies)
+            ecrire(*g, monnaie, routes[r]);
         ++r;
     }
     base.FermerGroupeEcritures();
 
     EXPECT_EQ(routes[0].Soldes, routes[1].Soldes);
     EXPECT_EQ(parEnregistrement->NbLignesSansEnregistrement(), 0u);
-    EXPECT_EQ(parEnregistrement->NbEntetesSansEnregistrement(), 0u);
     // Every line but the first, which gives the model, and the first after the table of lines was
-    // read again for the other currency's conversion line, which gives it again; every header but
-    // the first.
-    EXPECT_EQ(direct->NbLignesSansEnregistrement(), std::size(entetes) * (std::size(cas) + 1) - 2);
-    EXPECT_EQ(direct->NbEntetesSansEnregistrement(), std::size(entetes) - 1);
-    for (std::size_t e = 0; e < std::size(entetes); ++e) {
+    // read again for the other currency's conversion line, which gives it again.
+    EXPECT_EQ(direct->NbLignesSansEnregistrement(), std::size(monnaies) * (std::size(cas) + 1) - 2);
+    for (std::size_t e = 0; e < std::size(monnaies); ++e)
         EXPECT_EQ(LignesStockees(base, routes[0].Ecritures[e]), LignesStockees(base, routes[1].Ecritures[e]));
-        EXPECT_EQ(EnteteStockee(base, routes[0].Ecritures[e]), EnteteStockee(base, routes[1].Ecritures[e]));
-    }
-    const int entrees = 2 * static_cast<int>(std::size(entetes));
+    const int entrees = 2 * static_cast<int>(std::size(monnaies));
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
                                                                          "WHERE LE_LIB = '')")),
               entrees);
@@ -1190,15 +1163,16 @@ TYPED_TEST(Generateur, EcheanceRefuseeSurFichiersNeLaisseRienDeLEcriture)
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_ORG = 5000 OR LE_CRE_ORG = 5000")), 0);
 }
 
-// On files, inside a group, a header written without a post that the database refuses (a
-// trigger) raises with the database's message before anything of its entry is written: neither
-// the base nor the module's table holds it, and the next entries are whole, by the same road.
+// On files, inside a group, a header the database refuses (a trigger) raises with the database's
+// message and leaves nothing of its entry in the base; once its caller dropped the record left
+// pending (as the import does), the module's table holds what it held and the next entries are
+// whole.
 TYPED_TEST(Generateur, EnteteRefuseeSurFichiersNeLaisseRienDeLEcriture)
 {
     this->Ouvrir();
     TZUBDataBase& base = this->Base();
     if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
-        GTEST_SKIP() << "en-têtes sans enregistrement : fichiers seulement";
+        GTEST_SKIP() << "déclencheur du fichier du dossier : fichiers seulement";
     CreerDeclencheur(this->FContexteSuite, "CREATE TRIGGER essai_entete BEFORE INSERT ON ECRITURE WHEN "
                                            "NEW.ECR_REF = 'refus' BEGIN SELECT RAISE(ABORT, 'en-tête refusé'); END");
     if (this->HasFatalFailure())
@@ -1224,14 +1198,14 @@ TYPED_TEST(Generateur, EnteteRefuseeSurFichiersNeLaisseRienDeLEcriture)
     } catch (const std::exception& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("en-tête refusé"))) << e.what();
     }
-    EXPECT_EQ(g->NbEntetesSansEnregistrement(), 0u);
-    EXPECT_EQ(module.State(), dsBrowse);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_REF = 'refus'")), 0);
+    if (module.State() != dsBrowse)
+        module.Cancel();
     EXPECT_EQ(module.RecordCount(), enMemoire);
     for (const char* reference : {"R2", "R3"})
         ecrire(reference);
     base.FermerGroupeEcritures();
 
-    EXPECT_EQ(g->NbEntetesSansEnregistrement(), 2u);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_REF = 'refus'")), 0);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 6);
