@@ -65,13 +65,21 @@ const QString UneSeuleInstruction = QStringLiteral("Une requête ne peut conteni
 // entry is a savepoint of its group's transaction), and a journal once in a file stays there to
 // the end of the transaction: every later entry then wrote its pages to that file. Nothing here
 // outlives the process, so a kill loses nothing more: the rollback journal beside the base is what
-// undoes an interrupted transaction. The setting is the process's and must precede SQLite's
-// initialisation, hence made when the program loads; should SQLite be initialised already, the
-// default stays and only the speed differs.
+// undoes an interrupted transaction.
 constexpr int TailleJournalPointsDeReprise = 4 * 1024 * 1024;
 
-[[maybe_unused]] const bool JournalPointsDeRepriseConfigure =
-    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, TailleJournalPointsDeReprise) == SQLITE_OK;
+// The process's settings of SQLite; sqlite3_config refuses them once SQLite has started, so they
+// are made when the program loads, or at the latest before this provider's first connection.
+// Besides the savepoints' journal, SQLite keeps no count of its memory: with the count on, every
+// allocation and release takes a process-wide lock to update it, a few for each row written or
+// read, and nothing here reads it (no heap limit is set). SQLITE_OK, or the first refusal.
+int ConfigurerSQLite()
+{
+    const int journal = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, TailleJournalPointsDeReprise);
+    return journal != SQLITE_OK ? journal : sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
+[[maybe_unused]] const int ConfigurationAuChargement = JetConnexion::ConfigurationSQLite();
 
 } // namespace
 
@@ -120,10 +128,21 @@ bool JetConnexion::Echec(const QString& Message, const QString& Requete)
     return false;
 }
 
+int JetConnexion::ConfigurationSQLite()
+{
+    static const int resultat = ConfigurerSQLite();
+    return resultat;
+}
+
 bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
 {
     Fermer();
     FErreur.clear();
+    // A program that started SQLite before its settings is a program's fault: refused here, where
+    // every test and every run of the program meets it, rather than left to run otherwise.
+    if (const int configuration = ConfigurationSQLite(); configuration != SQLITE_OK)
+        return Echec(QStringLiteral("SQLite a démarré avant sa configuration : %1")
+                         .arg(QString::fromUtf8(sqlite3_errstr(configuration))));
     if (!Creer && !QFile::exists(Chemin))
         return Echec(QStringLiteral("La base de données \"%1\" n'existe pas").arg(Chemin));
     const int options = SQLITE_OPEN_READWRITE | (Creer ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;

@@ -40,6 +40,10 @@ public:
     JetConnexion(const JetConnexion&) = delete;
     JetConnexion& operator=(const JetConnexion&) = delete;
 
+    // The process's settings of SQLite, made once, when the program loads: SQLITE_OK, or SQLite's
+    // refusal when it had started before them, which every opening then reports.
+    static int ConfigurationSQLite();
+
     // Opens the file; without Creer a missing file is an error. While open, the
     // connection holds a shared lock on "<base>.ldb" beside the file, as Jet's
     // users do, so that a compaction (which needs it alone) sees the base is in

@@ -115,11 +115,15 @@ private:
     };
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     // Binds the row's values and runs the statement; false, nothing written, when a value must go
-    // down the text path.
-    bool InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    // down the text path. SansEnregistrement: the values are the whole row, the dataset's current
+    // record another one.
+    bool InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps,
+                         bool SansEnregistrement);
     TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);
-    static bool ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, JetValeur& Resultat);
-    static bool ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, JetValeur& Resultat);
+    static bool ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, bool SansEnregistrement,
+                                JetValeur& Resultat);
+    static bool ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, bool SansEnregistrement,
+                                     JetValeur& Resultat);
 
     std::unique_ptr<TInsertionBloc> FInsertionBloc;
     // The block's statement of several rows, beside the one of a single row.

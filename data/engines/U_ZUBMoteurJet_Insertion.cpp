@@ -104,7 +104,7 @@ bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const T
     if (ZUBDataSet.ChampAutoIncForce)
         return false;
     TInsertionCompteur* insertion = InsertionCompteur(ZUBDataSet);
-    if (!insertion || !InsererPreparee(*insertion, ZUBDataSet, ValeurChamps))
+    if (!insertion || !InsererPreparee(*insertion, ZUBDataSet, ValeurChamps, false))
         return false;
     try {
         // The counter the statement was built for, when it is the rowid: the row's value is the
@@ -121,7 +121,8 @@ bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const T
     return true;
 }
 
-bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
+bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps,
+                                    bool SansEnregistrement)
 {
     std::vector<JetValeur>& valeurs = Insertion.Valeurs;
     valeurs.resize(static_cast<std::size_t>(ZUBDataSet.FieldCount()));
@@ -129,7 +130,7 @@ bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& 
         if (Insertion.Mappage[i] < 0)
             continue;
         const Variant* valeur = i < ValeurChamps.size() ? &ValeurChamps[i] : nullptr;
-        if (!ValeurInsertion(ZUBDataSet.Fields(i), Insertion.VideNul[i], valeur, valeurs[i]))
+        if (!ValeurInsertion(ZUBDataSet.Fields(i), Insertion.VideNul[i], valeur, SansEnregistrement, valeurs[i]))
             return false;
     }
     VerifierBlocEnCours();
@@ -159,7 +160,7 @@ bool TZUBMoteurJet::AjouterSansEnregistrement(TZUBDataSet& ZUBDataSet, const TVa
         || ZUBDataSet.State() != dsBrowse || ValeurChamps.size() < ZUBDataSet.FieldCount())
         return false;
     TInsertionCompteur* insertion = InsertionCompteur(ZUBDataSet);
-    if (!insertion || insertion->ChampCompteur < 0 || !InsererPreparee(*insertion, ZUBDataSet, ValeurChamps))
+    if (!insertion || insertion->ChampCompteur < 0 || !InsererPreparee(*insertion, ZUBDataSet, ValeurChamps, true))
         return false;
     try {
         Compteur = insertion->CompteurRowid ? Connexion().DernierIdentifiant()
@@ -243,11 +244,19 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
 
 // A value the caller's array does not give is the field's own, as in the built text. An integer,
 // an amount, a truth or a real needing no rounding given for a field of its own kind is bound at
-// once: its text would read back as the same value.
-bool TZUBMoteurJet::ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, JetValeur& Resultat)
+// once: its text would read back as the same value. Without a record (SansEnregistrement) the
+// dataset's current record is another row: the value alone says what the field would hold, a
+// value not given being a null and a value given never a null field.
+bool TZUBMoteurJet::ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, bool SansEnregistrement,
+                                    JetValeur& Resultat)
 {
-    if (!Valeur || Valeur->IsEmpty())
-        return ValeurTexteInsertion(Champ, VideNul, Champ.IsNull() ? QString() : Champ.AsString(), Resultat);
+    if (!Valeur || Valeur->IsEmpty()) {
+        if (SansEnregistrement) {
+            Resultat = JetValeur::Null();
+            return true;
+        }
+        return ValeurTexteInsertion(Champ, VideNul, Champ.IsNull() ? QString() : Champ.AsString(), false, Resultat);
+    }
     const TFieldType type = Champ.DataType();
     switch (Valeur->Type()) {
     case varNull: Resultat = JetValeur::Null(); return true;
@@ -281,15 +290,16 @@ bool TZUBMoteurJet::ValeurInsertion(const TField& Champ, TVideNul VideNul, const
     }
     default: break;
     }
-    return ValeurTexteInsertion(Champ, VideNul, ZUBVariant::ConvertirEnChaine(*Valeur), Resultat);
+    return ValeurTexteInsertion(Champ, VideNul, ZUBVariant::ConvertirEnChaine(*Valeur), SansEnregistrement, Resultat);
 }
 
-bool TZUBMoteurJet::ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, JetValeur& Resultat)
+bool TZUBMoteurJet::ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte,
+                                         bool SansEnregistrement, JetValeur& Resultat)
 {
     Resultat = JetValeur::Null();
     if (Texte.isEmpty()
         && (VideNul == TVideNul::Toujours
-            || (VideNul == TVideNul::SelonChamp && Champ.IsNull() && UpperCase(Champ.DefaultExpression) == u"NULL")))
+            || (VideNul == TVideNul::SelonChamp && !SansEnregistrement && Champ.IsNull() && UpperCase(Champ.DefaultExpression) == u"NULL")))
         return true;
     if (Texte == u"null")
         return true;

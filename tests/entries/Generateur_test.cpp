@@ -1099,19 +1099,17 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
     this->VerifierCoherence();
 }
 
-// A trigger of the dossier's file refusing due dates of 1000 and more, created beside the engine.
-void RefuserEcheancesDe1000(ContexteJet& Contexte)
+// A trigger of the dossier's file (Declencheur, its CREATE TRIGGER statement), created beside the
+// engine; none on the server.
+void CreerDeclencheur(ContexteJet& Contexte, const char* Declencheur)
 {
     JetConnexion connexion;
     ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
     connexion.DefinirTraduction(false);
-    ASSERT_GE(connexion.Executer(QStringLiteral("CREATE TRIGGER essai_montant BEFORE INSERT ON ECHEANCE WHEN "
-                                                "NEW.ECH_MONTANT >= 1000 BEGIN SELECT RAISE(ABORT, 'montant refusé'); END")),
-              0)
-        << connexion.DerniereErreur().toStdString();
+    ASSERT_GE(connexion.Executer(QString::fromUtf8(Declencheur)), 0) << connexion.DerniereErreur().toStdString();
 }
 
-void RefuserEcheancesDe1000(ContexteMariaDB&)
+void CreerDeclencheur(ContexteMariaDB&, const char*)
 {
 }
 
@@ -1124,7 +1122,8 @@ TYPED_TEST(Generateur, EcheanceRefuseeSurFichiersNeLaisseRienDeLEcriture)
     TZUBDataBase& base = this->Base();
     if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
         GTEST_SKIP() << "échéances par l'instruction tenue : fichiers seulement";
-    RefuserEcheancesDe1000(this->FContexteSuite);
+    CreerDeclencheur(this->FContexteSuite, "CREATE TRIGGER essai_montant BEFORE INSERT ON ECHEANCE WHEN "
+                                           "NEW.ECH_MONTANT >= 1000 BEGIN SELECT RAISE(ABORT, 'montant refusé'); END");
     if (this->HasFatalFailure())
         return;
     auto g = this->NouveauGenerateur();
@@ -1162,6 +1161,56 @@ TYPED_TEST(Generateur, EcheanceRefuseeSurFichiersNeLaisseRienDeLEcriture)
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 6);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_ORG = 5000 OR LE_CRE_ORG = 5000")), 0);
+}
+
+// On files, inside a group, a header the database refuses (a trigger) raises with the database's
+// message and leaves nothing of its entry in the base; once its caller dropped the record left
+// pending (as the import does), the module's table holds what it held and the next entries are
+// whole.
+TYPED_TEST(Generateur, EnteteRefuseeSurFichiersNeLaisseRienDeLEcriture)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "déclencheur du fichier du dossier : fichiers seulement";
+    CreerDeclencheur(this->FContexteSuite, "CREATE TRIGGER essai_entete BEFORE INSERT ON ECRITURE WHEN "
+                                           "NEW.ECR_REF = 'refus' BEGIN SELECT RAISE(ABORT, 'en-tête refusé'); END");
+    if (this->HasFatalFailure())
+        return;
+    auto g = this->NouveauGenerateur();
+    auto ecrire = [&](const char* Reference) {
+        TZUBTransactionEcriture transaction(base);
+        EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("AC"), false, QString::fromUtf8(Reference), QString(),
+                                  tesImport, 0, 0),
+                  eeOk);
+        EXPECT_EQ(this->Ligne(*g, 9, "606100", "100", "0"), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 2, "401000", "0", "100"), eeOk);
+        EXPECT_EQ(g->Valider(false), eeOk);
+        transaction.Valider();
+    };
+    TZUBTable& module = DataModuleBDDCompta().TableECRITURE();
+    base.OuvrirGroupeEcritures();
+    ecrire("R1");
+    const int enMemoire = module.RecordCount();
+    try {
+        ecrire("refus");
+        ADD_FAILURE() << "en-tête refusé sans erreur";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("en-tête refusé"))) << e.what();
+    }
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_REF = 'refus'")), 0);
+    if (module.State() != dsBrowse)
+        module.Cancel();
+    EXPECT_EQ(module.RecordCount(), enMemoire);
+    for (const char* reference : {"R2", "R3"})
+        ecrire(reference);
+    base.FermerGroupeEcritures();
+
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_REF = 'refus'")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 6);
+    EXPECT_EQ(module.RecordCount(), enMemoire + 2);
+    this->VerifierCoherence();
 }
 
 // On files, inside a group, the lines of an entry written without a record of the table of lines

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <random>
@@ -131,6 +132,18 @@ TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
         EXPECT_FALSE(JetConnexion::Traduire(QString::fromUtf8(c[0]), sqlite, erreur)) << c[0];
         EXPECT_TRUE(erreur.startsWith(QString::fromUtf8(c[1]))) << c[0] << " : " << erreur.toStdString();
     }
+}
+
+// The process's settings of SQLite took, made before anything here started SQLite: a connection
+// opens, and SQLite keeps no count of its memory, however much a connection takes.
+TEST_F(JetBase, SQLiteSettingsTakeBeforeItStarts)
+{
+    EXPECT_EQ(JetConnexion::ConfigurationSQLite(), SQLITE_OK);
+    Executer(QStringLiteral("CREATE TABLE T (A TEXT(50))"));
+    for (int i = 0; i < 100; ++i)
+        Executer(QStringLiteral("INSERT INTO T (A) VALUES ('ligne %1')").arg(i));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM T")), QStringList{QStringLiteral("100")});
+    EXPECT_EQ(sqlite3_memory_used(), 0);
 }
 
 TEST_F(JetBase, TheSameStatementsRunOnTheFile)

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <cstring>
+
 using MoteurJet = MoteurFichier<ContexteJet>;
 
 TEST_F(MoteurJet, ColonnesTexteSansTailleRefusees)
@@ -217,6 +219,41 @@ TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
             EXPECT_EQ(lire(prepare), lire(texte)) << c.Nom << " : " << colonne.toStdString();
         }
     }
+}
+
+// A row written without a record takes each value from the row given, never from the record the
+// dataset stands on (another row): an empty text in a column whose empty value follows the field
+// (default NULL) is stored empty, a value not given null, whether that record's fields are null or
+// hold values.
+TEST_F(MoteurJet, LigneSansEnregistrementNeLitPasLEnregistrementCourant)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF) VALUES ('AC', 'vide')"));
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF, ECR_LIB, ECR_NOTE, ECR_DATE) "
+                                           "VALUES ('VE', 'plein', 'libellé', 'note', DATESERIAL(2024,3,1))"));
+    TTableEssai ecriture(*Base, QStringLiteral("ECRITURE"));
+    Base->AjouterValeursParDefaut(ecriture);
+    Moteur().OuvrirTable(ecriture);
+    auto& jet = dynamic_cast<TZUBMoteurJet&>(*Base->Moteur());
+    const auto champ = [&](const char* Nom) { return ecriture.FieldByName(QString::fromLatin1(Nom)).Index(); };
+    TValeursChamps valeurs(ecriture.FieldCount());
+    valeurs[champ("JNL_CODE")] = Variant("OD");
+    valeurs[champ("ECR_REF")] = Variant("R");
+    valeurs[champ("ECR_LIB")] = Variant(QString());
+    valeurs[champ("ECR_NOTE")] = Variant(QString());
+    valeurs[champ("ECR_MONTANT")] = Variant(Currency());
+    valeurs[champ("ECR_BLOQ")] = Variant(false);
+    // ECR_DATE not given.
+    QStringList lignes;
+    for (const char* courant : {"vide", "plein"}) {
+        ASSERT_TRUE(ecriture.Locate(QStringLiteral("ECR_REF"), {Variant(courant)})) << courant;
+        ASSERT_EQ(ecriture.FieldByName(QStringLiteral("ECR_LIB")).IsNull(), std::strcmp(courant, "vide") == 0);
+        qint64 code = 0;
+        ASSERT_TRUE(jet.AjouterSansEnregistrement(ecriture, valeurs, code)) << courant;
+        lignes << LireHorsMoteur(QStringLiteral("SELECT quote(ECR_LIB) || ' ' || quote(ECR_NOTE) || ' ' || quote(ECR_DATE) "
+                                                "FROM ECRITURE WHERE ECR_CODE = %1")
+                                     .arg(code));
+    }
+    EXPECT_EQ(lignes, QStringList({QStringLiteral("'' '' NULL"), QStringLiteral("'' '' NULL")}));
 }
 
 // Prepared inserts of two tables and two datasets of one table, one after the other: each row's
