@@ -106,12 +106,12 @@ void TDataModuleBDDCompta::MAJBalance(const QString& CptCode, Currency Debit, Cu
         RafraichirTableauAccueil = true;
     }
     if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL)
-        MAJBalanceCopie(Debit, Credit, DateEcr);
+        MAJBalanceCopie(*FMySQLDataBaseDB_D_COMPTA, Debit, Credit, DateEcr);
 }
 
 // The movement applied to the copy, with the category and cycle of the account's row at which
 // TableBALANCEBrute stands; a row without a one-letter category takes the account's type.
-void TDataModuleBDDCompta::MAJBalanceCopie(Currency Debit, Currency Credit, TDateTime DateEcr)
+void TDataModuleBDDCompta::MAJBalanceCopie(TZUBDataBase& Copie, Currency Debit, Currency Credit, TDateTime DateEcr)
 {
     TZUBTable& balance = *FTableBALANCEBrute;
     const QString compte = TexteChamp(balance, "CPT_CODE");
@@ -122,13 +122,19 @@ void TDataModuleBDDCompta::MAJBalanceCopie(Currency Debit, Currency Credit, TDat
         balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(categorie);
         balance.Post();
     }
-    MAJBalanceMySQL(compte, TexteChamp(balance, "CYC_CODE"), categorie.at(0), Debit, Credit, DateEcr);
+    MAJBalanceMySQL(Copie, compte, TexteChamp(balance, "CYC_CODE"), categorie.at(0), Debit, Credit, DateEcr);
+}
+
+void TDataModuleBDDCompta::MAJBalanceCopie(TZUBDataBase& Copie, const QString& CptCode, Currency Debit, Currency Credit,
+                                           TDateTime DateEcr)
+{
+    PositionnerLigneBalance(CptCode);
+    MAJBalanceCopie(Copie, Debit, Credit, DateEcr);
 }
 
 void TDataModuleBDDCompta::MAJBalanceCopie(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr)
 {
-    PositionnerLigneBalance(CptCode);
-    MAJBalanceCopie(Debit, Credit, DateEcr);
+    MAJBalanceCopie(*FMySQLDataBaseDB_D_COMPTA, CptCode, Debit, Credit, DateEcr);
 }
 
 void TDataModuleBDDCompta::ActiverCompteBalance(const QString& CptCode)
@@ -278,7 +284,13 @@ bool TDataModuleBDDCompta::DossierAvecCompteActif()
 void TDataModuleBDDCompta::MAJBalanceMySQL(const QString& CptCode, const QString& CycCode, QChar CptCateg, Currency Debit,
                                            Currency Credit, TDateTime DateEcr)
 {
-    TZUBDataBase& copie = *FMySQLDataBaseDB_D_COMPTA;
+    MAJBalanceMySQL(*FMySQLDataBaseDB_D_COMPTA, CptCode, CycCode, CptCateg, Debit, Credit, DateEcr);
+}
+
+void TDataModuleBDDCompta::MAJBalanceMySQL(TZUBDataBase& Copie, const QString& CptCode, const QString& CycCode, QChar CptCateg,
+                                           Currency Debit, Currency Credit, TDateTime DateEcr)
+{
+    TZUBDataBase& copie = Copie;
     const QString suffixe = DateEcr > DateFinExercice() ? QStringLiteral("P1") : QString();
     const QString code = TexteCopieWeb(CptCode);
     auto requete = ZUBBdd::CreerRequete(

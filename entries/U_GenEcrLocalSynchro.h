@@ -94,6 +94,19 @@ struct TRequeteVistane {
     QString Requete;
     QString Insertion;
 };
+// A movement of the copy's balance alone, queued with the entry ECR_CODE brought to the copy
+// (CopierDansNetvane), whose movements the dossier's balance holds already: it goes in the copy
+// step's transaction with the entry's rows, so that a failed step leaves the copy's balance as
+// it was and the entry's next copy counts it once.
+struct TBalanceVistane {
+    int ECR_CODE = 0;
+    QString CPT_CODE;
+    QString CYC_CODE;
+    QChar CPT_CATEG;
+    Currency Debit;
+    Currency Credit;
+    TDateTime Date;
+};
 inline QString PlaceEcriture(int Code) { return QStringLiteral(";°£;") + QString::number(Code) + QStringLiteral(";°£;"); }
 inline QString PlaceLigne(int Code) { return QStringLiteral(";µ%;") + QString::number(Code) + QStringLiteral(";µ%;"); }
 inline QString PlaceRun() { return QStringLiteral(";§§;"); }
@@ -123,6 +136,7 @@ struct TDonneesSynchro {
     QMap<QString, QString> ComptesVistane;
     QList<TRequeteVistane> EcrituresVistane;
     QList<TRequeteVistane> LignesVistane;
+    QList<TBalanceVistane> BalancesVistane;
     bool SynchroniserVistane = false;
     bool Vide() const;
 };
@@ -223,7 +237,7 @@ private:
     void SynchroniserLignesEcritureVistane(TZUBDataBase& Copie);
     void SynchroniserAnalytiqueVistane(TZUBDataBase& Copie);
     void SynchroniserEcheancesVistane(TZUBDataBase& Copie);
-    void SynchroniserBalancesVistane();
+    void SynchroniserBalancesVistane(TZUBDataBase& Copie);
     // The generator's entry code -> the entry's code in the copy, read back after the entries.
     QMap<int, int> FCodesEcrVistane;
 

@@ -2,8 +2,8 @@
 // statements the generator queued for the copy are sent there with the codes the run obtained in
 // place of their placeholders, then the lines' analytic rows and due dates, then the balances.
 // Texts are sent as written (no Jet rewriting); rows the run inserts into the copy's ECRITURE
-// carry its identifier in ECR_THREADID until the step ends, whatever its outcome. The entries go
-// in one transaction of the copy: all of the run's or none.
+// carry its identifier in ECR_THREADID until the step ends, whatever its outcome. The entries and
+// the balance movements they bring go in one transaction of the copy: all of the run's or none.
 
 #include "U_GenEcrLocalSynchro.h"
 
@@ -175,10 +175,10 @@ void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
         SynchroniserLignesEcritureVistane(*copie);
         SynchroniserAnalytiqueVistane(*copie);
         SynchroniserEcheancesVistane(*copie);
+        SynchroniserBalancesVistane(*copie);
         EffacerMarquesThreadVistane(*copie);
         transaction.Valider();
         F.ComptesVistane.clear();
-        SynchroniserBalancesVistane();
     } catch (const std::exception& e) {
         const QString cause = QString::fromUtf8(e.what());
         try {
@@ -320,8 +320,9 @@ void TSynchroniserEcritureLocale::SynchroniserEcheancesVistane(TZUBDataBase& Cop
 
 // The movements the dossier's balance took, for the entries the copy holds: the copy's balance
 // keeps the totals of N and of N+1 only, so one movement per account and side of the exercise's
-// end, at the date of its first movement.
-void TSynchroniserEcritureLocale::SynchroniserBalancesVistane()
+// end, at the date of its first movement. Then those of the entries brought to the copy, which
+// the dossier's balance held already. All in the step's transaction, with the rows they count.
+void TSynchroniserEcritureLocale::SynchroniserBalancesVistane(TZUBDataBase& Copie)
 {
     struct TTotal {
         TDateTime Date;
@@ -336,5 +337,8 @@ void TSynchroniserEcritureLocale::SynchroniserBalancesVistane()
             t.Credit += b.ECR_CREDIT;
         }
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
-    for (const auto& [cle, total] : totaux) dm.MAJBalanceCopie(cle.first, total.Debit, total.Credit, total.Date);
+    for (const auto& [cle, total] : totaux) dm.MAJBalanceCopie(Copie, cle.first, total.Debit, total.Credit, total.Date);
+    for (const TBalanceVistane& b : std::as_const(F.BalancesVistane))
+        if (FCodesEcrVistane.contains(b.ECR_CODE))
+            dm.MAJBalanceMySQL(Copie, b.CPT_CODE, b.CYC_CODE, b.CPT_CATEG, b.Debit, b.Credit, b.Date);
 }

@@ -10,6 +10,7 @@
 #include "U_GenEcrSuppression.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsDivers.h"
+#include "U_UtilsGestionGeneral.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBTable.h"
@@ -207,7 +208,12 @@ void TGenererEcritureLocale::CopierDansNetvane()
         if (l.LE_CODE > 0)
             for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, PlaceLigne(l.LE_CODE)))
                 FDonnees.LignesVistane.append({FEcriture.ECR_CODE, annexe});
-        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
+        // The copy's balance takes the line's movement with the entry's rows, in the copy step's
+        // transaction: written now, a failed step would leave it counted for a line the copy lacks.
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        if (dm.ParNetvane())
+            FDonnees.BalancesVistane.append({FEcriture.ECR_CODE, l.CPT_CODE, dm.TrouverCycle(l.CPT_CODE), TypeCompte(l.CPT_CODE),
+                                             debit, credit, DateLigne(l.LE_JOUR)});
     }
     // The copy's task names the copy's entry, whose code the run reads when it inserts the header
     // queued above: the insert follows it in the entries' statements.

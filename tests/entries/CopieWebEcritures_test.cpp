@@ -49,6 +49,28 @@ protected:
         G.AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("100"), 0, 0, 0, u'C', false);
         ASSERT_EQ(G.Valider(true), eeOk);
     }
+    // The id of the data module's own connection to the copy.
+    QString ConnexionDuModule()
+    {
+        return ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("SELECT CONNECTION_ID() AS ID"),
+                                    true)
+            ->Fields(0)
+            .AsString();
+    }
+    // The server drops every connection to the copy but the connection Epargnee (and the one
+    // it uses to do it).
+    void CouperCopieSauf(const QString& Epargnee)
+    {
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        QStringList victimes;
+        for (auto l = admin.Interroger(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                                                      "ID <> CONNECTION_ID() AND ID <> %2")
+                                           .arg(this->Copie, Epargnee));
+             l->Suivant();)
+            victimes << l->Texte(0);
+        ASSERT_FALSE(victimes.isEmpty());
+        for (const QString& id : victimes) admin.Executer(QStringLiteral("KILL %1").arg(id));
+    }
     // The dossier opened and published with analytic accounting on one level (606100 analytic)
     // and due dates.
     void OuvrirAnalytiqueEtEcheances()
@@ -373,21 +395,8 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
     if (this->HasFatalFailure()) return;
     DataModuleBDDCompta().SetParNetvane(true);
     // The data module's own connection to the copy is spared: the catch-up goes through it.
-    const QString epargnee = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                                  QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
-                                 ->Fields(0)
-                                 .AsString();
-    const auto couper = [this, &epargnee] {
-        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
-        QStringList victimes;
-        for (auto l = admin.Interroger(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
-                                                      "ID <> CONNECTION_ID() AND ID <> %2")
-                                           .arg(this->Copie, epargnee));
-             l->Suivant();)
-            victimes << l->Texte(0);
-        ASSERT_FALSE(victimes.isEmpty());
-        for (const QString& id : victimes) admin.Executer(QStringLiteral("KILL %1").arg(id));
-    };
+    const QString epargnee = this->ConnexionDuModule();
+    const auto couper = [this, &epargnee] { this->CouperCopieSauf(epargnee); };
     const std::pair<int, bool> pannes[] = {{3, false}, {4, false}, {1, true}, {2, true}, {3, true}, {4, true}};
     bool enMemoire = false;
     for (const auto& [partie, coupure] : pannes) {
@@ -428,6 +437,66 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
         }
         this->VerifierCopie();
     }
+}
+
+// An entry the copy lacks, brought there by the in-memory generator, whose run's copy step then
+// fails (an error at its lines, the server dropping the run's connection before the balances, the
+// copy refusing to update its balance): the copy's balance is left as it was, with the entry's
+// rows; the entry's next copy and a run that succeeds make the copy equal to the dossier, each
+// line counted once in its balance.
+TYPED_TEST(CopieWebEcritures, RattrapageEnMemoireInterrompu)
+{
+    this->Ouvrir();
+    if (this->HasFatalFailure()) return;
+    auto absente = this->NouveauGenerateur();
+    this->EcritureOD(*absente);
+    if (this->HasFatalFailure()) return;
+    const int code = absente->Ecriture().ECR_CODE;
+    this->Publier();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    // Another entry on the same accounts, in the copy with its balance.
+    auto presente = this->NouveauGenerateur();
+    this->EcritureOD(*presente, u'E', "40");
+    if (this->HasFatalFailure()) return;
+    const QString balances = QStringLiteral("SELECT CONCAT(CPT_CODE, ':', BAL_DEB_N, '/', BAL_CRE_N) FROM BALANCE ORDER BY CPT_CODE");
+    const QStringList avant = this->LireCopie(balances);
+    ASSERT_EQ(avant, (QStringList{QStringLiteral("512000:0.0000/40.0000"), QStringLiteral("606100:40.0000/0.0000")}));
+    const QString epargnee = this->ConnexionDuModule();
+    enum TPanne { tpErreurLignes, tpCoupureAvantBalances, tpBalanceRefusee };
+    for (const TPanne panne : {tpErreurLignes, tpCoupureAvantBalances, tpBalanceRefusee}) {
+        SCOPED_TRACE(int(panne));
+        TGenererEcritureLocale g(tmgeMultiEcriture);
+        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+        g.ChargerEcriture(code, false);
+        EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        EXPECT_EQ(this->LireCopie(balances), avant);
+        int vues = 0;
+        TSynchroniserEcritureLocale::SurEtape() = [this, panne, &vues, &epargnee](const QString& Etape) {
+            if (Etape != QStringLiteral("Génération des lignes d'écritures Vistane...")) return;
+            ++vues;   // the lines, then the due dates, the last step before the balances
+            if (panne == tpErreurLignes && vues == 1) throw EGestion(QStringLiteral("coupure"));
+            if (panne == tpCoupureAvantBalances && vues == 2) this->CouperCopieSauf(epargnee);
+        };
+        if (panne == tpBalanceRefusee)
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON BALANCE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                          "MESSAGE_TEXT = 'refus de la copie'"));
+        const QString message = Message([&g] { g.Synchroniser(false, 0); });
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        if (panne == tpBalanceRefusee) this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour")))
+            << message.toStdString();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(this->LireCopie(balances), avant);
+    }
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    g.ChargerEcriture(code, false);
+    EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }), QStringLiteral("<rien>"));
+    g.Synchroniser(false, 0);
+    this->VerifierCopie();
+    EXPECT_EQ(this->LireCopie(balances), (QStringList{QStringLiteral("512000:0.0000/140.0000"), QStringLiteral("606100:140.0000/0.0000")}));
 }
 
 // The history generator queues the copy's link updates when asked: a path holding backslashes
