@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -122,28 +123,32 @@ void Envoyer(TZUBDataBase& Copie, const QString& Texte)
 class TEnvoiCopie {
 public:
     explicit TEnvoiCopie(TZUBDataBase& Copie) : FCopie(Copie) {}
-    void Ajouter(const TRequeteVistane& Modele, const QString& Texte)
+    // The statement or row of Modele, written as the parts given one after the other.
+    void Ajouter(const TRequeteVistane& Modele, std::initializer_list<QStringView> Parties)
     {
         if (Modele.Insertion.isEmpty()) {
             Vider();
-            Envoyer(FCopie, Texte);
+            QString texte;
+            for (const QStringView partie : Parties) texte += partie;
+            Envoyer(FCopie, texte);
             return;
         }
         if (!FLot.isEmpty() && Modele.Insertion != FInsertion) Vider();
         if (FLot.isEmpty()) {
             FInsertion = Modele.Insertion;
-            FLot = FInsertion;
+            FLot.reserve(TailleLot + 4096);
+            FLot += FInsertion;
         } else {
             FLot += u',';
         }
-        FLot += Texte;
+        for (const QStringView partie : Parties) FLot += partie;
         if (FLot.size() >= TailleLot) Vider();
     }
     void Vider()
     {
         if (FLot.isEmpty()) return;
         Envoyer(FCopie, FLot);
-        FLot.clear();
+        FLot.truncate(0);   // its room kept for the next batch
     }
 
 private:
@@ -215,9 +220,12 @@ void TSynchroniserEcritureLocale::SynchroniserEcrituresVistane(TZUBDataBase& Cop
         TZUBBlocTransactionnel bloc(Copie);
         TEnvoiCopie envoi(Copie);
         for (const TRequeteVistane& r : std::as_const(F.EcrituresVistane)) {
-            int code = 0;
-            if (PremierCode(r.Requete, MotifCodeEcriture(), code) && FCodesEcr.value(code, 0) != 0) {
-                envoi.Ajouter(r, Remplacer(Remplacer(r.Requete, MotifCodeEcriture(), FCodesEcr.value(code)), MotifRun(), run));
+            if (r.Fin == tfrEcriture) {
+                // The row ends with the entry's code in the dossier and the run's identifier.
+                if (const int code = FCodesEcr.value(r.ECR_CODE, 0); code != 0)
+                    envoi.Ajouter(r, {r.Requete, QString::number(code), u", ", run, u")"});
+            } else if (int code = 0; PremierCode(r.Requete, MotifCodeEcriture(), code) && FCodesEcr.value(code, 0) != 0) {
+                envoi.Ajouter(r, {Remplacer(Remplacer(r.Requete, MotifCodeEcriture(), FCodesEcr.value(code)), MotifRun(), run)});
             }
             IncrementerAvancement();
         }
@@ -233,6 +241,19 @@ void TSynchroniserEcritureLocale::SynchroniserEcrituresVistane(TZUBDataBase& Cop
     }
 }
 
+// The code in the copy of the entry Ecriture (the generator's code) of the line whose code in the
+// dossier is Ligne; false, reported, when the copy does not hold it.
+bool TSynchroniserEcritureLocale::EcritureDansLaCopie(int Ecriture, int Ligne, int& Code) const
+{
+    const auto it = FCodesEcrVistane.constFind(Ecriture);
+    if (it == FCodesEcrVistane.cend()) {
+        ZUBLog::Signaler(QStringLiteral("Copie web : la ligne %1 n'est pas copiée, son écriture est absente de la copie").arg(Ligne));
+        return false;
+    }
+    Code = it.value();
+    return true;
+}
+
 // A line's statement goes once its line has its code in the dossier; its entry's placeholder
 // takes the entry's code in the copy. A statement whose entry the copy does not hold is not sent:
 // it would name an undefined entry there.
@@ -243,19 +264,24 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
     TEnvoiCopie envoi(Copie);
     for (const TRequeteVistane& r : std::as_const(F.LignesVistane)) {
         IncrementerAvancement();
+        if (r.Fin == tfrLigne) {
+            // The row ends with the line's code in the dossier and its entry's in the copy.
+            const int ligne = FCodesLe.value(r.LE_CODE, 0);
+            int ecriture = r.EcrCodeCopie;
+            if (ligne == 0 || (ecriture == 0 && !EcritureDansLaCopie(r.ECR_CODE, ligne, ecriture))) continue;
+            envoi.Ajouter(r, {r.Requete, QString::number(ligne), u", ", QString::number(ecriture), u")"});
+            continue;
+        }
         int ligne = 0;
         if (!PremierCode(r.Requete, MotifCodeLigne(), ligne) || FCodesLe.value(ligne, 0) == 0) continue;
         QString texte = r.Requete;
         int ecriture = 0;
         if (PremierCode(texte, MotifCodeEcriture(), ecriture)) {
-            if (!FCodesEcrVistane.contains(ecriture)) {
-                ZUBLog::Signaler(QStringLiteral("Copie web : la ligne %1 n'est pas copiée, son écriture est absente de la copie")
-                                     .arg(FCodesLe.value(ligne)));
-                continue;
-            }
-            texte = Remplacer(texte, MotifCodeEcriture(), FCodesEcrVistane.value(ecriture));
+            int code = 0;
+            if (!EcritureDansLaCopie(ecriture, FCodesLe.value(ligne), code)) continue;
+            texte = Remplacer(texte, MotifCodeEcriture(), code);
         }
-        envoi.Ajouter(r, Remplacer(texte, MotifCodeLigne(), FCodesLe.value(ligne)));
+        envoi.Ajouter(r, {Remplacer(texte, MotifCodeLigne(), FCodesLe.value(ligne))});
     }
     envoi.Vider();
     bloc.Valider();

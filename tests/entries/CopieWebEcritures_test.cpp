@@ -559,8 +559,10 @@ TYPED_TEST(CopieWebEcritures, EcheanceSansLigneDansLaCopie)
     ASSERT_EQ(g.Valider(true), eeOk);
     TDonneesSynchro& f = g.EnAttente();
     ASSERT_EQ(f.Echeances.size(), 1);
-    const QString ligne = PlaceLigne(f.Echeances.front().LE_CODE);
-    f.LignesVistane.removeIf([&ligne](const TRequeteVistane& r) { return r.Requete.contains(ligne); });
+    const int sansCopie = f.Echeances.front().LE_CODE;
+    const QString ligne = PlaceLigne(sansCopie);
+    f.LignesVistane.removeIf(
+        [&ligne, sansCopie](const TRequeteVistane& r) { return r.LE_CODE == sansCopie || r.Requete.contains(ligne); });
     g.Synchroniser(false, 0);
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("606100")});
