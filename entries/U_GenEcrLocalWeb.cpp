@@ -16,6 +16,8 @@
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
+#include <cstdio>
+
 namespace {
 
 QString Lettre(QChar Valeur) { return TexteCopieWeb(Valeur.isNull() ? QString() : QString(Valeur)); }
@@ -91,38 +93,76 @@ const QStringList& ColonnesLigneWeb()
     return colonnes;
 }
 
+// A text field of a line, written as the copy holds it (TexteChampCopieWeb), and a whole number.
+struct TChampTexte {
+    const QString& Valeur;
+};
+struct TEntier {
+    qint64 Valeur;
+};
+
 // The line's values in the order of ColonnesLigneWeb, each given to Ajouter.
 template <class TAjout>
 void ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv, TAjout&& Ajouter)
 {
-    Ajouter(QString::number(L.LE_JOUR));
-    Ajouter(TexteChampCopieWeb(L.LE_PIECE));
-    Ajouter(TexteChampCopieWeb(L.LE_LIB));
-    Ajouter(TexteChampCopieWeb(L.LE_LET));
-    Ajouter(QString::number(BooleenEnEntier(L.LE_LETP1)));
+    Ajouter(TEntier{L.LE_JOUR});
+    Ajouter(TChampTexte{L.LE_PIECE});
+    Ajouter(TChampTexte{L.LE_LIB});
+    Ajouter(TChampTexte{L.LE_LET});
+    Ajouter(TEntier{BooleenEnEntier(L.LE_LETP1)});
     Ajouter(DateTexte(L.LE_ANC));
     Ajouter(DateTexte(L.LE_RAPP));
     Ajouter(ZUBValSQL::Monnaie(L.LE_DEB_ORG));
     Ajouter(ZUBValSQL::Monnaie(L.LE_CRE_ORG));
     Ajouter(ZUBValSQL::Monnaie(DebPiv));
     Ajouter(ZUBValSQL::Monnaie(CrePiv));
-    Ajouter(QString::number(L.LE_VAL_ECR));
-    Ajouter(QString::number(L.LE_FOLIO));
-    Ajouter(QString::number(L.LE_BQE_DOSSIER));
-    Ajouter(QString::number(L.LE_BQE_TIERS));
+    Ajouter(TEntier{L.LE_VAL_ECR});
+    Ajouter(TEntier{L.LE_FOLIO});
+    Ajouter(TEntier{L.LE_BQE_DOSSIER});
+    Ajouter(TEntier{L.LE_BQE_TIERS});
     Ajouter(Lettre(L.LE_REGL));
-    Ajouter(QString::number(L.LE_ORDRE));
+    Ajouter(TEntier{L.LE_ORDRE});
     Ajouter(ZUBValSQL::Monnaie(L.LE_QTE));
-    Ajouter(TexteChampCopieWeb(L.UN_CODE));
-    Ajouter(TexteChampCopieWeb(L.LE_CPT_TRF));
-    Ajouter(TexteChampCopieWeb(L.CPT_CODE));
-    Ajouter(TexteChampCopieWeb(L.TVA_CODE));
-    Ajouter(TexteChampCopieWeb(L.LE_GED));
-    Ajouter(QString::number(BooleenEnEntier(L.LE_LET_PARTIEL)));
+    Ajouter(TChampTexte{L.UN_CODE});
+    Ajouter(TChampTexte{L.LE_CPT_TRF});
+    Ajouter(TChampTexte{L.CPT_CODE});
+    Ajouter(TChampTexte{L.TVA_CODE});
+    Ajouter(TChampTexte{L.LE_GED});
+    Ajouter(TEntier{BooleenEnEntier(L.LE_LET_PARTIEL)});
     Ajouter(ZUBValSQL::Monnaie(L.LE_QTE2));
-    Ajouter(TexteChampCopieWeb(L.UN_CODE2));
-    Ajouter(TexteChampCopieWeb(L.LE_FACTURE));
+    Ajouter(TChampTexte{L.UN_CODE2});
+    Ajouter(TChampTexte{L.LE_FACTURE});
 }
+
+// The values as a list, for the statements that name each column.
+struct TListeValeurs {
+    QStringList& Valeurs;
+    void operator()(const QString& Valeur) { Valeurs << Valeur; }
+    void operator()(TChampTexte Champ) { Valeurs << TexteChampCopieWeb(Champ.Valeur); }
+    void operator()(TEntier Entier) { Valeurs << QString::number(Entier.Valeur); }
+};
+
+// The values written at the end of a row's text, each followed by ", ": a row is made for each
+// line of a run, so nothing is made on the way that the row does not keep.
+struct TRangEnPlace {
+    QString& Texte;
+    void operator()(const QString& Valeur) { Suivant(Valeur); }
+    void operator()(TChampTexte Champ)
+    {
+        AjouterTexteChampCopieWeb(Texte, Champ.Valeur);
+        Texte += QLatin1StringView(", ");
+    }
+    void operator()(TEntier Entier)
+    {
+        char chiffres[24];
+        Suivant(QLatin1StringView(chiffres, std::snprintf(chiffres, sizeof chiffres, "%lld", static_cast<long long>(Entier.Valeur))));
+    }
+    void Suivant(auto Valeur)
+    {
+        Texte += Valeur;
+        Texte += QLatin1StringView(", ");
+    }
+};
 
 } // namespace
 
@@ -143,10 +183,7 @@ void TGenererEcritureLocale::MettreEnFileLigneWeb(const TLigneEcriture& L, Curre
         rang.ECR_CODE = FEcriture.ECR_CODE;
         rang.Requete.reserve(320);
         rang.Requete += u'(';
-        ValeursLigneWeb(L, DebPiv, CrePiv, [&rang](const QString& Valeur) {
-            rang.Requete += Valeur;
-            rang.Requete += QStringLiteral(", ");
-        });
+        ValeursLigneWeb(L, DebPiv, CrePiv, TRangEnPlace{rang.Requete});
         rang.Insertion = insertion;
         rang.Fin = tfrLigne;
         rang.LE_CODE = L.LE_CODE;
@@ -155,7 +192,7 @@ void TGenererEcritureLocale::MettreEnFileLigneWeb(const TLigneEcriture& L, Curre
         return;
     }
     QStringList valeurs;
-    ValeursLigneWeb(L, DebPiv, CrePiv, [&valeurs](const QString& Valeur) { valeurs << Valeur; });
+    ValeursLigneWeb(L, DebPiv, CrePiv, TListeValeurs{valeurs});
     const QString ligne = PlaceLigne(L.LE_CODE);
     const QString ecriture = codeConnu ? QString::number(FEcriture.ECR_CODE_MYSQL) : PlaceEcriture(FEcriture.ECR_CODE);
     TValeursCopieWeb paires;
