@@ -574,6 +574,41 @@ TYPED_TEST(CopieWebEcritures, EcheanceSansLigneDansLaCopie)
     ZUBLog::Initialiser();
 }
 
+// Lines the in-memory generator adds to an entry the copy holds reach the copy under the copy's
+// entry; lines whose entry's header does not reach the copy are left out and reported.
+TYPED_TEST(CopieWebEcritures, LignesNouvellesEtLeurEcritureDansLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    QTemporaryDir rapport;
+    ZUBLog::Initialiser();
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(rapport.path(), QStringLiteral("erreurs_test.rpt"), true));
+    GenerateurEnFile g;
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    this->EcritureOD(g);
+    if (this->HasFatalFailure()) return;
+    g.Synchroniser(false, 0);
+    const int code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
+    g.ChargerEcriture(code, false);
+    ASSERT_EQ(this->Ligne(g, 11, "606200", "25", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(g, 11, "512000", "0", "25"), eeOk);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 4);
+    this->VerifierCopie();
+
+    this->EcritureOD(g, u'E', "7");
+    if (this->HasFatalFailure()) return;
+    g.EnAttente().EcrituresVistane.clear();
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("4")});
+    QFile fichier(ZUBLog::ObtenirNomFichierErreurEnCours());
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll().count("criture est absente de la copie"), 2);
+    fichier.close();
+    ZUBLog::Initialiser();
+}
+
 // A run reads back only the entries it marked: another run's marks in the copy, on an entry of
 // the same temporary code, neither lend its lines an entry nor are reset by it.
 TYPED_TEST(CopieWebEcritures, DeuxRunsSurUneCopie)
