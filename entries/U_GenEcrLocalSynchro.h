@@ -251,6 +251,7 @@ private:
     bool EcritureDansLaCopie(int Ecriture, int Ligne, int& Code) const;
     void SynchroniserAnalytiqueVistane(TZUBDataBase& Copie);
     void SynchroniserEcheancesVistane(TZUBDataBase& Copie);
+    static QMap<int, int> LignesDansLaCopie(TZUBDataBase& Copie, const std::set<int>& Lignes);
     void SynchroniserBalancesVistane(TZUBDataBase& Copie);
     // The generator's entry code -> the entry's code in the copy, read back after the entries.
     QMap<int, int> FCodesEcrVistane;

@@ -314,33 +314,56 @@ void TSynchroniserEcritureLocale::SynchroniserAnalytiqueVistane(TZUBDataBase& Co
     bloc.Valider();
 }
 
-// A due date whose line the copy lacks is left out and reported, never written with an undefined
-// line code.
+// The copy's codes of the lines whose codes in the dossier are given, read in a few queries
+// rather than one for each due date; a line the copy lacks has none.
+QMap<int, int> TSynchroniserEcritureLocale::LignesDansLaCopie(TZUBDataBase& Copie, const std::set<int>& Lignes)
+{
+    constexpr std::size_t ParRequete = 1000;
+    QMap<int, int> codes;
+    for (auto debut = Lignes.begin(); debut != Lignes.end();) {
+        QStringList liste;
+        for (; debut != Lignes.end() && std::size_t(liste.size()) < ParRequete; ++debut) liste << QString::number(*debut);
+        auto lues = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT LE_CODE_MDB, LE_CODE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB IN (%1)")
+                                                    .arg(liste.join(u',')),
+                                         true);
+        for (lues->First(); !lues->Eof(); lues->Next())
+            if (const int ligne = lues->Fields(0).AsInteger(); !codes.contains(ligne)) codes.insert(ligne, lues->Fields(1).AsInteger());
+    }
+    return codes;
+}
+
+// The due dates go as multi-row inserts under their lines' codes in the copy. A due date whose
+// line the copy lacks is left out and reported, never written with an undefined line code.
 void TSynchroniserEcritureLocale::SynchroniserEcheancesVistane(TZUBDataBase& Copie)
 {
     DemarrerAvancement(int(F.Echeances.size()), QStringLiteral("Génération des lignes d'écritures Vistane..."));
     TZUBBlocTransactionnel bloc(Copie);
+    std::set<int> lignes;
+    for (const TEcheance& e : std::as_const(F.Echeances))
+        if (const int ligne = FCodesLe.value(e.LE_CODE, 0); ligne != 0 && FCodesEch.value(e.ECH_CODE, 0) != 0) lignes.insert(ligne);
+    const QMap<int, int> lignesCopie = LignesDansLaCopie(Copie, lignes);
+    TRequeteVistane insertion;
+    insertion.Insertion = QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
+                                         "ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES ");
+    TEnvoiCopie envoi(Copie);
     for (const TEcheance& e : std::as_const(F.Echeances)) {
         IncrementerAvancement();
         const int ligne = FCodesLe.value(e.LE_CODE, 0);
         const int echeance = FCodesEch.value(e.ECH_CODE, 0);
         if (ligne == 0 || echeance == 0) continue;
-        auto requete = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)")
-                                                       .arg(ligne),
-                                            true);
-        if (requete->IsEmpty()) {
+        const auto copie = lignesCopie.constFind(ligne);
+        if (copie == lignesCopie.cend()) {
             ZUBLog::Signaler(QStringLiteral("Copie web : l'échéance %1 n'est pas copiée, sa ligne %2 est absente de la copie")
                                  .arg(QString::number(echeance), QString::number(ligne)));
             continue;
         }
         const QString regl = e.ECH_REGL.isNull() ? QString() : QString(e.ECH_REGL);
-        Envoyer(Copie, QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
-                                      "ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
-                           .arg(QString::number(requete->Fields(0).AsInteger()), DateCopieWeb(e.ECH_DATE),
-                                ZUBValSQL::Monnaie(e.ECH_MONTANT), QString::number(e.ECH_VAL_ECR),
-                                QString::number(e.ECH_BQE_DOSSIER), QString::number(e.ECH_BQE_TIERS), TexteCopieWeb(regl),
-                                QString::number(echeance)));
+        envoi.Ajouter(insertion, {QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %8)")
+                                      .arg(QString::number(copie.value()), DateCopieWeb(e.ECH_DATE), ZUBValSQL::Monnaie(e.ECH_MONTANT),
+                                           QString::number(e.ECH_VAL_ECR), QString::number(e.ECH_BQE_DOSSIER),
+                                           QString::number(e.ECH_BQE_TIERS), TexteCopieWeb(regl), QString::number(echeance))});
     }
+    envoi.Vider();
     bloc.Valider();
 }
 

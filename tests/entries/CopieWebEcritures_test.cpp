@@ -253,7 +253,8 @@ TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
     ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0", LibelleDifficile), eeOk);
     ASSERT_EQ(this->Ligne(g, 10, "445660", "20", "0", QStringLiteral("TVA")), eeOk);
     ASSERT_EQ(this->Ligne(g, 12, "401000", "0", "120", QStringLiteral("Fin\\")), eeOk);
-    g.AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("120"), 0, 0, 0, u'C', false);
+    g.AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("70"), 0, 0, 0, u'C', false);
+    g.AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("50"), 0, 0, 0, u'C', false);
     ASSERT_EQ(g.Valider(true), eeOk);
     ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0), eeOk);
     ASSERT_EQ(this->Ligne(g, 20, "401000", "120", "0"), eeOk);
@@ -261,6 +262,7 @@ TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
     ASSERT_EQ(g.Valider(true), eeOk);
     g.Synchroniser(false, 0);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 2);
     this->VerifierCopie();
     this->VerifierCoherence();
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")),
