@@ -25,6 +25,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -252,6 +253,7 @@ private:
     void SynchroniserAnalytiqueVistane(TZUBDataBase& Copie);
     void SynchroniserEcheancesVistane(TZUBDataBase& Copie);
     static QMap<int, int> LignesDansLaCopie(TZUBDataBase& Copie, const std::set<int>& Lignes);
+    static QStringList ListesDeCodes(const std::set<int>& Codes);
     void SynchroniserBalancesVistane(TZUBDataBase& Copie);
     // The generator's entry code -> the entry's code in the copy, read back after the entries.
     QMap<int, int> FCodesEcrVistane;

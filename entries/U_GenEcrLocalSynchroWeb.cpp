@@ -28,6 +28,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -288,43 +289,65 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
 }
 
 // Each analytic row names the copy's line found by the line's code in the dossier; a line that
-// was in the copy already loses its rows there first, as in the dossier.
+// was in the copy already loses its rows there first, as in the dossier. Rows go as multi-row
+// inserts; a row whose line the copy lacks is not written.
 void TSynchroniserEcritureLocale::SynchroniserAnalytiqueVistane(TZUBDataBase& Copie)
 {
     if (F.Analytique.isEmpty()) return;
     DemarrerAvancement(int(F.Analytique.size()), QStringLiteral("Génération de l'analytique Vistane..."));
     TZUBBlocTransactionnel bloc(Copie);
-    std::set<int> videes;
+    std::set<int> lignes, videes;
+    for (const TAnalytique& a : std::as_const(F.Analytique))
+        if (const int ligne = FCodesLe.value(a.LE_CODE, 0); ligne != 0) {
+            lignes.insert(ligne);
+            if (a.LE_CODE > 0) videes.insert(ligne);
+        }
+    for (const QString& liste : ListesDeCodes(videes))
+        Envoyer(Copie, QStringLiteral("DELETE ANALYTIQUE FROM ANALYTIQUE INNER JOIN LIGNE_ECRITURE ON ANALYTIQUE.LE_CODE = "
+                                      "LIGNE_ECRITURE.LE_CODE WHERE LIGNE_ECRITURE.LE_CODE_MDB IN (%1)")
+                           .arg(liste));
+    const QMap<int, int> lignesCopie = LignesDansLaCopie(Copie, lignes);
+    TRequeteVistane insertion;
+    insertion.Insertion = QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, "
+                                         "ANA_CRE_PIV, ANA_QTE, ANA_QTE2, LE_CODE) VALUES ");
+    TEnvoiCopie envoi(Copie);
     for (const TAnalytique& a : std::as_const(F.Analytique)) {
         IncrementerAvancement();
-        const int ligne = FCodesLe.value(a.LE_CODE, 0);
-        if (ligne == 0) continue;
-        if (a.LE_CODE > 0 && videes.insert(ligne).second)
-            Envoyer(Copie, QStringLiteral("DELETE ANALYTIQUE FROM ANALYTIQUE INNER JOIN LIGNE_ECRITURE ON ANALYTIQUE.LE_CODE = "
-                                          "LIGNE_ECRITURE.LE_CODE WHERE LIGNE_ECRITURE.LE_CODE_MDB = %1")
-                               .arg(ligne));
-        Envoyer(Copie, QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, "
-                                      "ANA_CRE_PIV, ANA_QTE, ANA_QTE2, LE_CODE) SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, "
-                                      "LE_CODE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %10 LIMIT 1")
-                           .arg(TexteCopieWeb(a.ANA_N1), TexteCopieWeb(a.ANA_N2), TexteCopieWeb(a.ANA_N3),
-                                ZUBValSQL::Monnaie(a.ANA_DEB), ZUBValSQL::Monnaie(a.ANA_DEB_PIV), ZUBValSQL::Monnaie(a.ANA_CRE),
-                                ZUBValSQL::Monnaie(a.ANA_CRE_PIV), ZUBValSQL::Monnaie(a.ANA_QTE),
-                                ZUBValSQL::Monnaie(a.ANA_QTE2), QString::number(ligne)));
+        const auto copie = lignesCopie.constFind(FCodesLe.value(a.LE_CODE, 0));
+        if (copie == lignesCopie.cend()) continue;
+        envoi.Ajouter(insertion, {QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
+                                      .arg(TexteCopieWeb(a.ANA_N1), TexteCopieWeb(a.ANA_N2), TexteCopieWeb(a.ANA_N3),
+                                           ZUBValSQL::Monnaie(a.ANA_DEB), ZUBValSQL::Monnaie(a.ANA_DEB_PIV),
+                                           ZUBValSQL::Monnaie(a.ANA_CRE), ZUBValSQL::Monnaie(a.ANA_CRE_PIV),
+                                           ZUBValSQL::Monnaie(a.ANA_QTE), ZUBValSQL::Monnaie(a.ANA_QTE2),
+                                           QString::number(copie.value()))});
     }
+    envoi.Vider();
     bloc.Valider();
 }
 
+// The codes given, as comma-separated lists of at most a thousand, for "IN (...)".
+QStringList TSynchroniserEcritureLocale::ListesDeCodes(const std::set<int>& Codes)
+{
+    constexpr qsizetype ParListe = 1000;
+    QStringList listes;
+    QStringList liste;
+    for (const int code : Codes) {
+        liste << QString::number(code);
+        if (liste.size() == ParListe) listes << std::exchange(liste, {}).join(u',');
+    }
+    if (!liste.isEmpty()) listes << liste.join(u',');
+    return listes;
+}
+
 // The copy's codes of the lines whose codes in the dossier are given, read in a few queries
-// rather than one for each due date; a line the copy lacks has none.
+// rather than one for each row naming them; a line the copy lacks has none.
 QMap<int, int> TSynchroniserEcritureLocale::LignesDansLaCopie(TZUBDataBase& Copie, const std::set<int>& Lignes)
 {
-    constexpr std::size_t ParRequete = 1000;
     QMap<int, int> codes;
-    for (auto debut = Lignes.begin(); debut != Lignes.end();) {
-        QStringList liste;
-        for (; debut != Lignes.end() && std::size_t(liste.size()) < ParRequete; ++debut) liste << QString::number(*debut);
+    for (const QString& liste : ListesDeCodes(Lignes)) {
         auto lues = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT LE_CODE_MDB, LE_CODE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB IN (%1)")
-                                                    .arg(liste.join(u',')),
+                                                    .arg(liste),
                                          true);
         for (lues->First(); !lues->Eof(); lues->Next())
             if (const int ligne = lues->Fields(0).AsInteger(); !codes.contains(ligne)) codes.insert(ligne, lues->Fields(1).AsInteger());

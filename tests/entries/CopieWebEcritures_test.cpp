@@ -611,6 +611,29 @@ TYPED_TEST(CopieWebEcritures, LignesNouvellesEtLeurEcritureDansLaCopie)
     ZUBLog::Initialiser();
 }
 
+// The in-memory generator's analytic rows in the copy: those of new lines, then those of a loaded
+// line given a new row, which replace the line's rows in the copy as in the dossier.
+TYPED_TEST(CopieWebEcritures, AnalytiqueEnMemoireDansLaCopie)
+{
+    this->OuvrirAnalytiqueEtEcheances();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    this->EcritureAchat(g);
+    if (this->HasFatalFailure()) return;
+    this->EcritureAchat(g);
+    if (this->HasFatalFailure()) return;
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 4);
+    this->VerifierCopie();
+    const int code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
+    g.ChargerEcriture(code, false);
+    g.AjouterAnalytique(0, QStringLiteral("S3"), QString(), QString(), QString(), Mt("10"), Currency(), false, Currency(), Currency());
+    ASSERT_EQ(g.Valider(true), eeOk);
+    g.Synchroniser(false, 0);
+    this->VerifierCopie();
+}
+
 // A run reads back only the entries it marked: another run's marks in the copy, on an entry of
 // the same temporary code, neither lend its lines an entry nor are reset by it.
 TYPED_TEST(CopieWebEcritures, DeuxRunsSurUneCopie)
