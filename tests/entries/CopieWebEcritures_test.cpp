@@ -443,9 +443,10 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
 
 // An entry the copy lacks, brought there by the in-memory generator, whose run's copy step then
 // fails (an error at its lines, the server dropping the run's connection before the balances, the
-// copy refusing to update its balance): the copy's balance is left as it was, with the entry's
-// rows; the entry's next copy and a run that succeeds make the copy equal to the dossier, each
-// line counted once in its balance.
+// copy refusing to update its balance), or whose header's row does not reach the copy (its lines
+// left out then): the copy's balance is left as it was, with the entry's rows; the entry's next
+// copy and a run that succeeds make the copy equal to the dossier, each line counted once in its
+// balance.
 TYPED_TEST(CopieWebEcritures, RattrapageEnMemoireInterrompu)
 {
     this->Ouvrir();
@@ -465,14 +466,16 @@ TYPED_TEST(CopieWebEcritures, RattrapageEnMemoireInterrompu)
     const QStringList avant = this->LireCopie(balances);
     ASSERT_EQ(avant, (QStringList{QStringLiteral("512000:0.0000/40.0000"), QStringLiteral("606100:40.0000/0.0000")}));
     const QString epargnee = this->ConnexionDuModule();
-    enum TPanne { tpErreurLignes, tpCoupureAvantBalances, tpBalanceRefusee };
-    for (const TPanne panne : {tpErreurLignes, tpCoupureAvantBalances, tpBalanceRefusee}) {
+    enum TPanne { tpErreurLignes, tpCoupureAvantBalances, tpBalanceRefusee, tpEnteteRetiree };
+    for (const TPanne panne : {tpErreurLignes, tpCoupureAvantBalances, tpBalanceRefusee, tpEnteteRetiree}) {
         SCOPED_TRACE(int(panne));
-        TGenererEcritureLocale g(tmgeMultiEcriture);
+        GenerateurEnFile g;
         g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
         g.ChargerEcriture(code, false);
         EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }), QStringLiteral("<rien>"));
         EXPECT_EQ(this->LireCopie(balances), avant);
+        if (panne == tpEnteteRetiree)
+            EXPECT_EQ(g.EnAttente().EcrituresVistane.removeIf([](const TRequeteVistane& r) { return r.Fin == tfrEcriture; }), 1);
         int vues = 0;
         TSynchroniserEcritureLocale::SurEtape() = [this, panne, &vues, &epargnee](const QString& Etape) {
             if (Etape != QStringLiteral("Génération des lignes d'écritures Vistane...")) return;
@@ -486,8 +489,11 @@ TYPED_TEST(CopieWebEcritures, RattrapageEnMemoireInterrompu)
         const QString message = Message([&g] { g.Synchroniser(false, 0); });
         TSynchroniserEcritureLocale::SurEtape() = nullptr;
         if (panne == tpBalanceRefusee) this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour")))
-            << message.toStdString();
+        if (panne == tpEnteteRetiree)
+            EXPECT_EQ(message, QStringLiteral("<rien>"));
+        else
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour")))
+                << message.toStdString();
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
                   QStringList{QStringLiteral("0")});
         EXPECT_EQ(this->LireCopie(balances), avant);
@@ -611,20 +617,23 @@ TYPED_TEST(CopieWebEcritures, LignesNouvellesEtLeurEcritureDansLaCopie)
     ZUBLog::Initialiser();
 }
 
-// The in-memory generator's analytic rows in the copy: those of new lines, then those of a loaded
-// line given a new row, which replace the line's rows in the copy as in the dossier.
+// The in-memory generator's analytic rows and due dates in the copy: those of new lines (more
+// lines than the copy's codes are read at a time), then those of a loaded line given a new row,
+// which replace the line's rows in the copy as in the dossier.
 TYPED_TEST(CopieWebEcritures, AnalytiqueEnMemoireDansLaCopie)
 {
     this->OuvrirAnalytiqueEtEcheances();
     if (this->HasFatalFailure()) return;
     TGenererEcritureLocale g(tmgeMultiEcriture);
     g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-    this->EcritureAchat(g);
-    if (this->HasFatalFailure()) return;
-    this->EcritureAchat(g);
-    if (this->HasFatalFailure()) return;
+    constexpr int Achats = 1001;
+    for (int i = 0; i < Achats; ++i) {
+        this->EcritureAchat(g);
+        if (this->HasFatalFailure()) return;
+    }
     g.Synchroniser(false, 0);
-    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 4);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2 * Achats);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), Achats);
     this->VerifierCopie();
     const int code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
     g.ChargerEcriture(code, false);
