@@ -293,16 +293,20 @@ void TDataModuleBDDCompta::MAJBalanceMySQL(TZUBDataBase& Copie, const QString& C
     TZUBDataBase& copie = Copie;
     const QString suffixe = DateEcr > DateFinExercice() ? QStringLiteral("P1") : QString();
     const QString code = TexteCopieWeb(CptCode);
+    // The row read with a lock, in the block that writes it back: inside a longer transaction of
+    // the copy (a synchronisation's) a plain read gives the transaction's snapshot, and the total
+    // written from it would drop a movement another connection committed since.
+    TZUBBlocTransactionnel bloc(copie);
     auto requete = ZUBBdd::CreerRequete(
         copie,
         QStringLiteral("SELECT COMPTE.CPT_ACT, BALANCE.CPT_CODE, BALANCE.BAL_DEB_N%1 AS DEBIT, BALANCE.BAL_CRE_N%1 AS CREDIT "
-                       "FROM COMPTE RIGHT JOIN BALANCE ON COMPTE.CPT_CODE = BALANCE.CPT_CODE WHERE BALANCE.CPT_CODE = %2")
+                       "FROM COMPTE RIGHT JOIN BALANCE ON COMPTE.CPT_CODE = BALANCE.CPT_CODE WHERE BALANCE.CPT_CODE = %2 "
+                       "FOR UPDATE")
             .arg(suffixe, code),
         true);
     const bool ligne = !requete->IsEmpty();
     const bool actif = ligne && VarToStr(requete->FieldByName(QStringLiteral("CPT_ACT")).Value()) == u"O";
     const QString activer = QStringLiteral("UPDATE COMPTE SET CPT_ACT = \"o\" WHERE (CPT_CODE = %1)").arg(code);
-    TZUBBlocTransactionnel bloc(copie);
     if (!ligne) {
         ZUBBdd::ExecuterSQL(copie, QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, CYC_CODE, BAL_DEB_N%1, BAL_CRE_N%1) "
                                                   "VALUES(%2, %3, %4, %5, %6)")

@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <utility>
+
 namespace {
 
 template <class Contexte>
@@ -275,6 +277,32 @@ TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
               QStringList{QStringLiteral("0")});
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '606100'")),
               QStringList{QStringLiteral("Achats (copie)")});
+}
+
+// The copy's balance moved by another connection while a run's copy step is under way (after the
+// run has read its entries back): the run's movements add to that one, none is lost.
+TYPED_TEST(CopieWebEcritures, BalanceDeLaCopieMouvementeePendantLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    this->EcritureOD(g);
+    if (this->HasFatalFailure()) return;
+    g.Synchroniser(false, 0);
+    const QString balance = QStringLiteral("SELECT CONCAT(BAL_DEB_N, '/', BAL_CRE_N) FROM BALANCE WHERE CPT_CODE = '606100'");
+    ASSERT_EQ(this->LireCopie(balance), QStringList{QStringLiteral("100.0000/0.0000")});
+    this->EcritureOD(g, u'E', "40");
+    if (this->HasFatalFailure()) return;
+    bool mouvement = false;   // once, at the lines (the due dates' step has the same caption)
+    TSynchroniserEcritureLocale::SurEtape() = [this, &mouvement](const QString& Etape) {
+        if (Etape == QStringLiteral("Génération des lignes d'écritures Vistane...") && !std::exchange(mouvement, true))
+            this->SqlCopie(QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = BAL_DEB_N + 5 WHERE CPT_CODE = '606100'"));
+    };
+    const QString message = Message([&g] { g.Synchroniser(false, 0); });
+    TSynchroniserEcritureLocale::SurEtape() = nullptr;
+    EXPECT_EQ(message, QStringLiteral("<rien>"));
+    EXPECT_EQ(this->LireCopie(balance), QStringList{QStringLiteral("145.0000/0.0000")});
 }
 
 // A copy that fails in the middle of its step leaves the dossier's entries, the message says so,
