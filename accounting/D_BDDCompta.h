@@ -186,8 +186,14 @@ public:
                     bool IgnorerRazVisasNp1, bool ActiverCompte, bool RazVisasRevCompte);
     void MAJBalanceMySQL(const QString& CptCode, const QString& CycCode, QChar CptCateg, Currency Debit, Currency Credit,
                          TDateTime DateEcr);
+    // The same on Copie, another connection to the web copy (a synchronisation's own, inside its
+    // transaction).
+    void MAJBalanceMySQL(TZUBDataBase& Copie, const QString& CptCode, const QString& CycCode, QChar CptCateg, Currency Debit,
+                         Currency Credit, TDateTime DateEcr);
     // The copy's side of MAJBalance alone, for a movement the dossier's balance already holds:
-    // the account's category and cycle read from its row of BALANCE, then MAJBalanceMySQL.
+    // the account's category and cycle read from its row of BALANCE, then MAJBalanceMySQL on
+    // Copie.
+    void MAJBalanceCopie(TZUBDataBase& Copie, const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr);
     void MAJBalanceCopie(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr);
     void GererDerevision(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr,
                          bool IgnorerRazVisasNp1);
@@ -247,7 +253,7 @@ private:
     static bool CompteAvecVisa(TMemDataSet& Balance);
     void ActiverCompteBalance(const QString& CptCode);
     void PositionnerLigneBalance(const QString& CptCode);
-    void MAJBalanceCopie(Currency Debit, Currency Credit, TDateTime DateEcr);
+    void MAJBalanceCopie(TZUBDataBase& Copie, Currency Debit, Currency Credit, TDateTime DateEcr);
     void RazVisasMouvement(const QString& CptCode, TDateTime DateEcr, bool IgnorerRazVisasNp1);
     void AjouterMontants(const QString& Suffixe, Currency Debit, Currency Credit);
     void AjouterMontantsRevision(TDateTime DateEcr, Currency Debit, Currency Credit);

@@ -106,12 +106,12 @@ void TDataModuleBDDCompta::MAJBalance(const QString& CptCode, Currency Debit, Cu
         RafraichirTableauAccueil = true;
     }
     if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL)
-        MAJBalanceCopie(Debit, Credit, DateEcr);
+        MAJBalanceCopie(*FMySQLDataBaseDB_D_COMPTA, Debit, Credit, DateEcr);
 }
 
 // The movement applied to the copy, with the category and cycle of the account's row at which
 // TableBALANCEBrute stands; a row without a one-letter category takes the account's type.
-void TDataModuleBDDCompta::MAJBalanceCopie(Currency Debit, Currency Credit, TDateTime DateEcr)
+void TDataModuleBDDCompta::MAJBalanceCopie(TZUBDataBase& Copie, Currency Debit, Currency Credit, TDateTime DateEcr)
 {
     TZUBTable& balance = *FTableBALANCEBrute;
     const QString compte = TexteChamp(balance, "CPT_CODE");
@@ -122,13 +122,19 @@ void TDataModuleBDDCompta::MAJBalanceCopie(Currency Debit, Currency Credit, TDat
         balance.FieldByName(QStringLiteral("CPT_CATEG")).SetAsString(categorie);
         balance.Post();
     }
-    MAJBalanceMySQL(compte, TexteChamp(balance, "CYC_CODE"), categorie.at(0), Debit, Credit, DateEcr);
+    MAJBalanceMySQL(Copie, compte, TexteChamp(balance, "CYC_CODE"), categorie.at(0), Debit, Credit, DateEcr);
+}
+
+void TDataModuleBDDCompta::MAJBalanceCopie(TZUBDataBase& Copie, const QString& CptCode, Currency Debit, Currency Credit,
+                                           TDateTime DateEcr)
+{
+    PositionnerLigneBalance(CptCode);
+    MAJBalanceCopie(Copie, Debit, Credit, DateEcr);
 }
 
 void TDataModuleBDDCompta::MAJBalanceCopie(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr)
 {
-    PositionnerLigneBalance(CptCode);
-    MAJBalanceCopie(Debit, Credit, DateEcr);
+    MAJBalanceCopie(*FMySQLDataBaseDB_D_COMPTA, CptCode, Debit, Credit, DateEcr);
 }
 
 void TDataModuleBDDCompta::ActiverCompteBalance(const QString& CptCode)
@@ -278,19 +284,29 @@ bool TDataModuleBDDCompta::DossierAvecCompteActif()
 void TDataModuleBDDCompta::MAJBalanceMySQL(const QString& CptCode, const QString& CycCode, QChar CptCateg, Currency Debit,
                                            Currency Credit, TDateTime DateEcr)
 {
-    TZUBDataBase& copie = *FMySQLDataBaseDB_D_COMPTA;
+    MAJBalanceMySQL(*FMySQLDataBaseDB_D_COMPTA, CptCode, CycCode, CptCateg, Debit, Credit, DateEcr);
+}
+
+void TDataModuleBDDCompta::MAJBalanceMySQL(TZUBDataBase& Copie, const QString& CptCode, const QString& CycCode, QChar CptCateg,
+                                           Currency Debit, Currency Credit, TDateTime DateEcr)
+{
+    TZUBDataBase& copie = Copie;
     const QString suffixe = DateEcr > DateFinExercice() ? QStringLiteral("P1") : QString();
     const QString code = TexteCopieWeb(CptCode);
+    // The row read with a lock, in the block that writes it back: inside a longer transaction of
+    // the copy (a synchronisation's) a plain read gives the transaction's snapshot, and the total
+    // written from it would drop a movement another connection committed since.
+    TZUBBlocTransactionnel bloc(copie);
     auto requete = ZUBBdd::CreerRequete(
         copie,
         QStringLiteral("SELECT COMPTE.CPT_ACT, BALANCE.CPT_CODE, BALANCE.BAL_DEB_N%1 AS DEBIT, BALANCE.BAL_CRE_N%1 AS CREDIT "
-                       "FROM COMPTE RIGHT JOIN BALANCE ON COMPTE.CPT_CODE = BALANCE.CPT_CODE WHERE BALANCE.CPT_CODE = %2")
+                       "FROM COMPTE RIGHT JOIN BALANCE ON COMPTE.CPT_CODE = BALANCE.CPT_CODE WHERE BALANCE.CPT_CODE = %2 "
+                       "FOR UPDATE")
             .arg(suffixe, code),
         true);
     const bool ligne = !requete->IsEmpty();
     const bool actif = ligne && VarToStr(requete->FieldByName(QStringLiteral("CPT_ACT")).Value()) == u"O";
     const QString activer = QStringLiteral("UPDATE COMPTE SET CPT_ACT = \"o\" WHERE (CPT_CODE = %1)").arg(code);
-    TZUBBlocTransactionnel bloc(copie);
     if (!ligne) {
         ZUBBdd::ExecuterSQL(copie, QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, CYC_CODE, BAL_DEB_N%1, BAL_CRE_N%1) "
                                                   "VALUES(%2, %3, %4, %5, %6)")

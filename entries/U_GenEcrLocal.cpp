@@ -591,7 +591,7 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
         return std::exchange(FDonnees, TDonneesSynchro());
     }
     TDonneesSynchro d;
-    auto copieDeLEcriture = [EcrCode](const TRequeteVistane& r) { return r.ECR_CODE == EcrCode; };
+    auto copieDeLEcriture = [EcrCode](const auto& r) { return r.ECR_CODE == EcrCode; };
     const auto e = FDonnees.Ecritures.find(EcrCode);
     if (e != FDonnees.Ecritures.end()) {
         d.Ecritures.insert(*e);
@@ -627,6 +627,7 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
     deplacer(FDonnees.Lettrage, d.Lettrage, [EcrCode](const TLigneLettrage& g) { return g.ECR_CODE == EcrCode; });
     deplacer(FDonnees.EcrituresVistane, d.EcrituresVistane, copieDeLEcriture);
     deplacer(FDonnees.LignesVistane, d.LignesVistane, copieDeLEcriture);
+    deplacer(FDonnees.BalancesVistane, d.BalancesVistane, copieDeLEcriture);
     d.ComptesVistane = std::exchange(FDonnees.ComptesVistane, {});
     d.Balances = std::exchange(FDonnees.Balances, {});
     d.SectionsDerev = std::exchange(FDonnees.SectionsDerev, {});

@@ -162,7 +162,7 @@ bool TDonneesSynchro::Vide() const
            SectionsDerev.empty() && Echeances.isEmpty() && EcheancesASupprimer.isEmpty() && Analytique.isEmpty() &&
            HistoAnalytique.isEmpty() && RepartTVA.isEmpty() && Balances.isEmpty() && Lettrage.isEmpty() &&
            ChargesPeriodiques.isEmpty() && VMP.isEmpty() && ComptesVistane.isEmpty() && EcrituresVistane.isEmpty() &&
-           LignesVistane.isEmpty();
+           LignesVistane.isEmpty() && BalancesVistane.isEmpty();
 }
 
 quint32 NouvelIdentifiantRun()

@@ -25,6 +25,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -89,10 +90,36 @@ using TSectionAna = std::tuple<QString, QString, QString>;
 // A row that only an insert can have written (a new entry, a new line) is queued as the values
 // of one row, "(...)", Insertion holding the statement's head "INSERT INTO T (...) VALUES ": the
 // synchronisation sends consecutive rows of one head as one multi-row insert.
+// The generator's own rows end with the codes the run fills in, kept beside the text rather than
+// written into it as placeholders (Fin): the run neither looks for them nor can mistake a value
+// for one. Requete then holds the row up to them, "(v1, ..., vn, ".
+enum TFinRangVistane {
+    tfrTexte,      // the text is whole, its codes placeholders
+    tfrEcriture,   // the entry ECR_CODE's code in the dossier (ECR_CODE_MDB), then the run's identifier
+    tfrLigne,      // the line LE_CODE's code in the dossier (LE_CODE_MDB), then its entry's code in the copy
+};
 struct TRequeteVistane {
     int ECR_CODE = 0;
     QString Requete;
     QString Insertion;
+    TFinRangVistane Fin = tfrTexte;
+    int LE_CODE = 0;
+    // tfrLigne: the entry's code in the copy when the generator knows it, else 0 for the code the
+    // run reads back for ECR_CODE.
+    int EcrCodeCopie = 0;
+};
+// A movement of the copy's balance alone, queued with the entry ECR_CODE brought to the copy
+// (CopierDansNetvane), whose movements the dossier's balance holds already: it goes in the copy
+// step's transaction with the entry's rows, so that a failed step leaves the copy's balance as
+// it was and the entry's next copy counts it once.
+struct TBalanceVistane {
+    int ECR_CODE = 0;
+    QString CPT_CODE;
+    QString CYC_CODE;
+    QChar CPT_CATEG;
+    Currency Debit;
+    Currency Credit;
+    TDateTime Date;
 };
 inline QString PlaceEcriture(int Code) { return QStringLiteral(";°£;") + QString::number(Code) + QStringLiteral(";°£;"); }
 inline QString PlaceLigne(int Code) { return QStringLiteral(";µ%;") + QString::number(Code) + QStringLiteral(";µ%;"); }
@@ -123,6 +150,7 @@ struct TDonneesSynchro {
     QMap<QString, QString> ComptesVistane;
     QList<TRequeteVistane> EcrituresVistane;
     QList<TRequeteVistane> LignesVistane;
+    QList<TBalanceVistane> BalancesVistane;
     bool SynchroniserVistane = false;
     bool Vide() const;
 };
@@ -221,9 +249,12 @@ private:
     void SynchroniserComptesVistane(TZUBDataBase& Copie);
     void SynchroniserEcrituresVistane(TZUBDataBase& Copie);
     void SynchroniserLignesEcritureVistane(TZUBDataBase& Copie);
+    bool EcritureDansLaCopie(int Ecriture, int Ligne, int& Code) const;
     void SynchroniserAnalytiqueVistane(TZUBDataBase& Copie);
     void SynchroniserEcheancesVistane(TZUBDataBase& Copie);
-    void SynchroniserBalancesVistane();
+    static QMap<int, int> LignesDansLaCopie(TZUBDataBase& Copie, const std::set<int>& Lignes);
+    static QStringList ListesDeCodes(const std::set<int>& Codes);
+    void SynchroniserBalancesVistane(TZUBDataBase& Copie);
     // The generator's entry code -> the entry's code in the copy, read back after the entries.
     QMap<int, int> FCodesEcrVistane;
 

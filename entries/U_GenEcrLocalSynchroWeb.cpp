@@ -2,8 +2,8 @@
 // statements the generator queued for the copy are sent there with the codes the run obtained in
 // place of their placeholders, then the lines' analytic rows and due dates, then the balances.
 // Texts are sent as written (no Jet rewriting); rows the run inserts into the copy's ECRITURE
-// carry its identifier in ECR_THREADID until the step ends, whatever its outcome. The entries go
-// in one transaction of the copy: all of the run's or none.
+// carry its identifier in ECR_THREADID until the step ends, whatever its outcome. The entries and
+// the balance movements they bring go in one transaction of the copy: all of the run's or none.
 
 #include "U_GenEcrLocalSynchro.h"
 
@@ -25,8 +25,10 @@
 #include <QRegularExpression>
 
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -122,28 +124,32 @@ void Envoyer(TZUBDataBase& Copie, const QString& Texte)
 class TEnvoiCopie {
 public:
     explicit TEnvoiCopie(TZUBDataBase& Copie) : FCopie(Copie) {}
-    void Ajouter(const TRequeteVistane& Modele, const QString& Texte)
+    // The statement or row of Modele, written as the parts given one after the other.
+    void Ajouter(const TRequeteVistane& Modele, std::initializer_list<QStringView> Parties)
     {
         if (Modele.Insertion.isEmpty()) {
             Vider();
-            Envoyer(FCopie, Texte);
+            QString texte;
+            for (const QStringView partie : Parties) texte += partie;
+            Envoyer(FCopie, texte);
             return;
         }
         if (!FLot.isEmpty() && Modele.Insertion != FInsertion) Vider();
         if (FLot.isEmpty()) {
             FInsertion = Modele.Insertion;
-            FLot = FInsertion;
+            FLot.reserve(TailleLot + 4096);
+            FLot += FInsertion;
         } else {
             FLot += u',';
         }
-        FLot += Texte;
+        for (const QStringView partie : Parties) FLot += partie;
         if (FLot.size() >= TailleLot) Vider();
     }
     void Vider()
     {
         if (FLot.isEmpty()) return;
         Envoyer(FCopie, FLot);
-        FLot.clear();
+        FLot.truncate(0);   // its room kept for the next batch
     }
 
 private:
@@ -175,10 +181,10 @@ void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
         SynchroniserLignesEcritureVistane(*copie);
         SynchroniserAnalytiqueVistane(*copie);
         SynchroniserEcheancesVistane(*copie);
+        SynchroniserBalancesVistane(*copie);
         EffacerMarquesThreadVistane(*copie);
         transaction.Valider();
         F.ComptesVistane.clear();
-        SynchroniserBalancesVistane();
     } catch (const std::exception& e) {
         const QString cause = QString::fromUtf8(e.what());
         try {
@@ -215,9 +221,12 @@ void TSynchroniserEcritureLocale::SynchroniserEcrituresVistane(TZUBDataBase& Cop
         TZUBBlocTransactionnel bloc(Copie);
         TEnvoiCopie envoi(Copie);
         for (const TRequeteVistane& r : std::as_const(F.EcrituresVistane)) {
-            int code = 0;
-            if (PremierCode(r.Requete, MotifCodeEcriture(), code) && FCodesEcr.value(code, 0) != 0) {
-                envoi.Ajouter(r, Remplacer(Remplacer(r.Requete, MotifCodeEcriture(), FCodesEcr.value(code)), MotifRun(), run));
+            if (r.Fin == tfrEcriture) {
+                // The row ends with the entry's code in the dossier and the run's identifier.
+                if (const int code = FCodesEcr.value(r.ECR_CODE, 0); code != 0)
+                    envoi.Ajouter(r, {r.Requete, QString::number(code), u", ", run, u")"});
+            } else if (int code = 0; PremierCode(r.Requete, MotifCodeEcriture(), code) && FCodesEcr.value(code, 0) != 0) {
+                envoi.Ajouter(r, {Remplacer(Remplacer(r.Requete, MotifCodeEcriture(), FCodesEcr.value(code)), MotifRun(), run)});
             }
             IncrementerAvancement();
         }
@@ -233,6 +242,19 @@ void TSynchroniserEcritureLocale::SynchroniserEcrituresVistane(TZUBDataBase& Cop
     }
 }
 
+// The code in the copy of the entry Ecriture (the generator's code) of the line whose code in the
+// dossier is Ligne; false, reported, when the copy does not hold it.
+bool TSynchroniserEcritureLocale::EcritureDansLaCopie(int Ecriture, int Ligne, int& Code) const
+{
+    const auto it = FCodesEcrVistane.constFind(Ecriture);
+    if (it == FCodesEcrVistane.cend()) {
+        ZUBLog::Signaler(QStringLiteral("Copie web : la ligne %1 n'est pas copiée, son écriture est absente de la copie").arg(Ligne));
+        return false;
+    }
+    Code = it.value();
+    return true;
+}
+
 // A line's statement goes once its line has its code in the dossier; its entry's placeholder
 // takes the entry's code in the copy. A statement whose entry the copy does not hold is not sent:
 // it would name an undefined entry there.
@@ -243,85 +265,136 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
     TEnvoiCopie envoi(Copie);
     for (const TRequeteVistane& r : std::as_const(F.LignesVistane)) {
         IncrementerAvancement();
+        if (r.Fin == tfrLigne) {
+            // The row ends with the line's code in the dossier and its entry's in the copy.
+            const int ligne = FCodesLe.value(r.LE_CODE, 0);
+            int ecriture = r.EcrCodeCopie;
+            if (ligne == 0 || (ecriture == 0 && !EcritureDansLaCopie(r.ECR_CODE, ligne, ecriture))) continue;
+            envoi.Ajouter(r, {r.Requete, QString::number(ligne), u", ", QString::number(ecriture), u")"});
+            continue;
+        }
         int ligne = 0;
         if (!PremierCode(r.Requete, MotifCodeLigne(), ligne) || FCodesLe.value(ligne, 0) == 0) continue;
         QString texte = r.Requete;
         int ecriture = 0;
         if (PremierCode(texte, MotifCodeEcriture(), ecriture)) {
-            if (!FCodesEcrVistane.contains(ecriture)) {
-                ZUBLog::Signaler(QStringLiteral("Copie web : la ligne %1 n'est pas copiée, son écriture est absente de la copie")
-                                     .arg(FCodesLe.value(ligne)));
-                continue;
-            }
-            texte = Remplacer(texte, MotifCodeEcriture(), FCodesEcrVistane.value(ecriture));
+            int code = 0;
+            if (!EcritureDansLaCopie(ecriture, FCodesLe.value(ligne), code)) continue;
+            texte = Remplacer(texte, MotifCodeEcriture(), code);
         }
-        envoi.Ajouter(r, Remplacer(texte, MotifCodeLigne(), FCodesLe.value(ligne)));
+        envoi.Ajouter(r, {Remplacer(texte, MotifCodeLigne(), FCodesLe.value(ligne))});
     }
     envoi.Vider();
     bloc.Valider();
 }
 
 // Each analytic row names the copy's line found by the line's code in the dossier; a line that
-// was in the copy already loses its rows there first, as in the dossier.
+// was in the copy already loses its rows there first, as in the dossier. Rows go as multi-row
+// inserts; a row whose line the copy lacks is not written.
 void TSynchroniserEcritureLocale::SynchroniserAnalytiqueVistane(TZUBDataBase& Copie)
 {
     if (F.Analytique.isEmpty()) return;
     DemarrerAvancement(int(F.Analytique.size()), QStringLiteral("Génération de l'analytique Vistane..."));
     TZUBBlocTransactionnel bloc(Copie);
-    std::set<int> videes;
+    std::set<int> lignes, videes;
+    for (const TAnalytique& a : std::as_const(F.Analytique))
+        if (const int ligne = FCodesLe.value(a.LE_CODE, 0); ligne != 0) {
+            lignes.insert(ligne);
+            if (a.LE_CODE > 0) videes.insert(ligne);
+        }
+    for (const QString& liste : ListesDeCodes(videes))
+        Envoyer(Copie, QStringLiteral("DELETE ANALYTIQUE FROM ANALYTIQUE INNER JOIN LIGNE_ECRITURE ON ANALYTIQUE.LE_CODE = "
+                                      "LIGNE_ECRITURE.LE_CODE WHERE LIGNE_ECRITURE.LE_CODE_MDB IN (%1)")
+                           .arg(liste));
+    const QMap<int, int> lignesCopie = LignesDansLaCopie(Copie, lignes);
+    TRequeteVistane insertion;
+    insertion.Insertion = QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, "
+                                         "ANA_CRE_PIV, ANA_QTE, ANA_QTE2, LE_CODE) VALUES ");
+    TEnvoiCopie envoi(Copie);
     for (const TAnalytique& a : std::as_const(F.Analytique)) {
         IncrementerAvancement();
-        const int ligne = FCodesLe.value(a.LE_CODE, 0);
-        if (ligne == 0) continue;
-        if (a.LE_CODE > 0 && videes.insert(ligne).second)
-            Envoyer(Copie, QStringLiteral("DELETE ANALYTIQUE FROM ANALYTIQUE INNER JOIN LIGNE_ECRITURE ON ANALYTIQUE.LE_CODE = "
-                                          "LIGNE_ECRITURE.LE_CODE WHERE LIGNE_ECRITURE.LE_CODE_MDB = %1")
-                               .arg(ligne));
-        Envoyer(Copie, QStringLiteral("INSERT INTO ANALYTIQUE (ANA_N1, ANA_N2, ANA_N3, ANA_DEB_ORG, ANA_DEB_PIV, ANA_CRE_ORG, "
-                                      "ANA_CRE_PIV, ANA_QTE, ANA_QTE2, LE_CODE) SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, "
-                                      "LE_CODE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %10 LIMIT 1")
-                           .arg(TexteCopieWeb(a.ANA_N1), TexteCopieWeb(a.ANA_N2), TexteCopieWeb(a.ANA_N3),
-                                ZUBValSQL::Monnaie(a.ANA_DEB), ZUBValSQL::Monnaie(a.ANA_DEB_PIV), ZUBValSQL::Monnaie(a.ANA_CRE),
-                                ZUBValSQL::Monnaie(a.ANA_CRE_PIV), ZUBValSQL::Monnaie(a.ANA_QTE),
-                                ZUBValSQL::Monnaie(a.ANA_QTE2), QString::number(ligne)));
+        const auto copie = lignesCopie.constFind(FCodesLe.value(a.LE_CODE, 0));
+        if (copie == lignesCopie.cend()) continue;
+        envoi.Ajouter(insertion, {QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
+                                      .arg(TexteCopieWeb(a.ANA_N1), TexteCopieWeb(a.ANA_N2), TexteCopieWeb(a.ANA_N3),
+                                           ZUBValSQL::Monnaie(a.ANA_DEB), ZUBValSQL::Monnaie(a.ANA_DEB_PIV),
+                                           ZUBValSQL::Monnaie(a.ANA_CRE), ZUBValSQL::Monnaie(a.ANA_CRE_PIV),
+                                           ZUBValSQL::Monnaie(a.ANA_QTE), ZUBValSQL::Monnaie(a.ANA_QTE2),
+                                           QString::number(copie.value()))});
     }
+    envoi.Vider();
     bloc.Valider();
 }
 
-// A due date whose line the copy lacks is left out and reported, never written with an undefined
-// line code.
+// The codes given, as comma-separated lists of at most a thousand, for "IN (...)".
+QStringList TSynchroniserEcritureLocale::ListesDeCodes(const std::set<int>& Codes)
+{
+    constexpr qsizetype ParListe = 1000;
+    QStringList listes;
+    QStringList liste;
+    for (const int code : Codes) {
+        liste << QString::number(code);
+        if (liste.size() == ParListe) listes << std::exchange(liste, {}).join(u',');
+    }
+    if (!liste.isEmpty()) listes << liste.join(u',');
+    return listes;
+}
+
+// The copy's codes of the lines whose codes in the dossier are given, read in a few queries
+// rather than one for each row naming them; a line the copy lacks has none.
+QMap<int, int> TSynchroniserEcritureLocale::LignesDansLaCopie(TZUBDataBase& Copie, const std::set<int>& Lignes)
+{
+    QMap<int, int> codes;
+    for (const QString& liste : ListesDeCodes(Lignes)) {
+        auto lues = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT LE_CODE_MDB, LE_CODE FROM LIGNE_ECRITURE WHERE LE_CODE_MDB IN (%1)")
+                                                    .arg(liste),
+                                         true);
+        for (lues->First(); !lues->Eof(); lues->Next())
+            if (const int ligne = lues->Fields(0).AsInteger(); !codes.contains(ligne)) codes.insert(ligne, lues->Fields(1).AsInteger());
+    }
+    return codes;
+}
+
+// The due dates go as multi-row inserts under their lines' codes in the copy. A due date whose
+// line the copy lacks is left out and reported, never written with an undefined line code.
 void TSynchroniserEcritureLocale::SynchroniserEcheancesVistane(TZUBDataBase& Copie)
 {
     DemarrerAvancement(int(F.Echeances.size()), QStringLiteral("Génération des lignes d'écritures Vistane..."));
     TZUBBlocTransactionnel bloc(Copie);
+    std::set<int> lignes;
+    for (const TEcheance& e : std::as_const(F.Echeances))
+        if (const int ligne = FCodesLe.value(e.LE_CODE, 0); ligne != 0 && FCodesEch.value(e.ECH_CODE, 0) != 0) lignes.insert(ligne);
+    const QMap<int, int> lignesCopie = LignesDansLaCopie(Copie, lignes);
+    TRequeteVistane insertion;
+    insertion.Insertion = QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
+                                         "ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES ");
+    TEnvoiCopie envoi(Copie);
     for (const TEcheance& e : std::as_const(F.Echeances)) {
         IncrementerAvancement();
         const int ligne = FCodesLe.value(e.LE_CODE, 0);
         const int echeance = FCodesEch.value(e.ECH_CODE, 0);
         if (ligne == 0 || echeance == 0) continue;
-        auto requete = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)")
-                                                       .arg(ligne),
-                                            true);
-        if (requete->IsEmpty()) {
+        const auto copie = lignesCopie.constFind(ligne);
+        if (copie == lignesCopie.cend()) {
             ZUBLog::Signaler(QStringLiteral("Copie web : l'échéance %1 n'est pas copiée, sa ligne %2 est absente de la copie")
                                  .arg(QString::number(echeance), QString::number(ligne)));
             continue;
         }
         const QString regl = e.ECH_REGL.isNull() ? QString() : QString(e.ECH_REGL);
-        Envoyer(Copie, QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_VAL_ECR, ECH_BQE_DOSSIER, "
-                                      "ECH_BQE_TIERS, ECH_REGL, ECH_CODE_MDB) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
-                           .arg(QString::number(requete->Fields(0).AsInteger()), DateCopieWeb(e.ECH_DATE),
-                                ZUBValSQL::Monnaie(e.ECH_MONTANT), QString::number(e.ECH_VAL_ECR),
-                                QString::number(e.ECH_BQE_DOSSIER), QString::number(e.ECH_BQE_TIERS), TexteCopieWeb(regl),
-                                QString::number(echeance)));
+        envoi.Ajouter(insertion, {QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %8)")
+                                      .arg(QString::number(copie.value()), DateCopieWeb(e.ECH_DATE), ZUBValSQL::Monnaie(e.ECH_MONTANT),
+                                           QString::number(e.ECH_VAL_ECR), QString::number(e.ECH_BQE_DOSSIER),
+                                           QString::number(e.ECH_BQE_TIERS), TexteCopieWeb(regl), QString::number(echeance))});
     }
+    envoi.Vider();
     bloc.Valider();
 }
 
 // The movements the dossier's balance took, for the entries the copy holds: the copy's balance
 // keeps the totals of N and of N+1 only, so one movement per account and side of the exercise's
-// end, at the date of its first movement.
-void TSynchroniserEcritureLocale::SynchroniserBalancesVistane()
+// end, at the date of its first movement. Then those of the entries brought to the copy, which
+// the dossier's balance held already. All in the step's transaction, with the rows they count.
+void TSynchroniserEcritureLocale::SynchroniserBalancesVistane(TZUBDataBase& Copie)
 {
     struct TTotal {
         TDateTime Date;
@@ -336,5 +409,8 @@ void TSynchroniserEcritureLocale::SynchroniserBalancesVistane()
             t.Credit += b.ECR_CREDIT;
         }
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
-    for (const auto& [cle, total] : totaux) dm.MAJBalanceCopie(cle.first, total.Debit, total.Credit, total.Date);
+    for (const auto& [cle, total] : totaux) dm.MAJBalanceCopie(Copie, cle.first, total.Debit, total.Credit, total.Date);
+    for (const TBalanceVistane& b : std::as_const(F.BalancesVistane))
+        if (FCodesEcrVistane.contains(b.ECR_CODE))
+            dm.MAJBalanceMySQL(Copie, b.CPT_CODE, b.CYC_CODE, b.CPT_CATEG, b.Debit, b.Credit, b.Date);
 }

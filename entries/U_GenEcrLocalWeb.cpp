@@ -10,21 +10,31 @@
 #include "U_GenEcrSuppression.h"
 #include "U_ModulesDonnees.h"
 #include "U_UtilsDivers.h"
+#include "U_UtilsGestionGeneral.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
+
+#include <cstdio>
 
 namespace {
 
 QString Lettre(QChar Valeur) { return TexteCopieWeb(Valeur.isNull() ? QString() : QString(Valeur)); }
 
 // A date as the double-quoted "y-m-d" the copy's DATE columns read.
-QString DateTexte(TDateTime D)
+QString CalculerDateTexte(TDateTime D)
 {
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(D, annee, mois, jour);
     return u'"' + QString::number(annee) + u'-' + QString::number(mois) + u'-' + QString::number(jour) + u'"';
+}
+
+// Most lines carry no date of their own: the empty one's text is made once.
+QString DateTexte(TDateTime D)
+{
+    static const QString vide = CalculerDateTexte(TDateTime());
+    return double(D) == 0.0 ? vide : CalculerDateTexte(D);
 }
 
 } // namespace
@@ -45,19 +55,23 @@ void TGenererEcritureLocale::MettreEnFileEnteteWeb(const TEcriture& Entete, bool
                                                                PlaceEcriture(Entete.ECR_CODE) + u')'});
         return;
     }
-    // The entry's row, queued as one row of a multi-row insert.
+    // The entry's row, queued as one row of a multi-row insert; the run adds its code in the
+    // dossier and the run's identifier.
     static const QString colonnes = QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, "
-                                                   "JNL_CODE, ECR_GED, ECR_CODE_MDB, ECR_CODE_TEMP, ECR_THREADID) VALUES ");
+                                                   "JNL_CODE, ECR_GED, ECR_CODE_TEMP, ECR_CODE_MDB, ECR_THREADID) VALUES ");
     static const QString colonnesAccesClient =
         QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, JNL_CODE, ECR_GED, "
-                       "ECR_CODE_MDB, ECR_CODE_TEMP, ECR_NETVANE, ECR_THREADID) VALUES ");
+                       "ECR_CODE_TEMP, ECR_NETVANE, ECR_CODE_MDB, ECR_THREADID) VALUES ");
     const bool accesClient = AvecDateNetvane || ModuleCommun().ModeAccesClient();
     QStringList tous = valeurs;
-    tous << PlaceEcriture(Entete.ECR_CODE) << QString::number(Entete.ECR_CODE);
+    tous << QString::number(Entete.ECR_CODE);
     if (accesClient) tous << DateCopieWeb(Entete.ECR_NETVANE);
-    tous << PlaceRun();
-    FDonnees.EcrituresVistane.append(
-        {Entete.ECR_CODE, u'(' + tous.join(QStringLiteral(", ")) + u')', accesClient ? colonnesAccesClient : colonnes});
+    TRequeteVistane rang;
+    rang.ECR_CODE = Entete.ECR_CODE;
+    rang.Requete = u'(' + tous.join(QStringLiteral(", ")) + QStringLiteral(", ");
+    rang.Insertion = accesClient ? colonnesAccesClient : colonnes;
+    rang.Fin = tfrEcriture;
+    FDonnees.EcrituresVistane.append(std::move(rang));
 }
 
 namespace {
@@ -79,36 +93,76 @@ const QStringList& ColonnesLigneWeb()
     return colonnes;
 }
 
-QStringList ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv)
+// A text field of a line, written as the copy holds it (TexteChampCopieWeb), and a whole number.
+struct TChampTexte {
+    const QString& Valeur;
+};
+struct TEntier {
+    qint64 Valeur;
+};
+
+// The line's values in the order of ColonnesLigneWeb, each given to Ajouter.
+template <class TAjout>
+void ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv, TAjout&& Ajouter)
 {
-    return {QString::number(L.LE_JOUR),
-            TexteChampCopieWeb(L.LE_PIECE),
-            TexteChampCopieWeb(L.LE_LIB),
-            TexteChampCopieWeb(L.LE_LET),
-            QString::number(BooleenEnEntier(L.LE_LETP1)),
-            DateTexte(L.LE_ANC),
-            DateTexte(L.LE_RAPP),
-            ZUBValSQL::Monnaie(L.LE_DEB_ORG),
-            ZUBValSQL::Monnaie(L.LE_CRE_ORG),
-            ZUBValSQL::Monnaie(DebPiv),
-            ZUBValSQL::Monnaie(CrePiv),
-            QString::number(L.LE_VAL_ECR),
-            QString::number(L.LE_FOLIO),
-            QString::number(L.LE_BQE_DOSSIER),
-            QString::number(L.LE_BQE_TIERS),
-            Lettre(L.LE_REGL),
-            QString::number(L.LE_ORDRE),
-            ZUBValSQL::Monnaie(L.LE_QTE),
-            TexteChampCopieWeb(L.UN_CODE),
-            TexteChampCopieWeb(L.LE_CPT_TRF),
-            TexteChampCopieWeb(L.CPT_CODE),
-            TexteChampCopieWeb(L.TVA_CODE),
-            TexteChampCopieWeb(L.LE_GED),
-            QString::number(BooleenEnEntier(L.LE_LET_PARTIEL)),
-            ZUBValSQL::Monnaie(L.LE_QTE2),
-            TexteChampCopieWeb(L.UN_CODE2),
-            TexteChampCopieWeb(L.LE_FACTURE)};
+    Ajouter(TEntier{L.LE_JOUR});
+    Ajouter(TChampTexte{L.LE_PIECE});
+    Ajouter(TChampTexte{L.LE_LIB});
+    Ajouter(TChampTexte{L.LE_LET});
+    Ajouter(TEntier{BooleenEnEntier(L.LE_LETP1)});
+    Ajouter(DateTexte(L.LE_ANC));
+    Ajouter(DateTexte(L.LE_RAPP));
+    Ajouter(ZUBValSQL::Monnaie(L.LE_DEB_ORG));
+    Ajouter(ZUBValSQL::Monnaie(L.LE_CRE_ORG));
+    Ajouter(ZUBValSQL::Monnaie(DebPiv));
+    Ajouter(ZUBValSQL::Monnaie(CrePiv));
+    Ajouter(TEntier{L.LE_VAL_ECR});
+    Ajouter(TEntier{L.LE_FOLIO});
+    Ajouter(TEntier{L.LE_BQE_DOSSIER});
+    Ajouter(TEntier{L.LE_BQE_TIERS});
+    Ajouter(Lettre(L.LE_REGL));
+    Ajouter(TEntier{L.LE_ORDRE});
+    Ajouter(ZUBValSQL::Monnaie(L.LE_QTE));
+    Ajouter(TChampTexte{L.UN_CODE});
+    Ajouter(TChampTexte{L.LE_CPT_TRF});
+    Ajouter(TChampTexte{L.CPT_CODE});
+    Ajouter(TChampTexte{L.TVA_CODE});
+    Ajouter(TChampTexte{L.LE_GED});
+    Ajouter(TEntier{BooleenEnEntier(L.LE_LET_PARTIEL)});
+    Ajouter(ZUBValSQL::Monnaie(L.LE_QTE2));
+    Ajouter(TChampTexte{L.UN_CODE2});
+    Ajouter(TChampTexte{L.LE_FACTURE});
 }
+
+// The values as a list, for the statements that name each column.
+struct TListeValeurs {
+    QStringList& Valeurs;
+    void operator()(const QString& Valeur) { Valeurs << Valeur; }
+    void operator()(TChampTexte Champ) { Valeurs << TexteChampCopieWeb(Champ.Valeur); }
+    void operator()(TEntier Entier) { Valeurs << QString::number(Entier.Valeur); }
+};
+
+// The values written at the end of a row's text, each followed by ", ": a row is made for each
+// line of a run, so nothing is made on the way that the row does not keep.
+struct TRangEnPlace {
+    QString& Texte;
+    void operator()(const QString& Valeur) { Suivant(Valeur); }
+    void operator()(TChampTexte Champ)
+    {
+        AjouterTexteChampCopieWeb(Texte, Champ.Valeur);
+        Texte += QLatin1StringView(", ");
+    }
+    void operator()(TEntier Entier)
+    {
+        char chiffres[24];
+        Suivant(QLatin1StringView(chiffres, std::snprintf(chiffres, sizeof chiffres, "%lld", static_cast<long long>(Entier.Valeur))));
+    }
+    void Suivant(auto Valeur)
+    {
+        Texte += Valeur;
+        Texte += QLatin1StringView(", ");
+    }
+};
 
 } // namespace
 
@@ -118,21 +172,29 @@ QStringList ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency C
 // when known, else by the entry's placeholder (an entry whose insert is queued).
 void TGenererEcritureLocale::MettreEnFileLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv)
 {
-    const QStringList valeurs = ValeursLigneWeb(L, DebPiv, CrePiv);
-    const QString ligne = PlaceLigne(L.LE_CODE);
     const bool codeConnu = FEcriture.ECR_CODE > 0 && FEcriture.ECR_CODE_MYSQL > 0;
-    const QString ecriture = codeConnu ? QString::number(FEcriture.ECR_CODE_MYSQL) : PlaceEcriture(FEcriture.ECR_CODE);
     if (L.LE_CODE < 0 && !FLignesCopieInserees.contains(L.LE_CODE)) {
+        // The row's values, the run adding the line's code in the dossier and the entry's in the copy.
         static const QString insertion = QStringLiteral("INSERT INTO LIGNE_ECRITURE (") +
                                          ColonnesLigneWeb().join(QStringLiteral(", ")) +
                                          QStringLiteral(", LE_CODE_MDB, ECR_CODE) VALUES ");
         FLignesCopieInserees.insert(L.LE_CODE);
-        FDonnees.LignesVistane.append({FEcriture.ECR_CODE,
-                                       u'(' + valeurs.join(QStringLiteral(", ")) + QStringLiteral(", ") + ligne +
-                                           QStringLiteral(", ") + ecriture + u')',
-                                       insertion});
+        TRequeteVistane rang;
+        rang.ECR_CODE = FEcriture.ECR_CODE;
+        rang.Requete.reserve(320);
+        rang.Requete += u'(';
+        ValeursLigneWeb(L, DebPiv, CrePiv, TRangEnPlace{rang.Requete});
+        rang.Insertion = insertion;
+        rang.Fin = tfrLigne;
+        rang.LE_CODE = L.LE_CODE;
+        rang.EcrCodeCopie = codeConnu ? FEcriture.ECR_CODE_MYSQL : 0;
+        FDonnees.LignesVistane.append(std::move(rang));
         return;
     }
+    QStringList valeurs;
+    ValeursLigneWeb(L, DebPiv, CrePiv, TListeValeurs{valeurs});
+    const QString ligne = PlaceLigne(L.LE_CODE);
+    const QString ecriture = codeConnu ? QString::number(FEcriture.ECR_CODE_MYSQL) : PlaceEcriture(FEcriture.ECR_CODE);
     TValeursCopieWeb paires;
     for (qsizetype i = 0; i < valeurs.size(); ++i) paires.append({ColonnesLigneWeb()[i], valeurs[i]});
     FDonnees.LignesVistane.append({FEcriture.ECR_CODE, QStringLiteral("UPDATE LIGNE_ECRITURE SET ") +
@@ -207,7 +269,12 @@ void TGenererEcritureLocale::CopierDansNetvane()
         if (l.LE_CODE > 0)
             for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, PlaceLigne(l.LE_CODE)))
                 FDonnees.LignesVistane.append({FEcriture.ECR_CODE, annexe});
-        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
+        // The copy's balance takes the line's movement with the entry's rows, in the copy step's
+        // transaction: written now, a failed step would leave it counted for a line the copy lacks.
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        if (dm.ParNetvane())
+            FDonnees.BalancesVistane.append({FEcriture.ECR_CODE, l.CPT_CODE, dm.TrouverCycle(l.CPT_CODE), TypeCompte(l.CPT_CODE),
+                                             debit, credit, DateLigne(l.LE_JOUR)});
     }
     // The copy's task names the copy's entry, whose code the run reads when it inserts the header
     // queued above: the insert follows it in the entries' statements.

@@ -10,7 +10,10 @@
 // the number on the server (the same by default). On the server, the same run is also measured
 // for a published dossier, its web copy on the server too, beside the run without copy
 // (MELIX_BENCH_LIGNES_COPIE lines, 100 000 by default); both runs count the entries and lines of
-// the dossier, the second those of the copy as well.
+// the dossier, the second those of the copy as well. The two runs alternate
+// MELIX_BENCH_REPETITIONS times (3 by default), each on a new dossier; the ratio is that of
+// their fastest runs (what other work on the machine adds is left out), the medians printed
+// beside it.
 
 #include "ExecuterBenchmarks.h"
 #include "CommunEssai.h"
@@ -40,6 +43,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -229,6 +233,24 @@ struct TResultat {
     double Generation = 0, Synchronisation = 0, Brut = 0, Cloture = 0;
 };
 TResultat Fichiers, Serveur, SansCopie, AvecCopie;
+
+// The times of the repeated runs of one side: its fastest run (with its generation) and its median.
+struct TRepetitions {
+    std::vector<TResultat> Runs;
+    const TResultat& Minimum() const
+    {
+        return *std::min_element(Runs.begin(), Runs.end(),
+                                 [](const TResultat& a, const TResultat& b) { return a.Synchronisation < b.Synchronisation; });
+    }
+    double Mediane() const
+    {
+        std::vector<double> t;
+        for (const TResultat& r : Runs) t.push_back(r.Synchronisation);
+        std::sort(t.begin(), t.end());
+        return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+    }
+};
+TRepetitions RepetitionsSansCopie, RepetitionsAvecCopie;
 
 double EnMemoireEtSynchronise(TDossier& Dossier, int NbLignes, double& Generation, double& Cloture)
 {
@@ -497,16 +519,20 @@ void SynchroServeurCopie(benchmark::State& Etat)
         Etat.SkipWithError("pas de serveur : lancer sous scripts/test-mariadb");
         return;
     }
+    const int repetitions = Nombre("MELIX_BENCH_REPETITIONS", 3);
     for (auto _ : Etat) {
-        {
-            TDossier dossier(true);
-            SansCopie.Synchronisation = EnMemoireEtSynchronise(dossier, nb, SansCopie.Generation, SansCopie.Cloture);
-            VerifierSynchronisation(dossier, nb, false);
+        for (int r = 0; r < repetitions; ++r) {
+            for (const bool copie : {false, true}) {
+                TDossier dossier(true);
+                if (copie) dossier.OuvrirCopie();
+                TResultat run;
+                run.Synchronisation = EnMemoireEtSynchronise(dossier, nb, run.Generation, run.Cloture);
+                VerifierSynchronisation(dossier, nb, copie);
+                (copie ? RepetitionsAvecCopie : RepetitionsSansCopie).Runs.push_back(run);
+            }
         }
-        TDossier dossier(true);
-        dossier.OuvrirCopie();
-        AvecCopie.Synchronisation = EnMemoireEtSynchronise(dossier, nb, AvecCopie.Generation, AvecCopie.Cloture);
-        VerifierSynchronisation(dossier, nb, true);
+        SansCopie = RepetitionsSansCopie.Minimum();
+        AvecCopie = RepetitionsAvecCopie.Minimum();
         Etat.SetIterationTime(AvecCopie.Synchronisation);
     }
     Etat.counters["lignes"] = nb;
@@ -533,11 +559,17 @@ int main(int argc, char** argv)
                         "rapport %.2f, sans la clôture %.2f\n",
                         nom, r.Brut, r.Synchronisation, r.Generation, r.Synchronisation - r.Generation - r.Cloture,
                         r.Cloture, r.Synchronisation / r.Brut, (r.Synchronisation - r.Cloture) / r.Brut);
-    if (SansCopie.Synchronisation > 0)
-        std::printf("copie web : sans copie %.1f s ; avec copie %.1f s (génération %.1f s, après la génération %.1f s) ; "
-                    "rapport %.2f\n",
-                    SansCopie.Synchronisation, AvecCopie.Synchronisation, AvecCopie.Generation,
+    if (SansCopie.Synchronisation > 0) {
+        std::printf("copie web, %zu runs de chaque côté, les plus rapides : sans copie %.1f s ; avec copie %.1f s (génération "
+                    "%.1f s, après la génération %.1f s) ; rapport %.2f\n",
+                    RepetitionsAvecCopie.Runs.size(), SansCopie.Synchronisation, AvecCopie.Synchronisation, AvecCopie.Generation,
                     AvecCopie.Synchronisation - AvecCopie.Generation, AvecCopie.Synchronisation / SansCopie.Synchronisation);
+        std::printf("copie web, médianes : sans copie %.1f s ; avec copie %.1f s ; rapport %.2f\n", RepetitionsSansCopie.Mediane(),
+                    RepetitionsAvecCopie.Mediane(), RepetitionsAvecCopie.Mediane() / RepetitionsSansCopie.Mediane());
+        for (std::size_t i = 0; i < RepetitionsAvecCopie.Runs.size(); ++i)
+            std::printf("  run %zu : sans copie %.2f s, avec copie %.2f s\n", i + 1, RepetitionsSansCopie.Runs[i].Synchronisation,
+                        RepetitionsAvecCopie.Runs[i].Synchronisation);
+    }
     std::printf("pic mémoire : %.0f Mo\n", PicMemoireMo());
     return 0;
 }

@@ -1,25 +1,39 @@
 #include "U_ValeursCopieWeb.h"
 
-#include "TexteOutils.h"
-
 #include <QStringList>
+
+void AjouterTexteCopieWeb(QString& Cible, QStringView Valeur)
+{
+    Cible += u'"';
+    for (const QChar c : Valeur) {
+        if (c == u'\\' || c == u'"') Cible += c;
+        Cible += c;
+    }
+    Cible += u'"';
+}
+
+void AjouterTexteChampCopieWeb(QString& Cible, QStringView Valeur)
+{
+    qsizetype fin = Valeur.size();
+    if (Valeur != u" ")
+        while (fin > 0 && Valeur[fin - 1].unicode() <= ' ') --fin;
+    AjouterTexteCopieWeb(Cible, Valeur.left(fin));
+}
 
 QString TexteCopieWeb(const QString& Valeur)
 {
     QString r;
     r.reserve(Valeur.size() + 2);
-    r += u'"';
-    for (const QChar c : Valeur) {
-        if (c == u'\\' || c == u'"') r += c;
-        r += c;
-    }
-    r += u'"';
+    AjouterTexteCopieWeb(r, Valeur);
     return r;
 }
 
 QString TexteChampCopieWeb(const QString& Valeur)
 {
-    return TexteCopieWeb(Valeur == u" " ? Valeur : TrimRight(Valeur));
+    QString r;
+    r.reserve(Valeur.size() + 2);
+    AjouterTexteChampCopieWeb(r, Valeur);
+    return r;
 }
 
 QString DateCopieWeb(TDateTime Valeur)

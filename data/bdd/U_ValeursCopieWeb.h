@@ -20,6 +20,9 @@ QString TexteCopieWeb(const QString& Valeur);
 // blanks dropped, a single blank kept), written as TexteCopieWeb writes it: the copy then holds
 // what the dossier holds.
 QString TexteChampCopieWeb(const QString& Valeur);
+// The same two written at the end of Cible, for a statement built in place.
+void AjouterTexteCopieWeb(QString& Cible, QStringView Valeur);
+void AjouterTexteChampCopieWeb(QString& Cible, QStringView Valeur);
 // A function writing a text as a literal: ZUBValSQLJet::Texte for the dossier's statements,
 // TexteCopieWeb for the copy's, where one statement is built for both.
 using TTexteSQL = QString (*)(const QString&);

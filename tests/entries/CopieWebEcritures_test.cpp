@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <utility>
+
 namespace {
 
 template <class Contexte>
@@ -48,6 +50,28 @@ protected:
         ASSERT_EQ(this->Ligne(G, 12, "401000", "0", "100", QStringLiteral("Fin\\")), eeOk);
         G.AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("100"), 0, 0, 0, u'C', false);
         ASSERT_EQ(G.Valider(true), eeOk);
+    }
+    // The id of the data module's own connection to the copy.
+    QString ConnexionDuModule()
+    {
+        return ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("SELECT CONNECTION_ID() AS ID"),
+                                    true)
+            ->Fields(0)
+            .AsString();
+    }
+    // The server drops every connection to the copy but the connection Epargnee (and the one
+    // it uses to do it).
+    void CouperCopieSauf(const QString& Epargnee)
+    {
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        QStringList victimes;
+        for (auto l = admin.Interroger(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                                                      "ID <> CONNECTION_ID() AND ID <> %2")
+                                           .arg(this->Copie, Epargnee));
+             l->Suivant();)
+            victimes << l->Texte(0);
+        ASSERT_FALSE(victimes.isEmpty());
+        for (const QString& id : victimes) admin.Executer(QStringLiteral("KILL %1").arg(id));
     }
     // The dossier opened and published with analytic accounting on one level (606100 analytic)
     // and due dates.
@@ -231,7 +255,8 @@ TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
     ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0", LibelleDifficile), eeOk);
     ASSERT_EQ(this->Ligne(g, 10, "445660", "20", "0", QStringLiteral("TVA")), eeOk);
     ASSERT_EQ(this->Ligne(g, 12, "401000", "0", "120", QStringLiteral("Fin\\")), eeOk);
-    g.AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("120"), 0, 0, 0, u'C', false);
+    g.AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("70"), 0, 0, 0, u'C', false);
+    g.AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("50"), 0, 0, 0, u'C', false);
     ASSERT_EQ(g.Valider(true), eeOk);
     ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0), eeOk);
     ASSERT_EQ(this->Ligne(g, 20, "401000", "120", "0"), eeOk);
@@ -239,6 +264,7 @@ TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
     ASSERT_EQ(g.Valider(true), eeOk);
     g.Synchroniser(false, 0);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 2);
     this->VerifierCopie();
     this->VerifierCoherence();
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")),
@@ -251,6 +277,32 @@ TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
               QStringList{QStringLiteral("0")});
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CPT_LIB FROM COMPTE WHERE CPT_CODE = '606100'")),
               QStringList{QStringLiteral("Achats (copie)")});
+}
+
+// The copy's balance moved by another connection while a run's copy step is under way (after the
+// run has read its entries back): the run's movements add to that one, none is lost.
+TYPED_TEST(CopieWebEcritures, BalanceDeLaCopieMouvementeePendantLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    this->EcritureOD(g);
+    if (this->HasFatalFailure()) return;
+    g.Synchroniser(false, 0);
+    const QString balance = QStringLiteral("SELECT CONCAT(BAL_DEB_N, '/', BAL_CRE_N) FROM BALANCE WHERE CPT_CODE = '606100'");
+    ASSERT_EQ(this->LireCopie(balance), QStringList{QStringLiteral("100.0000/0.0000")});
+    this->EcritureOD(g, u'E', "40");
+    if (this->HasFatalFailure()) return;
+    bool mouvement = false;   // once, at the lines (the due dates' step has the same caption)
+    TSynchroniserEcritureLocale::SurEtape() = [this, &mouvement](const QString& Etape) {
+        if (Etape == QStringLiteral("Génération des lignes d'écritures Vistane...") && !std::exchange(mouvement, true))
+            this->SqlCopie(QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = BAL_DEB_N + 5 WHERE CPT_CODE = '606100'"));
+    };
+    const QString message = Message([&g] { g.Synchroniser(false, 0); });
+    TSynchroniserEcritureLocale::SurEtape() = nullptr;
+    EXPECT_EQ(message, QStringLiteral("<rien>"));
+    EXPECT_EQ(this->LireCopie(balance), QStringList{QStringLiteral("145.0000/0.0000")});
 }
 
 // A copy that fails in the middle of its step leaves the dossier's entries, the message says so,
@@ -373,21 +425,8 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
     if (this->HasFatalFailure()) return;
     DataModuleBDDCompta().SetParNetvane(true);
     // The data module's own connection to the copy is spared: the catch-up goes through it.
-    const QString epargnee = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                                  QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
-                                 ->Fields(0)
-                                 .AsString();
-    const auto couper = [this, &epargnee] {
-        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
-        QStringList victimes;
-        for (auto l = admin.Interroger(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
-                                                      "ID <> CONNECTION_ID() AND ID <> %2")
-                                           .arg(this->Copie, epargnee));
-             l->Suivant();)
-            victimes << l->Texte(0);
-        ASSERT_FALSE(victimes.isEmpty());
-        for (const QString& id : victimes) admin.Executer(QStringLiteral("KILL %1").arg(id));
-    };
+    const QString epargnee = this->ConnexionDuModule();
+    const auto couper = [this, &epargnee] { this->CouperCopieSauf(epargnee); };
     const std::pair<int, bool> pannes[] = {{3, false}, {4, false}, {1, true}, {2, true}, {3, true}, {4, true}};
     bool enMemoire = false;
     for (const auto& [partie, coupure] : pannes) {
@@ -428,6 +467,72 @@ TYPED_TEST(CopieWebEcritures, CopieInterrompue)
         }
         this->VerifierCopie();
     }
+}
+
+// An entry the copy lacks, brought there by the in-memory generator, whose run's copy step then
+// fails (an error at its lines, the server dropping the run's connection before the balances, the
+// copy refusing to update its balance), or whose header's row does not reach the copy (its lines
+// left out then): the copy's balance is left as it was, with the entry's rows; the entry's next
+// copy and a run that succeeds make the copy equal to the dossier, each line counted once in its
+// balance.
+TYPED_TEST(CopieWebEcritures, RattrapageEnMemoireInterrompu)
+{
+    this->Ouvrir();
+    if (this->HasFatalFailure()) return;
+    auto absente = this->NouveauGenerateur();
+    this->EcritureOD(*absente);
+    if (this->HasFatalFailure()) return;
+    const int code = absente->Ecriture().ECR_CODE;
+    this->Publier();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    // Another entry on the same accounts, in the copy with its balance.
+    auto presente = this->NouveauGenerateur();
+    this->EcritureOD(*presente, u'E', "40");
+    if (this->HasFatalFailure()) return;
+    const QString balances = QStringLiteral("SELECT CONCAT(CPT_CODE, ':', BAL_DEB_N, '/', BAL_CRE_N) FROM BALANCE ORDER BY CPT_CODE");
+    const QStringList avant = this->LireCopie(balances);
+    ASSERT_EQ(avant, (QStringList{QStringLiteral("512000:0.0000/40.0000"), QStringLiteral("606100:40.0000/0.0000")}));
+    const QString epargnee = this->ConnexionDuModule();
+    enum TPanne { tpErreurLignes, tpCoupureAvantBalances, tpBalanceRefusee, tpEnteteRetiree };
+    for (const TPanne panne : {tpErreurLignes, tpCoupureAvantBalances, tpBalanceRefusee, tpEnteteRetiree}) {
+        SCOPED_TRACE(int(panne));
+        GenerateurEnFile g;
+        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+        g.ChargerEcriture(code, false);
+        EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        EXPECT_EQ(this->LireCopie(balances), avant);
+        if (panne == tpEnteteRetiree)
+            EXPECT_EQ(g.EnAttente().EcrituresVistane.removeIf([](const TRequeteVistane& r) { return r.Fin == tfrEcriture; }), 1);
+        int vues = 0;
+        TSynchroniserEcritureLocale::SurEtape() = [this, panne, &vues, &epargnee](const QString& Etape) {
+            if (Etape != QStringLiteral("Génération des lignes d'écritures Vistane...")) return;
+            ++vues;   // the lines, then the due dates, the last step before the balances
+            if (panne == tpErreurLignes && vues == 1) throw EGestion(QStringLiteral("coupure"));
+            if (panne == tpCoupureAvantBalances && vues == 2) this->CouperCopieSauf(epargnee);
+        };
+        if (panne == tpBalanceRefusee)
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON BALANCE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                          "MESSAGE_TEXT = 'refus de la copie'"));
+        const QString message = Message([&g] { g.Synchroniser(false, 0); });
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        if (panne == tpBalanceRefusee) this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+        if (panne == tpEnteteRetiree)
+            EXPECT_EQ(message, QStringLiteral("<rien>"));
+        else
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour")))
+                << message.toStdString();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(this->LireCopie(balances), avant);
+    }
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    g.ChargerEcriture(code, false);
+    EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }), QStringLiteral("<rien>"));
+    g.Synchroniser(false, 0);
+    this->VerifierCopie();
+    EXPECT_EQ(this->LireCopie(balances), (QStringList{QStringLiteral("512000:0.0000/140.0000"), QStringLiteral("606100:140.0000/0.0000")}));
 }
 
 // The history generator queues the copy's link updates when asked: a path holding backslashes
@@ -490,8 +595,10 @@ TYPED_TEST(CopieWebEcritures, EcheanceSansLigneDansLaCopie)
     ASSERT_EQ(g.Valider(true), eeOk);
     TDonneesSynchro& f = g.EnAttente();
     ASSERT_EQ(f.Echeances.size(), 1);
-    const QString ligne = PlaceLigne(f.Echeances.front().LE_CODE);
-    f.LignesVistane.removeIf([&ligne](const TRequeteVistane& r) { return r.Requete.contains(ligne); });
+    const int sansCopie = f.Echeances.front().LE_CODE;
+    const QString ligne = PlaceLigne(sansCopie);
+    f.LignesVistane.removeIf(
+        [&ligne, sansCopie](const TRequeteVistane& r) { return r.LE_CODE == sansCopie || r.Requete.contains(ligne); });
     g.Synchroniser(false, 0);
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("606100")});
@@ -501,6 +608,67 @@ TYPED_TEST(CopieWebEcritures, EcheanceSansLigneDansLaCopie)
     EXPECT_TRUE(fichier.readAll().contains("sa ligne"));
     fichier.close();
     ZUBLog::Initialiser();
+}
+
+// Lines the in-memory generator adds to an entry the copy holds reach the copy under the copy's
+// entry; lines whose entry's header does not reach the copy are left out and reported.
+TYPED_TEST(CopieWebEcritures, LignesNouvellesEtLeurEcritureDansLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    QTemporaryDir rapport;
+    ZUBLog::Initialiser();
+    ASSERT_TRUE(ZUBLog::CreerFichierLog(rapport.path(), QStringLiteral("erreurs_test.rpt"), true));
+    GenerateurEnFile g;
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    this->EcritureOD(g);
+    if (this->HasFatalFailure()) return;
+    g.Synchroniser(false, 0);
+    const int code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
+    g.ChargerEcriture(code, false);
+    ASSERT_EQ(this->Ligne(g, 11, "606200", "25", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(g, 11, "512000", "0", "25"), eeOk);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 4);
+    this->VerifierCopie();
+
+    this->EcritureOD(g, u'E', "7");
+    if (this->HasFatalFailure()) return;
+    g.EnAttente().EcrituresVistane.clear();
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("4")});
+    QFile fichier(ZUBLog::ObtenirNomFichierErreurEnCours());
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll().count("criture est absente de la copie"), 2);
+    fichier.close();
+    ZUBLog::Initialiser();
+}
+
+// The in-memory generator's analytic rows and due dates in the copy: those of new lines (more
+// lines than the copy's codes are read at a time), then those of a loaded line given a new row,
+// which replace the line's rows in the copy as in the dossier.
+TYPED_TEST(CopieWebEcritures, AnalytiqueEnMemoireDansLaCopie)
+{
+    this->OuvrirAnalytiqueEtEcheances();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    constexpr int Achats = 1001;
+    for (int i = 0; i < Achats; ++i) {
+        this->EcritureAchat(g);
+        if (this->HasFatalFailure()) return;
+    }
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2 * Achats);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), Achats);
+    this->VerifierCopie();
+    const int code = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
+    g.ChargerEcriture(code, false);
+    g.AjouterAnalytique(0, QStringLiteral("S3"), QString(), QString(), QString(), Mt("10"), Currency(), false, Currency(), Currency());
+    ASSERT_EQ(g.Valider(true), eeOk);
+    g.Synchroniser(false, 0);
+    this->VerifierCopie();
 }
 
 // A run reads back only the entries it marked: another run's marks in the copy, on an entry of

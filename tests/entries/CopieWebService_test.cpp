@@ -100,9 +100,9 @@ TEST_F(CopieWebService, TextesRecusTelsQuels)
     const QString code = Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsString();
     const QStringList textes = Textes();
     const QRegularExpression entete(QStringLiteral(R"(^INSERT INTO ECRITURE \(ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_EXT, ECR_REF, )"
-                                                   R"(JNL_CODE, ECR_GED, ECR_CODE_MDB, ECR_CODE_TEMP, ECR_THREADID\) VALUES )"
+                                                   R"(JNL_CODE, ECR_GED, ECR_CODE_TEMP, ECR_CODE_MDB, ECR_THREADID\) VALUES )"
                                                    R"(\(2024, 12, "E", 0, "R""1\\\\", "AC", "", %1, %2, -?[1-9][0-9]*\)$)")
-                                        .arg(code, QString::number(temporaire)));
+                                        .arg(QString::number(temporaire), code));
     EXPECT_EQ(textes.filter(entete).size(), 1) << textes.join(u'\n').toStdString();
     const QStringList lignes = textes.filter(QRegularExpression(QStringLiteral("^INSERT INTO LIGNE_ECRITURE ")));
     ASSERT_EQ(lignes.size(), 1) << textes.join(u'\n').toStdString();

@@ -8,6 +8,7 @@
 #include "TDateTime.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDAL_TypeMoteur.h"
+#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 #include <QFile>
@@ -49,6 +50,41 @@ TEST(BddRequete, ExtraireOrdre)
 TEST(BddRequete, DateMySQLSansZeros)
 {
     EXPECT_EQ(ZUBBdd::TDateTimeToStr(EncodeDate(2024, 3, 5)), QStringLiteral("DATE('2024-3-5')"));
+}
+
+// The web copy's text literals, written apart or at the end of a row being built: each
+// backslash and double quote doubled, a field's trailing blanks and control characters (NUL
+// included) dropped but a lone blank kept, nothing else touched; the row's own text before the
+// value (", " included) is left as it was.
+TEST(ValeursCopieWeb, LitterauxTexteEtChamp)
+{
+    struct Cas {
+        QString Valeur;
+        QString Texte;   // TexteCopieWeb
+        QString Champ;   // TexteChampCopieWeb
+    };
+    const QChar nul(u'\0');
+    const Cas cas[] = {
+        {QString(), QStringLiteral("\"\""), QStringLiteral("\"\"")},
+        {QStringLiteral(" "), QStringLiteral("\" \""), QStringLiteral("\" \"")},
+        {QStringLiteral("  "), QStringLiteral("\"  \""), QStringLiteral("\"\"")},
+        {QStringLiteral(" a \t "), QStringLiteral("\" a \t \""), QStringLiteral("\" a\"")},
+        {QStringLiteral("C:\\dossier\\"), QStringLiteral("\"C:\\\\dossier\\\\\""), QStringLiteral("\"C:\\\\dossier\\\\\"")},
+        {QStringLiteral("R\"1\" \\"), QStringLiteral("\"R\"\"1\"\" \\\\\""), QStringLiteral("\"R\"\"1\"\" \\\\\"")},
+        {QStringLiteral("l'eau %1"), QStringLiteral("\"l'eau %1\""), QStringLiteral("\"l'eau %1\"")},
+        {QStringLiteral("a") + nul + QStringLiteral("b") + nul, QStringLiteral("\"a") + nul + QStringLiteral("b") + nul + u'"',
+         QStringLiteral("\"a") + nul + QStringLiteral("b\"")},
+        {QStringLiteral("Ærø € 日本\u00A0 "), QStringLiteral("\"Ærø € 日本\u00A0 \""), QStringLiteral("\"Ærø € 日本\u00A0\"")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Valeur.toStdString());
+        EXPECT_EQ(TexteCopieWeb(c.Valeur), c.Texte);
+        EXPECT_EQ(TexteChampCopieWeb(c.Valeur), c.Champ);
+        QString rang = QStringLiteral("(1, ");
+        AjouterTexteCopieWeb(rang, c.Valeur);
+        AjouterTexteChampCopieWeb(rang, c.Valeur);
+        EXPECT_EQ(rang, QStringLiteral("(1, ") + c.Texte + c.Champ);
+    }
 }
 
 TYPED_TEST(Bdd, InsertionAvecEtoileEchappeeStockeLEtoile)
