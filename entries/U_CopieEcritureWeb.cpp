@@ -2,6 +2,7 @@
 
 #include "D_BDDCompta.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBBdd.h"
 #include "U_ZUBLog.h"
 
 #include <exception>
@@ -23,9 +24,14 @@ TCopieEcritureWeb::~TCopieEcritureWeb()
 
 void TCopieEcritureWeb::Ouvrir(int EcrCode)
 {
+    Ouvrir(QStringLiteral("de l'écriture %1").arg(EcrCode));
+}
+
+void TCopieEcritureWeb::Ouvrir(const QString& Objet)
+{
     if (FTransaction || EnEchec() || !DossierPublieSurWeb(false))
         return;
-    FEcrCode = EcrCode;
+    FObjet = Objet;
     FTransaction = std::make_unique<TZUBTransactionEcriture>(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
 }
 
@@ -36,7 +42,7 @@ void TCopieEcritureWeb::Echouer(const QString& Cause)
     if (EnEchec())
         return;
     FEchec = Cause;
-    ZUBLog::Signaler(QStringLiteral("Copie web de l'écriture %1 : %2").arg(QString::number(FEcrCode), Cause));
+    ZUBLog::Signaler(QStringLiteral("Copie web %1 : %2").arg(FObjet, Cause));
 }
 
 QString TCopieEcritureWeb::Terminer()
@@ -49,4 +55,17 @@ QString TCopieEcritureWeb::Terminer()
         }
     }
     return std::exchange(FEchec, QString());
+}
+
+QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes)
+{
+    if (Requetes.isEmpty() || !DossierPublieSurWeb(false))
+        return QString();
+    TCopieEcritureWeb copie;
+    copie.Ecrire([&] {
+        copie.Ouvrir(Objet);
+        for (const QString& requete : Requetes)
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);
+    });
+    return copie.Terminer();
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The web copy's side of one change of an entry by the database generator: its writes, from the
-// first one to the entry's validation, go in one write transaction of the data module's
-// connection to the copy, so that the copy holds the change whole or not at all. The first
-// failure rolls back what the change sent and is kept; nothing more of the change is sent, and
-// the end of the change (validation, another entry, the entry given up) reports it.
+// The web copy's side of one change: its writes go in one write transaction of the data module's
+// connection to the copy, so that the copy holds the change whole or not at all. The change of an
+// entry by the database generator runs from its first copy write to the entry's validation; the
+// deletion of an entry and a lettering operation run from their first copy write to their end.
+// The first failure rolls back what the change sent and is kept; nothing more of the change is
+// sent, and the end of the change reports it. The dossier's own rows never wait on the copy.
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <memory>
@@ -23,10 +25,13 @@ public:
     // Opens the transaction of a change of the entry EcrCode unless it is open, the change failed
     // already, or the dossier is not published. Raises when the copy cannot be reached.
     void Ouvrir(int EcrCode);
+    // The same for a change named by Objet in the error report ("du lettrage du compte 401000").
+    void Ouvrir(const QString& Objet);
     // The change failed on the copy: what it sent is rolled back and Cause kept (the first one),
-    // written to the error report under the entry.
+    // written to the error report under the change's name ("Copie web de l'écriture N : cause").
     void Echouer(const QString& Cause);
     bool EnEchec() const { return !FEchec.isEmpty(); }
+    bool Ouverte() const { return FTransaction != nullptr; }
     // Runs Ecriture, one of the change's writes to the copy, unless the change failed already; its
     // failure is the change's.
     template <class F>
@@ -47,5 +52,9 @@ public:
 private:
     std::unique_ptr<TZUBTransactionEcriture> FTransaction;
     QString FEchec;
-    int FEcrCode = 0;
+    QString FObjet;
 };
+
+// Sends Requetes to the copy as one change named by Objet (see TCopieEcritureWeb::Ouvrir): all
+// or none. Returns the failure, empty when the copy received them or is not published.
+QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes);

@@ -161,10 +161,17 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
     }
     TDateTime date;
     TryEncodeDate(ecart.ECR_ANNEE, ecart.ECR_MOIS, ecart.LE_JOUR, date);
-    if (FMAJBalance)
-        dm.MAJBalance(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, false, FIgnorerRazVisasRevNp1, true, true);
-    else
+    if (!FMAJBalance) {
         dm.GererDerevision(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, FIgnorerRazVisasRevNp1);
+        return;
+    }
+    dm.MAJBalance(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, true, FIgnorerRazVisasRevNp1, true, true);
+    // The copy's balance, as the first write of the loaded entry's change.
+    if (DossierPublieSurWeb(false))
+        FCopieWeb->Ecrire([&] {
+            FCopieWeb->Ouvrir(EcrCode);
+            dm.MAJBalanceCopie(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date);
+        });
 }
 
 void TGenererEcriture::ChargerEcriture(int EcrCode, bool)

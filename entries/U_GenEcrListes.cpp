@@ -360,13 +360,34 @@ void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)
                                                    "(ECH_CODE = %4)")
                                         .arg(ZUBValSQLJet::LaDate(Echeance.ECH_DATE), valeurs(&ZUBValSQLJet::Texte),
                                              QString::number(Echeance.LE_CODE), QString::number(Echeance.ECH_CODE)));
-    int codeCopie = 0;
-    if (DossierPublieSurWeb(false) && CodeLigneCopie(Echeance.LE_CODE, codeCopie))
-        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                            QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
-                                           "(ECH_CODE_MDB = %4)")
-                                .arg(DateMySQL(Echeance.ECH_DATE), valeurs(&TexteCopieWeb), QString::number(codeCopie),
-                                     QString::number(Echeance.ECH_CODE)));
+    if (!DossierPublieSurWeb(false))
+        return;
+    CopierChangement([&] {
+        int codeCopie = 0;
+        if (CodeLigneCopie(Echeance.LE_CODE, codeCopie))
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
+                                               "(ECH_CODE_MDB = %4)")
+                                    .arg(DateMySQL(Echeance.ECH_DATE), valeurs(&TexteCopieWeb), QString::number(codeCopie),
+                                         QString::number(Echeance.ECH_CODE)));
+    });
+}
+
+void TListeEcheances::CopierChangement(const std::function<void()>& Ecriture)
+{
+    const auto copie = FCopieWeb.lock();
+    if (!copie) {
+        Ecriture();
+        return;
+    }
+    copie->Ecrire([&] {
+        // A loaded entry's due date may be its change's first write to the copy.
+        if (!copie->Ouverte())
+            copie->Ouvrir(ZUBBdd::RecupererValeurChampInteger(DataModuleBDDCompta().DatabaseD_COMPTA(),
+                                                              QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE"),
+                                                              FLeCode, QStringLiteral("ECR_CODE")));
+        Ecriture();
+    });
 }
 
 void TListeEcheances::Supprimer(int Num)
@@ -378,8 +399,10 @@ void TListeEcheances::Supprimer(int Num)
             throw EGestion(QStringLiteral("Impossible de supprimer une échéance vide !"));
         ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM ECHEANCE WHERE (ECH_CODE = %1)").arg(code));
         if (DossierPublieSurWeb(false))
-            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_CODE_MDB = %1)").arg(code));
+            CopierChangement([code] {
+                ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                    QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_CODE_MDB = %1)").arg(code));
+            });
     }
     SupprimerCache(Num);
 }

@@ -126,39 +126,61 @@ void TGenererEcriture::ModifierEnteteWeb()
                                      + QStringLiteral(" WHERE (ECR_CODE_MDB = ") + QString::number(FEcriture.ECR_CODE) + u')');
 }
 
-void TGenererEcriture::TerminerCopieWeb()
+bool TGenererEcriture::TerminerCopieWeb()
 {
     const QString echec = FCopieWeb->Terminer();
     if (echec.isEmpty())
-        return;
+        return true;
     // The copy holds the entry as it was before the change, or not at all.
     FPresenceNetvane.Oublier();
     ZubMessageDlg::Afficher(QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : %2")
                                 .arg(QString::number(FEcriture.ECR_CODE), echec),
                             mtWarning, {mbOK});
+    return false;
 }
 
 void TGenererEcriture::CopierDansNetvane()
 {
+    // An older version left in the copy by a change that failed there is replaced; an entry the
+    // copy holds as the dossier does is refused as present.
+    if (DossierPublieSurWeb(false) && FEcriture.ECR_CODE >= 1) {
+        const int copie = ZUBBdd::RecupererValeurChampInteger(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                                              QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"),
+                                                              FEcriture.ECR_CODE, QStringLiteral("ECR_CODE"));
+        if (copie > 0 && !CopieConformeAuDossier(copie)) {
+            RemplacerDansNetvane(copie);
+            return;
+        }
+    }
     ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
     // The entry reaches the copy whole or not at all: a failure leaves it absent, to be copied again.
     TZUBTransactionEcriture transaction(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
     InsererEnteteWeb(true);
+    const bool lettree = InsererLignesDansNetvane(false);
+    EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
+    transaction.Valider();
+    FPresenceNetvane.Definir(true, false);
+}
+
+bool TGenererEcriture::InsererLignesDansNetvane(bool Remplacement)
+{
     bool lettree = false;
     for (const TLigneEcriture& ligne : LE) {
         TLigneEcriture l = ligne;
         TCopieWeb::AjouterCompte(l.CPT_CODE);
         if (!l.LE_LET.isEmpty()) {
             lettree = true;
-            l.LE_LET.clear();
+            if (!Remplacement)
+                l.LE_LET.clear();
         }
         const auto [debit, credit] = PivotsLigneDossier(l.LE_CODE);
         InsererLigneWeb(ValeursLigneWeb(l, debit, credit), l.LE_CODE);
         for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, QString::number(l.LE_CODE)))
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), annexe);
-        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
+        if (Remplacement)
+            DataModuleBDDCompta().MAJBalanceCopie(l.CPT_CODE, debit, credit, DateLigne(l.LE_JOUR));
+        else
+            MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
     }
-    EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
-    transaction.Valider();
-    FPresenceNetvane.Definir(true, false);
+    return lettree;
 }

@@ -10,6 +10,7 @@
 #include "EGestion.h"
 #include "U_RelationsLedvane.h"
 #include "U_GenEcrHistoLocal.h"
+#include "U_GenEcrListes.h"
 #include "U_GenEcrLocal.h"
 #include "U_GestionUnites.h"
 #include "U_TachesCopieWeb.h"
@@ -56,6 +57,70 @@ protected:
         this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE = '606100'"));
         this->OuvrirPublie(QStringLiteral("PAR_NIV_ANA, PAR_ECH"), QStringLiteral("1, 'O'"));
     }
+    // The server drops the data module's connection to the copy.
+    void CouperCopie()
+    {
+        const QString id = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                                QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
+                               ->Fields(0)
+                               .AsString();
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        admin.Executer(QStringLiteral("KILL ") + id);
+    }
+    // Panne: "coupure", or the moment at which a trigger of the copy refuses its rows ("BEFORE
+    // DELETE ON ECRITURE"), dropped by Reparer.
+    void Casser(const QString& Panne)
+    {
+        if (Panne == QStringLiteral("coupure"))
+            CouperCopie();
+        else
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER refus %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                          "'refus de la copie'")
+                               .arg(Panne));
+    }
+    void Reparer(const QString& Panne)
+    {
+        if (Panne != QStringLiteral("coupure")) this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+    }
+    // Everything of the copy the entries' roads write: entries, lines, due dates, analytic rows,
+    // balances and the accounts' last lettering codes.
+    QStringList EtatCopie()
+    {
+        QStringList etat;
+        for (const char* requete :
+             {"SELECT CONCAT(ECR_CODE, '|', ECR_CODE_MDB, '|', ECR_ANNEE, '|', ECR_MOIS, '|', ECR_REF, '|', JNL_CODE) FROM ECRITURE",
+              "SELECT CONCAT(LE_CODE, '|', LE_CODE_MDB, '|', ECR_CODE, '|', CPT_CODE, '|', LE_LIB, '|', LE_DEB_PIV, '|', "
+              "LE_CRE_PIV, '|', LE_LET, '|', LE_LET_PARTIEL, '|', LE_ORDRE) FROM LIGNE_ECRITURE",
+              "SELECT CONCAT(ECH_CODE_MDB, '|', LE_CODE, '|', ECH_DATE, '|', ECH_MONTANT) FROM ECHEANCE",
+              "SELECT CONCAT(LE_CODE, '|', ANA_N1, '|', ANA_DEB_PIV, '|', ANA_CRE_PIV) FROM ANALYTIQUE",
+              "SELECT CONCAT(CPT_CODE, '|', BAL_DEB_N, '|', BAL_CRE_N, '|', BAL_DEB_NP1, '|', BAL_CRE_NP1) FROM BALANCE",
+              "SELECT CONCAT(CPT_CODE, '|', COALESCE(CPT_DER_LET, '')) FROM COMPTE"}) {
+            QStringList lignes = this->LireCopie(QString::fromLatin1(requete));
+            lignes.sort();
+            etat << lignes << QStringLiteral("--");
+        }
+        return etat;
+    }
+};
+
+// The error report of one test, read back whole.
+class RapportDErreurs {
+public:
+    RapportDErreurs()
+    {
+        ZUBLog::Initialiser();
+        EXPECT_TRUE(ZUBLog::CreerFichierLog(FDossier.path(), QStringLiteral("erreurs_test.rpt"), true));
+    }
+    ~RapportDErreurs() { ZUBLog::Initialiser(); }
+    // The report is written in the Windows code page: a text to look for is best kept to ASCII.
+    QByteArray Lire() const
+    {
+        QFile fichier(ZUBLog::ObtenirNomFichierErreurEnCours());
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir FDossier;
 };
 
 TYPED_TEST_SUITE(CopieWebEcritures, Moteurs);
@@ -837,6 +902,238 @@ TYPED_TEST(CopieWebEcritures, BlancsFinauxCommeLeDossier)
     this->VerifierCopie();
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT DISTINCT CONCAT('[', LE_LIB, ']') FROM LIGNE_ECRITURE ORDER BY 1")),
               (QStringList{QStringLiteral("[ ]"), QStringLiteral("[A \\]"), QStringLiteral("[Fin]")}));
+}
+
+// The deletion of an entry, by the deletion routine or by the generator giving the entry up, while
+// the copy fails (the connection dropped, or the copy refusing its header's deletion, a balance
+// or a due date's deletion): the dossier loses the entry whole, the failure is shown and written
+// to the error report under the entry, and the copy keeps the entry whole, as before.
+TYPED_TEST(CopieWebEcritures, SuppressionRefuseeParLaCopie)
+{
+    this->OuvrirAnalytiqueEtEcheances();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    RapportDErreurs rapport;
+    const std::pair<bool, const char*> cas[] = {{false, "coupure"},
+                                                {false, "BEFORE DELETE ON ECRITURE"},
+                                                {false, "BEFORE UPDATE ON BALANCE"},
+                                                {true, "coupure"},
+                                                {true, "BEFORE DELETE ON ECRITURE"},
+                                                {true, "BEFORE DELETE ON ECHEANCE"}};
+    for (const auto& [parLeGenerateur, nom] : cas) {
+        const QString panne = QString::fromLatin1(nom);
+        SCOPED_TRACE((parLeGenerateur ? "Annuler, " : "SupprimerOuExtournerEcriture, ") + panne.toStdString());
+        auto g = this->NouveauGenerateur();
+        this->EcritureAchat(*g);
+        if (this->HasFatalFailure()) return;
+        const int code = g->Ecriture().ECR_CODE;
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        const QStringList avant = this->EtatCopie();
+        const qsizetype vus = this->Dialogues->Dialogues().size();
+        this->Dialogues->Repondre(mrOk);
+        this->Casser(panne);
+        if (parLeGenerateur)
+            g->Annuler();
+        else
+            EXPECT_EQ(SupprimerOuExtournerEcriture(code, false, true, {}, true, false, true, false), eeOk);
+        g.reset();
+        this->Reparer(panne);
+
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 0);
+        this->VerifierCoherence();
+        ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
+        const QString attendu = parLeGenerateur
+                                    ? QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ")
+                                    : QStringLiteral("La suppression de l'écriture %1 n'a pas pu être reportée dans la "
+                                                     "comptabilité en ligne : ");
+        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(attendu.arg(code)))
+            << this->Dialogues->Dialogues().back().Message.toStdString();
+        EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(this->EtatCopie(), avant);
+    }
+}
+
+// A lettering whose copy fails (the connection dropped, or the copy refusing the account's last
+// code, written after the lines): the dossier's lines are lettered, the failure is shown and
+// written to the error report, and the copy holds none of the lettering.
+TYPED_TEST(CopieWebEcritures, LettrageRefuseParLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    for (const char* nom : {"coupure", "BEFORE UPDATE ON COMPTE", "BEFORE UPDATE ON LIGNE_ECRITURE"}) {
+        const QString panne = QString::fromLatin1(nom);
+        SCOPED_TRACE(panne.toStdString());
+        auto achat = this->NouveauGenerateur();
+        ASSERT_EQ(achat->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*achat, 10, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*achat, 10, "401000", "0", "100"), eeOk);
+        ASSERT_EQ(achat->Valider(true), eeOk);
+        auto reglement = this->NouveauGenerateur();
+        ASSERT_EQ(reglement->InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(*reglement, 20, "401000", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*reglement, 20, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(reglement->Valider(true), eeOk);
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        const QStringList avant = this->EtatCopie();
+        const qsizetype vus = this->Dialogues->Dialogues().size();
+        this->Dialogues->Repondre(mrOk);
+        this->Casser(panne);
+        const QString lettre = achat->AjouterLettrage(
+            QStringLiteral("401000"), {{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}},
+            QString(), false);
+        this->Reparer(panne);
+
+        ASSERT_FALSE(lettre.isEmpty());
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET = '%1'").arg(lettre)), 2);
+        ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
+        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
+            QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : ")))
+            << this->Dialogues->Dialogues().back().Message.toStdString();
+        EXPECT_TRUE(rapport.Lire().contains("du lettrage du compte 401000 : "));
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(this->EtatCopie(), avant);
+    }
+}
+
+// A loaded entry of the copy changed while the copy fails (a line deleted, a due date changed or
+// deleted; the connection dropped, or the copy refusing): the dossier takes the change, its end
+// reports the copy's failure, and the copy keeps the entry's older version whole. The copy of the
+// loaded entry then replaces that version by the dossier's; once equal, it is refused as present.
+TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
+{
+    this->OuvrirAnalytiqueEtEcheances();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    RapportDErreurs rapport;
+    enum TChangement { LigneSupprimee, EcheanceModifiee, EcheanceSupprimee };
+    const std::pair<TChangement, const char*> cas[] = {{LigneSupprimee, "coupure"},
+                                                       {LigneSupprimee, "BEFORE DELETE ON LIGNE_ECRITURE"},
+                                                       {LigneSupprimee, "BEFORE DELETE ON ANALYTIQUE"},
+                                                       {EcheanceModifiee, "coupure"},
+                                                       {EcheanceModifiee, "BEFORE UPDATE ON ECHEANCE"},
+                                                       {EcheanceSupprimee, "BEFORE DELETE ON ECHEANCE"}};
+    for (const auto& [changement, nom] : cas) {
+        const QString panne = QString::fromLatin1(nom);
+        SCOPED_TRACE(std::to_string(changement) + ", " + panne.toStdString());
+        auto g = this->NouveauGenerateur();
+        ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\\"), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0", LibelleDifficile), eeOk);
+        g->_AjouterAnalytique(0, QStringLiteral("S'1"), QString(), QString(), Mt("100"), Currency(), Currency());
+        ASSERT_EQ(this->Ligne(*g, 10, "606200", "20", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 12, "401000", "0", "120", QStringLiteral("Fin\\")), eeOk);
+        g->AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("120"), 0, 0, 0, u'C', false);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        const int code = g->Ecriture().ECR_CODE;
+        g.reset();
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        const QStringList avant = this->EtatCopie();
+
+        auto changer = this->NouveauGenerateur();
+        changer->ChargerEcriture(code, false);
+        const qsizetype vus = this->Dialogues->Dialogues().size();
+        this->Dialogues->Repondre(mrOk);
+        this->Casser(panne);
+        const auto echeances = changer->LLignes(2).ListeEcheances;
+        ASSERT_TRUE(echeances && echeances->Count() == 1);
+        if (changement == LigneSupprimee) {
+            changer->SupprimerEnregLigne(0);
+            ASSERT_EQ(changer->ModifierLigne(0, 10, QString(), QStringLiteral("TVA"), Mt("120"), Currency(),
+                                             QStringLiteral("606200"), QString(), Currency(), QString(), QString(), Currency(),
+                                             QString()),
+                      eeOk);
+        } else if (changement == EcheanceModifiee) {
+            TEcheance echeance = echeances->LEcheances(0);
+            echeance.ECH_DATE = EncodeDate(2025, 2, 28);
+            echeances->Modifier(0, echeance);
+        } else {
+            const auto liste = std::dynamic_pointer_cast<TListeEcheances>(echeances);
+            ASSERT_TRUE(liste);
+            liste->Supprimer(0);
+        }
+        ASSERT_EQ(changer->Valider(true), eeOk);
+        changer.reset();
+        this->Reparer(panne);
+
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)),
+                  changement == LigneSupprimee ? 2 : 3);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON E.LE_CODE = L.LE_CODE"),
+                                QStringLiteral("L.ECR_CODE = %1").arg(code)),
+                  changement == EcheanceSupprimee ? 0 : 1);
+        if (changement == EcheanceModifiee)
+            EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT E.ECH_DATE FROM ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON "
+                                                       "E.LE_CODE = L.LE_CODE WHERE L.ECR_CODE = %1")
+                                            .arg(code),
+                                        {}, {0}),
+                      QStringList{QStringLiteral("2025-02-28")});
+        this->VerifierCoherence();
+        ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
+        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
+            QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code)))
+            << this->Dialogues->Dialogues().back().Message.toStdString();
+        EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(this->EtatCopie(), avant);
+
+        auto rattrapage = this->NouveauGenerateur();
+        rattrapage->ChargerEcriture(code, false);
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+                  QStringList{QStringLiteral("1")});
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }),
+                  QStringLiteral("Copie d'écriture impossible. Ecriture déjà présente dans Netvane !"));
+    }
+}
+
+// A foreign-currency entry whose conversion line goes when it is loaded while the copy refuses
+// that line's balance: the dossier drops the line and its balance, the end of the change reports
+// the copy's failure, and the copy keeps its balances, the new conversion line's included, as
+// they were; a copy that follows gets the line's balance back at the next validation.
+TYPED_TEST(CopieWebEcritures, EcartDeConversionRefuseParLaCopie)
+{
+    this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
+                                   "'476000')"));
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    // 100 F and 100 F give 15,24 each; 200 F would give 30,49.
+    ASSERT_EQ(this->Ligne(*g, 2, "512000", "200", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "606100", "0", "100"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "606200", "0", "100"), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    const int code = g->Ecriture().ECR_CODE;
+    const QString conversion = QStringLiteral("SELECT BAL_CRE_N FROM BALANCE WHERE CPT_CODE = '477000'");
+    ASSERT_EQ(this->LireCopie(conversion), QStringList{QStringLiteral("0.0100")});
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    const QStringList avant = this->EtatCopie();
+
+    const qsizetype vus = this->Dialogues->Dialogues().size();
+    this->Dialogues->Repondre(mrOk);
+    this->Casser(QStringLiteral("BEFORE UPDATE ON BALANCE"));
+    g->ChargerEcriture(code, false);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV = TRUE")), 0);
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Currency());
+    ASSERT_EQ(g->Valider(true), eeOk);
+    this->Reparer(QStringLiteral("BEFORE UPDATE ON BALANCE"));
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
+    ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
+    EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
+        QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code)))
+        << this->Dialogues->Dialogues().back().Message.toStdString();
+    EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    EXPECT_EQ(this->EtatCopie(), avant);
+
+    g->ChargerEcriture(code, false);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->LireCopie(conversion), QStringList{QStringLiteral("0.0100")});
 }
 
 } // namespace
