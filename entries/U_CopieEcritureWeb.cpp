@@ -35,6 +35,14 @@ void TCopieEcritureWeb::Ouvrir(const QString& Objet)
     FTransaction = std::make_unique<TZUBTransactionEcriture>(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
 }
 
+void TCopieEcritureWeb::OuvrirPourLigne(int LeCode)
+{
+    if (FTransaction || EnEchec() || !DossierPublieSurWeb(false))
+        return;
+    Ouvrir(ZUBBdd::RecupererValeurChampInteger(DataModuleBDDCompta().DatabaseD_COMPTA(), QStringLiteral("LIGNE_ECRITURE"),
+                                               QStringLiteral("LE_CODE"), LeCode, QStringLiteral("ECR_CODE")));
+}
+
 void TCopieEcritureWeb::Echouer(const QString& Cause)
 {
     // Its destructor rolls back what it opened; a lost session has already lost it on the server.

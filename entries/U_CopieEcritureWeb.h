@@ -27,6 +27,9 @@ public:
     void Ouvrir(int EcrCode);
     // The same for a change named by Objet in the error report ("du lettrage du compte 401000").
     void Ouvrir(const QString& Objet);
+    // The change of the entry holding the dossier's line LeCode, when none is open (a loaded
+    // entry's due date or analytic row may be its first write to the copy).
+    void OuvrirPourLigne(int LeCode);
     // The change failed on the copy: what it sent is rolled back and Cause kept (the first one),
     // written to the error report under the change's name ("Copie web de l'écriture N : cause").
     void Echouer(const QString& Cause);

@@ -82,6 +82,7 @@ void TGenererEcriture::AjouterListes(TLigneEcriture& Ligne, const QString& CptCo
         auto liste = std::make_shared<TListeEcheances>();
         liste->ChargerEcheances(Ligne.LE_CODE, CacheEch.get());
         liste->SetExportIN(ExportIN());
+        liste->SetCopieWeb(FCopieWeb);
         Ligne.ListeEcheances = liste;
     } else {
         Ligne.ListeEcheances.reset();
@@ -92,6 +93,7 @@ void TGenererEcriture::AjouterListes(TLigneEcriture& Ligne, const QString& CptCo
         auto liste = std::make_shared<TListeAnalytique>();
         liste->ChargerAnalytique(Ligne.LE_CODE, CacheAna.get());
         liste->SetExportIN(ExportIN());
+        liste->SetCopieWeb(FCopieWeb);
         Ligne.ListeAnalytique = liste;
     } else {
         Ligne.ListeAnalytique.reset();

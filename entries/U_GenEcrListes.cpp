@@ -220,10 +220,7 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
                                          QString::number(EchValEcr), QString::number(EchBqeDossier),
                                          QString::number(EchBqeTiers), TexteCopieWeb(QString(regl)), QString::number(code)));
     };
-    if (const auto copie = FCopieWeb.lock())
-        copie->Ecrire(copier);
-    else
-        copier();
+    CopierChangement(copier);
 }
 
 void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas)
@@ -381,11 +378,7 @@ void TListeEcheances::CopierChangement(const std::function<void()>& Ecriture)
         return;
     }
     copie->Ecrire([&] {
-        // A loaded entry's due date may be its change's first write to the copy.
-        if (!copie->Ouverte())
-            copie->Ouvrir(ZUBBdd::RecupererValeurChampInteger(DataModuleBDDCompta().DatabaseD_COMPTA(),
-                                                              QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE"),
-                                                              FLeCode, QStringLiteral("ECR_CODE")));
+        copie->OuvrirPourLigne(FLeCode);
         Ecriture();
     });
 }

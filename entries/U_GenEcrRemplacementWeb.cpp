@@ -24,12 +24,15 @@ TZUBDataBase& BaseCopie()
     return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
 }
 
-// "(a <=> x) AND …": a text compared byte for byte, so that a change of case or accent counts.
+// "(a <=> x) AND …". A text is compared character for character (a change of case or accent
+// counts), both sides in one character set: the connection's may not be the column's.
 QString EgalitesCopieWeb(const TValeursCopieWeb& Valeurs, const QString& Prefixe = QString())
 {
     QStringList termes;
     for (const auto& [colonne, valeur] : Valeurs)
-        termes << (valeur.startsWith(u'"') ? QStringLiteral("(BINARY %1%2 <=> %3)") : QStringLiteral("(%1%2 <=> %3)"))
+        termes << (valeur.startsWith(u'"') ? QStringLiteral("(CONVERT(%1%2 USING utf8mb4) COLLATE utf8mb4_bin <=> CONVERT(%3 USING "
+                                                            "utf8mb4) COLLATE utf8mb4_bin)")
+                                           : QStringLiteral("(%1%2 <=> %3)"))
                       .arg(Prefixe, colonne, valeur);
     return termes.join(QStringLiteral(" AND "));
 }

@@ -60,7 +60,8 @@ QString LigneSupprimee(TZUBQuery& L)
 }
 
 // What the deletion sends to the web copy once the dossier's rows are gone: the lettering removed
-// from the lines of other entries, and the balance movements.
+// from the lines of other entries, and the balance movements (taken by the copy's balance when
+// the copy holds the entry).
 struct TCopieSuppression {
     struct TMouvement {
         QString Compte;
@@ -88,7 +89,6 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
                        "LIGNE_ECRITURE.ECR_CODE = ECRITURE.ECR_CODE WHERE LIGNE_ECRITURE.ECR_CODE = %1")
             .arg(EcrCode),
         true);
-    const bool ignorerMySQL = IgnorerSynchroBalanceMySQL(EcrCode);
     const int total = lignes->RecordCount();
     QStringList journal;
     bool delettre = false;
@@ -118,8 +118,7 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
         const Currency credit = -lignes->FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency();
         if (MajBalance) {
             dm.MAJBalance(compte, debit, credit, date, true, IgnorerRazVisasNp1, true, true);
-            if (!ignorerMySQL)
-                Copie.Balances.push_back({compte, debit, credit, date});
+            Copie.Balances.push_back({compte, debit, credit, date});
         } else
             dm.GererDerevision(compte, debit, credit, date, IgnorerRazVisasNp1);
         const QString reference = lignes->FieldByName(QStringLiteral("ECR_REF")).AsString();
@@ -197,11 +196,14 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
     copie.Ecrire([&] {
         copie.Ouvrir(QStringLiteral("de la suppression de l'écriture %1").arg(EcrCode));
         TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        // Read on the copy, never inside the dossier's block: an unreachable copy must not undo it.
+        const bool balances = !IgnorerSynchroBalanceMySQL(EcrCode);
         for (const QString& requete : Copie.Lettrage)
             ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), requete);
         SupprimerLignesCopie(EcrCode);
         for (const TCopieSuppression::TMouvement& m : Copie.Balances)
-            dm.MAJBalanceCopie(m.Compte, m.Debit, m.Credit, m.Date);
+            if (balances)
+                dm.MAJBalanceCopie(m.Compte, m.Debit, m.Credit, m.Date);
         if (Entete)
             SupprimerEnteteCopie(EcrCode);
     });

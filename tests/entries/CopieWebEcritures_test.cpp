@@ -1005,6 +1005,8 @@ TYPED_TEST(CopieWebEcritures, LettrageRefuseParLaCopie)
 // loaded entry then replaces that version by the dossier's; once equal, it is refused as present.
 TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
 {
+    // A supplier's account: its lines keep their due dates in a list once loaded.
+    this->Compte(QStringLiteral("FDUPONT"), QStringLiteral("401000"));
     this->OuvrirAnalytiqueEtEcheances();
     if (this->HasFatalFailure()) return;
     DataModuleBDDCompta().SetParNetvane(true);
@@ -1025,7 +1027,7 @@ TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
         ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0", LibelleDifficile), eeOk);
         g->_AjouterAnalytique(0, QStringLiteral("S'1"), QString(), QString(), Mt("100"), Currency(), Currency());
         ASSERT_EQ(this->Ligne(*g, 10, "606200", "20", "0"), eeOk);
-        ASSERT_EQ(this->Ligne(*g, 12, "401000", "0", "120", QStringLiteral("Fin\\")), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 12, "FDUPONT", "0", "120", QStringLiteral("Fin\\")), eeOk);
         g->AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("120"), 0, 0, 0, u'C', false);
         ASSERT_EQ(g->Valider(true), eeOk);
         const int code = g->Ecriture().ECR_CODE;
