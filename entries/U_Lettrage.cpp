@@ -4,6 +4,7 @@
 
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
@@ -18,7 +19,6 @@
 #include "U_ZUBTable.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
-#include "U_CopieEcritureWeb.h"
 #include "ZubMessageDlg.h"
 
 #include <utility>
@@ -263,11 +263,13 @@ void TLettrage::Operation(const std::function<void()>& Corps)
     }
     if (FOperations > 0 || FRequetesCopie)
         return;
-    const QString objet = FCptCode.isEmpty() ? QStringLiteral("du lettrage") : QStringLiteral("du lettrage du compte %1").arg(FCptCode);
+    const QString objet = FCptCode.isEmpty() ? QStringLiteral("du lettrage")
+                                             : QStringLiteral("du lettrage du compte %1").arg(FCptCode);
     const QString echec = EnvoyerCopieWeb(objet, std::exchange(FCopieEnCours, QStringList()));
     if (!echec.isEmpty())
-        ZubMessageDlg::Afficher(QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec),
-                                mtWarning, {mbOK});
+        ZubMessageDlg::Afficher(
+            QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec), mtWarning,
+            {mbOK});
 }
 
 void TLettrage::Copier(const QString& Requete)

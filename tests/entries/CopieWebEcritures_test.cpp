@@ -57,6 +57,27 @@ protected:
         this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE = '606100'"));
         this->OuvrirPublie(QStringLiteral("PAR_NIV_ANA, PAR_ECH"), QStringLiteral("1, 'O'"));
     }
+    // A purchase of 100 on 606100 (labelled Libelle) against 401000 on the 10th, validated by Achat,
+    // and its payment from 512000 on the 20th, validated by Reglement.
+    void AchatEtReglement(IGenererEcriture& Achat, IGenererEcriture& Reglement, const QString& Reference = QString(),
+                          const QString& Libelle = QStringLiteral("Ligne"))
+    {
+        ASSERT_EQ(Achat.InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, Reference, QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(Achat, 10, "606100", "100", "0", Libelle), eeOk);
+        ASSERT_EQ(this->Ligne(Achat, 10, "401000", "0", "100"), eeOk);
+        ASSERT_EQ(Achat.Valider(true), eeOk);
+        ASSERT_EQ(Reglement.InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(Reglement, 20, "401000", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(Reglement, 20, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(Reglement.Valider(true), eeOk);
+    }
+    // One dialog more than Vus, the last one starting with Debut.
+    void VerifierAvertissement(qsizetype Vus, const QString& Debut)
+    {
+        ASSERT_EQ(this->Dialogues->Dialogues().size(), Vus + 1);
+        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(Debut))
+            << this->Dialogues->Dialogues().back().Message.toStdString();
+    }
     // The server drops the data module's connection to the copy.
     void CouperCopie()
     {
@@ -603,18 +624,9 @@ TYPED_TEST(CopieWebEcritures, CopieDUneEcritureChargeeEnMemoire)
     this->Ouvrir();
     if (this->HasFatalFailure()) return;
     auto achat = this->NouveauGenerateur();
-    ASSERT_EQ(achat->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\"1\\"), QString(), tesImport,
-                                  0, 0),
-              eeOk);
-    ASSERT_EQ(this->Ligne(*achat, 10, "606100", "100", "0", LibelleDifficile), eeOk);
-    ASSERT_EQ(this->Ligne(*achat, 10, "401000", "0", "100"), eeOk);
-    ASSERT_EQ(achat->Valider(true), eeOk);
     auto reglement = this->NouveauGenerateur();
-    ASSERT_EQ(reglement->InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0),
-              eeOk);
-    ASSERT_EQ(this->Ligne(*reglement, 20, "401000", "100", "0"), eeOk);
-    ASSERT_EQ(this->Ligne(*reglement, 20, "512000", "0", "100"), eeOk);
-    ASSERT_EQ(reglement->Valider(true), eeOk);
+    this->AchatEtReglement(*achat, *reglement, QStringLiteral("R\"1\\"), LibelleDifficile);
+    if (this->HasFatalFailure()) return;
     ASSERT_FALSE(achat->AjouterLettrage(QStringLiteral("401000"),
                                         {{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}},
                                         QString(), false)
@@ -942,13 +954,11 @@ TYPED_TEST(CopieWebEcritures, SuppressionRefuseeParLaCopie)
         EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 0);
         EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 0);
         this->VerifierCoherence();
-        ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
         const QString attendu = parLeGenerateur
                                     ? QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ")
                                     : QStringLiteral("La suppression de l'écriture %1 n'a pas pu être reportée dans la "
                                                      "comptabilité en ligne : ");
-        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(attendu.arg(code)))
-            << this->Dialogues->Dialogues().back().Message.toStdString();
+        this->VerifierAvertissement(vus, attendu.arg(code));
         EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
         EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
         EXPECT_EQ(this->EtatCopie(), avant);
@@ -967,16 +977,9 @@ TYPED_TEST(CopieWebEcritures, LettrageRefuseParLaCopie)
         const QString panne = QString::fromLatin1(nom);
         SCOPED_TRACE(panne.toStdString());
         auto achat = this->NouveauGenerateur();
-        ASSERT_EQ(achat->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
-        ASSERT_EQ(this->Ligne(*achat, 10, "606100", "100", "0"), eeOk);
-        ASSERT_EQ(this->Ligne(*achat, 10, "401000", "0", "100"), eeOk);
-        ASSERT_EQ(achat->Valider(true), eeOk);
         auto reglement = this->NouveauGenerateur();
-        ASSERT_EQ(reglement->InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0),
-                  eeOk);
-        ASSERT_EQ(this->Ligne(*reglement, 20, "401000", "100", "0"), eeOk);
-        ASSERT_EQ(this->Ligne(*reglement, 20, "512000", "0", "100"), eeOk);
-        ASSERT_EQ(reglement->Valider(true), eeOk);
+        this->AchatEtReglement(*achat, *reglement);
+        if (this->HasFatalFailure()) return;
         EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
         const QStringList avant = this->EtatCopie();
         const qsizetype vus = this->Dialogues->Dialogues().size();
@@ -989,10 +992,7 @@ TYPED_TEST(CopieWebEcritures, LettrageRefuseParLaCopie)
 
         ASSERT_FALSE(lettre.isEmpty());
         EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET = '%1'").arg(lettre)), 2);
-        ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
-        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
-            QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : ")))
-            << this->Dialogues->Dialogues().back().Message.toStdString();
+        this->VerifierAvertissement(vus, QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : "));
         EXPECT_TRUE(rapport.Lire().contains("du lettrage du compte 401000 : "));
         EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
         EXPECT_EQ(this->EtatCopie(), avant);
@@ -1073,10 +1073,8 @@ TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
                                         {}, {0}),
                       QStringList{QStringLiteral("2025-02-28")});
         this->VerifierCoherence();
-        ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
-        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
-            QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code)))
-            << this->Dialogues->Dialogues().back().Message.toStdString();
+        this->VerifierAvertissement(vus,
+                                    QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code));
         EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
         EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
         EXPECT_EQ(this->EtatCopie(), avant);
@@ -1125,10 +1123,7 @@ TYPED_TEST(CopieWebEcritures, EcartDeConversionRefuseParLaCopie)
     ASSERT_EQ(g->Valider(true), eeOk);
     this->Reparer(QStringLiteral("BEFORE UPDATE ON BALANCE"));
     EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
-    ASSERT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
-    EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(
-        QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code)))
-        << this->Dialogues->Dialogues().back().Message.toStdString();
+    this->VerifierAvertissement(vus, QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code));
     EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
     EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
     EXPECT_EQ(this->EtatCopie(), avant);
