@@ -767,14 +767,7 @@ TYPED_TEST(CopieWebEcritures, ValidationInterrompue)
     QTemporaryDir rapport;
     ZUBLog::Initialiser();
     ASSERT_TRUE(ZUBLog::CreerFichierLog(rapport.path(), QStringLiteral("erreurs_test.rpt"), true));
-    const auto couper = [this] {
-        const QString id = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                                QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
-                               ->Fields(0)
-                               .AsString();
-        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
-        admin.Executer(QStringLiteral("KILL ") + id);
-    };
+    const auto couper = [this] { this->CouperCopie(); };
     // Refused by the copy: its insert into the table fails, the session stays.
     const auto refuser = [this](const char* Table) {
         this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
