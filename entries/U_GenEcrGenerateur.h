@@ -296,6 +296,9 @@ private:
     bool InsererLignesDansNetvane(bool Remplacement);
     // The copy's entry EcrCodeCopie holds what the dossier holds for the loaded entry.
     bool CopieConformeAuDossier(int EcrCodeCopie);
+    // A line of the copy's entry EcrCodeCopie carries a lettering or a reconciliation made on the
+    // portal that the dossier has not taken in yet (its own line has none).
+    bool TravailDuPortailEnAttente(int EcrCodeCopie);
     // The copy's entry EcrCodeCopie rewritten from the loaded entry, in one transaction.
     void RemplacerDansNetvane(int EcrCodeCopie);
     void ModifierEnteteWeb();

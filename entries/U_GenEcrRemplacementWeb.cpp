@@ -121,6 +121,29 @@ bool TGenererEcriture::CopieConformeAuDossier(int EcrCodeCopie)
     return true;
 }
 
+bool TGenererEcriture::TravailDuPortailEnAttente(int EcrCodeCopie)
+{
+    QStringList nonLettrees, nonRapprochees;
+    for (const TLigneEcriture& l : LE) {
+        if (l.LE_LET.trimmed().isEmpty())
+            nonLettrees << QString::number(l.LE_CODE);
+        if (l.LE_RAPP.Valeur == 0)
+            nonRapprochees << QString::number(l.LE_CODE);
+    }
+    // An absent reconciliation date is the copy's zero date (or the date 0 of an older writer).
+    QStringList conditions;
+    if (!nonLettrees.isEmpty())
+        conditions << QStringLiteral("(LE_CODE_MDB IN (%1) AND LE_LET IS NOT NULL AND TRIM(LE_LET) <> '')")
+                          .arg(nonLettrees.join(u','));
+    if (!nonRapprochees.isEmpty())
+        conditions << QStringLiteral("(LE_CODE_MDB IN (%1) AND LE_RAPP > %2)")
+                          .arg(nonRapprochees.join(u','), DateCopieWeb(TDateTime()));
+    return !conditions.isEmpty()
+           && Compter(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE ECR_CODE = %1 AND (%2)")
+                          .arg(QString::number(EcrCodeCopie), conditions.join(QStringLiteral(" OR "))))
+                  > 0;
+}
+
 void TGenererEcriture::RemplacerDansNetvane(int EcrCodeCopie)
 {
     TZUBTransactionEcriture transaction(BaseCopie());

@@ -142,12 +142,13 @@ bool TGenererEcriture::TerminerCopieWeb()
 void TGenererEcriture::CopierDansNetvane()
 {
     // An older version left in the copy by a change that failed there is replaced; an entry the
-    // copy holds as the dossier does is refused as present.
+    // copy holds as the dossier does is refused as present, and so is one carrying the portal's
+    // lettering or reconciliation not yet integrated: replacing it would lose them.
     if (DossierPublieSurWeb(false) && FEcriture.ECR_CODE >= 1) {
         const int copie = ZUBBdd::RecupererValeurChampInteger(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                                               QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"),
                                                               FEcriture.ECR_CODE, QStringLiteral("ECR_CODE"));
-        if (copie > 0 && !CopieConformeAuDossier(copie)) {
+        if (copie > 0 && !CopieConformeAuDossier(copie) && !TravailDuPortailEnAttente(copie)) {
             RemplacerDansNetvane(copie);
             return;
         }

@@ -112,7 +112,8 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
     const QStringList conditions = Conditions(Dictionnaire);
     const QString letp1 = suppression ? QStringLiteral(", LE_LETP1 = FALSE") : QString();
     const QString letp1Copie = suppression ? QStringLiteral(", LE_LETP1 = 0") : QString();
-    const QString dateCopie = !Partiel ? QStringLiteral(", LE_DATE_LET = %1").arg(DateCopieWeb(dateLettrage))
+    // The date as the copy of a line writes it: no date (an unlettering) is the copy's zero date.
+    const QString dateCopie = !Partiel ? QStringLiteral(", LE_DATE_LET = %1").arg(ZUBValSQLJet::LaDate(dateLettrage))
                                        : QString();
     for (const QString& condition : conditions) {
         QString requete;

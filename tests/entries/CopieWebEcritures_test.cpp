@@ -13,6 +13,7 @@
 #include "U_GenEcrListes.h"
 #include "U_GenEcrLocal.h"
 #include "U_GestionUnites.h"
+#include "U_Lettrage.h"
 #include "U_TachesCopieWeb.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBLog.h"
@@ -1124,6 +1125,56 @@ TYPED_TEST(CopieWebEcritures, EcartDeConversionRefuseParLaCopie)
     g->ChargerEcriture(code, false);
     ASSERT_EQ(g->Valider(true), eeOk);
     EXPECT_EQ(this->LireCopie(conversion), QStringList{QStringLiteral("0.0100")});
+}
+
+// The catch-up of an entry the copy already holds refuses it as present, without rewriting it,
+// when the copy agrees with the dossier (its lettering removed by lines or as a group, which
+// leave the lines undated as the copy of an entry does) and when a line of the copy carries the
+// portal's lettering or reconciliation that the dossier has not taken in yet: that work stays.
+TYPED_TEST(CopieWebEcritures, RattrapageDUneEcritureQueLaCopieTientDeja)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto achat = this->NouveauGenerateur();
+    auto reglement = this->NouveauGenerateur();
+    this->AchatEtReglement(*achat, *reglement);
+    if (this->HasFatalFailure()) return;
+    const int code = reglement->Ecriture().ECR_CODE;
+    const QString banque = QString::number(reglement->LLignes(1).LE_CODE);
+    const TDictionaryLeCodeDate lignes{{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}};
+    const auto rattraper = [this, code] {
+        auto g = this->NouveauGenerateur();
+        g->ChargerEcriture(code, false);
+        return Message([&g] { g->CopierDansNetvane(); });
+    };
+    const QString presente = QStringLiteral("Copie d'écriture impossible. Ecriture déjà présente dans Netvane !");
+    for (const bool parGroupe : {false, true}) {
+        SCOPED_TRACE(parGroupe ? "DelettrerGroupe" : "DelettrerLignes");
+        const QString lettre = achat->AjouterLettrage(QStringLiteral("401000"), lignes, QString(), false);
+        ASSERT_FALSE(lettre.isEmpty());
+        TLettrage delettrage(QStringLiteral("401000"), Currency(), -1, TDateTime());
+        if (parGroupe)
+            delettrage.DelettrerGroupe(lettre, true);
+        else
+            delettrage.DelettrerLignes(lignes);
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(rattraper(), presente);
+        this->VerifierCopie();
+    }
+
+    const std::pair<const char*, const char*> portail[] = {{"LE_LET", "'WEB'"}, {"LE_RAPP", "'2024-12-31'"}};
+    for (const auto& [colonne, valeur] : portail) {
+        SCOPED_TRACE(colonne);
+        const QString lire = QStringLiteral("SELECT %1 FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %2").arg(QLatin1String(colonne), banque);
+        const QStringList avant = this->LireCopie(lire);
+        this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 = %2 WHERE LE_CODE_MDB = %3")
+                           .arg(QLatin1String(colonne), QLatin1String(valeur), banque));
+        const QStringList portee = this->LireCopie(lire);
+        EXPECT_EQ(rattraper(), presente);
+        EXPECT_EQ(this->LireCopie(lire), portee);
+        this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 = '%2' WHERE LE_CODE_MDB = %3")
+                           .arg(QLatin1String(colonne), avant.value(0), banque));
+    }
 }
 
 } // namespace
