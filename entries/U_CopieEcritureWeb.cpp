@@ -3,6 +3,8 @@
 #include "D_BDDCompta.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
 
 #include <exception>
@@ -10,12 +12,21 @@
 
 TCopieEcritureWeb::TCopieEcritureWeb() = default;
 
+namespace {
+
+TZUBDataBase& BaseCopie()
+{
+    return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+}
+
+} // namespace
+
 TCopieEcritureWeb::~TCopieEcritureWeb()
 {
     if (!FTransaction)
         return;
     try {
-        FTransaction->Valider();
+        Valider();
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Copie web : fin de la transaction de l'écriture en cours : %1")
                              .arg(QString::fromUtf8(e.what())));
@@ -32,7 +43,29 @@ void TCopieEcritureWeb::Ouvrir(const QString& Objet)
     if (FTransaction || EnEchec() || !DossierPublieSurWeb(false))
         return;
     FObjet = Objet;
-    FTransaction = std::make_unique<TZUBTransactionEcriture>(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
+    TZUBDataBase& base = BaseCopie();
+    FTransaction = std::make_unique<TZUBTransactionEcriture>(base);
+    const TZUBDAL* moteur = base.Moteur();
+    if (FTransaction->Ouverte() || !moteur || !moteur->TransactionEcritureGeree()
+        || !(moteur->TransactionEcritureActive() || moteur->BlocTransactionnelActif()))
+        return;
+    // Another change holds the connection's transaction (an entry being changed): this one is
+    // whole within it, its own failure taking back only what it sent.
+    FPointDeReprise = QStringLiteral("copie_web_%1").arg(reinterpret_cast<quintptr>(this));
+    try {
+        ZUBBdd::ExecuterSQL(base, QStringLiteral("SAVEPOINT ") + FPointDeReprise);
+    } catch (...) {
+        FPointDeReprise.clear();
+        throw;
+    }
+}
+
+void TCopieEcritureWeb::Valider()
+{
+    const auto transaction = std::move(FTransaction);
+    if (const QString point = std::exchange(FPointDeReprise, QString()); !point.isEmpty())
+        ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("RELEASE SAVEPOINT ") + point);
+    transaction->Valider();
 }
 
 void TCopieEcritureWeb::OuvrirPourLigne(int LeCode)
@@ -47,6 +80,13 @@ void TCopieEcritureWeb::Echouer(const QString& Cause)
 {
     // Its destructor rolls back what it opened; a lost session has already lost it on the server.
     FTransaction.reset();
+    if (const QString point = std::exchange(FPointDeReprise, QString()); !point.isEmpty()) {
+        try {
+            ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + point);
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(QStringLiteral("Copie web %1 : retour au point de reprise : %2").arg(FObjet, QString::fromUtf8(e.what())));
+        }
+    }
     if (EnEchec())
         return;
     FEchec = Cause;
@@ -55,9 +95,9 @@ void TCopieEcritureWeb::Echouer(const QString& Cause)
 
 QString TCopieEcritureWeb::Terminer()
 {
-    if (auto transaction = std::move(FTransaction)) {
+    if (FTransaction) {
         try {
-            transaction->Valider();
+            Valider();
         } catch (const std::exception& e) {
             Echouer(QString::fromUtf8(e.what()));
         }

@@ -5,6 +5,8 @@
 // deletion of an entry and a lettering operation run from their first copy write to their end.
 // The first failure rolls back what the change sent and is kept; nothing more of the change is
 // sent, and the end of the change reports it. The dossier's own rows never wait on the copy.
+// A change begun while another holds the connection's transaction runs within a savepoint of it:
+// whole or not at all on its own, and then committed or rolled back with the other.
 
 #include <QString>
 #include <QStringList>
@@ -53,7 +55,12 @@ public:
     QString Terminer();
 
 private:
+    // Commits what the change sent (releases its savepoint inside another change's transaction).
+    void Valider();
+
     std::unique_ptr<TZUBTransactionEcriture> FTransaction;
+    // The savepoint of a change run inside another change's transaction of the connection.
+    QString FPointDeReprise;
     QString FEchec;
     QString FObjet;
 };

@@ -1177,4 +1177,49 @@ TYPED_TEST(CopieWebEcritures, RattrapageDUneEcritureQueLaCopieTientDeja)
     }
 }
 
+// A lettering made while the change of an entry holds the copy's transaction (the entry loaded
+// and a line changed, not yet validated) is whole on its own within it: the copy refusing the
+// account's last code takes back the lines' lettering as well, the failure is shown and written to
+// the error report, and the entry's change still reaches the copy at its validation.
+TYPED_TEST(CopieWebEcritures, LettragePendantLeChangementDUneEcriture)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    auto achat = this->NouveauGenerateur();
+    auto reglement = this->NouveauGenerateur();
+    this->AchatEtReglement(*achat, *reglement);
+    if (this->HasFatalFailure()) return;
+    const TDictionaryLeCodeDate lignes{{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}};
+    auto od = this->NouveauGenerateur();
+    this->EcritureOD(*od);
+    if (this->HasFatalFailure()) return;
+    const int code = od->Ecriture().ECR_CODE;
+    const QString ligne = QString::number(od->LLignes(0).LE_CODE);
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+
+    // The trigger goes first: its creation would wait for the change's transaction.
+    this->Casser(QStringLiteral("BEFORE UPDATE ON COMPTE"));
+    auto changer = this->NouveauGenerateur();
+    changer->ChargerEcriture(code, false);
+    ASSERT_EQ(changer->ModifierLigne(0, 10, QString(), QStringLiteral("Libellé changé"), Mt("100"), Currency(),
+                                     QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    const qsizetype vus = this->Dialogues->Dialogues().size();
+    this->Dialogues->Repondre(mrOk);
+    TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime()).LettrerLignes(lignes, Currency());
+    this->VerifierAvertissement(vus, QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : "));
+    EXPECT_TRUE(rapport.Lire().contains("du lettrage du compte 401000 : "));
+    ASSERT_EQ(changer->Valider(true), eeOk);
+    changer.reset();
+    this->Reparer(QStringLiteral("BEFORE UPDATE ON COMPTE"));
+
+    EXPECT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 2);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %1").arg(ligne)),
+              QStringList{QStringLiteral("Libellé changé")});
+}
+
 } // namespace
