@@ -1,6 +1,7 @@
 #include "U_CopieEcritureWeb.h"
 
 #include "D_BDDCompta.h"
+#include "EGestion.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
@@ -116,4 +117,18 @@ QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes)
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);
     });
     return copie.Terminer();
+}
+
+void EcrireCopieEntiere(int EcrCode, const std::function<void()>& Ecriture)
+{
+    TCopieEcritureWeb copie;
+    copie.Ouvrir(EcrCode);
+    try {
+        Ecriture();
+    } catch (const std::exception& e) {
+        copie.Echouer(QString::fromUtf8(e.what()));
+        throw;
+    }
+    if (const QString echec = copie.Terminer(); !echec.isEmpty())
+        throw EGestion(echec);
 }

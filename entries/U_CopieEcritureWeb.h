@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class TZUBTransactionEcriture;
@@ -68,3 +69,8 @@ private:
 // Sends Requetes to the copy as one change named by Objet (see TCopieEcritureWeb::Ouvrir): all
 // or none. Returns the failure, empty when the copy received them or is not published.
 QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes);
+
+// Runs Ecriture, writes of the entry EcrCode to the copy, whole: in a transaction of its own, or
+// within a savepoint of the change holding the connection's. A failure takes back all it wrote,
+// goes to the error report and travels up.
+void EcrireCopieEntiere(int EcrCode, const std::function<void()>& Ecriture);

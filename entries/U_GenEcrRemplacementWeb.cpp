@@ -8,12 +8,12 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "SysUtils.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_GenEcrCopieNetvane.h"
 #include "U_UtilsDivers.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
-#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
@@ -146,31 +146,31 @@ bool TGenererEcriture::TravailDuPortailEnAttente(int EcrCodeCopie)
 
 void TGenererEcriture::RemplacerDansNetvane(int EcrCodeCopie)
 {
-    TZUBTransactionEcriture transaction(BaseCopie());
-    // The copy's balances lose the old lines before its rows go.
-    auto anciennes = ZUBBdd::CreerRequete(BaseCopie(),
-                                          QStringLiteral("SELECT L.CPT_CODE, L.LE_DEB_PIV, L.LE_CRE_PIV, L.LE_JOUR, E.ECR_ANNEE, "
-                                                         "E.ECR_MOIS FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON "
-                                                         "L.ECR_CODE = E.ECR_CODE WHERE E.ECR_CODE = %1")
-                                              .arg(EcrCodeCopie),
-                                          true);
-    for (anciennes->First(); !anciennes->Eof(); anciennes->Next()) {
-        TDateTime date;
-        const int annee = anciennes->Fields(4).AsInteger(), mois = anciennes->Fields(5).AsInteger();
-        if (!TryEncodeDate(annee, mois, qMin(anciennes->Fields(3).AsInteger(), NbJoursDansMois(mois, annee)), date))
-            throw EGestion(QStringLiteral("Copie d'écriture impossible. Date de la ligne de la copie invalide !"));
-        DataModuleBDDCompta().MAJBalanceCopie(anciennes->Fields(0).AsString(), -anciennes->Fields(1).AsCurrency(),
-                                              -anciennes->Fields(2).AsCurrency(), date);
-    }
-    anciennes.reset();
-    ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("DELETE ECHEANCE, ANALYTIQUE, LIGNE_ECRITURE FROM (LIGNE_ECRITURE LEFT JOIN "
-                                                    "ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE = ANALYTIQUE.LE_CODE) LEFT JOIN "
-                                                    "ECHEANCE ON LIGNE_ECRITURE.LE_CODE = ECHEANCE.LE_CODE WHERE "
-                                                    "LIGNE_ECRITURE.ECR_CODE = %1")
-                                         .arg(EcrCodeCopie));
-    FEcriture.ECR_CODE_MYSQL = EcrCodeCopie;
-    ModifierEnteteWeb();
-    InsererLignesDansNetvane(true);
-    transaction.Valider();
+    EcrireCopieEntiere(FEcriture.ECR_CODE, [this, EcrCodeCopie] {
+        // The copy's balances lose the old lines before its rows go.
+        auto anciennes = ZUBBdd::CreerRequete(BaseCopie(),
+                                              QStringLiteral("SELECT L.CPT_CODE, L.LE_DEB_PIV, L.LE_CRE_PIV, L.LE_JOUR, "
+                                                             "E.ECR_ANNEE, E.ECR_MOIS FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E "
+                                                             "ON L.ECR_CODE = E.ECR_CODE WHERE E.ECR_CODE = %1")
+                                                  .arg(EcrCodeCopie),
+                                              true);
+        for (anciennes->First(); !anciennes->Eof(); anciennes->Next()) {
+            TDateTime date;
+            const int annee = anciennes->Fields(4).AsInteger(), mois = anciennes->Fields(5).AsInteger();
+            if (!TryEncodeDate(annee, mois, qMin(anciennes->Fields(3).AsInteger(), NbJoursDansMois(mois, annee)), date))
+                throw EGestion(QStringLiteral("Copie d'écriture impossible. Date de la ligne de la copie invalide !"));
+            DataModuleBDDCompta().MAJBalanceCopie(anciennes->Fields(0).AsString(), -anciennes->Fields(1).AsCurrency(),
+                                                  -anciennes->Fields(2).AsCurrency(), date);
+        }
+        anciennes.reset();
+        ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("DELETE ECHEANCE, ANALYTIQUE, LIGNE_ECRITURE FROM (LIGNE_ECRITURE LEFT "
+                                                        "JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE = ANALYTIQUE.LE_CODE) LEFT "
+                                                        "JOIN ECHEANCE ON LIGNE_ECRITURE.LE_CODE = ECHEANCE.LE_CODE WHERE "
+                                                        "LIGNE_ECRITURE.ECR_CODE = %1")
+                                             .arg(EcrCodeCopie));
+        FEcriture.ECR_CODE_MYSQL = EcrCodeCopie;
+        ModifierEnteteWeb();
+        InsererLignesDansNetvane(true);
+    });
     FPresenceNetvane.Definir(true, false);
 }

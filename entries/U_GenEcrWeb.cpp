@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_Analytique.h"
 #include "U_ModulesDonnees.h"
 #include "U_GenEcrSuppression.h"
@@ -14,7 +15,6 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
-#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
@@ -155,11 +155,11 @@ void TGenererEcriture::CopierDansNetvane()
     }
     ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
     // The entry reaches the copy whole or not at all: a failure leaves it absent, to be copied again.
-    TZUBTransactionEcriture transaction(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
-    InsererEnteteWeb(true);
-    const bool lettree = InsererLignesDansNetvane(false);
-    EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
-    transaction.Valider();
+    EcrireCopieEntiere(FEcriture.ECR_CODE, [this] {
+        InsererEnteteWeb(true);
+        const bool lettree = InsererLignesDansNetvane(false);
+        EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
+    });
     FPresenceNetvane.Definir(true, false);
 }
 

@@ -1090,18 +1090,13 @@ TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
 // they were; a copy that follows gets the line's balance back at the next validation.
 TYPED_TEST(CopieWebEcritures, EcartDeConversionRefuseParLaCopie)
 {
-    this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
-                                   "'476000')"));
+    this->ComptesDeConversion();
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
     RapportDErreurs rapport;
     auto g = this->NouveauGenerateur();
-    ASSERT_EQ(g->InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
-    // 100 F and 100 F give 15,24 each; 200 F would give 30,49.
-    ASSERT_EQ(this->Ligne(*g, 2, "512000", "200", "0"), eeOk);
-    ASSERT_EQ(this->Ligne(*g, 2, "606100", "0", "100"), eeOk);
-    ASSERT_EQ(this->Ligne(*g, 2, "606200", "0", "100"), eeOk);
-    ASSERT_EQ(g->Valider(true), eeOk);
+    this->EcritureAvecEcartDeConversion(*g);
+    if (this->HasFatalFailure()) return;
     const int code = g->Ecriture().ECR_CODE;
     const QString conversion = QStringLiteral("SELECT BAL_CRE_N FROM BALANCE WHERE CPT_CODE = '477000'");
     ASSERT_EQ(this->LireCopie(conversion), QStringList{QStringLiteral("0.0100")});
@@ -1220,6 +1215,46 @@ TYPED_TEST(CopieWebEcritures, LettragePendantLeChangementDUneEcriture)
               QStringList{QStringLiteral("0")});
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %1").arg(ligne)),
               QStringList{QStringLiteral("Libellé changé")});
+}
+
+// The catch-up of a foreign-currency entry whose older version the copy holds runs within the
+// change its loading opened on the copy (the conversion line's balance): the copy refusing a line
+// of the replacement takes the whole replacement back, the failure travels up, and the copy keeps
+// the older version's lines and balances when the loaded entry is validated.
+TYPED_TEST(CopieWebEcritures, RattrapageRefuseDansLeChangementDuChargement)
+{
+    this->ComptesDeConversion();
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    auto g = this->NouveauGenerateur();
+    this->EcritureAvecEcartDeConversion(*g);
+    if (this->HasFatalFailure()) return;
+    const int code = g->Ecriture().ECR_CODE;
+    g.reset();
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    // An older version: a label the dossier has changed since.
+    this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'Ancien' WHERE LE_CODE_MDB = (SELECT MIN(LE_CODE_MDB) FROM "
+                                  "(SELECT LE_CODE_MDB FROM LIGNE_ECRITURE) L)"));
+    const QStringList avant = this->EtatCopie();
+
+    this->Casser(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+    auto rattrapage = this->NouveauGenerateur();
+    rattrapage->ChargerEcriture(code, false);
+    QString echec;
+    try {
+        rattrapage->CopierDansNetvane();
+    } catch (const std::exception& e) {
+        echec = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(echec.contains(QStringLiteral("refus de la copie"))) << echec.toStdString();
+    ASSERT_EQ(rattrapage->Valider(true), eeOk);
+    rattrapage.reset();
+    this->Reparer(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+
+    EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    EXPECT_EQ(this->EtatCopie(), avant);
 }
 
 } // namespace
