@@ -112,9 +112,11 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
     const QStringList conditions = Conditions(Dictionnaire);
     const QString letp1 = suppression ? QStringLiteral(", LE_LETP1 = FALSE") : QString();
     const QString letp1Copie = suppression ? QStringLiteral(", LE_LETP1 = 0") : QString();
-    // The date as the copy of a line writes it: no date (an unlettering) is the copy's zero date.
-    const QString dateCopie = !Partiel ? QStringLiteral(", LE_DATE_LET = %1").arg(ZUBValSQLJet::LaDate(dateLettrage))
-                                       : QString();
+    // No date (an unlettering) is the copy's zero date, as the copy of a line and the group's
+    // unlettering write it.
+    const QString dateCopie = Partiel                        ? QString()
+                              : dateLettrage == TDateTime() ? QStringLiteral(", LE_DATE_LET = 0")
+                                                            : QStringLiteral(", LE_DATE_LET = %1").arg(DateCopieWeb(dateLettrage));
     for (const QString& condition : conditions) {
         QString requete;
         if (total)
