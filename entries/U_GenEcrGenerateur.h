@@ -291,8 +291,9 @@ private:
     void DelettrerLignePartielle(const TLigneEcriture& Ligne);
     void InsererEnteteWeb(bool AvecDateNetvane);
     // The lines in memory inserted into the copy under the copy's entry, with their due dates,
-    // analytic rows and the copy's balances. A Remplacement of the copy's older version keeps the
-    // lettering codes and moves the balances as the line writes do. True when a line was lettered.
+    // analytic rows and the copy's balances. A Remplacement of the copy's older version rewrites
+    // the lines it holds in place (their copy keys kept), keeps the lettering codes and moves the
+    // balances as the line writes do. True when a line was lettered.
     bool InsererLignesDansNetvane(bool Remplacement);
     // The copy's entry EcrCodeCopie holds what the dossier holds for the loaded entry.
     bool CopieConformeAuDossier(int EcrCodeCopie);

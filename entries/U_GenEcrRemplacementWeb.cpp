@@ -163,11 +163,19 @@ void TGenererEcriture::RemplacerDansNetvane(int EcrCodeCopie)
                                                   -anciennes->Fields(2).AsCurrency(), date);
         }
         anciennes.reset();
-        ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("DELETE ECHEANCE, ANALYTIQUE, LIGNE_ECRITURE FROM (LIGNE_ECRITURE LEFT "
-                                                        "JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE = ANALYTIQUE.LE_CODE) LEFT "
-                                                        "JOIN ECHEANCE ON LIGNE_ECRITURE.LE_CODE = ECHEANCE.LE_CODE WHERE "
-                                                        "LIGNE_ECRITURE.ECR_CODE = %1")
+        // Due dates and analytic rows are written afresh; the lines the dossier no longer has go.
+        ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("DELETE ECHEANCE, ANALYTIQUE FROM (LIGNE_ECRITURE LEFT JOIN ANALYTIQUE "
+                                                        "ON LIGNE_ECRITURE.LE_CODE = ANALYTIQUE.LE_CODE) LEFT JOIN ECHEANCE ON "
+                                                        "LIGNE_ECRITURE.LE_CODE = ECHEANCE.LE_CODE WHERE LIGNE_ECRITURE.ECR_CODE = %1")
                                              .arg(EcrCodeCopie));
+        QStringList gardees;
+        for (const TLigneEcriture& l : LE)
+            gardees << QString::number(l.LE_CODE);
+        ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE ECR_CODE = %1%2")
+                                             .arg(QString::number(EcrCodeCopie),
+                                                  gardees.isEmpty() ? QString()
+                                                                    : QStringLiteral(" AND LE_CODE_MDB NOT IN (%1)")
+                                                                          .arg(gardees.join(u','))));
         FEcriture.ECR_CODE_MYSQL = EcrCodeCopie;
         ModifierEnteteWeb();
         InsererLignesDansNetvane(true);

@@ -175,7 +175,21 @@ bool TGenererEcriture::InsererLignesDansNetvane(bool Remplacement)
                 l.LE_LET.clear();
         }
         const auto [debit, credit] = PivotsLigneDossier(l.LE_CODE);
-        InsererLigneWeb(ValeursLigneWeb(l, debit, credit), l.LE_CODE);
+        // A line the copy's older version holds is rewritten in place: its key, and what the
+        // copy hangs on it, stay.
+        const QString ligneCopie = QStringLiteral("(ECR_CODE = %1) AND (LE_CODE_MDB = %2)")
+                                       .arg(QString::number(FEcriture.ECR_CODE_MYSQL), QString::number(l.LE_CODE));
+        if (Remplacement
+            && ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                    QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE ") + ligneCopie, true)
+                       ->Fields(0)
+                       .AsInteger()
+                   > 0)
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("UPDATE LIGNE_ECRITURE SET ") + AffectationsCopieWeb(ValeursLigneWeb(l, debit, credit))
+                                    + QStringLiteral(" WHERE ") + ligneCopie);
+        else
+            InsererLigneWeb(ValeursLigneWeb(l, debit, credit), l.LE_CODE);
         for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, QString::number(l.LE_CODE)))
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), annexe);
         if (Remplacement)

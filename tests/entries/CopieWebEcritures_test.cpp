@@ -996,7 +996,8 @@ TYPED_TEST(CopieWebEcritures, LettrageRefuseParLaCopie)
 // A loaded entry of the copy changed while the copy fails (a line deleted, a due date changed or
 // deleted; the connection dropped, or the copy refusing): the dossier takes the change, its end
 // reports the copy's failure, and the copy keeps the entry's older version whole. The copy of the
-// loaded entry then replaces that version by the dossier's; once equal, it is refused as present.
+// loaded entry then replaces that version by the dossier's, the lines it keeps under their copy
+// keys; once equal, it is refused as present.
 TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
 {
     // A supplier's account: its lines keep their due dates in a list once loaded.
@@ -1028,6 +1029,8 @@ TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
         g.reset();
         EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
         const QStringList avant = this->EtatCopie();
+        const QString cles = QStringLiteral("SELECT CONCAT(LE_CODE_MDB, '|', LE_CODE) FROM LIGNE_ECRITURE");
+        const QStringList clesAvant = this->LireCopie(cles);
 
         auto changer = this->NouveauGenerateur();
         changer->ChargerEcriture(code, false);
@@ -1077,6 +1080,9 @@ TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
         rattrapage->ChargerEcriture(code, false);
         EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
         this->VerifierCopie();
+        // The lines the copy kept keep their copy keys, and what the copy hangs on them.
+        for (const QString& cle : this->LireCopie(cles))
+            EXPECT_TRUE(clesAvant.contains(cle)) << cle.toStdString();
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
                   QStringList{QStringLiteral("1")});
         EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }),
@@ -1219,8 +1225,9 @@ TYPED_TEST(CopieWebEcritures, LettragePendantLeChangementDUneEcriture)
 
 // The catch-up of a foreign-currency entry whose older version the copy holds runs within the
 // change its loading opened on the copy (the conversion line's balance): the copy refusing a line
-// of the replacement takes the whole replacement back, the failure travels up, and the copy keeps
-// the older version's lines and balances when the loaded entry is validated.
+// of the replacement, after the old lines' balances are taken out, takes the whole replacement
+// back, the failure travels up, and the copy keeps the older version's lines and balances when the
+// loaded entry is validated.
 TYPED_TEST(CopieWebEcritures, RattrapageRefuseDansLeChangementDuChargement)
 {
     this->ComptesDeConversion();
@@ -1238,7 +1245,7 @@ TYPED_TEST(CopieWebEcritures, RattrapageRefuseDansLeChangementDuChargement)
                                   "(SELECT LE_CODE_MDB FROM LIGNE_ECRITURE) L)"));
     const QStringList avant = this->EtatCopie();
 
-    this->Casser(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+    this->Casser(QStringLiteral("BEFORE UPDATE ON LIGNE_ECRITURE"));
     auto rattrapage = this->NouveauGenerateur();
     rattrapage->ChargerEcriture(code, false);
     QString echec;
@@ -1250,7 +1257,7 @@ TYPED_TEST(CopieWebEcritures, RattrapageRefuseDansLeChangementDuChargement)
     EXPECT_TRUE(echec.contains(QStringLiteral("refus de la copie"))) << echec.toStdString();
     ASSERT_EQ(rattrapage->Valider(true), eeOk);
     rattrapage.reset();
-    this->Reparer(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+    this->Reparer(QStringLiteral("BEFORE UPDATE ON LIGNE_ECRITURE"));
 
     EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
     EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
