@@ -1,7 +1,11 @@
 #include "U_CopieEcritureWeb.h"
 
 #include "D_BDDCompta.h"
+#include "EGestion.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
 
 #include <exception>
@@ -9,12 +13,21 @@
 
 TCopieEcritureWeb::TCopieEcritureWeb() = default;
 
+namespace {
+
+TZUBDataBase& BaseCopie()
+{
+    return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+}
+
+} // namespace
+
 TCopieEcritureWeb::~TCopieEcritureWeb()
 {
     if (!FTransaction)
         return;
     try {
-        FTransaction->Valider();
+        Valider();
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Copie web : fin de la transaction de l'écriture en cours : %1")
                              .arg(QString::fromUtf8(e.what())));
@@ -23,30 +36,99 @@ TCopieEcritureWeb::~TCopieEcritureWeb()
 
 void TCopieEcritureWeb::Ouvrir(int EcrCode)
 {
+    Ouvrir(QStringLiteral("de l'écriture %1").arg(EcrCode));
+}
+
+void TCopieEcritureWeb::Ouvrir(const QString& Objet)
+{
     if (FTransaction || EnEchec() || !DossierPublieSurWeb(false))
         return;
-    FEcrCode = EcrCode;
-    FTransaction = std::make_unique<TZUBTransactionEcriture>(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
+    FObjet = Objet;
+    TZUBDataBase& base = BaseCopie();
+    FTransaction = std::make_unique<TZUBTransactionEcriture>(base);
+    const TZUBDAL* moteur = base.Moteur();
+    if (FTransaction->Ouverte() || !moteur || !moteur->TransactionEcritureGeree()
+        || !(moteur->TransactionEcritureActive() || moteur->BlocTransactionnelActif()))
+        return;
+    // Another change holds the connection's transaction (an entry being changed): this one is
+    // whole within it, its own failure taking back only what it sent.
+    FPointDeReprise = QStringLiteral("copie_web_%1").arg(reinterpret_cast<quintptr>(this));
+    try {
+        ZUBBdd::ExecuterSQL(base, QStringLiteral("SAVEPOINT ") + FPointDeReprise);
+    } catch (...) {
+        FPointDeReprise.clear();
+        throw;
+    }
+}
+
+void TCopieEcritureWeb::Valider()
+{
+    const auto transaction = std::move(FTransaction);
+    if (const QString point = std::exchange(FPointDeReprise, QString()); !point.isEmpty())
+        ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("RELEASE SAVEPOINT ") + point);
+    transaction->Valider();
+}
+
+void TCopieEcritureWeb::OuvrirPourLigne(int LeCode)
+{
+    if (FTransaction || EnEchec() || !DossierPublieSurWeb(false))
+        return;
+    Ouvrir(ZUBBdd::RecupererValeurChampInteger(DataModuleBDDCompta().DatabaseD_COMPTA(), QStringLiteral("LIGNE_ECRITURE"),
+                                               QStringLiteral("LE_CODE"), LeCode, QStringLiteral("ECR_CODE")));
 }
 
 void TCopieEcritureWeb::Echouer(const QString& Cause)
 {
     // Its destructor rolls back what it opened; a lost session has already lost it on the server.
     FTransaction.reset();
+    if (const QString point = std::exchange(FPointDeReprise, QString()); !point.isEmpty()) {
+        try {
+            ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + point);
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(QStringLiteral("Copie web %1 : retour au point de reprise : %2").arg(FObjet, QString::fromUtf8(e.what())));
+        }
+    }
     if (EnEchec())
         return;
     FEchec = Cause;
-    ZUBLog::Signaler(QStringLiteral("Copie web de l'écriture %1 : %2").arg(QString::number(FEcrCode), Cause));
+    ZUBLog::Signaler(QStringLiteral("Copie web %1 : %2").arg(FObjet, Cause));
 }
 
 QString TCopieEcritureWeb::Terminer()
 {
-    if (auto transaction = std::move(FTransaction)) {
+    if (FTransaction) {
         try {
-            transaction->Valider();
+            Valider();
         } catch (const std::exception& e) {
             Echouer(QString::fromUtf8(e.what()));
         }
     }
     return std::exchange(FEchec, QString());
+}
+
+QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes)
+{
+    if (Requetes.isEmpty() || !DossierPublieSurWeb(false))
+        return QString();
+    TCopieEcritureWeb copie;
+    copie.Ecrire([&] {
+        copie.Ouvrir(Objet);
+        for (const QString& requete : Requetes)
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);
+    });
+    return copie.Terminer();
+}
+
+void EcrireCopieEntiere(int EcrCode, const std::function<void()>& Ecriture)
+{
+    TCopieEcritureWeb copie;
+    copie.Ouvrir(EcrCode);
+    try {
+        Ecriture();
+    } catch (const std::exception& e) {
+        copie.Echouer(QString::fromUtf8(e.what()));
+        throw;
+    }
+    if (const QString echec = copie.Terminer(); !echec.isEmpty())
+        throw EGestion(echec);
 }

@@ -1,13 +1,18 @@
 #pragma once
-// The web copy's side of one change of an entry by the database generator: its writes, from the
-// first one to the entry's validation, go in one write transaction of the data module's
-// connection to the copy, so that the copy holds the change whole or not at all. The first
-// failure rolls back what the change sent and is kept; nothing more of the change is sent, and
-// the end of the change (validation, another entry, the entry given up) reports it.
+// The web copy's side of one change: its writes go in one write transaction of the data module's
+// connection to the copy, so that the copy holds the change whole or not at all. The change of an
+// entry by the database generator runs from its first copy write to the entry's validation; the
+// deletion of an entry and a lettering operation run from their first copy write to their end.
+// The first failure rolls back what the change sent and is kept; nothing more of the change is
+// sent, and the end of the change reports it. The dossier's own rows never wait on the copy.
+// A change begun while another holds the connection's transaction runs within a savepoint of it:
+// whole or not at all on its own, and then committed or rolled back with the other.
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class TZUBTransactionEcriture;
@@ -23,10 +28,16 @@ public:
     // Opens the transaction of a change of the entry EcrCode unless it is open, the change failed
     // already, or the dossier is not published. Raises when the copy cannot be reached.
     void Ouvrir(int EcrCode);
+    // The same for a change named by Objet in the error report ("du lettrage du compte 401000").
+    void Ouvrir(const QString& Objet);
+    // The change of the entry holding the dossier's line LeCode, when none is open (a loaded
+    // entry's due date or analytic row may be its first write to the copy).
+    void OuvrirPourLigne(int LeCode);
     // The change failed on the copy: what it sent is rolled back and Cause kept (the first one),
-    // written to the error report under the entry.
+    // written to the error report under the change's name ("Copie web de l'écriture N : cause").
     void Echouer(const QString& Cause);
     bool EnEchec() const { return !FEchec.isEmpty(); }
+    bool Ouverte() const { return FTransaction != nullptr; }
     // Runs Ecriture, one of the change's writes to the copy, unless the change failed already; its
     // failure is the change's.
     template <class F>
@@ -45,7 +56,21 @@ public:
     QString Terminer();
 
 private:
+    // Commits what the change sent (releases its savepoint inside another change's transaction).
+    void Valider();
+
     std::unique_ptr<TZUBTransactionEcriture> FTransaction;
+    // The savepoint of a change run inside another change's transaction of the connection.
+    QString FPointDeReprise;
     QString FEchec;
-    int FEcrCode = 0;
+    QString FObjet;
 };
+
+// Sends Requetes to the copy as one change named by Objet (see TCopieEcritureWeb::Ouvrir): all
+// or none. Returns the failure, empty when the copy received them or is not published.
+QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes);
+
+// Runs Ecriture, writes of the entry EcrCode to the copy, whole: in a transaction of its own, or
+// within a savepoint of the change holding the connection's. A failure takes back all it wrote,
+// goes to the error report and travels up.
+void EcrireCopieEntiere(int EcrCode, const std::function<void()>& Ecriture);

@@ -82,6 +82,7 @@ void TGenererEcriture::AjouterListes(TLigneEcriture& Ligne, const QString& CptCo
         auto liste = std::make_shared<TListeEcheances>();
         liste->ChargerEcheances(Ligne.LE_CODE, CacheEch.get());
         liste->SetExportIN(ExportIN());
+        liste->SetCopieWeb(FCopieWeb);
         Ligne.ListeEcheances = liste;
     } else {
         Ligne.ListeEcheances.reset();
@@ -92,6 +93,7 @@ void TGenererEcriture::AjouterListes(TLigneEcriture& Ligne, const QString& CptCo
         auto liste = std::make_shared<TListeAnalytique>();
         liste->ChargerAnalytique(Ligne.LE_CODE, CacheAna.get());
         liste->SetExportIN(ExportIN());
+        liste->SetCopieWeb(FCopieWeb);
         Ligne.ListeAnalytique = liste;
     } else {
         Ligne.ListeAnalytique.reset();
@@ -161,10 +163,17 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
     }
     TDateTime date;
     TryEncodeDate(ecart.ECR_ANNEE, ecart.ECR_MOIS, ecart.LE_JOUR, date);
-    if (FMAJBalance)
-        dm.MAJBalance(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, false, FIgnorerRazVisasRevNp1, true, true);
-    else
+    if (!FMAJBalance) {
         dm.GererDerevision(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, FIgnorerRazVisasRevNp1);
+        return;
+    }
+    dm.MAJBalance(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, true, FIgnorerRazVisasRevNp1, true, true);
+    // The copy's balance, as the first write of the loaded entry's change.
+    if (DossierPublieSurWeb(false))
+        FCopieWeb->Ecrire([&] {
+            FCopieWeb->Ouvrir(EcrCode);
+            dm.MAJBalanceCopie(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date);
+        });
 }
 
 void TGenererEcriture::ChargerEcriture(int EcrCode, bool)

@@ -134,7 +134,10 @@ int InsererLigneAnalytique(bool AuCredit, const QString& AnaN1, const QString& A
     };
     if (DossierPublieSurWeb(false)) {
         if (Copie)
-            Copie->Ecrire(copier);
+            Copie->Ecrire([&] {
+                Copie->OuvrirPourLigne(LeCode);
+                copier();
+            });
         else
             copier();
     }

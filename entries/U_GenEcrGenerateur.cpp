@@ -1240,11 +1240,38 @@ QString TGenererEcriture::AjouterLettrage(const QString& Compte, const TDictiona
                                           const QString& CodeLettrage, bool LettragePartiel)
 {
     TLettrage lettrage(Compte, Currency(), -1, TDateTime());
+    // Inside a change, the lettering's copy goes with the change; otherwise it is sent on its own.
+    QStringList copie;
+    const bool dansLeChangement = FCopieWeb->Ouverte();
+    if (dansLeChangement)
+        lettrage.SetRequetesCopie(&copie);
     if (LettragePartiel)
         lettrage.LettrerLignesPartiel(ListeLeCode, CodeLettrage);
     else
         lettrage.LettrerLignes(ListeLeCode, Currency());
+    if (dansLeChangement)
+        CopierLettrage(copie);
     return lettrage.DernierLettrage();
+}
+
+void TGenererEcriture::CopierLettrage(const QStringList& Requetes)
+{
+    if (Requetes.isEmpty())
+        return;
+    FCopieWeb->Ecrire([&] {
+        FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+        for (const QString& requete : Requetes)
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);
+    });
+}
+
+void TGenererEcriture::DelettrerLignePartielle(const TLigneEcriture& Ligne)
+{
+    TLettrage lettrage(Ligne.CPT_CODE, Currency(), -1, TDateTime());
+    QStringList copie;
+    lettrage.SetRequetesCopie(&copie);
+    lettrage.DelettrerLignePartiel(Ligne.LE_CODE);
+    CopierLettrage(copie);
 }
 
 void TGenererEcriture::SupprimerLettrage(const QString& CptCode, const QString& LeLet)
@@ -1258,7 +1285,10 @@ void TGenererEcriture::SupprimerLettrage(const QString& CptCode, const QString& 
     }
     if (!ExportIN()) {
         TLettrage lettrage(CptCode, Currency(), -1, TDateTime());
+        QStringList copie;
+        lettrage.SetRequetesCopie(&copie);
         lettrage.DelettrerGroupe(LeLet, true);
+        CopierLettrage(copie);
     }
 }
 
@@ -1269,12 +1299,10 @@ void TGenererEcriture::SupprimerTousLesLettrages()
         const TLigneEcriture l = LE[i];
         if (l.LE_LET.isEmpty())
             continue;
-        if (l.LE_LET_PARTIEL) {
-            TLettrage lettrage(l.CPT_CODE, Currency(), -1, TDateTime());
-            lettrage.DelettrerLignePartiel(l.LE_CODE);
-        } else {
+        if (l.LE_LET_PARTIEL)
+            DelettrerLignePartielle(l);
+        else
             SupprimerLettrage(l.CPT_CODE, l.LE_LET);
-        }
     }
 }
 

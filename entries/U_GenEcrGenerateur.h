@@ -283,8 +283,25 @@ private:
     void CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, int LeCode);
     // Ends the change on the copy (at validation, before another entry starts or is loaded, and
     // when the entry is given up); a failure is shown as a warning, the dossier's rows stand.
-    void TerminerCopieWeb();
+    // False when the copy did not receive the change.
+    bool TerminerCopieWeb();
+    // The copy's statements of a lettering the change made, sent as one of its writes.
+    void CopierLettrage(const QStringList& Requetes);
+    // Removes Ligne from its partial group, the copy following within the change.
+    void DelettrerLignePartielle(const TLigneEcriture& Ligne);
     void InsererEnteteWeb(bool AvecDateNetvane);
+    // The lines in memory inserted into the copy under the copy's entry, with their due dates,
+    // analytic rows and the copy's balances. A Remplacement of the copy's older version rewrites
+    // the lines it holds in place (their copy keys kept), keeps the lettering codes and moves the
+    // balances as the line writes do. True when a line was lettered.
+    bool InsererLignesDansNetvane(bool Remplacement);
+    // The copy's entry EcrCodeCopie holds what the dossier holds for the loaded entry.
+    bool CopieConformeAuDossier(int EcrCodeCopie);
+    // A line of the copy's entry EcrCodeCopie carries a lettering or a reconciliation made on the
+    // portal that the dossier has not taken in yet (its own line has none).
+    bool TravailDuPortailEnAttente(int EcrCodeCopie);
+    // The copy's entry EcrCodeCopie rewritten from the loaded entry, in one transaction.
+    void RemplacerDansNetvane(int EcrCodeCopie);
     void ModifierEnteteWeb();
     QList<std::pair<QString, QString>> ValeursLigneWeb(const TLigneEcriture& L, Currency DebPiv, Currency CrePiv) const;
     QList<std::pair<QString, QString>> ValeursEnteteWeb() const;
@@ -310,10 +327,12 @@ private:
     TPlacesLignes PlacerLignesRetenues();
     // The held lines placed in advance of an entry that is not validated take back their orders.
     void RetablirOrdreLignes(const TPlacesLignes& Places);
-    void OrdonnerLignes(const TPlacesLignes& Places);
+    // CopieSuivie: the copy received the entry's change, so its lines' order is replayed there.
+    void OrdonnerLignes(const TPlacesLignes& Places, bool CopieSuivie);
     // Writes the new places of the moved lines, given as (LE_CODE, LE_ORDRE).
     void EcrireOrdreLignes(const std::vector<std::pair<int, int>>& Deplacees);
-    void ComptabiliserEcartConversion();
+    // CopieSuivie: as for OrdonnerLignes, the copy's balance then takes the conversion line.
+    void ComptabiliserEcartConversion(bool CopieSuivie);
     // Loading.
     void Charger(int EcrCode, bool Complet);
     void AjouterListes(TLigneEcriture& Ligne, const QString& CptCode, std::unique_ptr<TCacheEcriture>& CacheEch,

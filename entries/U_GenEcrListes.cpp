@@ -220,10 +220,7 @@ void TListeEcheances::Ajouter(TDateTime EchDate, Currency EchMontant, int EchVal
                                          QString::number(EchValEcr), QString::number(EchBqeDossier),
                                          QString::number(EchBqeTiers), TexteCopieWeb(QString(regl)), QString::number(code)));
     };
-    if (const auto copie = FCopieWeb.lock())
-        copie->Ecrire(copier);
-    else
-        copier();
+    CopierChangement(copier);
 }
 
 void EcrireEcheancesDifferees(std::vector<TEcheanceDifferee>& Echeances, qint64 Pas)
@@ -360,13 +357,30 @@ void TListeEcheances::Modifier(int Idx, const TEcheance& Echeance)
                                                    "(ECH_CODE = %4)")
                                         .arg(ZUBValSQLJet::LaDate(Echeance.ECH_DATE), valeurs(&ZUBValSQLJet::Texte),
                                              QString::number(Echeance.LE_CODE), QString::number(Echeance.ECH_CODE)));
-    int codeCopie = 0;
-    if (DossierPublieSurWeb(false) && CodeLigneCopie(Echeance.LE_CODE, codeCopie))
-        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                            QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
-                                           "(ECH_CODE_MDB = %4)")
-                                .arg(DateMySQL(Echeance.ECH_DATE), valeurs(&TexteCopieWeb), QString::number(codeCopie),
-                                     QString::number(Echeance.ECH_CODE)));
+    if (!DossierPublieSurWeb(false))
+        return;
+    CopierChangement([&] {
+        int codeCopie = 0;
+        if (CodeLigneCopie(Echeance.LE_CODE, codeCopie))
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("UPDATE ECHEANCE SET ECH_DATE = %1, %2, LE_CODE = %3 WHERE "
+                                               "(ECH_CODE_MDB = %4)")
+                                    .arg(DateMySQL(Echeance.ECH_DATE), valeurs(&TexteCopieWeb), QString::number(codeCopie),
+                                         QString::number(Echeance.ECH_CODE)));
+    });
+}
+
+void TListeEcheances::CopierChangement(const std::function<void()>& Ecriture)
+{
+    const auto copie = FCopieWeb.lock();
+    if (!copie) {
+        Ecriture();
+        return;
+    }
+    copie->Ecrire([&] {
+        copie->OuvrirPourLigne(FLeCode);
+        Ecriture();
+    });
 }
 
 void TListeEcheances::Supprimer(int Num)
@@ -378,8 +392,10 @@ void TListeEcheances::Supprimer(int Num)
             throw EGestion(QStringLiteral("Impossible de supprimer une échéance vide !"));
         ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM ECHEANCE WHERE (ECH_CODE = %1)").arg(code));
         if (DossierPublieSurWeb(false))
-            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_CODE_MDB = %1)").arg(code));
+            CopierChangement([code] {
+                ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                    QStringLiteral("DELETE FROM ECHEANCE WHERE (ECH_CODE_MDB = %1)").arg(code));
+            });
     }
     SupprimerCache(Num);
 }

@@ -129,6 +129,9 @@ public:
 
 private:
     void AjouterLigneEnregistree(TMemDataSet& Table);
+    // Runs Ecriture, a write of a due date to the copy, as one of the change's writes (opening the
+    // change of the line's entry when it is the first), or alone outside a generator.
+    void CopierChangement(const std::function<void()>& Ecriture);
     int FLeCode = 0;
     bool FExportIN = false;
     std::weak_ptr<TCopieEcritureWeb> FCopieWeb;
@@ -202,6 +205,9 @@ public:
 
 private:
     void AjouterLigneEnregistree(TMemDataSet& Table);
+    // Runs Ecriture, a write of a due date to the copy, as one of the change's writes (opening the
+    // change of the line's entry when it is the first), or alone outside a generator.
+    void CopierChangement(const std::function<void()>& Ecriture);
     int FLeCode = 0;
     bool FExportIN = false;
     std::weak_ptr<TCopieEcritureWeb> FCopieWeb;

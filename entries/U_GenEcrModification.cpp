@@ -60,12 +60,15 @@ TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcrit
                                      QString::number(nouvelle.LE_CODE)));
         ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
         if (DossierPublieSurWeb(false) && EcrNetvaneExiste())
-            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                QStringLiteral("UPDATE ECRITURE INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = "
-                                               "LIGNE_ECRITURE.ECR_CODE SET LIGNE_ECRITURE.LE_ORDRE = LE_ORDRE + 1 WHERE "
-                                               "((ECR_CODE_MDB = %1) AND (LE_ORDRE >= %2) AND (LE_CODE_MDB <> %3))")
-                                    .arg(QString::number(FEcriture.ECR_CODE), QString::number(EnregLigne.LE_ORDRE),
-                                         QString::number(nouvelle.LE_CODE)));
+            FCopieWeb->Ecrire([&] {
+                FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+                ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                    QStringLiteral("UPDATE ECRITURE INNER JOIN LIGNE_ECRITURE ON ECRITURE.ECR_CODE = "
+                                                   "LIGNE_ECRITURE.ECR_CODE SET LIGNE_ECRITURE.LE_ORDRE = LE_ORDRE + 1 WHERE "
+                                                   "((ECR_CODE_MDB = %1) AND (LE_ORDRE >= %2) AND (LE_CODE_MDB <> %3))")
+                                        .arg(QString::number(FEcriture.ECR_CODE), QString::number(EnregLigne.LE_ORDRE),
+                                             QString::number(nouvelle.LE_CODE)));
+            });
     }
     for (std::size_t i = static_cast<std::size_t>(Index) + 1; i < LE.size(); ++i)
         ++LE[i].LE_ORDRE;
@@ -92,18 +95,17 @@ void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
         const Currency debit = -lignes.FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency();
         const Currency credit = -lignes.FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency();
         const TDateTime date = DateLigne(l.LE_JOUR);
+        // The copy follows after the dossier's rows, as one of the change's writes.
+        const bool copier = DossierPublieSurWeb(false) && !IgnorerSynchroMySQL();
         if (FMAJBalance)
-            dm.MAJBalance(compte, debit, credit, date, IgnorerSynchroMySQL(), FIgnorerRazVisasRevNp1, true,
-                          FRazVisasRevCompte);
+            dm.MAJBalance(compte, debit, credit, date, true, FIgnorerRazVisasRevNp1, true, FRazVisasRevCompte);
         else
             dm.GererDerevision(compte, debit, credit, date, FIgnorerRazVisasRevNp1);
         if (!l.LE_LET.trimmed().isEmpty()) {
-            if (l.LE_LET_PARTIEL) {
-                TLettrage lettrage(l.CPT_CODE, Currency(), -1, TDateTime());
-                lettrage.DelettrerLignePartiel(l.LE_CODE);
-            } else {
+            if (l.LE_LET_PARTIEL)
+                DelettrerLignePartielle(l);
+            else
                 SupprimerLettrage(l.CPT_CODE, l.LE_LET);
-            }
         }
         SupprimerAnalytiqueLigne(l.LE_CODE);
         ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
@@ -111,11 +113,20 @@ void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
         if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(l.LE_CODE)}))
             throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(l.LE_CODE));
         ZUBBdd::SupprimerEnreg(lignes);
-        if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()) {
-            SupprimerAnalytiqueLigneMySQL(l.LE_CODE);
-            ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
-                                QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)").arg(l.LE_CODE));
-        }
+        if (copier)
+            FCopieWeb->Ecrire([&] {
+                FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+                SupprimerAnalytiqueLigneMySQL(l.LE_CODE);
+                ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                                    QStringLiteral("DELETE ECHEANCE FROM LIGNE_ECRITURE INNER JOIN ECHEANCE ON "
+                                                   "LIGNE_ECRITURE.LE_CODE = ECHEANCE.LE_CODE WHERE "
+                                                   "LIGNE_ECRITURE.LE_CODE_MDB = %1")
+                                        .arg(l.LE_CODE));
+                ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                                    QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)").arg(l.LE_CODE));
+                if (FMAJBalance)
+                    dm.MAJBalanceCopie(compte, debit, credit, date);
+            });
     }
     RetirerLigne(NumLgn);
 }
@@ -144,8 +155,13 @@ void TGenererEcriture::Annuler()
                                     QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
                                         .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
             if (DossierPublieSurWeb(false))
-                ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
-                                    QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(FEcriture.ECR_CODE));
+                FCopieWeb->Ecrire([&] {
+                    FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+                    ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                                        QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(FEcriture.ECR_CODE));
+                });
+            // The copy loses the entry whole, or keeps it whole.
+            TerminerCopieWeb();
         }
     } else {
         // An exported entry: nothing was written.

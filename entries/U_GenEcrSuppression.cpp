@@ -1,6 +1,7 @@
 // Deleting and reversing a stored entry. The deletion of the lines, of what hangs on them and of
 // the header runs in one transaction block of the dossier database: a failure rolls everything
-// back, the data module's tables are read again, and the real error is reported.
+// back, the data module's tables are read again, and the real error is reported. The web copy
+// follows once the dossier's deletion is committed, in one transaction of its own.
 
 #include "U_GenEcrSuppression.h"
 
@@ -12,6 +13,7 @@
 #include "U_Appli.h"
 #include "EGestion.h"
 #include "SysUtils.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrRepartition.h"
 #include "U_Lettrage.h"
@@ -25,6 +27,8 @@
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
+
+#include <vector>
 
 namespace {
 
@@ -55,9 +59,24 @@ QString LigneSupprimee(TZUBQuery& L)
         .arg(valeurs.join(QStringLiteral(", ")));
 }
 
-// The lines, what hangs on them and the references to the entry; raises on any failure.
+// What the deletion sends to the web copy once the dossier's rows are gone: the lettering removed
+// from the lines of other entries, and the balance movements (taken by the copy's balance when
+// the copy holds the entry).
+struct TCopieSuppression {
+    struct TMouvement {
+        QString Compte;
+        Currency Debit;
+        Currency Credit;
+        TDateTime Date;
+    };
+    QStringList Lettrage;
+    std::vector<TMouvement> Balances;
+};
+
+// The lines, what hangs on them and the references to the entry; raises on any failure. The
+// copy's share goes to Copie.
 void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgressionSuppression& Progression,
-                     bool IgnorerRazVisasNp1)
+                     bool IgnorerRazVisasNp1, TCopieSuppression& Copie)
 {
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     auto lignes = ZUBBdd::CreerRequete(
@@ -70,7 +89,6 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
                        "LIGNE_ECRITURE.ECR_CODE = ECRITURE.ECR_CODE WHERE LIGNE_ECRITURE.ECR_CODE = %1")
             .arg(EcrCode),
         true);
-    const bool ignorerMySQL = IgnorerSynchroBalanceMySQL(EcrCode);
     const int total = lignes->RecordCount();
     QStringList journal;
     bool delettre = false;
@@ -84,6 +102,7 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
         const QString lettre = lignes->FieldByName(QStringLiteral("LE_LET")).AsString();
         if (Delettrer && !lettre.isEmpty()) {
             TLettrage lettrage(compte, Currency(), -1, TDateTime());
+            lettrage.SetRequetesCopie(&Copie.Lettrage);
             if (lignes->FieldByName(QStringLiteral("LE_LET_PARTIEL")).AsBoolean())
                 lettrage.DelettrerLignePartiel(leCode);
             else
@@ -97,9 +116,10 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
                       lignes->FieldByName(QStringLiteral("LE_JOUR")).AsInteger(), date);
         const Currency debit = -lignes->FieldByName(QStringLiteral("LE_DEB_PIV")).AsCurrency();
         const Currency credit = -lignes->FieldByName(QStringLiteral("LE_CRE_PIV")).AsCurrency();
-        if (MajBalance)
-            dm.MAJBalance(compte, debit, credit, date, ignorerMySQL, IgnorerRazVisasNp1, true, true);
-        else
+        if (MajBalance) {
+            dm.MAJBalance(compte, debit, credit, date, true, IgnorerRazVisasNp1, true, true);
+            Copie.Balances.push_back({compte, debit, credit, date});
+        } else
             dm.GererDerevision(compte, debit, credit, date, IgnorerRazVisasNp1);
         const QString reference = lignes->FieldByName(QStringLiteral("ECR_REF")).AsString();
         if (reference != QStringLiteral("SIMU_REP") && reference != QStringLiteral("SIMU_EXT"))
@@ -131,8 +151,6 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
 
 void SupprimerLignesCopie(int EcrCode)
 {
-    if (!DossierPublieSurWeb(false))
-        return;
     ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                         QStringLiteral("DELETE ECHEANCE, ANALYTIQUE, LIGNE_ECRITURE FROM ECRITURE INNER JOIN "
                                        "((LIGNE_ECRITURE LEFT JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE = "
@@ -159,13 +177,43 @@ void SupprimerEntete(int EcrCode, const QString& Reference)
 
 void SupprimerEnteteCopie(int EcrCode)
 {
-    if (!DossierPublieSurWeb(false))
-        return;
     TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
     ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(EcrCode));
     ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE (SE_FONC_CODE = \"CCOR\") AND "
                                               "(se_commentaire = %1)")
                                    .arg(TexteCopieWeb(QString::number(EcrCode))));
+}
+
+// The deletion's share of the copy (its lettering, lines, balances, and header when Entete), sent
+// after the dossier's rows are gone, in one transaction: a failure leaves the copy as it was,
+// goes to the error report and, when Avertir, is shown; the dossier's deletion stands. Returns
+// the failure, empty when the copy followed.
+QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Entete, bool Avertir)
+{
+    if (!DossierPublieSurWeb(false))
+        return QString();
+    TCopieEcritureWeb copie;
+    copie.Ecrire([&] {
+        copie.Ouvrir(QStringLiteral("de la suppression de l'écriture %1").arg(EcrCode));
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        // Read on the copy, never inside the dossier's block: an unreachable copy must not undo it.
+        const bool balances = !IgnorerSynchroBalanceMySQL(EcrCode);
+        for (const QString& requete : Copie.Lettrage)
+            ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), requete);
+        SupprimerLignesCopie(EcrCode);
+        for (const TCopieSuppression::TMouvement& m : Copie.Balances)
+            if (balances)
+                dm.MAJBalanceCopie(m.Compte, m.Debit, m.Credit, m.Date);
+        if (Entete)
+            SupprimerEnteteCopie(EcrCode);
+    });
+    const QString echec = copie.Terminer();
+    if (!echec.isEmpty() && Avertir)
+        ZubMessageDlg::Afficher(QStringLiteral("La suppression de l'écriture %1 n'a pas pu être reportée dans la "
+                                               "comptabilité en ligne : %2")
+                                    .arg(QString::number(EcrCode), echec),
+                                mtWarning, {mbOK});
+    return echec;
 }
 
 // After a rollback the cached tables hold what the database no longer has.
@@ -219,16 +267,18 @@ void ReinitialiserControleRevision(const QString& Reference, TDateTime DateEcrit
 bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProgressionSuppression& Progression,
                        bool IgnorerRazVisasNp1, QString* MessageErreur)
 {
+    TCopieSuppression copie;
     try {
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
-        SupprimerLignes(EcrCode, Delettrer, MajBalance, Progression, IgnorerRazVisasNp1);
+        SupprimerLignes(EcrCode, Delettrer, MajBalance, Progression, IgnorerRazVisasNp1, copie);
         bloc.Valider();
     } catch (const std::exception& e) {
         RelireTables();
         SignalerEchec(EcrCode, QString::fromUtf8(e.what()), MessageErreur);
         return true;
     }
-    SupprimerLignesCopie(EcrCode);
+    // The dossier's lines are gone: a copy that fails is reported, not a failure of the deletion.
+    SupprimerDeLaCopie(EcrCode, copie, false, false);
     return false;
 }
 
@@ -253,7 +303,7 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         SupprimerEntete(EcrCode, reference);
         bloc.Valider();
-        SupprimerEnteteCopie(EcrCode);
+        SupprimerDeLaCopie(EcrCode, TCopieSuppression(), true, Interactif);
         return eeEcritureInexistante;
     }
     const int annee = entete->FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger();
@@ -296,9 +346,10 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
         return eeEcritureValidee;
     }
 
+    TCopieSuppression copie;
     try {
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
-        SupprimerLignes(EcrCode, true, MajBalance, Progression, IgnorerRazVisasNp1);
+        SupprimerLignes(EcrCode, true, MajBalance, Progression, IgnorerRazVisasNp1, copie);
         SupprimerEntete(EcrCode, reference);
         bloc.Valider();
     } catch (const std::exception& e) {
@@ -311,10 +362,9 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
                                     mtError, {mbOK});
         return eeFichier;
     }
-    SupprimerLignesCopie(EcrCode);
     if (RazControlesRevision && Interactif)
         ReinitialiserControleRevision(reference, date);
-    SupprimerEnteteCopie(EcrCode);
+    SupprimerDeLaCopie(EcrCode, copie, true, Interactif);
     return eeOk;
 }
 

@@ -54,8 +54,9 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
         ExporterEcritureIN(FFichierIN, FEcriture, LE);
         return eeOk;
     }
-    // The copy receives the entry's change whole, before the replay of its lines' order reads it.
-    TerminerCopieWeb();
+    // The copy receives the entry's change whole, before the replay of its lines' order reads it;
+    // a copy left with the entry's older version keeps that version whole, its order included.
+    const bool copieSuivie = TerminerCopieWeb();
     if (FThreadBalanceCpt)
         for (const TEchecBalance& echec : FThreadBalanceCpt->PrendreEchecs()) {
             const TMouvementBalance& m = echec.Mouvement;
@@ -74,10 +75,10 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
                 ZUBBdd::ValiderEnreg(ecritures);
             }
         }
-        OrdonnerLignes(places);
+        OrdonnerLignes(places, copieSuivie);
         bloc.Valider();
     }
-    ComptabiliserEcartConversion();
+    ComptabiliserEcartConversion(copieSuivie);
     if (FSurAvantValiderECRITURE) {
         EcritureCourante(FEcriture.ECR_CODE);
         FSurAvantValiderECRITURE(*this);
@@ -205,7 +206,7 @@ void TGenererEcriture::RetablirOrdreLignes(const TPlacesLignes& Places)
     bloc.Valider();
 }
 
-void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places)
+void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places, bool CopieSuivie)
 {
     std::vector<std::size_t> ordre(LE.size());
     if (Places.Places.size() == LE.size())
@@ -214,7 +215,7 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places)
     else
         ordre = OrdreParCles(LE);
     QStringList tuples;
-    const bool copie = DossierPublieSurWeb(false);
+    const bool copie = CopieSuivie && DossierPublieSurWeb(false);
     std::vector<std::pair<int, int>> deplacees;
     for (int position = 0; position < static_cast<int>(ordre.size()); ++position) {
         const std::size_t i = ordre[static_cast<std::size_t>(position)];
@@ -273,7 +274,7 @@ void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>&
     }
 }
 
-void TGenererEcriture::ComptabiliserEcartConversion()
+void TGenererEcriture::ComptabiliserEcartConversion(bool CopieSuivie)
 {
     FLigneEcartConv = TLigneEcartConv();
     if (FEcriture.ECR_MON == MonnaieExercice())
@@ -312,10 +313,20 @@ void TGenererEcriture::ComptabiliserEcartConversion()
     lignes.FieldByName(QStringLiteral("ECR_CODE")).SetAsInteger(FEcriture.ECR_CODE);
     ZUBBdd::ValiderEnreg(lignes);
     const TDateTime date = DateLigne(derniere.LE_JOUR);
-    if (FMAJBalance)
-        dm.MAJBalance(compte, debit, credit, date, false, FIgnorerRazVisasRevNp1, true, true);
-    else
+    if (FMAJBalance) {
+        dm.MAJBalance(compte, debit, credit, date, true, FIgnorerRazVisasRevNp1, true, true);
+        // The copy's balance takes the line in a change of its own, and only when the copy
+        // received the entry's change: one left with the older version keeps its balances.
+        if (CopieSuivie && DossierPublieSurWeb(false)) {
+            FCopieWeb->Ecrire([&] {
+                FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+                dm.MAJBalanceCopie(compte, debit, credit, date);
+            });
+            TerminerCopieWeb();
+        }
+    } else {
         dm.GererDerevision(compte, debit, credit, date, FIgnorerRazVisasRevNp1);
+    }
     FLigneEcartConv.LE_CODE = lignes.FieldByName(QStringLiteral("LE_CODE")).AsInteger();
     FLigneEcartConv.LE_ORDRE = derniere.LE_ORDRE + 1;
     FLigneEcartConv.LE_JOUR = derniere.LE_JOUR;

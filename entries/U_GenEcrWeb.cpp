@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_Analytique.h"
 #include "U_ModulesDonnees.h"
 #include "U_GenEcrSuppression.h"
@@ -14,7 +15,6 @@
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
-#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
@@ -126,39 +126,76 @@ void TGenererEcriture::ModifierEnteteWeb()
                                      + QStringLiteral(" WHERE (ECR_CODE_MDB = ") + QString::number(FEcriture.ECR_CODE) + u')');
 }
 
-void TGenererEcriture::TerminerCopieWeb()
+bool TGenererEcriture::TerminerCopieWeb()
 {
     const QString echec = FCopieWeb->Terminer();
     if (echec.isEmpty())
-        return;
+        return true;
     // The copy holds the entry as it was before the change, or not at all.
     FPresenceNetvane.Oublier();
     ZubMessageDlg::Afficher(QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : %2")
                                 .arg(QString::number(FEcriture.ECR_CODE), echec),
                             mtWarning, {mbOK});
+    return false;
 }
 
 void TGenererEcriture::CopierDansNetvane()
 {
+    // An older version left in the copy by a change that failed there is replaced; an entry the
+    // copy holds as the dossier does is refused as present, and so is one carrying the portal's
+    // lettering or reconciliation not yet integrated: replacing it would lose them.
+    if (DossierPublieSurWeb(false) && FEcriture.ECR_CODE >= 1) {
+        const int copie = ZUBBdd::RecupererValeurChampInteger(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                                              QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"),
+                                                              FEcriture.ECR_CODE, QStringLiteral("ECR_CODE"));
+        if (copie > 0 && !CopieConformeAuDossier(copie) && !TravailDuPortailEnAttente(copie)) {
+            RemplacerDansNetvane(copie);
+            return;
+        }
+    }
     ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
     // The entry reaches the copy whole or not at all: a failure leaves it absent, to be copied again.
-    TZUBTransactionEcriture transaction(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
-    InsererEnteteWeb(true);
+    EcrireCopieEntiere(FEcriture.ECR_CODE, [this] {
+        InsererEnteteWeb(true);
+        const bool lettree = InsererLignesDansNetvane(false);
+        EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
+    });
+    FPresenceNetvane.Definir(true, false);
+}
+
+bool TGenererEcriture::InsererLignesDansNetvane(bool Remplacement)
+{
     bool lettree = false;
     for (const TLigneEcriture& ligne : LE) {
         TLigneEcriture l = ligne;
         TCopieWeb::AjouterCompte(l.CPT_CODE);
         if (!l.LE_LET.isEmpty()) {
             lettree = true;
-            l.LE_LET.clear();
+            if (!Remplacement)
+                l.LE_LET.clear();
         }
         const auto [debit, credit] = PivotsLigneDossier(l.LE_CODE);
-        InsererLigneWeb(ValeursLigneWeb(l, debit, credit), l.LE_CODE);
+        // A line the copy's older version holds is rewritten in place: its key, and what the
+        // copy hangs on it, stay.
+        const QString ligneCopie = QStringLiteral("(ECR_CODE = %1) AND (LE_CODE_MDB = %2)")
+                                       .arg(QString::number(FEcriture.ECR_CODE_MYSQL), QString::number(l.LE_CODE));
+        if (Remplacement
+            && ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                    QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE ") + ligneCopie, true)
+                       ->Fields(0)
+                       .AsInteger()
+                   > 0)
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("UPDATE LIGNE_ECRITURE SET ") + AffectationsCopieWeb(ValeursLigneWeb(l, debit, credit))
+                                    + QStringLiteral(" WHERE ") + ligneCopie);
+        else
+            InsererLigneWeb(ValeursLigneWeb(l, debit, credit), l.LE_CODE);
         for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, QString::number(l.LE_CODE)))
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), annexe);
-        MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
+        if (Remplacement)
+            DataModuleBDDCompta().MAJBalanceCopie(l.CPT_CODE, debit, credit, DateLigne(l.LE_JOUR));
+        else
+            MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);
     }
-    EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
-    transaction.Valider();
-    FPresenceNetvane.Definir(true, false);
+    return lettree;
 }

@@ -4,6 +4,7 @@
 
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
@@ -18,6 +19,9 @@
 #include "U_ZUBTable.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
+
+#include <utility>
 
 namespace {
 
@@ -243,25 +247,60 @@ QString TLettrage::IncDernierLettrage()
 
 // ---- lettering and unlettering
 
+void TLettrage::Operation(const std::function<void()>& Corps)
+{
+    struct TProfondeur {
+        int& N;
+        explicit TProfondeur(int& Operations) : N(Operations) { ++N; }
+        ~TProfondeur() { --N; }
+    };
+    // What a failed operation gave the copy is dropped here, by the next one.
+    if (FOperations == 0)
+        FCopieEnCours.clear();
+    {
+        const TProfondeur profondeur(FOperations);
+        Corps();
+    }
+    if (FOperations > 0 || FRequetesCopie)
+        return;
+    const QString objet = FCptCode.isEmpty() ? QStringLiteral("du lettrage")
+                                             : QStringLiteral("du lettrage du compte %1").arg(FCptCode);
+    const QString echec = EnvoyerCopieWeb(objet, std::exchange(FCopieEnCours, QStringList()));
+    if (!echec.isEmpty())
+        ZubMessageDlg::Afficher(
+            QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec), mtWarning,
+            {mbOK});
+}
+
+void TLettrage::Copier(const QString& Requete)
+{
+    if (DossierPublieSurWeb(false))
+        (FRequetesCopie ? *FRequetesCopie : FCopieEnCours) << Requete;
+}
+
 void TLettrage::LettrerLignes(const TDictionaryLeCodeDate& DictionaryLeCodeDateLet, Currency SommeContrepartie)
 {
-    TDictionaryLeCodeDate lignes = DictionaryLeCodeDateLet;
-    if (SommeContrepartie != Currency())
-        Contrepartie(lignes, SommeContrepartie);
-    EcrireLettrage(lignes, IncDernierLettrage(), false, false);
+    Operation([&] {
+        TDictionaryLeCodeDate lignes = DictionaryLeCodeDateLet;
+        if (SommeContrepartie != Currency())
+            Contrepartie(lignes, SommeContrepartie);
+        EcrireLettrage(lignes, IncDernierLettrage(), false, false);
+    });
 }
 
 void TLettrage::LettrerLignesPartiel(const TDictionaryLeCodeDate& DictionaryLeCodeDateLet, const QString& CodeLettre)
 {
-    if (!CodeLettre.isEmpty())
-        EcrireLettrage(DictionaryLeCodeDateLet, CodeLettre, true, true);
-    else
-        EcrireLettrage(DictionaryLeCodeDateLet, IncDernierLettrage(), false, true);
+    Operation([&] {
+        if (!CodeLettre.isEmpty())
+            EcrireLettrage(DictionaryLeCodeDateLet, CodeLettre, true, true);
+        else
+            EcrireLettrage(DictionaryLeCodeDateLet, IncDernierLettrage(), false, true);
+    });
 }
 
 void TLettrage::DelettrerLignes(const TDictionaryLeCodeDate& DictionaryLeCodeDateLet)
 {
-    EcrireLettrage(DictionaryLeCodeDateLet, QString(), false, false);
+    Operation([&] { EcrireLettrage(DictionaryLeCodeDateLet, QString(), false, false); });
 }
 
 void TLettrage::DelettrerLignePartiel(int CodeLE)
@@ -273,6 +312,11 @@ void TLettrage::DelettrerGroupe(const QString& Groupe, bool RafraichirTableLigne
 {
     if (Trim(Groupe).isEmpty())
         return;
+    Operation([&] { DelettrerGroupeDansOperation(Groupe, RafraichirTableLigneEcriture); });
+}
+
+void TLettrage::DelettrerGroupeDansOperation(const QString& Groupe, bool RafraichirTableLigneEcriture)
+{
     // The group's conditions, one per batch of accounts, the codes written by Texte: the dossier's
     // literals and the copy's differ.
     const auto conditions = [&](TTexteSQL Texte) {
@@ -302,10 +346,9 @@ void TLettrage::DelettrerGroupe(const QString& Groupe, bool RafraichirTableLigne
                                                        "LE_LETP1 = FALSE, LE_DATE_LET = 0 WHERE %1")
                                             .arg(dossier[i]));
         if (!copie.isEmpty())
-            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
-                                               "LE_LETP1 = 0 , LE_DATE_LET = 0 WHERE %1")
-                                    .arg(copie[i]));
+            Copier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = 0 , "
+                                  "LE_DATE_LET = 0 WHERE %1")
+                       .arg(copie[i]));
         if (RafraichirTableLigneEcriture)
             ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
     }

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,7 +97,19 @@ public:
     // Books Somme as a counterpart entry and adds its line to the dictionary.
     void Contrepartie(TDictionaryLeCodeDate& DictionaryLeCodeDateLet, Currency Somme);
 
+    // The web copy's statements of each lettering operation above are sent at its end, in one
+    // transaction of the copy; a copy that fails leaves it as it was, goes to the error report
+    // and is shown as a warning, and the dossier's lettering stands. With Requetes set (not
+    // owned), they are added to it instead, for a caller that sends them in its own change.
+    void SetRequetesCopie(QStringList* Requetes) { FRequetesCopie = Requetes; }
+
 private:
+    // Runs one lettering operation; the outermost sends what it gave the copy.
+    void Operation(const std::function<void()>& Corps);
+    // A statement for the copy, while published.
+    void Copier(const QString& Requete);
+    void ExecuterEtCopier(const QString& Requete, const QString& RequeteCopie);
+    void DelettrerGroupeDansOperation(const QString& Groupe, bool RafraichirTableLigneEcriture);
     void ChargerListeNp1();
     QString ClauseComptes(const QString& Prefixe) const;
     // The same with the codes written by Texte (the copy's literals for the web copy).
@@ -122,4 +135,7 @@ private:
     TDateTime DateFin;
     std::vector<std::pair<QString, TListeALettrer>> FListeLettrage;
     std::unique_ptr<TMemDataSet> FTableTVAEncDec;
+    QStringList* FRequetesCopie = nullptr;
+    QStringList FCopieEnCours;
+    int FOperations = 0;
 };

@@ -21,20 +21,19 @@ std::unique_ptr<TZUBQuery> Lire(const QString& Requete)
     return ZUBBdd::CreerRequete(AliasBDDDossierCompta, Requete, true);
 }
 
-// Runs the statement on the dossier and its mirror on the web copy while published.
-void ExecuterEtCopier(const QString& Requete, const QString& RequeteCopie)
-{
-    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, Requete);
-    if (DossierPublieSurWeb(false))
-        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), RequeteCopie);
-}
-
 QString FinExercice()
 {
     return ZUBValSQLJet::LaDate(DateFinExercice());
 }
 
 } // namespace
+
+// Runs the statement on the dossier; its mirror goes to the operation's share of the copy.
+void TLettrage::ExecuterEtCopier(const QString& Requete, const QString& RequeteCopie)
+{
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, Requete);
+    Copier(RequeteCopie);
+}
 
 QStringList TLettrage::Conditions(const TDictionaryLeCodeDate& Dictionnaire) const
 {
@@ -113,8 +112,11 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
     const QStringList conditions = Conditions(Dictionnaire);
     const QString letp1 = suppression ? QStringLiteral(", LE_LETP1 = FALSE") : QString();
     const QString letp1Copie = suppression ? QStringLiteral(", LE_LETP1 = 0") : QString();
-    const QString dateCopie = !Partiel ? QStringLiteral(", LE_DATE_LET = %1").arg(DateCopieWeb(dateLettrage))
-                                       : QString();
+    // No date (an unlettering) is the copy's zero date, as the copy of a line and the group's
+    // unlettering write it.
+    const QString dateCopie = Partiel                        ? QString()
+                              : dateLettrage == TDateTime() ? QStringLiteral(", LE_DATE_LET = 0")
+                                                            : QStringLiteral(", LE_DATE_LET = %1").arg(DateCopieWeb(dateLettrage));
     for (const QString& condition : conditions) {
         QString requete;
         if (total)
@@ -126,15 +128,12 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
             requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 WHERE %4")
                           .arg(ZUBValSQLJet::Texte(CodeLettre), ZUBValSQLJet::Booleen(Partiel), letp1, condition);
         ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, requete);
-        if (!DossierPublieSurWeb(false))
-            continue;
-        ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 %4 "
-                                                    "WHERE %5")
-                                         .arg(TexteCopieWeb(CodeLettre), QString::number(Partiel ? 1 : 0), letp1Copie, dateCopie,
-                                              QString(condition).replace(QStringLiteral("(LE_CODE = "), QStringLiteral("(LE_CODE_MDB = "))));
+        Copier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 %4 WHERE %5")
+                   .arg(TexteCopieWeb(CodeLettre), QString::number(Partiel ? 1 : 0), letp1Copie, dateCopie,
+                        QString(condition).replace(QStringLiteral("(LE_CODE = "), QStringLiteral("(LE_CODE_MDB = "))));
         if (!suppression && !CodeExistant)
-            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2) ")
-                                             .arg(TexteCopieWeb(CodeLettre), TexteCopieWeb(FCptCode)));
+            Copier(QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2) ")
+                       .arg(TexteCopieWeb(CodeLettre), TexteCopieWeb(FCptCode)));
     }
 
     if (GroupeConcerneNp1(Dictionnaire, CodeLettre)) {

@@ -10,8 +10,10 @@
 #include "EGestion.h"
 #include "U_RelationsLedvane.h"
 #include "U_GenEcrHistoLocal.h"
+#include "U_GenEcrListes.h"
 #include "U_GenEcrLocal.h"
 #include "U_GestionUnites.h"
+#include "U_Lettrage.h"
 #include "U_TachesCopieWeb.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBLog.h"
@@ -80,6 +82,91 @@ protected:
         this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ANA = 'O' WHERE CPT_CODE = '606100'"));
         this->OuvrirPublie(QStringLiteral("PAR_NIV_ANA, PAR_ECH"), QStringLiteral("1, 'O'"));
     }
+    // A purchase of 100 on 606100 (labelled Libelle) against 401000 on the 10th, validated by Achat,
+    // and its payment from 512000 on the 20th, validated by Reglement.
+    void AchatEtReglement(IGenererEcriture& Achat, IGenererEcriture& Reglement, const QString& Reference = QString(),
+                          const QString& Libelle = QStringLiteral("Ligne"))
+    {
+        ASSERT_EQ(Achat.InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, Reference, QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(Achat, 10, "606100", "100", "0", Libelle), eeOk);
+        ASSERT_EQ(this->Ligne(Achat, 10, "401000", "0", "100"), eeOk);
+        ASSERT_EQ(Achat.Valider(true), eeOk);
+        ASSERT_EQ(Reglement.InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(Reglement, 20, "401000", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(Reglement, 20, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(Reglement.Valider(true), eeOk);
+    }
+    // One dialog more than Vus, the last one starting with Debut.
+    void VerifierAvertissement(qsizetype Vus, const QString& Debut)
+    {
+        ASSERT_EQ(this->Dialogues->Dialogues().size(), Vus + 1);
+        EXPECT_TRUE(this->Dialogues->Dialogues().back().Message.startsWith(Debut))
+            << this->Dialogues->Dialogues().back().Message.toStdString();
+    }
+    // The server drops the data module's connection to the copy.
+    void CouperCopie()
+    {
+        const QString id = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                                QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
+                               ->Fields(0)
+                               .AsString();
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        admin.Executer(QStringLiteral("KILL ") + id);
+    }
+    // Panne: "coupure", or the moment at which a trigger of the copy refuses its rows ("BEFORE
+    // DELETE ON ECRITURE"), dropped by Reparer.
+    void Casser(const QString& Panne)
+    {
+        if (Panne == QStringLiteral("coupure"))
+            CouperCopie();
+        else
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER refus %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                          "'refus de la copie'")
+                               .arg(Panne));
+    }
+    void Reparer(const QString& Panne)
+    {
+        if (Panne != QStringLiteral("coupure")) this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+    }
+    // Everything of the copy the entries' roads write: entries, lines, due dates, analytic rows,
+    // balances and the accounts' last lettering codes.
+    QStringList EtatCopie()
+    {
+        QStringList etat;
+        for (const char* requete :
+             {"SELECT CONCAT(ECR_CODE, '|', ECR_CODE_MDB, '|', ECR_ANNEE, '|', ECR_MOIS, '|', ECR_REF, '|', JNL_CODE) FROM ECRITURE",
+              "SELECT CONCAT(LE_CODE, '|', LE_CODE_MDB, '|', ECR_CODE, '|', CPT_CODE, '|', LE_LIB, '|', LE_DEB_PIV, '|', "
+              "LE_CRE_PIV, '|', LE_LET, '|', LE_LET_PARTIEL, '|', LE_ORDRE) FROM LIGNE_ECRITURE",
+              "SELECT CONCAT(ECH_CODE_MDB, '|', LE_CODE, '|', ECH_DATE, '|', ECH_MONTANT) FROM ECHEANCE",
+              "SELECT CONCAT(LE_CODE, '|', ANA_N1, '|', ANA_DEB_PIV, '|', ANA_CRE_PIV) FROM ANALYTIQUE",
+              "SELECT CONCAT(CPT_CODE, '|', BAL_DEB_N, '|', BAL_CRE_N, '|', BAL_DEB_NP1, '|', BAL_CRE_NP1) FROM BALANCE",
+              "SELECT CONCAT(CPT_CODE, '|', COALESCE(CPT_DER_LET, '')) FROM COMPTE"}) {
+            QStringList lignes = this->LireCopie(QString::fromLatin1(requete));
+            lignes.sort();
+            etat << lignes << QStringLiteral("--");
+        }
+        return etat;
+    }
+};
+
+// The error report of one test, read back whole.
+class RapportDErreurs {
+public:
+    RapportDErreurs()
+    {
+        ZUBLog::Initialiser();
+        EXPECT_TRUE(ZUBLog::CreerFichierLog(FDossier.path(), QStringLiteral("erreurs_test.rpt"), true));
+    }
+    ~RapportDErreurs() { ZUBLog::Initialiser(); }
+    // The report is written in the Windows code page: a text to look for is best kept to ASCII.
+    QByteArray Lire() const
+    {
+        QFile fichier(ZUBLog::ObtenirNomFichierErreurEnCours());
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir FDossier;
 };
 
 TYPED_TEST_SUITE(CopieWebEcritures, Moteurs);
@@ -706,18 +793,9 @@ TYPED_TEST(CopieWebEcritures, CopieDUneEcritureChargeeEnMemoire)
     this->Ouvrir();
     if (this->HasFatalFailure()) return;
     auto achat = this->NouveauGenerateur();
-    ASSERT_EQ(achat->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\"1\\"), QString(), tesImport,
-                                  0, 0),
-              eeOk);
-    ASSERT_EQ(this->Ligne(*achat, 10, "606100", "100", "0", LibelleDifficile), eeOk);
-    ASSERT_EQ(this->Ligne(*achat, 10, "401000", "0", "100"), eeOk);
-    ASSERT_EQ(achat->Valider(true), eeOk);
     auto reglement = this->NouveauGenerateur();
-    ASSERT_EQ(reglement->InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0),
-              eeOk);
-    ASSERT_EQ(this->Ligne(*reglement, 20, "401000", "100", "0"), eeOk);
-    ASSERT_EQ(this->Ligne(*reglement, 20, "512000", "0", "100"), eeOk);
-    ASSERT_EQ(reglement->Valider(true), eeOk);
+    this->AchatEtReglement(*achat, *reglement, QStringLiteral("R\"1\\"), LibelleDifficile);
+    if (this->HasFatalFailure()) return;
     ASSERT_FALSE(achat->AjouterLettrage(QStringLiteral("401000"),
                                         {{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}},
                                         QString(), false)
@@ -858,14 +936,7 @@ TYPED_TEST(CopieWebEcritures, ValidationInterrompue)
     QTemporaryDir rapport;
     ZUBLog::Initialiser();
     ASSERT_TRUE(ZUBLog::CreerFichierLog(rapport.path(), QStringLiteral("erreurs_test.rpt"), true));
-    const auto couper = [this] {
-        const QString id = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                                QStringLiteral("SELECT CONNECTION_ID() AS ID"), true)
-                               ->Fields(0)
-                               .AsString();
-        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
-        admin.Executer(QStringLiteral("KILL ") + id);
-    };
+    const auto couper = [this] { this->CouperCopie(); };
     // Refused by the copy: its insert into the table fails, the session stays.
     const auto refuser = [this](const char* Table) {
         this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
@@ -1005,6 +1076,360 @@ TYPED_TEST(CopieWebEcritures, BlancsFinauxCommeLeDossier)
     this->VerifierCopie();
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT DISTINCT CONCAT('[', LE_LIB, ']') FROM LIGNE_ECRITURE ORDER BY 1")),
               (QStringList{QStringLiteral("[ ]"), QStringLiteral("[A \\]"), QStringLiteral("[Fin]")}));
+}
+
+// The deletion of an entry, by the deletion routine or by the generator giving the entry up, while
+// the copy fails (the connection dropped, or the copy refusing its header's deletion, a balance
+// or a due date's deletion): the dossier loses the entry whole, the failure is shown and written
+// to the error report under the entry, and the copy keeps the entry whole, as before.
+TYPED_TEST(CopieWebEcritures, SuppressionRefuseeParLaCopie)
+{
+    this->OuvrirAnalytiqueEtEcheances();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    RapportDErreurs rapport;
+    const std::pair<bool, const char*> cas[] = {{false, "coupure"},
+                                                {false, "BEFORE DELETE ON ECRITURE"},
+                                                {false, "BEFORE UPDATE ON BALANCE"},
+                                                {true, "coupure"},
+                                                {true, "BEFORE DELETE ON ECRITURE"},
+                                                {true, "BEFORE DELETE ON ECHEANCE"}};
+    for (const auto& [parLeGenerateur, nom] : cas) {
+        const QString panne = QString::fromLatin1(nom);
+        SCOPED_TRACE((parLeGenerateur ? "Annuler, " : "SupprimerOuExtournerEcriture, ") + panne.toStdString());
+        auto g = this->NouveauGenerateur();
+        this->EcritureAchat(*g);
+        if (this->HasFatalFailure()) return;
+        const int code = g->Ecriture().ECR_CODE;
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        const QStringList avant = this->EtatCopie();
+        const qsizetype vus = this->Dialogues->Dialogues().size();
+        this->Dialogues->Repondre(mrOk);
+        this->Casser(panne);
+        if (parLeGenerateur)
+            g->Annuler();
+        else
+            EXPECT_EQ(SupprimerOuExtournerEcriture(code, false, true, {}, true, false, true, false), eeOk);
+        g.reset();
+        this->Reparer(panne);
+
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)), 0);
+        this->VerifierCoherence();
+        const QString attendu = parLeGenerateur
+                                    ? QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ")
+                                    : QStringLiteral("La suppression de l'écriture %1 n'a pas pu être reportée dans la "
+                                                     "comptabilité en ligne : ");
+        this->VerifierAvertissement(vus, attendu.arg(code));
+        EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(this->EtatCopie(), avant);
+    }
+}
+
+// A lettering whose copy fails (the connection dropped, or the copy refusing the account's last
+// code, written after the lines): the dossier's lines are lettered, the failure is shown and
+// written to the error report, and the copy holds none of the lettering.
+TYPED_TEST(CopieWebEcritures, LettrageRefuseParLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    for (const char* nom : {"coupure", "BEFORE UPDATE ON COMPTE", "BEFORE UPDATE ON LIGNE_ECRITURE"}) {
+        const QString panne = QString::fromLatin1(nom);
+        SCOPED_TRACE(panne.toStdString());
+        auto achat = this->NouveauGenerateur();
+        auto reglement = this->NouveauGenerateur();
+        this->AchatEtReglement(*achat, *reglement);
+        if (this->HasFatalFailure()) return;
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        const QStringList avant = this->EtatCopie();
+        const qsizetype vus = this->Dialogues->Dialogues().size();
+        this->Dialogues->Repondre(mrOk);
+        this->Casser(panne);
+        const QString lettre = achat->AjouterLettrage(
+            QStringLiteral("401000"), {{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}},
+            QString(), false);
+        this->Reparer(panne);
+
+        ASSERT_FALSE(lettre.isEmpty());
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET = '%1'").arg(lettre)), 2);
+        this->VerifierAvertissement(vus, QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : "));
+        EXPECT_TRUE(rapport.Lire().contains("du lettrage du compte 401000 : "));
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(this->EtatCopie(), avant);
+    }
+}
+
+// A loaded entry of the copy changed while the copy fails (a line deleted, a due date changed or
+// deleted; the connection dropped, or the copy refusing): the dossier takes the change, its end
+// reports the copy's failure, and the copy keeps the entry's older version whole. The copy of the
+// loaded entry then replaces that version by the dossier's, the lines it keeps under their copy
+// keys; once equal, it is refused as present.
+TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
+{
+    // A supplier's account: its lines keep their due dates in a list once loaded.
+    this->Compte(QStringLiteral("FDUPONT"), QStringLiteral("401000"));
+    this->OuvrirAnalytiqueEtEcheances();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    RapportDErreurs rapport;
+    enum TChangement { LigneSupprimee, EcheanceModifiee, EcheanceSupprimee };
+    const std::pair<TChangement, const char*> cas[] = {{LigneSupprimee, "coupure"},
+                                                       {LigneSupprimee, "BEFORE DELETE ON LIGNE_ECRITURE"},
+                                                       {LigneSupprimee, "BEFORE DELETE ON ANALYTIQUE"},
+                                                       {EcheanceModifiee, "coupure"},
+                                                       {EcheanceModifiee, "BEFORE UPDATE ON ECHEANCE"},
+                                                       {EcheanceSupprimee, "BEFORE DELETE ON ECHEANCE"}};
+    for (const auto& [changement, nom] : cas) {
+        const QString panne = QString::fromLatin1(nom);
+        SCOPED_TRACE(std::to_string(changement) + ", " + panne.toStdString());
+        auto g = this->NouveauGenerateur();
+        ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\\"), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0", LibelleDifficile), eeOk);
+        g->_AjouterAnalytique(0, QStringLiteral("S'1"), QString(), QString(), Mt("100"), Currency(), Currency());
+        ASSERT_EQ(this->Ligne(*g, 10, "606200", "20", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 12, "FDUPONT", "0", "120", QStringLiteral("Fin\\")), eeOk);
+        g->AjouterEcheance(2, EncodeDate(2025, 1, 31), Mt("120"), 0, 0, 0, u'C', false);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        const int code = g->Ecriture().ECR_CODE;
+        g.reset();
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        const QStringList avant = this->EtatCopie();
+        const QString cles = QStringLiteral("SELECT CONCAT(LE_CODE_MDB, '|', LE_CODE) FROM LIGNE_ECRITURE");
+        const QStringList clesAvant = this->LireCopie(cles);
+
+        auto changer = this->NouveauGenerateur();
+        changer->ChargerEcriture(code, false);
+        const qsizetype vus = this->Dialogues->Dialogues().size();
+        this->Dialogues->Repondre(mrOk);
+        this->Casser(panne);
+        const auto echeances = changer->LLignes(2).ListeEcheances;
+        ASSERT_TRUE(echeances && echeances->Count() == 1);
+        if (changement == LigneSupprimee) {
+            changer->SupprimerEnregLigne(0);
+            ASSERT_EQ(changer->ModifierLigne(0, 10, QString(), QStringLiteral("TVA"), Mt("120"), Currency(),
+                                             QStringLiteral("606200"), QString(), Currency(), QString(), QString(), Currency(),
+                                             QString()),
+                      eeOk);
+        } else if (changement == EcheanceModifiee) {
+            TEcheance echeance = echeances->LEcheances(0);
+            echeance.ECH_DATE = EncodeDate(2025, 2, 28);
+            echeances->Modifier(0, echeance);
+        } else {
+            const auto liste = std::dynamic_pointer_cast<TListeEcheances>(echeances);
+            ASSERT_TRUE(liste);
+            liste->Supprimer(0);
+        }
+        ASSERT_EQ(changer->Valider(true), eeOk);
+        changer.reset();
+        this->Reparer(panne);
+
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(code)),
+                  changement == LigneSupprimee ? 2 : 3);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON E.LE_CODE = L.LE_CODE"),
+                                QStringLiteral("L.ECR_CODE = %1").arg(code)),
+                  changement == EcheanceSupprimee ? 0 : 1);
+        if (changement == EcheanceModifiee)
+            EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT E.ECH_DATE FROM ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON "
+                                                       "E.LE_CODE = L.LE_CODE WHERE L.ECR_CODE = %1")
+                                            .arg(code),
+                                        {}, {0}),
+                      QStringList{QStringLiteral("2025-02-28")});
+        this->VerifierCoherence();
+        this->VerifierAvertissement(vus,
+                                    QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code));
+        EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(this->EtatCopie(), avant);
+
+        auto rattrapage = this->NouveauGenerateur();
+        rattrapage->ChargerEcriture(code, false);
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+        // The lines the copy kept keep their copy keys, and what the copy hangs on them.
+        for (const QString& cle : this->LireCopie(cles))
+            EXPECT_TRUE(clesAvant.contains(cle)) << cle.toStdString();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
+                  QStringList{QStringLiteral("1")});
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }),
+                  QStringLiteral("Copie d'écriture impossible. Ecriture déjà présente dans Netvane !"));
+    }
+}
+
+// A foreign-currency entry whose conversion line goes when it is loaded while the copy refuses
+// that line's balance: the dossier drops the line and its balance, the end of the change reports
+// the copy's failure, and the copy keeps its balances, the new conversion line's included, as
+// they were; a copy that follows gets the line's balance back at the next validation.
+TYPED_TEST(CopieWebEcritures, EcartDeConversionRefuseParLaCopie)
+{
+    this->ComptesDeConversion();
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    auto g = this->NouveauGenerateur();
+    this->EcritureAvecEcartDeConversion(*g);
+    if (this->HasFatalFailure()) return;
+    const int code = g->Ecriture().ECR_CODE;
+    const QString conversion = QStringLiteral("SELECT BAL_CRE_N FROM BALANCE WHERE CPT_CODE = '477000'");
+    ASSERT_EQ(this->LireCopie(conversion), QStringList{QStringLiteral("0.0100")});
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    const QStringList avant = this->EtatCopie();
+
+    const qsizetype vus = this->Dialogues->Dialogues().size();
+    this->Dialogues->Repondre(mrOk);
+    this->Casser(QStringLiteral("BEFORE UPDATE ON BALANCE"));
+    g->ChargerEcriture(code, false);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV = TRUE")), 0);
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Currency());
+    ASSERT_EQ(g->Valider(true), eeOk);
+    this->Reparer(QStringLiteral("BEFORE UPDATE ON BALANCE"));
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
+    this->VerifierAvertissement(vus, QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code));
+    EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    EXPECT_EQ(this->EtatCopie(), avant);
+
+    g->ChargerEcriture(code, false);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->LireCopie(conversion), QStringList{QStringLiteral("0.0100")});
+}
+
+// The catch-up of an entry the copy already holds refuses it as present, without rewriting it,
+// when the copy agrees with the dossier (its lettering removed by lines or as a group, which
+// leave the lines undated as the copy of an entry does) and when a line of the copy carries the
+// portal's lettering or reconciliation that the dossier has not taken in yet: that work stays.
+TYPED_TEST(CopieWebEcritures, RattrapageDUneEcritureQueLaCopieTientDeja)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto achat = this->NouveauGenerateur();
+    auto reglement = this->NouveauGenerateur();
+    this->AchatEtReglement(*achat, *reglement);
+    if (this->HasFatalFailure()) return;
+    const int code = reglement->Ecriture().ECR_CODE;
+    const QString banque = QString::number(reglement->LLignes(1).LE_CODE);
+    const TDictionaryLeCodeDate lignes{{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}};
+    const auto rattraper = [this, code] {
+        auto g = this->NouveauGenerateur();
+        g->ChargerEcriture(code, false);
+        return Message([&g] { g->CopierDansNetvane(); });
+    };
+    const QString presente = QStringLiteral("Copie d'écriture impossible. Ecriture déjà présente dans Netvane !");
+    for (const bool parGroupe : {false, true}) {
+        SCOPED_TRACE(parGroupe ? "DelettrerGroupe" : "DelettrerLignes");
+        const QString lettre = achat->AjouterLettrage(QStringLiteral("401000"), lignes, QString(), false);
+        ASSERT_FALSE(lettre.isEmpty());
+        TLettrage delettrage(QStringLiteral("401000"), Currency(), -1, TDateTime());
+        if (parGroupe)
+            delettrage.DelettrerGroupe(lettre, true);
+        else
+            delettrage.DelettrerLignes(lignes);
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(rattraper(), presente);
+        this->VerifierCopie();
+    }
+
+    const std::pair<const char*, const char*> portail[] = {{"LE_LET", "'WEB'"}, {"LE_RAPP", "'2024-12-31'"}};
+    for (const auto& [colonne, valeur] : portail) {
+        SCOPED_TRACE(colonne);
+        const QString lire = QStringLiteral("SELECT %1 FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %2").arg(QLatin1String(colonne), banque);
+        const QStringList avant = this->LireCopie(lire);
+        this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 = %2 WHERE LE_CODE_MDB = %3")
+                           .arg(QLatin1String(colonne), QLatin1String(valeur), banque));
+        const QStringList portee = this->LireCopie(lire);
+        EXPECT_EQ(rattraper(), presente);
+        EXPECT_EQ(this->LireCopie(lire), portee);
+        this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 = '%2' WHERE LE_CODE_MDB = %3")
+                           .arg(QLatin1String(colonne), avant.value(0), banque));
+    }
+}
+
+// A lettering made while the change of an entry holds the copy's transaction (the entry loaded
+// and a line changed, not yet validated) is whole on its own within it: the copy refusing the
+// account's last code takes back the lines' lettering as well, the failure is shown and written to
+// the error report, and the entry's change still reaches the copy at its validation.
+TYPED_TEST(CopieWebEcritures, LettragePendantLeChangementDUneEcriture)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    auto achat = this->NouveauGenerateur();
+    auto reglement = this->NouveauGenerateur();
+    this->AchatEtReglement(*achat, *reglement);
+    if (this->HasFatalFailure()) return;
+    const TDictionaryLeCodeDate lignes{{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}};
+    auto od = this->NouveauGenerateur();
+    this->EcritureOD(*od);
+    if (this->HasFatalFailure()) return;
+    const int code = od->Ecriture().ECR_CODE;
+    const QString ligne = QString::number(od->LLignes(0).LE_CODE);
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+
+    // The trigger goes first: its creation would wait for the change's transaction.
+    this->Casser(QStringLiteral("BEFORE UPDATE ON COMPTE"));
+    auto changer = this->NouveauGenerateur();
+    changer->ChargerEcriture(code, false);
+    ASSERT_EQ(changer->ModifierLigne(0, 10, QString(), QStringLiteral("Libellé changé"), Mt("100"), Currency(),
+                                     QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    const qsizetype vus = this->Dialogues->Dialogues().size();
+    this->Dialogues->Repondre(mrOk);
+    TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime()).LettrerLignes(lignes, Currency());
+    this->VerifierAvertissement(vus, QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : "));
+    EXPECT_TRUE(rapport.Lire().contains("du lettrage du compte 401000 : "));
+    ASSERT_EQ(changer->Valider(true), eeOk);
+    changer.reset();
+    this->Reparer(QStringLiteral("BEFORE UPDATE ON COMPTE"));
+
+    EXPECT_EQ(this->Dialogues->Dialogues().size(), vus + 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 2);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_LIB FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %1").arg(ligne)),
+              QStringList{QStringLiteral("Libellé changé")});
+}
+
+// The catch-up of a foreign-currency entry whose older version the copy holds runs within the
+// change its loading opened on the copy (the conversion line's balance): the copy refusing a line
+// of the replacement, after the old lines' balances are taken out, takes the whole replacement
+// back, the failure travels up, and the copy keeps the older version's lines and balances when the
+// loaded entry is validated.
+TYPED_TEST(CopieWebEcritures, RattrapageRefuseDansLeChangementDuChargement)
+{
+    this->ComptesDeConversion();
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    auto g = this->NouveauGenerateur();
+    this->EcritureAvecEcartDeConversion(*g);
+    if (this->HasFatalFailure()) return;
+    const int code = g->Ecriture().ECR_CODE;
+    g.reset();
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    // An older version: a label the dossier has changed since.
+    this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'Ancien' WHERE LE_CODE_MDB = (SELECT MIN(LE_CODE_MDB) FROM "
+                                  "(SELECT LE_CODE_MDB FROM LIGNE_ECRITURE) L)"));
+    const QStringList avant = this->EtatCopie();
+
+    this->Casser(QStringLiteral("BEFORE UPDATE ON LIGNE_ECRITURE"));
+    auto rattrapage = this->NouveauGenerateur();
+    rattrapage->ChargerEcriture(code, false);
+    QString echec;
+    try {
+        rattrapage->CopierDansNetvane();
+    } catch (const std::exception& e) {
+        echec = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(echec.contains(QStringLiteral("refus de la copie"))) << echec.toStdString();
+    ASSERT_EQ(rattrapage->Valider(true), eeOk);
+    rattrapage.reset();
+    this->Reparer(QStringLiteral("BEFORE UPDATE ON LIGNE_ECRITURE"));
+
+    EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    EXPECT_EQ(this->EtatCopie(), avant);
 }
 
 } // namespace

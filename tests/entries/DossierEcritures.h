@@ -92,6 +92,23 @@ protected:
                               QString(), QString(), false, Currency(), QString(), QString());
     }
 
+    // The conversion accounts (477000 and 476000) set in the firm's parameters, before opening.
+    void ComptesDeConversion()
+    {
+        this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
+                                       "'476000')"));
+    }
+    // A foreign-currency entry validated by G whose pivot amounts differ by a cent: 100 F and
+    // 100 F give 15,24 each, 200 F gives 30,49, which leaves a conversion line of 0,01 on 477000.
+    void EcritureAvecEcartDeConversion(IGenererEcriture& G)
+    {
+        ASSERT_EQ(G.InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+        ASSERT_EQ(Ligne(G, 2, "512000", "200", "0"), eeOk);
+        ASSERT_EQ(Ligne(G, 2, "606100", "0", "100"), eeOk);
+        ASSERT_EQ(Ligne(G, 2, "606200", "0", "100"), eeOk);
+        ASSERT_EQ(G.Valider(true), eeOk);
+    }
+
     // A column of the account's BALANCE row; 0 when the account has no row.
     Currency Solde(const QString& Compte, const QString& Colonne)
     {

@@ -310,16 +310,11 @@ TYPED_TEST(Generateur, ComptesEcritsParDAutresProgrammes)
 // its balance, and the next validation books it again.
 TYPED_TEST(Generateur, LigneEcartDeConversion)
 {
-    this->SqlCommun(QStringLiteral("INSERT INTO PARAMETRAGE (PAR_CPT_EURO_CRE, PAR_CPT_EURO_DEB) VALUES ('477000', "
-                                   "'476000')"));
+    this->ComptesDeConversion();
     this->Ouvrir();
     auto g = this->NouveauGenerateur();
-    ASSERT_EQ(g->InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
-    // 100 F and 100 F give 15,24 each; 200 F would give 30,49.
-    ASSERT_EQ(this->Ligne(*g, 2, "512000", "200", "0"), eeOk);
-    ASSERT_EQ(this->Ligne(*g, 2, "606100", "0", "100"), eeOk);
-    ASSERT_EQ(this->Ligne(*g, 2, "606200", "0", "100"), eeOk);
-    ASSERT_EQ(g->Valider(true), eeOk);
+    this->EcritureAvecEcartDeConversion(*g);
+    if (this->HasFatalFailure()) return;
     const TLigneEcartConv ecart = g->LigneEcartConv();
     EXPECT_EQ(ecart.CPT_CODE, QStringLiteral("477000"));
     EXPECT_EQ(ecart.LE_CRE_PIV, Mt("0.01"));
