@@ -158,7 +158,7 @@ TEST(DocumentNote, PiedDePageSurChaquePage)
     ASSERT_GE(mots.size(), 3);
     for (int p = 0; p < mots.size(); ++p) {
         SCOPED_TRACE(p + 1);
-        const QString attendu = QStringLiteral("Cabinet Durand page %1 sur %2").arg(p + 1).arg(mots.size());
+        const QString attendu = QStringLiteral("Cabinet Durand page %1 sur %2").arg(QString::number(p + 1), QString::number(mots.size()));
         EXPECT_TRUE(SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p + 1), QStringLiteral("-l"),
                                                                  QString::number(p + 1), pdf, QStringLiteral("-")})
                         .simplified()
