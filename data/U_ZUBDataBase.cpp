@@ -476,6 +476,13 @@ int TZUBDataBase::Executer(const QString& Requete, TStringList& Liste)
 
 void TZUBDataBase::SupprimerTableIndexEnCache(const QString& Tables)
 {
+    // Called for each row written: nothing cached, nothing to split; one name, no list.
+    if (FTablesEnCache.empty())
+        return;
+    if (!Tables.isEmpty() && !Tables.contains(u',')) {
+        FTablesEnCache.erase(Trim(Tables));
+        return;
+    }
     for (const QString& table : Tables.split(u',', Qt::SkipEmptyParts))
         FTablesEnCache.erase(Trim(table));
 }

@@ -957,7 +957,12 @@ bool TGenererEcriture::ValeursLigneFichier(TZUBTable& Lignes, const TModeleLigne
                                            TValeursChamps& Ligne)
 {
     FChampsLigne.Resolve(Lignes);
-    Ligne = Modele.Enregistrement;
+    // The record's values are copied over the row before, in its memory: sharing the record's list
+    // would make the first changed value copy it whole, at each row.
+    if (Ligne.size() == Modele.Enregistrement.size())
+        std::copy(Modele.Enregistrement.cbegin(), Modele.Enregistrement.cend(), Ligne.begin());
+    else
+        Ligne = Modele.Enregistrement;
     const int note = RangNoteLigne();
     for (qsizetype i = 0; i < Valeurs.size(); ++i) {
         // A line with the record's own note leaves it as the record has it.

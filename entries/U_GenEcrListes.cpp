@@ -155,7 +155,9 @@ bool InsererEcheanceTenue(const TEcheance& E, bool RenvoyerCode, int& Code)
     auto* moteur = base ? dynamic_cast<TZUBMoteurJet*>(base->Moteur()) : nullptr;
     if (!moteur)
         return false;
-    ZUBLog::Ecrire(QStringLiteral("ExecuterSQLInsertParametree"), AliasBDDDossierCompta + u'|' + InsertionEcheanceParametree);
+    // The same words for every due date: joined once.
+    static const QString trace = AliasBDDDossierCompta + u'|' + InsertionEcheanceParametree;
+    ZUBLog::Ecrire(QStringLiteral("ExecuterSQLInsertParametree"), trace);
     base->VerifierConnectee();
     base->SupprimerTableIndexEnCache(InsertionEcheanceTenue.Table);
     int annee = 0, mois = 0, jour = 0;

@@ -555,14 +555,23 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         compteLu = QStringLiteral("G411");
         ++NbCpt41;
     }
-    const TContexteConversion contexte = ContexteConversion();
+    // The line's place is written only into a message: a code is converted first without it, and
+    // again with it when the conversion has something to say (it depends on nothing else).
+    const auto convertir = [this](const QString& Code, QString& Erreur) {
+        TStringList erreurs, avertissements;
+        const QString converti = ConvertirCodeCompte(
+            Code, Erreur, TContexteConversion{Dossier(), erreurs, avertissements, NumLgn, FLimiterCodeComptes, QString()});
+        if (Erreur.isEmpty() && erreurs.IsEmpty() && avertissements.IsEmpty())
+            return converti;
+        return ConvertirCodeCompte(Code, Erreur, ContexteConversion());
+    };
     {
         TTraceSuspendue trace;
         QString erreur;
-        E.Compte = ConvertirCodeCompte(compteLu, erreur, contexte);
+        E.Compte = convertir(compteLu, erreur);
         if (!erreur.isEmpty()) {
             ListeAvert.Add(QStringLiteral("Erreur %1 %2").arg(LieuLigne(NumLgn, QStringLiteral("Ligne %1")), erreur));
-            E.Compte = ConvertirCodeCompte(QStringLiteral("G471"), erreur, contexte);
+            E.Compte = convertir(QStringLiteral("G471"), erreur);
         }
     }
     // The line's date must exist: a line is never dropped without a word. A line of an entry moved

@@ -91,6 +91,11 @@ bool DateALaSeconde(TDateTime Date, TDateTime& Resultat)
     if (!(Date.Valeur >= 0.0 && Date.Valeur < DernierJourAn9999) || formats.ShortDateFormat != u"dd/mm/yyyy"
         || formats.LongTimeFormat != u"hh:nn:ss")
         return false;
+    // Most dates are days without a time: nothing to drop (a zero of either sign is the day 0).
+    if (Date.Valeur == std::floor(Date.Valeur)) {
+        Resultat = TDateTime(Date.Valeur == 0.0 ? 0.0 : Date.Valeur);
+        return true;
+    }
     int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
     DecodeDateTime(Date, annee, mois, jour, heure, minute, seconde, milli);
     Resultat = EncodeDateTime(annee, mois, jour, heure, minute, seconde, 0);

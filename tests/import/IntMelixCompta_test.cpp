@@ -301,6 +301,36 @@ TYPED_TEST(ImportFichier, LignesApresUneEcritureRefuseeImportees)
     this->VerifierCoherence();
 }
 
+// An account of a kind not handled puts its line on 471 with its error; a code with characters
+// not kept, or of digits alone, gets its warning. Each message once, naming the interface file's
+// line, or the user's line when the file was written from one.
+TYPED_TEST(ImportFichier, MessagesDuCompteUneFoisAvecLeurLigne)
+{
+    const QStringList fichier{QStringLiteral("1"), L2("OD", "240310", "Z-1", "0", "5000"), L2("OD", "240310", "512000", "1", "5000"),
+                              QStringLiteral("3")};
+    const QString origine = QStringLiteral("fichier entrees.txt, ligne %1 (ligne %2 du fichier d'interface)");
+    for (const bool depuisEntrees : {false, true}) {
+        const QString ligne2 = depuisEntrees ? origine.arg(11).arg(2) : QStringLiteral("Ligne 2");
+        const QString ligne3 = depuisEntrees ? origine.arg(12).arg(3) : QStringLiteral("Ligne 3");
+        this->CompteRendu.Clear();
+        if (depuisEntrees)
+            this->Import->SetOrigineLignes({QStringLiteral("entrees.txt"), {0, 11, 12, 0}, 0});
+        this->ImporterFichier(fichier);
+        const QStringList rapport = this->CompteRendu.ToStringList();
+        const QStringList attendus{
+            QStringLiteral("Erreur %1 Type de compte non géré (Z-1) !").arg(ligne2),
+            QStringLiteral("%1: Le compte 'Z-1' contenait des caractères illégaux, il a été renommé 'Z_1'").arg(ligne2),
+            QStringLiteral("%1 : Ajout automatique du type de compte G512000").arg(ligne3)};
+        for (const QString& attendu : attendus)
+            EXPECT_EQ(rapport.count(attendu), 1) << attendu.toStdString() << "\n" << rapport.join(u'\n').toStdString();
+        EXPECT_EQ(rapport.filter(QStringLiteral("Z-1")).size(), 2) << rapport.join(u'\n').toStdString();
+        EXPECT_EQ(rapport.filter(QStringLiteral("G512000")).size(), 1) << rapport.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|10|471|50|0", "OD|2024|3|10|512000|0|50",
+                                                    "OD|2024|3|10|471|50|0", "OD|2024|3|10|512000|0|50"}));
+    this->VerifierCoherence();
+}
+
 // A lettering group whose lines do not balance at the end of the file loses its lettering, with
 // one warning; a balanced group keeps it. The account of a lettered line becomes letterable.
 TYPED_TEST(ImportFichier, GroupesDeLettrageIncompletsDelettres)

@@ -249,6 +249,15 @@ TEST_F(Cache, CopieFermeeOuSupprimeeOuBaseFermee)
     EXPECT_FALSE(Base->TableIndexEnCache("MOUVEMENT", idx));
     EXPECT_EQ(Base->NombreTablesEnCache(), 1);
 
+    // One name alone, blanks around it: that table only.
+    Base->AjouterTableIndexEnCache(mouvements, {"MVT_ID"}, mouvements.ChampsClePrimaire);
+    ASSERT_EQ(Base->NombreTablesEnCache(), 2);
+    Base->SupprimerTableIndexEnCache(" MOUVEMENT ");
+    EXPECT_FALSE(Base->TableIndexEnCache("MOUVEMENT", idx));
+    EXPECT_EQ(Base->NombreTablesEnCache(), 1);
+    Base->SupprimerTableIndexEnCache("");
+    EXPECT_EQ(Base->NombreTablesEnCache(), 1);
+
     // Several names separated by commas; a name not cached is skipped.
     Base->AjouterTableIndexEnCache(mouvements, {"MVT_ID"}, mouvements.ChampsClePrimaire);
     Base->SupprimerTableIndexEnCache("MOUVEMENT,JOURNAL,COMPTE");

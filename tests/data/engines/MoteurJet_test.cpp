@@ -174,6 +174,8 @@ TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
         // Dates given as dates: stored to the second as their text is, before 1899 and from the
         // year 9999's last day through the text.
         {"date vide par le tableau", ecriture, {{"JNL_CODE", "AC"}, {"ECR_DATE", TDateTime(0.0)}}, true},
+        {"date vide de zéro négatif par le tableau", mesure, {{"MES_JOUR", TDateTime(-0.0)}}, true},
+        {"jour sans heure par le tableau", mesure, {{"MES_JOUR", EncodeDate(2024, 2, 29)}}, true},
         {"date ancienne par le tableau", ecriture, {{"JNL_CODE", "AC"}, {"ECR_DATE", EncodeDate(1850, 7, 14)}}, true},
         {"dernière milliseconde d'un jour", mesure, {{"MES_JOUR", EncodeDateTime(2024, 12, 31, 23, 59, 59, 999)}}, true},
         {"moins d'une demi-milliseconde après minuit", mesure, {{"MES_JOUR", TDateTime(45000.0 + 0.4 / 86400000.0)}}, true},
