@@ -15,6 +15,7 @@
 #include "U_ZUBType.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMutexLocker>
 
 #include <cmath>
@@ -94,6 +95,22 @@ QString ConditionCles(const QStringList& Cle, int Nombre)
     }
     return Cle.size() == 1 ? QStringLiteral("%1 IN (%2)").arg(Cle.front(), groupes.join(u','))
                            : groupes.join(QStringLiteral(" OR "));
+}
+
+// Each column of the statement by its case-folded name, the first of the same name kept: a field
+// finds its column without asking the statement for every name again (a table of a hundred
+// columns would otherwise cost ten thousand name conversions per reading).
+QHash<QString, int> ColonnesParNom(const JetRequete& Source)
+{
+    QHash<QString, int> colonnes;
+    const int nombre = Source.NbColonnes();
+    colonnes.reserve(nombre);
+    for (int c = 0; c < nombre; ++c) {
+        QString nom = Source.NomColonne(c).toCaseFolded();
+        if (!colonnes.contains(nom))
+            colonnes.insert(std::move(nom), c);
+    }
+    return colonnes;
 }
 
 } // namespace
@@ -225,12 +242,11 @@ void TZUBMoteurFichier::CopierEnregistrements(JetRequete& Source, TMemDataSet& D
         while (Source.Suivant()) {
             if (premiere) {
                 // The mapping by name is made once, on the first row.
+                const QHash<QString, int> parNom = ColonnesParNom(Source);
                 for (int i = 0; i < DataSet.FieldCount(); ++i) {
                     int colonne = -1;
                     if (!zub || !zub->EstChampCalcule(DataSet.Fields(i)))
-                        for (int c = 0; c < Source.NbColonnes() && colonne < 0; ++c)
-                            if (Source.NomColonne(c).compare(DataSet.Fields(i).FieldName(), Qt::CaseInsensitive) == 0)
-                                colonne = c;
+                        colonne = parNom.value(DataSet.Fields(i).FieldName().toCaseFolded(), -1);
                     colonnes.push_back(colonne);
                     colonnesTexte.push_back(colonne >= 0 && (Source.TypeColonne(colonne) == JetType::Texte));
                 }

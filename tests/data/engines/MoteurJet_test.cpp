@@ -457,6 +457,21 @@ TEST_F(MoteurJet, ExecuterRendLeNombreDeLignesOuMoinsUn)
     EXPECT_THROW(Base->Executer(QStringLiteral("SELECT 1"), liste), TZUBDALException);
 }
 
+// A field takes the statement's column of its name in any case, the first one when two columns
+// share it; a field no column names stays empty.
+TEST_F(MoteurJet, ChampsLusParLeNomDeLeurColonne)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE TMP_NOMS (A LONG, B LONG)"));
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO TMP_NOMS (A, B) VALUES (1, 2)"));
+    TTableEssai lue(*Base, QStringLiteral("TMP_NOMS"), false);
+    for (const char* nom : {"x", "C", "ABSENT"}) lue.AddField(QString::fromLatin1(nom), ftInteger);
+    Moteur().ExecuterSQL(lue, QStringLiteral("SELECT B AS Y, A AS X, B AS x, A AS c FROM TMP_NOMS"), false, true, false, false);
+    ASSERT_EQ(lue.RecordCount(), 1);
+    EXPECT_EQ(lue.FieldByName(QStringLiteral("x")).AsInteger(), 1);
+    EXPECT_EQ(lue.FieldByName(QStringLiteral("C")).AsInteger(), 1);
+    EXPECT_TRUE(lue.FieldByName(QStringLiteral("ABSENT")).IsNull());
+}
+
 TEST(ConnexionJet, RemetLeFormatEtMarqueLaMiseEnPlace)
 {
     DefinirFormatChaineConnexionJet(QStringLiteral("autre"));
