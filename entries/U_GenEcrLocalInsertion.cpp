@@ -54,11 +54,66 @@ char* EcrireChiffres(char* Fin, quint64 Valeur, int Largeur = 1)
     return debut;
 }
 
+bool EchappeMySQL(char16_t c)
+{
+    return c == '\'' || c == '"' || c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == 0;
+}
+
+// A text quoted with the server's escapes, as UTF-8: each character escaped as
+// ZUBValSQL::AjouterTexteMySQL escapes it and encoded as QString::toUtf8 encodes it (a surrogate
+// without its pair as '?'), straight into the bytes.
+void AjouterTexteMySQLUtf8(QByteArray& Texte, QStringView Valeur)
+{
+    const qsizetype debut = Texte.size();
+    // At most three bytes a UTF-16 unit (a pair of four bytes is two units), two for an escape.
+    Texte.resize(debut + 3 * Valeur.size() + 2);
+    char* d = Texte.data() + debut;
+    *d++ = '\'';
+    const char16_t* c = Valeur.utf16();
+    const char16_t* const fin = c + Valeur.size();
+    for (; c != fin; ++c) {
+        const char16_t u = *c;
+        if (u < 0x80) {
+            if (EchappeMySQL(u)) {
+                *d++ = '\\';
+                switch (u) {
+                case '\t': *d++ = 't'; break;
+                case '\n': *d++ = 'n'; break;
+                case '\r': *d++ = 'r'; break;
+                case 0: *d++ = '0'; break;
+                default: *d++ = char(u);
+                }
+            } else {
+                *d++ = char(u);
+            }
+        } else if (u < 0x800) {
+            *d++ = char(0xC0 | (u >> 6));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && c + 1 != fin && QChar::isLowSurrogate(c[1])) {
+            const char32_t point = QChar::surrogateToUcs4(u, c[1]);
+            ++c;
+            *d++ = char(0xF0 | (point >> 18));
+            *d++ = char(0x80 | ((point >> 12) & 0x3F));
+            *d++ = char(0x80 | ((point >> 6) & 0x3F));
+            *d++ = char(0x80 | (point & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            *d++ = '?';
+        } else {
+            *d++ = char(0xE0 | (u >> 12));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    *d++ = '\'';
+    Texte.truncate(d - Texte.constData());
+}
+
 } // namespace
 
 // No adaptation of a statement of hundreds of rows, and no text built for each value: a number or
-// a date is made in a buffer and appended at once.
-void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
+// a date is made in a buffer and appended at once; a text is escaped and encoded in place. The
+// statement is made as the UTF-8 bytes the server receives, without a conversion on sending.
+void AjouterLitteralMySQL(QByteArray& Texte, const Variant& Valeur)
 {
     switch (Valeur.Type()) {
     case varInteger:
@@ -68,7 +123,7 @@ void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
         char* const fin = tampon + sizeof tampon;
         char* debut = EcrireChiffres(fin, v < 0 ? 0 - quint64(v) : quint64(v));
         if (v < 0) *--debut = '-';
-        Texte += QLatin1StringView(debut, fin - debut);
+        Texte.append(debut, fin - debut);
         return;
     }
     case varCurrency: {
@@ -80,11 +135,11 @@ void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
         *--debut = '.';
         debut = EcrireChiffres(debut, absolu / 10000);
         if (brut < 0) *--debut = '-';
-        Texte += QLatin1StringView(debut, fin - debut);
+        Texte.append(debut, fin - debut);
         return;
     }
-    case varDouble: Texte += ZUBValSQL::Double(Valeur.AsDouble()); return;
-    case varBoolean: Texte += Valeur.AsBoolean() ? u'1' : u'0'; return;
+    case varDouble: Texte += ZUBValSQL::Double(Valeur.AsDouble()).toLatin1(); return;
+    case varBoolean: Texte += Valeur.AsBoolean() ? '1' : '0'; return;
     case varDate: {
         int annee = 0, mois = 0, jour = 0;
         DecodeDate(Valeur.AsDateTime(), annee, mois, jour);
@@ -99,11 +154,18 @@ void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
         *--debut = '-';
         debut = EcrireChiffres(debut, quint64(annee), 4);
         *--debut = '\'';
-        Texte += QLatin1StringView(debut, fin - debut);
+        Texte.append(debut, fin - debut);
         return;
     }
-    default: ZUBValSQL::AjouterTexteMySQL(Texte, Valeur.AsString());
+    default: AjouterTexteMySQLUtf8(Texte, Valeur.AsString());
     }
+}
+
+void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
+{
+    QByteArray octets;
+    AjouterLitteralMySQL(octets, Valeur);
+    Texte += QString::fromUtf8(octets);
 }
 
 QString LitteralSQL(const Variant& Valeur)
@@ -200,7 +262,7 @@ void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
     }
     for (const char* nom : Ligne.Noms()) {
         FNoms << QLatin1String(nom);
-        FDefauts << defauts.value(FNoms.back().toUpper());
+        FDefauts << defauts.value(FNoms.back().toUpper()).toUtf8();
     }
     FEcrite.assign(std::size_t(FNoms.size()), false);
 }
@@ -220,7 +282,8 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
         const qsizetype debut = FLitteraux.size();
         AjouterLitteralMySQL(FLitteraux, valeurs[i]);
         FFins.push_back(FLitteraux.size());
-        if (!FEcrite[std::size_t(i)] && (FDefauts[i].isEmpty() || QStringView(FLitteraux).sliced(debut) != FDefauts[i]))
+        if (!FEcrite[std::size_t(i)]
+            && (FDefauts[i].isEmpty() || QByteArrayView(FLitteraux).sliced(debut) != QByteArrayView(FDefauts[i])))
             FEcrite[std::size_t(i)] = true;
     }
     if (++FNbLignes >= LignesParInstruction) Terminer();
@@ -297,54 +360,59 @@ void TInsertionEnMasse::Terminer()
     QStringList noms;
     for (qsizetype c = 0; c < nbColonnes; ++c)
         if (FEcrite[std::size_t(c)]) noms << FNoms[c];
-    QString instruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
+    QByteArray instruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", "))).toUtf8();
     // Written in place into room for every literal, each row's brackets and commas, then cut to
     // what was written: tens of thousands of short literals, each copied without an append's checks.
     const qsizetype entete = instruction.size();
     instruction.resize(entete + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
-    QChar* sortie = instruction.data() + entete;
-    const QChar* const litteraux = FLitteraux.constData();
+    char* sortie = instruction.data() + entete;
+    const char* const litteraux = FLitteraux.constData();
     qsizetype debut = 0;
     for (int r = 0; r < FNbLignes; ++r) {
-        if (r != 0) *sortie++ = u',';
-        *sortie++ = u'(';
+        if (r != 0) *sortie++ = ',';
+        *sortie++ = '(';
         bool premiere = true;
         for (qsizetype c = 0; c < nbColonnes; ++c) {
             const qsizetype fin = FFins[std::size_t(r * nbColonnes + c)];
             if (FEcrite[std::size_t(c)]) {
-                if (!premiere) *sortie++ = u',';
+                if (!premiere) *sortie++ = ',';
                 sortie = std::copy(litteraux + debut, litteraux + fin, sortie);
                 premiere = false;
             }
             debut = fin;
         }
-        *sortie++ = u')';
+        *sortie++ = ')';
     }
     instruction.truncate(sortie - instruction.constData());
     const int nbLignes = FNbLignes;
-    FLitteraux.clear();
+    // Emptied, its room kept for the next statement's literals.
+    FLitteraux.resize(0);
     FFins.clear();
     FEcrite.assign(std::size_t(nbColonnes), false);
     FNbLignes = 0;
-    // The literals are the server's own (backslash escapes): the engine must not adapt them again,
-    // which would double the backslash before a quote and break the statement.
     TZUBDAL& moteur = *FBase.Moteur();
-    const bool avant = moteur.RequeteDejaAdaptee();
-    moteur.SetRequeteDejaAdaptee(true);
-    try {
-        moteur.EnvoyerRequeteSansAdaptation(instruction);
-    } catch (...) {
+    auto* serveur = dynamic_cast<TZUBMoteurMySQL*>(&moteur);
+    if (serveur) {
+        serveur->EnvoyerInsertionUtf8(FTable, instruction);
+    } else {
+        // The literals are the server's own (backslash escapes): the engine must not adapt them
+        // again, which would double the backslash before a quote and break the statement.
+        const bool avant = moteur.RequeteDejaAdaptee();
+        moteur.SetRequeteDejaAdaptee(true);
+        try {
+            moteur.EnvoyerRequeteSansAdaptation(QString::fromUtf8(instruction));
+        } catch (...) {
+            moteur.SetRequeteDejaAdaptee(avant);
+            throw;
+        }
         moteur.SetRequeteDejaAdaptee(avant);
-        throw;
     }
-    moteur.SetRequeteDejaAdaptee(avant);
     if (FCompteur.isEmpty()) return;
     // Waiting in a block, the statement has taken no counter yet.
     if (moteur.BlocTransactionnelActif())
         throw EGestion(QStringLiteral("Synchronisation : les compteurs de la table %1 ne peuvent être lus dans un bloc").arg(FTable));
     // The first counter of the statement's rows; the others follow it, one step apart. The server's
     // engine holds it from the statement's answer; another engine is asked.
-    auto* serveur = dynamic_cast<TZUBMoteurMySQL*>(&moteur);
     const qint64 premier = serveur ? serveur->PremierCompteurInsere() : LireEntier64(FBase, QStringLiteral("SELECT LAST_INSERT_ID()"));
     if (premier <= 0)
         throw EGestion(QStringLiteral("Synchronisation : le compteur des lignes insérées dans %1 est introuvable").arg(FTable));
