@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 #include <utility>
 
@@ -54,20 +55,39 @@ char* EcrireChiffres(char* Fin, quint64 Valeur, int Largeur = 1)
     return debut;
 }
 
+// Room for Taille bytes at Position of a buffer that may end with unused bytes (grown by half
+// its size at least, so that short literals written one after the other seldom make it grow).
+char* Place(QByteArray& Tampon, qsizetype Position, qsizetype Taille)
+{
+    if (Tampon.size() < Position + Taille) Tampon.resize(std::max(Position + Taille, Tampon.size() + Tampon.size() / 2));
+    return Tampon.data() + Position;
+}
+
+qsizetype Copier(QByteArray& Tampon, qsizetype Position, const char* Debut, const char* Fin)
+{
+    std::memcpy(Place(Tampon, Position, Fin - Debut), Debut, std::size_t(Fin - Debut));
+    return Position + (Fin - Debut);
+}
+
 bool EchappeMySQL(char16_t c)
 {
     return c == '\'' || c == '"' || c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == 0;
 }
 
+// The most bytes a text of Taille UTF-16 units takes as a literal: three a unit (a pair of four
+// bytes is two units), two for an escape, and its quotes.
+qsizetype TailleMaxTexte(qsizetype Taille)
+{
+    return 3 * Taille + 2;
+}
+
 // A text quoted with the server's escapes, as UTF-8: each character escaped as
 // ZUBValSQL::AjouterTexteMySQL escapes it and encoded as QString::toUtf8 encodes it (a surrogate
-// without its pair as '?'), straight into the bytes.
-void AjouterTexteMySQLUtf8(QByteArray& Texte, QStringView Valeur)
+// without its pair as '?'), straight into the bytes from Sortie, which has room for
+// TailleMaxTexte(Valeur.size()) of them; returns where it ends.
+char* EcrireTexteMySQLUtf8(char* Sortie, QStringView Valeur)
 {
-    const qsizetype debut = Texte.size();
-    // At most three bytes a UTF-16 unit (a pair of four bytes is two units), two for an escape.
-    Texte.resize(debut + 3 * Valeur.size() + 2);
-    char* d = Texte.data() + debut;
+    char* d = Sortie;
     *d++ = '\'';
     const char16_t* c = Valeur.utf16();
     const char16_t* const fin = c + Valeur.size();
@@ -105,15 +125,14 @@ void AjouterTexteMySQLUtf8(QByteArray& Texte, QStringView Valeur)
         }
     }
     *d++ = '\'';
-    Texte.truncate(d - Texte.constData());
+    return d;
 }
-
-} // namespace
 
 // No adaptation of a statement of hundreds of rows, and no text built for each value: a number or
 // a date is made in a buffer and appended at once; a text is escaped and encoded in place. The
 // statement is made as the UTF-8 bytes the server receives, without a conversion on sending.
-void AjouterLitteralMySQL(QByteArray& Texte, const Variant& Valeur)
+// Written into Tampon from Position (room made when needed); returns where the literal ends.
+qsizetype EcrireLitteralMySQL(QByteArray& Tampon, qsizetype Position, const Variant& Valeur)
 {
     switch (Valeur.Type()) {
     case varInteger:
@@ -123,8 +142,7 @@ void AjouterLitteralMySQL(QByteArray& Texte, const Variant& Valeur)
         char* const fin = tampon + sizeof tampon;
         char* debut = EcrireChiffres(fin, v < 0 ? 0 - quint64(v) : quint64(v));
         if (v < 0) *--debut = '-';
-        Texte.append(debut, fin - debut);
-        return;
+        return Copier(Tampon, Position, debut, fin);
     }
     case varCurrency: {
         const qint64 brut = Valeur.AsCurrency().Raw();
@@ -135,11 +153,16 @@ void AjouterLitteralMySQL(QByteArray& Texte, const Variant& Valeur)
         *--debut = '.';
         debut = EcrireChiffres(debut, absolu / 10000);
         if (brut < 0) *--debut = '-';
-        Texte.append(debut, fin - debut);
-        return;
+        return Copier(Tampon, Position, debut, fin);
     }
-    case varDouble: Texte += ZUBValSQL::Double(Valeur.AsDouble()).toLatin1(); return;
-    case varBoolean: Texte += Valeur.AsBoolean() ? '1' : '0'; return;
+    case varDouble: {
+        const QByteArray reel = ZUBValSQL::Double(Valeur.AsDouble()).toLatin1();
+        return Copier(Tampon, Position, reel.constData(), reel.constData() + reel.size());
+    }
+    case varBoolean: {
+        const char chiffre = Valeur.AsBoolean() ? '1' : '0';
+        return Copier(Tampon, Position, &chiffre, &chiffre + 1);
+    }
     case varDate: {
         int annee = 0, mois = 0, jour = 0;
         DecodeDate(Valeur.AsDateTime(), annee, mois, jour);
@@ -154,11 +177,21 @@ void AjouterLitteralMySQL(QByteArray& Texte, const Variant& Valeur)
         *--debut = '-';
         debut = EcrireChiffres(debut, quint64(annee), 4);
         *--debut = '\'';
-        Texte.append(debut, fin - debut);
-        return;
+        return Copier(Tampon, Position, debut, fin);
     }
-    default: AjouterTexteMySQLUtf8(Texte, Valeur.AsString());
+    default: {
+        const QString texte = Valeur.AsString();
+        char* const debut = Place(Tampon, Position, TailleMaxTexte(texte.size()));
+        return Position + (EcrireTexteMySQLUtf8(debut, texte) - debut);
     }
+    }
+}
+
+} // namespace
+
+void AjouterLitteralMySQL(QByteArray& Texte, const Variant& Valeur)
+{
+    Texte.truncate(EcrireLitteralMySQL(Texte, Texte.size(), Valeur));
 }
 
 void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
@@ -279,11 +312,12 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
     if (valeurs.size() != FNoms.size())
         throw EGestion(QStringLiteral("Synchronisation : une ligne de %1 n'a pas les colonnes des précédentes").arg(FTable));
     for (qsizetype i = 0; i < valeurs.size(); ++i) {
-        const qsizetype debut = FLitteraux.size();
-        AjouterLitteralMySQL(FLitteraux, valeurs[i]);
-        FFins.push_back(FLitteraux.size());
+        const qsizetype debut = FTailleLitteraux;
+        FTailleLitteraux = EcrireLitteralMySQL(FLitteraux, debut, valeurs[i]);
+        FFins.push_back(FTailleLitteraux);
         if (!FEcrite[std::size_t(i)]
-            && (FDefauts[i].isEmpty() || QByteArrayView(FLitteraux).sliced(debut) != QByteArrayView(FDefauts[i])))
+            && (FDefauts[i].isEmpty()
+                || QByteArrayView(FLitteraux.constData() + debut, FTailleLitteraux - debut) != QByteArrayView(FDefauts[i])))
             FEcrite[std::size_t(i)] = true;
     }
     if (++FNbLignes >= LignesParInstruction) Terminer();
@@ -364,7 +398,7 @@ void TInsertionEnMasse::Terminer()
     // Written in place into room for every literal, each row's brackets and commas, then cut to
     // what was written: tens of thousands of short literals, each copied without an append's checks.
     const qsizetype entete = instruction.size();
-    instruction.resize(entete + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
+    instruction.resize(entete + FTailleLitteraux + FNbLignes * (nbColonnes + 3));
     char* sortie = instruction.data() + entete;
     const char* const litteraux = FLitteraux.constData();
     qsizetype debut = 0;
@@ -386,7 +420,7 @@ void TInsertionEnMasse::Terminer()
     instruction.truncate(sortie - instruction.constData());
     const int nbLignes = FNbLignes;
     // Emptied, its room kept for the next statement's literals.
-    FLitteraux.resize(0);
+    FTailleLitteraux = 0;
     FFins.clear();
     FEcrite.assign(std::size_t(nbColonnes), false);
     FNbLignes = 0;

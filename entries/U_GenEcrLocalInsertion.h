@@ -115,11 +115,13 @@ private:
     bool FPreparee;
     std::unique_ptr<TZUBDataSet> FJeu;
     // On the server: the columns, the literal each one's default reads as (null: no default), the
-    // literals of the waiting rows end to end (UTF-8, as sent) with where each ends, and per column
-    // whether a waiting row holds another value than its default.
+    // literals of the waiting rows end to end (UTF-8, as sent; the first FTailleLitteraux bytes of
+    // a buffer kept from statement to statement) with where each ends, and per column whether a
+    // waiting row holds another value than its default.
     QStringList FNoms;
     QList<QByteArray> FDefauts;
     QByteArray FLitteraux;
+    qsizetype FTailleLitteraux = 0;
     std::vector<qsizetype> FFins;
     std::vector<bool> FEcrite;
     int FNbLignes = 0;

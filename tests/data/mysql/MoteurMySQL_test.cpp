@@ -48,6 +48,33 @@ TEST_F(MoteurMySQL, BlocDe650InsertionsEnvoyeEnTroisLots)
     EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("650"));
 }
 
+// A bulk insert given as bytes inside a block goes after what the block buffered (the DELETE of
+// the row it writes again) and is committed with it; one the server refuses fails the block,
+// which then leaves nothing of what it had sent or buffered.
+TEST_F(MoteurMySQL, InsertionEnOctetsDansUnBlocALaSuiteDeSesInstructions)
+{
+    TTableEssai table(*Base, QStringLiteral("LIGNE"));
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
+    Moteur().DebutBlocTransactionnel();
+    Moteur().EnvoyerRequete(QStringLiteral("DELETE FROM LIGNE WHERE LE_NUM = 1"));
+    Moteur().EnvoyerInsertionUtf8(QStringLiteral("LIGNE"),
+                                  QByteArray("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '\xe2\x82\xac'),(2, 'l\\'été')"));
+    EXPECT_EQ(Moteur().NbTransactionsEnAttente(), 0);
+    Moteur().FinBlocTransactionnel();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM, '=', LE_CPT ORDER BY LE_NUM) FROM LIGNE")),
+              QStringLiteral("1=€,2=l'été"));
+
+    Moteur().DebutBlocTransactionnel();
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (3, '401')"));
+    Moteur().EnvoyerInsertionUtf8(QStringLiteral("LIGNE"), QByteArray("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (4, '401')"));
+    EXPECT_THROW(Moteur().EnvoyerInsertionUtf8(QStringLiteral("LIGNE"),
+                                               QByteArray("INSERT INTO LIGNE (LE_NUM, PAS_DE_COLONNE) VALUES (5, 1)")),
+                 TZUBDALException);
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (6, '401')"));
+    EXPECT_THROW(Moteur().FinBlocTransactionnel(), TZUBDALException);
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("2"));
+}
+
 TEST_F(MoteurMySQL, CompteurRefuseDansUnBlocSaufSiIgnore)
 {
     const QString message = QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !");
