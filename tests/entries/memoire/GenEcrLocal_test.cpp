@@ -810,9 +810,13 @@ TEST(LigneAEcrire, LitterauxDuServeur)
         AjouterLitteralMySQL(texte, valeur);
         EXPECT_EQ(texte, QStringLiteral("x,") + attendu) << attendu.toStdString();
     }
-    // The bytes sent are those of the text escaped then converted to UTF-8, at each width's limit
-    // and for surrogates without their pair (each one a '?', as the conversion writes it).
+    // The bytes sent are those of the text escaped then converted to UTF-8: every character of
+    // ASCII (so that each one the server reads as special is escaped alike), each width's limit,
+    // and surrogates without their pair (each one a '?', as the conversion writes it).
+    QString ascii;
+    for (char16_t c = 0; c < 0x80; ++c) ascii += QChar(c);
     const QString textes[] = {
+        ascii,
         QString(QChar(0x7F)) + QChar(0x80) + QChar(0x7FF) + QChar(0x800) + QChar(0xFFFF),
         QString(QChar(0xD83D)),
         QString(QChar(0xD83D)) + u'\'' + QChar(0xDE00),
