@@ -442,7 +442,8 @@ void TInsertionEnMasse::Terminer()
         moteur.SetRequeteDejaAdaptee(avant);
     }
     if (FCompteur.isEmpty()) return;
-    // Waiting in a block, the statement has taken no counter yet.
+    // In a block no counter is read: a text statement is still waiting there (the server's bulk
+    // insert, sent at once, is refused the same way).
     if (moteur.BlocTransactionnelActif())
         throw EGestion(QStringLiteral("Synchronisation : les compteurs de la table %1 ne peuvent être lus dans un bloc").arg(FTable));
     // The first counter of the statement's rows; the others follow it, one step apart. The server's
