@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 #include <utility>
 
@@ -54,11 +55,84 @@ char* EcrireChiffres(char* Fin, quint64 Valeur, int Largeur = 1)
     return debut;
 }
 
-} // namespace
+// Room for Taille bytes at Position of a buffer that may end with unused bytes (grown by half
+// its size at least, so that short literals written one after the other seldom make it grow).
+char* Place(QByteArray& Tampon, qsizetype Position, qsizetype Taille)
+{
+    if (Tampon.size() < Position + Taille) Tampon.resize(std::max(Position + Taille, Tampon.size() + Tampon.size() / 2));
+    return Tampon.data() + Position;
+}
+
+qsizetype Copier(QByteArray& Tampon, qsizetype Position, const char* Debut, const char* Fin)
+{
+    std::memcpy(Place(Tampon, Position, Fin - Debut), Debut, std::size_t(Fin - Debut));
+    return Position + (Fin - Debut);
+}
+
+bool EchappeMySQL(char16_t c)
+{
+    return c == '\'' || c == '"' || c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == 0;
+}
+
+// The most bytes a text of Taille UTF-16 units takes as a literal: three a unit (a pair of four
+// bytes is two units), two for an escape, and its quotes.
+qsizetype TailleMaxTexte(qsizetype Taille)
+{
+    return 3 * Taille + 2;
+}
+
+// A text quoted with the server's escapes, as UTF-8: each character escaped as
+// ZUBValSQL::AjouterTexteMySQL escapes it and encoded as QString::toUtf8 encodes it (a surrogate
+// without its pair as '?'), straight into the bytes from Sortie, which has room for
+// TailleMaxTexte(Valeur.size()) of them; returns where it ends.
+char* EcrireTexteMySQLUtf8(char* Sortie, QStringView Valeur)
+{
+    char* d = Sortie;
+    *d++ = '\'';
+    const char16_t* c = Valeur.utf16();
+    const char16_t* const fin = c + Valeur.size();
+    for (; c != fin; ++c) {
+        const char16_t u = *c;
+        if (u < 0x80) {
+            if (EchappeMySQL(u)) {
+                *d++ = '\\';
+                switch (u) {
+                case '\t': *d++ = 't'; break;
+                case '\n': *d++ = 'n'; break;
+                case '\r': *d++ = 'r'; break;
+                case 0: *d++ = '0'; break;
+                default: *d++ = char(u);
+                }
+            } else {
+                *d++ = char(u);
+            }
+        } else if (u < 0x800) {
+            *d++ = char(0xC0 | (u >> 6));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && c + 1 != fin && QChar::isLowSurrogate(c[1])) {
+            const char32_t point = QChar::surrogateToUcs4(u, c[1]);
+            ++c;
+            *d++ = char(0xF0 | (point >> 18));
+            *d++ = char(0x80 | ((point >> 12) & 0x3F));
+            *d++ = char(0x80 | ((point >> 6) & 0x3F));
+            *d++ = char(0x80 | (point & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            *d++ = '?';
+        } else {
+            *d++ = char(0xE0 | (u >> 12));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    *d++ = '\'';
+    return d;
+}
 
 // No adaptation of a statement of hundreds of rows, and no text built for each value: a number or
-// a date is made in a buffer and appended at once.
-void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
+// a date is made in a buffer and appended at once; a text is escaped and encoded in place. The
+// statement is made as the UTF-8 bytes the server receives, without a conversion on sending.
+// Written into Tampon from Position (room made when needed); returns where the literal ends.
+qsizetype EcrireLitteralMySQL(QByteArray& Tampon, qsizetype Position, const Variant& Valeur)
 {
     switch (Valeur.Type()) {
     case varInteger:
@@ -68,8 +142,7 @@ void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
         char* const fin = tampon + sizeof tampon;
         char* debut = EcrireChiffres(fin, v < 0 ? 0 - quint64(v) : quint64(v));
         if (v < 0) *--debut = '-';
-        Texte += QLatin1StringView(debut, fin - debut);
-        return;
+        return Copier(Tampon, Position, debut, fin);
     }
     case varCurrency: {
         const qint64 brut = Valeur.AsCurrency().Raw();
@@ -80,11 +153,16 @@ void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
         *--debut = '.';
         debut = EcrireChiffres(debut, absolu / 10000);
         if (brut < 0) *--debut = '-';
-        Texte += QLatin1StringView(debut, fin - debut);
-        return;
+        return Copier(Tampon, Position, debut, fin);
     }
-    case varDouble: Texte += ZUBValSQL::Double(Valeur.AsDouble()); return;
-    case varBoolean: Texte += Valeur.AsBoolean() ? u'1' : u'0'; return;
+    case varDouble: {
+        const QByteArray reel = ZUBValSQL::Double(Valeur.AsDouble()).toLatin1();
+        return Copier(Tampon, Position, reel.constData(), reel.constData() + reel.size());
+    }
+    case varBoolean: {
+        const char chiffre = Valeur.AsBoolean() ? '1' : '0';
+        return Copier(Tampon, Position, &chiffre, &chiffre + 1);
+    }
     case varDate: {
         int annee = 0, mois = 0, jour = 0;
         DecodeDate(Valeur.AsDateTime(), annee, mois, jour);
@@ -99,11 +177,28 @@ void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
         *--debut = '-';
         debut = EcrireChiffres(debut, quint64(annee), 4);
         *--debut = '\'';
-        Texte += QLatin1StringView(debut, fin - debut);
-        return;
+        return Copier(Tampon, Position, debut, fin);
     }
-    default: ZUBValSQL::AjouterTexteMySQL(Texte, Valeur.AsString());
+    default: {
+        const QString texte = Valeur.AsString();
+        char* const debut = Place(Tampon, Position, TailleMaxTexte(texte.size()));
+        return Position + (EcrireTexteMySQLUtf8(debut, texte) - debut);
     }
+    }
+}
+
+} // namespace
+
+void AjouterLitteralMySQL(QByteArray& Texte, const Variant& Valeur)
+{
+    Texte.truncate(EcrireLitteralMySQL(Texte, Texte.size(), Valeur));
+}
+
+void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur)
+{
+    QByteArray octets;
+    AjouterLitteralMySQL(octets, Valeur);
+    Texte += QString::fromUtf8(octets);
 }
 
 QString LitteralSQL(const Variant& Valeur)
@@ -200,7 +295,7 @@ void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
     }
     for (const char* nom : Ligne.Noms()) {
         FNoms << QLatin1String(nom);
-        FDefauts << defauts.value(FNoms.back().toUpper());
+        FDefauts << defauts.value(FNoms.back().toUpper()).toUtf8();
     }
     FEcrite.assign(std::size_t(FNoms.size()), false);
 }
@@ -217,10 +312,12 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
     if (valeurs.size() != FNoms.size())
         throw EGestion(QStringLiteral("Synchronisation : une ligne de %1 n'a pas les colonnes des précédentes").arg(FTable));
     for (qsizetype i = 0; i < valeurs.size(); ++i) {
-        const qsizetype debut = FLitteraux.size();
-        AjouterLitteralMySQL(FLitteraux, valeurs[i]);
-        FFins.push_back(FLitteraux.size());
-        if (!FEcrite[std::size_t(i)] && (FDefauts[i].isEmpty() || QStringView(FLitteraux).sliced(debut) != FDefauts[i]))
+        const qsizetype debut = FTailleLitteraux;
+        FTailleLitteraux = EcrireLitteralMySQL(FLitteraux, debut, valeurs[i]);
+        FFins.push_back(FTailleLitteraux);
+        if (!FEcrite[std::size_t(i)]
+            && (FDefauts[i].isEmpty()
+                || QByteArrayView(FLitteraux.constData() + debut, FTailleLitteraux - debut) != QByteArrayView(FDefauts[i])))
             FEcrite[std::size_t(i)] = true;
     }
     if (++FNbLignes >= LignesParInstruction) Terminer();
@@ -297,54 +394,60 @@ void TInsertionEnMasse::Terminer()
     QStringList noms;
     for (qsizetype c = 0; c < nbColonnes; ++c)
         if (FEcrite[std::size_t(c)]) noms << FNoms[c];
-    QString instruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", ")));
+    QByteArray instruction = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FTable, noms.join(QStringLiteral(", "))).toUtf8();
     // Written in place into room for every literal, each row's brackets and commas, then cut to
     // what was written: tens of thousands of short literals, each copied without an append's checks.
     const qsizetype entete = instruction.size();
-    instruction.resize(entete + FLitteraux.size() + FNbLignes * (nbColonnes + 3));
-    QChar* sortie = instruction.data() + entete;
-    const QChar* const litteraux = FLitteraux.constData();
+    instruction.resize(entete + FTailleLitteraux + FNbLignes * (nbColonnes + 3));
+    char* sortie = instruction.data() + entete;
+    const char* const litteraux = FLitteraux.constData();
     qsizetype debut = 0;
     for (int r = 0; r < FNbLignes; ++r) {
-        if (r != 0) *sortie++ = u',';
-        *sortie++ = u'(';
+        if (r != 0) *sortie++ = ',';
+        *sortie++ = '(';
         bool premiere = true;
         for (qsizetype c = 0; c < nbColonnes; ++c) {
             const qsizetype fin = FFins[std::size_t(r * nbColonnes + c)];
             if (FEcrite[std::size_t(c)]) {
-                if (!premiere) *sortie++ = u',';
+                if (!premiere) *sortie++ = ',';
                 sortie = std::copy(litteraux + debut, litteraux + fin, sortie);
                 premiere = false;
             }
             debut = fin;
         }
-        *sortie++ = u')';
+        *sortie++ = ')';
     }
     instruction.truncate(sortie - instruction.constData());
     const int nbLignes = FNbLignes;
-    FLitteraux.clear();
+    // Emptied, its room kept for the next statement's literals.
+    FTailleLitteraux = 0;
     FFins.clear();
     FEcrite.assign(std::size_t(nbColonnes), false);
     FNbLignes = 0;
-    // The literals are the server's own (backslash escapes): the engine must not adapt them again,
-    // which would double the backslash before a quote and break the statement.
     TZUBDAL& moteur = *FBase.Moteur();
-    const bool avant = moteur.RequeteDejaAdaptee();
-    moteur.SetRequeteDejaAdaptee(true);
-    try {
-        moteur.EnvoyerRequeteSansAdaptation(instruction);
-    } catch (...) {
+    auto* serveur = dynamic_cast<TZUBMoteurMySQL*>(&moteur);
+    if (serveur) {
+        serveur->EnvoyerInsertionUtf8(FTable, instruction);
+    } else {
+        // The literals are the server's own (backslash escapes): the engine must not adapt them
+        // again, which would double the backslash before a quote and break the statement.
+        const bool avant = moteur.RequeteDejaAdaptee();
+        moteur.SetRequeteDejaAdaptee(true);
+        try {
+            moteur.EnvoyerRequeteSansAdaptation(QString::fromUtf8(instruction));
+        } catch (...) {
+            moteur.SetRequeteDejaAdaptee(avant);
+            throw;
+        }
         moteur.SetRequeteDejaAdaptee(avant);
-        throw;
     }
-    moteur.SetRequeteDejaAdaptee(avant);
     if (FCompteur.isEmpty()) return;
-    // Waiting in a block, the statement has taken no counter yet.
+    // In a block no counter is read: a text statement is still waiting there (the server's bulk
+    // insert, sent at once, is refused the same way).
     if (moteur.BlocTransactionnelActif())
         throw EGestion(QStringLiteral("Synchronisation : les compteurs de la table %1 ne peuvent être lus dans un bloc").arg(FTable));
     // The first counter of the statement's rows; the others follow it, one step apart. The server's
     // engine holds it from the statement's answer; another engine is asked.
-    auto* serveur = dynamic_cast<TZUBMoteurMySQL*>(&moteur);
     const qint64 premier = serveur ? serveur->PremierCompteurInsere() : LireEntier64(FBase, QStringLiteral("SELECT LAST_INSERT_ID()"));
     if (premier <= 0)
         throw EGestion(QStringLiteral("Synchronisation : le compteur des lignes insérées dans %1 est introuvable").arg(FTable));

@@ -9,6 +9,7 @@
 
 #include "Variant.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -66,8 +67,10 @@ private:
 
 // A value as a literal of the Jet dialect, which every engine adapts.
 QString LitteralSQL(const Variant& Valeur);
-// A value's literal in the server's own dialect appended to Texte: an amount exactly, four
-// decimals; a date 'YYYY-MM-DD'; a text quoted with the server's escapes.
+// A value's literal in the server's own dialect appended to Texte, as the UTF-8 bytes sent: an
+// amount exactly, four decimals; a date 'YYYY-MM-DD'; a text quoted with the server's escapes.
+void AjouterLitteralMySQL(QByteArray& Texte, const Variant& Valeur);
+// The same literal appended to a text.
 void AjouterLitteralMySQL(QString& Texte, const Variant& Valeur);
 
 class TInsertionEnMasse {
@@ -112,11 +115,13 @@ private:
     bool FPreparee;
     std::unique_ptr<TZUBDataSet> FJeu;
     // On the server: the columns, the literal each one's default reads as (null: no default), the
-    // literals of the waiting rows end to end with where each ends, and per column whether a
+    // literals of the waiting rows end to end (UTF-8, as sent; the first FTailleLitteraux bytes of
+    // a buffer kept from statement to statement) with where each ends, and per column whether a
     // waiting row holds another value than its default.
     QStringList FNoms;
-    QStringList FDefauts;
-    QString FLitteraux;
+    QList<QByteArray> FDefauts;
+    QByteArray FLitteraux;
+    qsizetype FTailleLitteraux = 0;
     std::vector<qsizetype> FFins;
     std::vector<bool> FEcrite;
     int FNbLignes = 0;

@@ -475,6 +475,33 @@ void TZUBMoteurMySQL::EnvoyerRequeteSansAdaptation(const QString& Requete)
     Synchroniser(Requete);
 }
 
+void TZUBMoteurMySQL::EnvoyerInsertionUtf8(const QString& Table, const QByteArray& Instruction)
+{
+    if (FBlocSynchronisationActif) {
+        const bool avant = RequeteDejaAdaptee();
+        SetRequeteDejaAdaptee(true);
+        try {
+            EnvoyerRequeteSansAdaptation(QString::fromUtf8(Instruction));
+        } catch (...) {
+            SetRequeteDejaAdaptee(avant);
+            throw;
+        }
+        SetRequeteDejaAdaptee(avant);
+        return;
+    }
+    // The trace keeps a statement's first characters only.
+    Tracer(QStringLiteral("EnvoyerRequete"), QString::fromUtf8(Instruction.left(1024)));
+    if (FBlocTransactionnelActif) {
+        EnvoyerInsertionDansBloc(Table, Instruction);
+        return;
+    }
+    TZUBConnexionMySQL& connexion = Connexion();
+    QMutexLocker verrou(&connexion.Verrou());
+    FLignesEcrites = connexion.ExecuterInsertionUtf8(Table, Instruction);
+    // A statement that added no row has no counter value.
+    FDernierAutoInc = FLignesEcrites > 0 ? connexion.DernierIdentifiant() : 0;
+}
+
 void TZUBMoteurMySQL::ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
                                   bool ForcerAdapterRequete, bool, bool)
 {

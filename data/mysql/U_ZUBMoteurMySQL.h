@@ -8,8 +8,9 @@
 // statements and 4 194 304 characters, each batch one multi-statement request. The batches of a
 // block run inside one server transaction committed when the block ends, so a block is written
 // whole or not at all: a batch that fails, or AnnulerBlocTransactionnel, rolls back what the block
-// had sent and drops what it still buffered. (Statements that change the schema, such as DROP
-// TABLE, make the server commit at once; they have no place inside a block.)
+// had sent and drops what it still buffered. A statement given as UTF-8 bytes (a bulk insert of
+// hundreds of rows) is not buffered: it goes alone, after the buffer. (Statements that change the
+// schema, such as DROP TABLE, make the server commit at once; they have no place inside a block.)
 //
 // An auto-increment value read back is the one the server gave to the row this engine's session
 // inserted (mysql_insert_id), never a MAX().
@@ -88,6 +89,11 @@ public:
     // The same as EnvoyerRequete, with the MySQL escapes and aliases only (no Jet rewriting),
     // and none when the statement is flagged as already adapted.
     void EnvoyerRequeteSansAdaptation(const QString& Requete) override;
+    // An INSERT into Table already in MySQL's dialect, as UTF-8 bytes (the bulk writer's rows),
+    // sent as it stands: inside a block, after what the block still buffers and in its server
+    // transaction, as a batch of its own (a statement of hundreds of rows); inside a
+    // synchronisation block, which copies it, by EnvoyerRequeteSansAdaptation's road as a text.
+    void EnvoyerInsertionUtf8(const QString& Table, const QByteArray& Instruction);
     void EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos) override;
     void ExecuterSQL(TZUBDataSet& ZUBDataSet, const QString& Requete, bool CreerChampsPersistants,
                      bool ForcerAdapterRequete, bool ForcerSynchrone, bool ForcerEnvoi) override;
@@ -273,6 +279,9 @@ private:
     void Bufferiser(const QString& Requete);
     // Sends one batch from the head of the buffer inside the block's server transaction.
     void EnvoyerBloc();
+    // EnvoyerInsertionUtf8 inside a block: what is buffered goes first, then the statement, in
+    // the block's server transaction; a failure fails the block as a batch's does.
+    void EnvoyerInsertionDansBloc(const QString& Table, const QByteArray& Instruction);
     // Opens, or goes on with, the block's server transaction; when the session that held the
     // writes already sent is gone, the block has failed.
     void OuvrirTransactionBloc(TZUBConnexionMySQL& Connexion);

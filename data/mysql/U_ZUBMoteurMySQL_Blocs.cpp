@@ -78,6 +78,28 @@ void TZUBMoteurMySQL::EnvoyerBloc()
     ++FNbEnvoisBloc;
 }
 
+void TZUBMoteurMySQL::EnvoyerInsertionDansBloc(const QString& Table, const QByteArray& Instruction)
+{
+    // After a failed batch nothing more of the block is sent: its end reports the failure.
+    if (FBlocEnEchec)
+        return;
+    while (!ListeTransactions.isEmpty())
+        EnvoyerBloc();
+    TZUBConnexionMySQL& connexion = Connexion();
+    QMutexLocker verrou(&connexion.Verrou());
+    OuvrirTransactionBloc(connexion);
+    try {
+        connexion.ExecuterInsertionUtf8(Table, Instruction);
+    } catch (const Exception& e) {
+        FBlocEnEchec = true;
+        FEchecBloc = e.Message();
+        AbandonnerBloc();
+        throw;
+    }
+    ++FNbEnvoyesNonValides;
+    ++FNbEnvoisBloc;
+}
+
 void TZUBMoteurMySQL::OuvrirTransactionBloc(TZUBConnexionMySQL& Connexion)
 {
     // Writes already sent live only in the server transaction of their session: when that

@@ -512,11 +512,9 @@ void TZUBConnexionMySQL::EnvoyerTexte(const QString& Requete, bool AvecPoint, co
     Echec(PremiereInstruction.isNull() ? Requete : PremiereInstruction);
 }
 
-qint64 TZUBConnexionMySQL::Executer(const QString& Requete)
+template <typename TMessage> qint64 TZUBConnexionMySQL::Drainer(const TMessage& Message)
 {
-    QMutexLocker verrou(&FVerrou);
-    MYSQL* mysql = Natif();
-    EnvoyerTexte(Requete, true);
+    MYSQL* mysql = FMySQL;
     qint64 lignes = 0;
     for (;;) {
         if (MYSQL_RES* resultat = mysql_store_result(mysql)) {
@@ -525,15 +523,45 @@ qint64 TZUBConnexionMySQL::Executer(const QString& Requete)
         } else if (mysql_field_count(mysql) == 0) {
             lignes += static_cast<qint64>(mysql_affected_rows(mysql));
         } else {
-            Echec(Requete);
+            Echec(Message());
         }
         const int suite = mysql_next_result(mysql);
         if (suite < 0)
             break;
         if (suite > 0)
-            Echec(Requete);
+            Echec(Message());
     }
     return lignes;
+}
+
+qint64 TZUBConnexionMySQL::Executer(const QString& Requete)
+{
+    QMutexLocker verrou(&FVerrou);
+    Natif();
+    EnvoyerTexte(Requete, true);
+    return Drainer([&Requete]() -> const QString& { return Requete; });
+}
+
+qint64 TZUBConnexionMySQL::ExecuterInsertionUtf8(QStringView Table, const QByteArray& Instruction)
+{
+    QMutexLocker verrou(&FVerrou);
+    Natif();
+    // What EnvoyerTexte and NoterEnvoi do for a single INSERT, the table known without reading
+    // the text.
+    CommencerTransactionEnAttente();
+    const QString point = std::exchange(FPointEnAttente, QString());
+    for (auto& [nom, marque] : FMarques)
+        if (Table.compare(nom, Qt::CaseInsensitive) == 0)
+            marque = NouvelleMarque();
+    const auto message = [&Instruction] { return QString::fromUtf8(Instruction); };
+    const QByteArray texte = point.isEmpty() ? Instruction : (QStringLiteral("SAVEPOINT ") + point + u';').toUtf8() + Instruction;
+    if (mysql_real_query(FMySQL, texte.constData(), static_cast<unsigned long>(texte.size())) != 0) {
+        // The first statement failed, and none after it ran: the savepoint was not set.
+        if (!point.isEmpty())
+            FPointEnAttente = point;
+        Echec(message());
+    }
+    return Drainer(message);
 }
 
 std::vector<TZUBConnexionMySQL::TEffetInstruction> TZUBConnexionMySQL::ExecuterChacune(const QStringList& Instructions)

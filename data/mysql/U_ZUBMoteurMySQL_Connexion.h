@@ -120,6 +120,10 @@ public:
         quint64 Identifiant = 0;
     };
     std::vector<TEffetInstruction> ExecuterChacune(const QStringList& Instructions);
+    // Runs one INSERT into Table given as UTF-8 bytes in the server's dialect, as Executer runs a
+    // text (a waiting savepoint in front): a statement of hundreds of rows built as bytes is sent
+    // without being converted. Its rows affected.
+    qint64 ExecuterInsertionUtf8(QStringView Table, const QByteArray& Instruction);
     // Runs a statement that gives rows.
     std::unique_ptr<TResultatMySQL> Interroger(const QString& Requete);
     // The auto-increment value the last INSERT of this session stored.
@@ -171,6 +175,9 @@ private:
     // Instructions, when given, are the statements Requete joins (NoterEnvoi).
     void EnvoyerTexte(const QString& Requete, bool AvecPoint, const QString& PremiereInstruction = QString(),
                       std::span<const QString> Instructions = {});
+    // Drains every result of the request just sent; the rows affected, added up. A failure names
+    // the statement Message gives.
+    template <typename TMessage> qint64 Drainer(const TMessage& Message);
     // The marks a text moves, read from its statements (NoterEnvoi's general case).
     void NoterTexte(const QString& Requete);
     // Sends the START TRANSACTION of an open transaction that has not sent it yet.

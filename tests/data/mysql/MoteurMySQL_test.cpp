@@ -48,6 +48,69 @@ TEST_F(MoteurMySQL, BlocDe650InsertionsEnvoyeEnTroisLots)
     EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("650"));
 }
 
+// A bulk insert given as bytes inside a block goes after what the block buffered (the DELETE of
+// the row it writes again) and is committed with it; one the server refuses fails the block,
+// which then leaves nothing of what it had sent or buffered.
+TEST_F(MoteurMySQL, InsertionEnOctetsDansUnBlocALaSuiteDeSesInstructions)
+{
+    TTableEssai table(*Base, QStringLiteral("LIGNE"));
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
+    Moteur().DebutBlocTransactionnel();
+    Moteur().EnvoyerRequete(QStringLiteral("DELETE FROM LIGNE WHERE LE_NUM = 1"));
+    Moteur().EnvoyerInsertionUtf8(QStringLiteral("LIGNE"),
+                                  QByteArray("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '\xe2\x82\xac\xf0\x9f\x98\x80'),"
+                                             "(2, 'l\\'été')"));
+    EXPECT_EQ(Moteur().NbTransactionsEnAttente(), 0);
+    Moteur().FinBlocTransactionnel();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM, '=', LE_CPT ORDER BY LE_NUM) FROM LIGNE")),
+              QStringLiteral("1=€😀,2=l'été"));
+    // The bytes are read by the session as UTF-8: read back through a session, a text sent in
+    // another character set would come back as it went; the server's own bytes tell.
+    EXPECT_EQ(Lire(QStringLiteral("SELECT HEX(LE_CPT) FROM LIGNE WHERE LE_NUM = 1")), QStringLiteral("E282ACF09F9880"));
+
+    Moteur().DebutBlocTransactionnel();
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (3, '401')"));
+    Moteur().EnvoyerInsertionUtf8(QStringLiteral("LIGNE"), QByteArray("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (4, '401')"));
+    EXPECT_THROW(Moteur().EnvoyerInsertionUtf8(QStringLiteral("LIGNE"),
+                                               QByteArray("INSERT INTO LIGNE (LE_NUM, PAS_DE_COLONNE) VALUES (5, 1)")),
+                 TZUBDALException);
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (6, '401')"));
+    EXPECT_THROW(Moteur().FinBlocTransactionnel(), TZUBDALException);
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("2"));
+}
+
+// A session lost after a bulk insert of a block was sent takes that insert with it: the block
+// fails, also when a reading has found the loss and opened a fresh session before the block's
+// next insert, which must not be committed alone. The engine goes on with a fresh session.
+TEST_F(MoteurMySQL, InsertionEnOctetsApresUneSessionPerdueDansUnBlocNEcritRien)
+{
+    const auto inserer = [this](int Numero) {
+        Moteur().EnvoyerInsertionUtf8(QStringLiteral("LIGNE"),
+                                      QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (%1, '401')").arg(Numero).toUtf8());
+    };
+    for (const bool relue : {false, true}) {
+        SCOPED_TRACE(relue ? "loss found by a reading" : "loss found by the insert");
+        Lecteur->Executer(QStringLiteral("DELETE FROM LIGNE"));
+        TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+        Moteur().DebutBlocTransactionnel();
+        inserer(1);
+        Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT CONNECTION_ID() AS ID"), true, false, false, false);
+        Admin->Executer(QStringLiteral("KILL %1").arg(resultat.FieldByName(QStringLiteral("ID")).AsLargeInt()));
+        if (relue) {
+            TTableEssai compte(*Base, QStringLiteral("LIGNE"), false);
+            EXPECT_THROW(Moteur().ExecuterSQL(compte, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false),
+                         TZUBDALException);
+            TTableEssai relecture(*Base, QStringLiteral("LIGNE"), false);
+            Moteur().ExecuterSQL(relecture, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false);
+        }
+        EXPECT_THROW(inserer(2), TZUBDALException);
+        EXPECT_THROW(Moteur().FinBlocTransactionnel(), TZUBDALException);
+        EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
+        inserer(3);
+        EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM) FROM LIGNE")), QStringLiteral("3"));
+    }
+}
+
 TEST_F(MoteurMySQL, CompteurRefuseDansUnBlocSaufSiIgnore)
 {
     const QString message = QStringLiteral("Impossible d'obtenir un champ auto-incrémenté quand le bloc transactionnel est actif !");

@@ -10,6 +10,7 @@
 #include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocalInsertion.h"
 #include "U_ZUBTable.h"
+#include "U_ZUBValSQL.h"
 
 #include <QHash>
 
@@ -808,6 +809,24 @@ TEST(LigneAEcrire, LitterauxDuServeur)
         QString texte = QStringLiteral("x,");
         AjouterLitteralMySQL(texte, valeur);
         EXPECT_EQ(texte, QStringLiteral("x,") + attendu) << attendu.toStdString();
+    }
+    // The bytes sent are those of the text escaped then converted to UTF-8: every character of
+    // ASCII (so that each one the server reads as special is escaped alike), each width's limit,
+    // and surrogates without their pair (each one a '?', as the conversion writes it).
+    QString ascii;
+    for (char16_t c = 0; c < 0x80; ++c) ascii += QChar(c);
+    const QString textes[] = {
+        ascii,
+        QString(QChar(0x7F)) + QChar(0x80) + QChar(0x7FF) + QChar(0x800) + QChar(0xFFFF),
+        QString(QChar(0xD83D)),
+        QString(QChar(0xD83D)) + u'\'' + QChar(0xDE00),
+        QString(QChar(0xDE00)) + QChar(0xD83D),
+        QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00) + QChar(0xDBFF) + QChar(0xDFFF),
+    };
+    for (const QString& t : textes) {
+        QByteArray octets("x,");
+        AjouterLitteralMySQL(octets, Variant(t));
+        EXPECT_EQ(octets, "x," + ZUBValSQL::TexteMySQL(t).toUtf8()) << octets.toHex().toStdString();
     }
 }
 
