@@ -15,6 +15,34 @@ const QDate& Origine()
     return origine;
 }
 
+// Days from the origin (30/12/1899) to a date of the Gregorian calendar, and back, in integers:
+// the same days as QDate's for the years 100 to 9999, the only ones a serial holds, without its
+// Julian day round trip (a statement's date functions run for every row it reads).
+constexpr qint64 JoursAvantOrigine = 25569;   // 30/12/1899 to 1/1/1970
+
+qint64 JoursDepuisOrigine(qint64 Annee, int Mois, int Jour)
+{
+    const qint64 a = Annee - (Mois <= 2 ? 1 : 0);
+    const qint64 ere = (a >= 0 ? a : a - 399) / 400;
+    const qint64 anneeDeLEre = a - ere * 400;
+    const qint64 jourDeLAnnee = (153 * (Mois + (Mois > 2 ? -3 : 9)) + 2) / 5 + Jour - 1;
+    const qint64 jourDeLEre = anneeDeLEre * 365 + anneeDeLEre / 4 - anneeDeLEre / 100 + jourDeLAnnee;
+    return ere * 146097 + jourDeLEre - 719468 + JoursAvantOrigine;
+}
+
+void DateDuJour(qint64 Jours, qint64& Annee, int& Mois, int& Jour)
+{
+    const qint64 z = Jours - JoursAvantOrigine + 719468;
+    const qint64 ere = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 jourDeLEre = z - ere * 146097;
+    const qint64 anneeDeLEre = (jourDeLEre - jourDeLEre / 1460 + jourDeLEre / 36524 - jourDeLEre / 146096) / 365;
+    const qint64 jourDeLAnnee = jourDeLEre - (365 * anneeDeLEre + anneeDeLEre / 4 - anneeDeLEre / 100);
+    const qint64 mp = (5 * jourDeLAnnee + 2) / 153;
+    Jour = static_cast<int>(jourDeLAnnee - (153 * mp + 2) / 5 + 1);
+    Mois = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    Annee = anneeDeLEre + ere * 400 + (Mois <= 2 ? 1 : 0);
+}
+
 bool Valide(int Annee, int Mois, int Jour, int Heure, int Minute, int Seconde)
 {
     return Annee >= 100 && Annee <= 9999 && QDate::isValid(Annee, Mois, Jour) && Heure >= 0 && Heure < 24
@@ -37,12 +65,11 @@ bool Decoder(double Serie, int& Annee, int& Mois, int& Jour, int& Heure, int& Mi
     const double secondes = std::round(Serie * 86400.0);
     double jours = std::floor(secondes / 86400.0);
     qint64 reste = static_cast<qint64>(secondes - jours * 86400.0);
-    const QDate date = Origine().addDays(static_cast<qint64>(jours));
-    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+    qint64 annee = 0;
+    DateDuJour(static_cast<qint64>(jours), annee, Mois, Jour);
+    if (annee < 100 || annee > 9999)
         return false;
-    Annee = date.year();
-    Mois = date.month();
-    Jour = date.day();
+    Annee = static_cast<int>(annee);
     Heure = static_cast<int>(reste / 3600);
     Minute = static_cast<int>(reste / 60 % 60);
     Seconde = static_cast<int>(reste % 60);
@@ -127,6 +154,8 @@ double SerieNormalisee(qint64 Annee, qint64 Mois, qint64 Jour)
     const qint64 moisDepuisZero = Annee * 12 + (Mois - 1);
     const qint64 annee = moisDepuisZero >= 0 ? moisDepuisZero / 12 : (moisDepuisZero - 11) / 12;
     const int mois = static_cast<int>(moisDepuisZero - annee * 12 + 1);
+    if (annee >= 100 && annee <= 9999)
+        return static_cast<double>(JoursDepuisOrigine(annee, mois, 1)) + static_cast<double>(Jour - 1);
     const QDate premier(static_cast<int>(annee), mois, 1);
     if (!premier.isValid())
         return std::nan("");

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -129,18 +130,27 @@ void Len(sqlite3_context* c, int, Args a)
     SurValeur(c, a[0], [&](sqlite3_value* v) { sqlite3_result_int64(c, Texte(v).size()); });
 }
 
+// An ASCII text has as many characters as bytes: its part is cut from the bytes, without a
+// QString (a statement's filter runs it for every row it reads).
 void Mid(sqlite3_context* c, int n, Args a)
 {
     if (EstNull(a[0]))
         return sqlite3_result_null(c);
-    const QString texte = Texte(a[0]);
     const qint64 debut = sqlite3_value_int64(a[1]);
+    const auto* octets = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
+    const qint64 taille = sqlite3_value_bytes(a[0]);
+    const bool ascii = std::all_of(octets, octets + taille, [](char o) { return static_cast<unsigned char>(o) < 0x80; });
+    const QString texte = ascii ? QString() : Texte(a[0]);
+    const qint64 caracteres = ascii ? taille : texte.size();
     if (debut < 1)
         return sqlite3_result_error(c, "Argument incorrect pour Mid", -1);
-    const qint64 longueur = n > 2 ? sqlite3_value_int64(a[2]) : texte.size();
+    const qint64 longueur = n > 2 ? sqlite3_value_int64(a[2]) : caracteres;
     if (longueur < 0)
         return sqlite3_result_error(c, "Argument incorrect pour Mid", -1);
-    ResultatTexte(c, texte.mid(debut - 1, longueur));
+    if (!ascii)
+        return ResultatTexte(c, texte.mid(debut - 1, longueur));
+    const qint64 depart = std::min(debut - 1, taille);
+    sqlite3_result_text(c, octets ? octets + depart : "", static_cast<int>(std::min(longueur, taille - depart)), SQLITE_TRANSIENT);
 }
 
 void Left(sqlite3_context* c, int, Args a)

@@ -10,11 +10,13 @@
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "U_GenEcrLocal.h"
+#include "U_GenEcrSuppression.h"
 #include "TexteNombre.h"
 #include "U_ZUBBdd.h"
 
 #include <QFile>
 
+#include <functional>
 #include <type_traits>
 
 namespace {
@@ -534,31 +536,85 @@ TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_DEB_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 1, 1));
 }
 
-// A numbered run's file of entries alone, into a dossier that already has entries of N and N+1
-// on the same accounts and a revision date inside the exercise: its lines added to the balance
-// give what the whole rebuild gives, new accounts (their rows, categories, cycles and marks) and
-// the revision's totals included.
+// A numbered run's file of entries alone, into a dossier that already has balances: its lines
+// added to the balance give what the whole rebuild gives, case after case on the same dossier,
+// whose rows keep what the former cases left. The cases: lines of N and N+1 with a revision date
+// inside the exercise, new accounts among them (their rows, categories, cycles and marks); a
+// revision date after the exercise's end, lines on either side of it; no revision period; a
+// foreign currency, whose pivot amounts reach the balance; an entry deleted with its balance
+// movements, then imported again. A row of no account stays through each import: the addition
+// ran, not a rebuild.
 TYPED_TEST(ImportFichier, LignesAjouteesCommeLaReconstruction)
 {
     this->Ecrire(QStringLiteral("R1"), 3);
     this->Ecrire(QStringLiteral("R2"), 9);
     TZUBTable& parametre = DataModuleBDDCompta().TablePARAMETRE();
-    parametre.Edit();
-    parametre.FieldByName(QStringLiteral("PAR_REV_DATE")).SetAsDateTime(EncodeDate(2024, 6, 30));
-    parametre.Post();
-    DataModuleBDDCompta().CreerBalance();
-    this->Import->SetNumeroImport(7);
-    this->ImporterFichier({QStringLiteral("1"), L2("AC", "240305", "G606100", "0", "2500"),
-                           L2("AC", "240305", "G401000", "1", "2500"), QStringLiteral("3"),
-                           L2("AC", "240815", "G606400", "0", "1200"), L2("AC", "240815", "F0001", "1", "1000"),
-                           QStringLiteral("3"), L2("VE", "250110", "G512000", "0", "700"),
-                           L2("VE", "250110", "G706000", "1", "700"), QStringLiteral("3")});
-    const QStringList ajout = this->EtatBalance();
-    ASSERT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 11)
-        << this->CompteRendu.ToStringList().join(u'\n').toStdString();
-    this->VerifierCoherence();
-    DataModuleBDDCompta().CreerBalance();
-    EXPECT_EQ(ajout, this->EtatBalance());
+    const auto dateRevision = [&parametre](TDateTime Date) {
+        parametre.Edit();
+        parametre.FieldByName(QStringLiteral("PAR_REV_DATE")).SetAsDateTime(Date);
+        parametre.Post();
+        DataModuleBDDCompta().CreerBalance();
+    };
+    struct Cas {
+        const char* Nom;
+        std::function<void()> Avant;
+        QStringList Fichier;
+        int NbLignes;   // the 471 line that balances an entry short of its credit included
+    };
+    const Cas cas[] = {
+        {"révision dans l'exercice", [&] { dateRevision(EncodeDate(2024, 6, 30)); },
+         {QStringLiteral("1"), L2("AC", "240305", "G606100", "0", "2500"), L2("AC", "240305", "G401000", "1", "2500"),
+          QStringLiteral("3"), L2("AC", "240815", "G606400", "0", "1200"), L2("AC", "240815", "F0001", "1", "1000"),
+          QStringLiteral("3"), L2("VE", "250110", "G512000", "0", "700"), L2("VE", "250110", "G706000", "1", "700"),
+          QStringLiteral("3")},
+         7},
+        {"révision après l'exercice", [&] { dateRevision(EncodeDate(2025, 3, 31)); },
+         {QStringLiteral("1"), L2("OD", "241120", "G606100", "0", "300"), L2("OD", "241120", "G706000", "1", "300"),
+          QStringLiteral("3"), L2("OD", "250215", "G512000", "0", "450"), L2("OD", "250215", "C0002", "1", "450"),
+          QStringLiteral("3"), L2("OD", "250520", "G512000", "0", "90"), L2("OD", "250520", "G706100", "1", "90"),
+          QStringLiteral("3")},
+         6},
+        {"sans période de révision", [&] { dateRevision(EncodeDate(2023, 6, 30)); },
+         {QStringLiteral("1"), L2("BQ", "240610", "G512000", "0", "1500"), L2("BQ", "240610", "C0002", "1", "1500"),
+          QStringLiteral("3"), L2("BQ", "250301", "G512000", "1", "60"), L2("BQ", "250301", "G627000", "0", "60"),
+          QStringLiteral("3")},
+         4},
+        {"devise étrangère", [&] { dateRevision(EncodeDate(2024, 6, 30)); },
+         {QStringLiteral("1"),
+          L2("AC", "240420", "G606100", "0", "10000", {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", QStringLiteral("0,8")}}),
+          L2("AC", "240420", "F0003", "1", "10000", {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", QStringLiteral("0,8")}}),
+          QStringLiteral("3")},
+         2},
+        {"écriture supprimée puis importée de nouveau",
+         [&] {
+             const int code = this->Ecrire(QStringLiteral("R3"), 5);
+             DataModuleBDDCompta().CreerBalance();
+             ASSERT_FALSE(SupprimerEcriture(code, false, true, {}, false));
+         },
+         {QStringLiteral("1"), L2("OD", "240515", "G512000", "1", "8000"), L2("OD", "240515", "G606100", "0", "8000"),
+          QStringLiteral("3")},
+         2},
+    };
+    qint32 numero = 7;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        c.Avant();
+        ASSERT_FALSE(this->HasFatalFailure());
+        this->Sql(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, BAL_DEB_N, BAL_CRE_N, BAL_DEB_NP1, BAL_CRE_NP1, "
+                                 "BAL_DEB_N_REV, BAL_CRE_N_REV, BAL_DEB_NP1_REV, BAL_CRE_NP1_REV, BAL_REV, BAL_REV_NP1) "
+                                 "VALUES ('999999', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 'N', 'N')"));
+        const int lignesAvant = this->Compter(QStringLiteral("LIGNE_ECRITURE"));
+        this->Import->SetNumeroImport(numero++);
+        this->ImporterFichier(c.Fichier);
+        ASSERT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), lignesAvant + c.NbLignes)
+            << this->CompteRendu.ToStringList().join(u'\n').toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("BALANCE"), QStringLiteral("CPT_CODE = '999999'")), 1) << "rebuilt, not added";
+        this->Sql(QStringLiteral("DELETE FROM BALANCE WHERE CPT_CODE = '999999'"));
+        const QStringList ajout = this->EtatBalance();
+        this->VerifierCoherence();
+        DataModuleBDDCompta().CreerBalance();
+        EXPECT_EQ(ajout, this->EtatBalance());
+    }
 }
 
 // Which files add their lines: a row of the balance that no line justifies is left by the

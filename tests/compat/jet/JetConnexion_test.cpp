@@ -4,11 +4,13 @@
 
 #include "ImpressionQString.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <vector>
@@ -332,6 +334,11 @@ TEST_F(JetBase, JetFunctions)
         {"SELECT IIF(1 = 2, 'x', 'y')", "y"},
         {"SELECT MID('abcdef', 2, 3)", "bcd"},
         {"SELECT MID('abcdef', 4)", "def"},
+        {"SELECT MID('abc', 2, 10) & '/' & MID('abc', 4) & '/' & MID('abc', 9, 1) & '/' & MID('', 1, 2)", "bc///"},
+        {"SELECT MID('étés', 2, 2) & '/' & MID('aéb', 3)", "té/b"},
+        {"SELECT LEN(MID('ab' & CHAR(0) & 'cd', 2, 3)) & '/' & MID('ab' & CHAR(0) & 'cd', 4) & '/' & LEN(MID('é' & CHAR(0) & 'cd', 2))",
+         "3/cd/3"},
+        {"SELECT NZ(MID(NULL, 2), 'vide') & '/' & NZ(MID(NULL, 1, 3), 'vide')", "vide/vide"},
         {"SELECT Left('abcdef', 2) & Right ('abcdef', 3) & LEFT(RIGHT('abcdef', 4), 1)", "abdefc"},
         {"SELECT LEN('été')", "3"},
         {"SELECT UCASE('élise') & LCASE('AB')", "ÉLISEab"},
@@ -364,6 +371,61 @@ TEST_F(JetBase, JetFunctions)
         EXPECT_FALSE(horsLimites->Suivant()) << requete;
         EXPECT_FALSE(horsLimites->DerniereErreur().isEmpty()) << requete;
     }
+    // MID refuses a start before the first character and a negative length, whatever the text.
+    for (const char* requete : {"SELECT MID('abc', 0)", "SELECT MID('abc', -1, 2)", "SELECT MID('abc', 1, -1)",
+                                "SELECT MID('', 0, 1)", "SELECT MID('été', 0, 1)", "SELECT MID('été', 2, -1)"}) {
+        auto refus = Base.Preparer(QString::fromUtf8(requete));
+        ASSERT_TRUE(refus);
+        EXPECT_FALSE(refus->Suivant()) << requete;
+        EXPECT_TRUE(refus->DerniereErreur().startsWith(QStringLiteral("Argument incorrect pour Mid"))) << requete;
+    }
+}
+
+// The days of a serial and back agree with the calendar's day by day around the turns of
+// centuries (leap or not) and at the ends of the years a serial holds (100 to 9999); a month or
+// a day beyond its range moves into the next or the former one.
+TEST(JetDates, SerialsAndCalendarAgreeDayByDay)
+{
+    const QDate origine(1899, 12, 30);
+    for (const int debut : {100, 1599, 1699, 1899, 1999, 2099, 9997}) {
+        for (QDate jour(debut, 1, 1); jour <= QDate(std::min(debut + 2, 9999), 12, 31); jour = jour.addDays(1)) {
+            const double serie = static_cast<double>(origine.daysTo(jour));
+            int a = 0, m = 0, j = 0, h = 0, n = 0, s = 0;
+            ASSERT_TRUE(JetDates::Decoder(serie + 0.75, a, m, j, h, n, s)) << jour.toString(Qt::ISODate).toStdString();
+            ASSERT_EQ(QDate(a, m, j), jour);
+            ASSERT_EQ(h, 18);
+            ASSERT_EQ(JetDates::SerieNormalisee(jour.year(), jour.month(), jour.day()), serie);
+            ASSERT_EQ(JetDates::Serie(jour.year(), jour.month(), jour.day()), serie);
+        }
+    }
+    int a = 0, m = 0, j = 0, h = 0, n = 0, s = 0;
+    EXPECT_FALSE(JetDates::Decoder(static_cast<double>(origine.daysTo(QDate(99, 12, 31))), a, m, j, h, n, s));
+    EXPECT_FALSE(JetDates::Decoder(static_cast<double>(origine.daysTo(QDate(10000, 1, 1))), a, m, j, h, n, s));
+    // Rounded to the second before the day is taken: across midnight before the origin, and out of
+    // the range at its ends.
+    const double seconde = 1.0 / 86400;
+    const struct {
+        double Serie;
+        const char* Texte;
+    } arrondis[] = {{JetDates::Serie(1899, 12, 29, 23, 59, 59) + 0.6 * seconde, "1899-12-30 00:00:00"},
+                    {JetDates::Serie(1899, 12, 29, 23, 59, 59) + 0.4 * seconde, "1899-12-29 23:59:59"},
+                    {-2 + 0.6 * seconde, "1899-12-28 00:00:01"},
+                    {JetDates::Serie(1900, 2, 28, 23, 59, 59) + 0.6 * seconde, "1900-03-01 00:00:00"},
+                    {JetDates::Serie(9999, 12, 31, 23, 59, 59) + 0.4 * seconde, "9999-12-31 23:59:59"},
+                    {JetDates::Serie(9999, 12, 31, 23, 59, 59) + 0.6 * seconde, ""},
+                    {JetDates::Serie(100, 1, 1) - 0.4 * seconde, "0100-01-01 00:00:00"},
+                    {JetDates::Serie(100, 1, 1) - 0.6 * seconde, ""}};
+    for (const auto& r : arrondis)
+        EXPECT_EQ(JetDates::Texte(r.Serie), QString::fromLatin1(r.Texte)) << r.Texte;
+    const struct {
+        qint64 Annee, Mois, Jour;
+        QDate Date;
+    } debordements[] = {{2024, 13, 1, {2025, 1, 1}},  {2024, 0, 1, {2023, 12, 1}},   {2024, 3, 0, {2024, 2, 29}},
+                        {2023, 2, 29, {2023, 3, 1}},  {2024, -11, 1, {2023, 1, 1}},  {2024, 1, 366, {2024, 12, 31}},
+                        {99, 13, 1, {100, 1, 1}},     {100, 1, 0, {99, 12, 31}},      {9999, 13, 1, {10000, 1, 1}}};
+    for (const auto& d : debordements)
+        EXPECT_EQ(JetDates::SerieNormalisee(d.Annee, d.Mois, d.Jour), static_cast<double>(origine.daysTo(d.Date)))
+            << d.Annee << "-" << d.Mois << "-" << d.Jour;
 }
 
 // Rows of one statement asking the same dates again, another date, the empty date between them.
