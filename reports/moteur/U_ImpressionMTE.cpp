@@ -15,6 +15,7 @@
 #include <QTransform>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "U_FichiersEditeur.h"
 #include "U_ImageOle.h"
@@ -884,14 +885,15 @@ void TImpressionMTE::ConvertirEnPdf()
             ZUBLog::Signaler(QStringLiteral("Fichier de macros \"%1\" non chargé : la macro \"%2\" est cherchée dans le classeur")
                                  .arg(FichierMacro, traitement.Macros.first().first()));
     }
-    const QString copie = QDir(QDir::tempPath()).filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
-    QFile::remove(copie);
-    if (!QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
+    // The copy keeps the source's name (its macros may read it) in a folder of its own, so that two
+    // conversions of same-named documents at once never write over each other's copy.
+    const QTemporaryDir travail;
+    const QString copie = travail.filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
+    if (!travail.isValid() || !QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
         ZUBLog::Signaler(QStringLiteral("Copie de \"%1\" impossible pour sa conversion en PDF").arg(FichierSource));
         return;
     }
     FFichierExcelEnPdf = ConvertirDocumentEnPdf(copie, traitement);
-    QFile::remove(copie);
 }
 
 TFormatEtat TImpressionMTE::FormatEtatImpression()

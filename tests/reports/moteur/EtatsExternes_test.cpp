@@ -81,15 +81,22 @@ const QString Fixtures = CheminConstruit("MELIX_TEST_DATA", "/reports/");
 
 // The search path replaced by Chemin for as long as it lives (a folder without LibreOffice: a
 // computer where it is not installed).
-class CheminDeRecherche {
+// An environment variable replaced for a scope (the search path, the temporary folder).
+class VariableRemplacee {
 public:
-    explicit CheminDeRecherche(const QString& Chemin) : FChemin(qgetenv("PATH")) { qputenv("PATH", Chemin.toLocal8Bit()); }
-    ~CheminDeRecherche() { qputenv("PATH", FChemin); }
-    CheminDeRecherche(const CheminDeRecherche&) = delete;
-    CheminDeRecherche& operator=(const CheminDeRecherche&) = delete;
+    VariableRemplacee(const char* Nom, const QString& Valeur) : FNom(Nom), FAvant(qgetenv(Nom)) { qputenv(Nom, Valeur.toLocal8Bit()); }
+    ~VariableRemplacee() { qputenv(FNom, FAvant); }
+    VariableRemplacee(const VariableRemplacee&) = delete;
+    VariableRemplacee& operator=(const VariableRemplacee&) = delete;
 
 private:
-    QByteArray FChemin;
+    const char* FNom;
+    QByteArray FAvant;
+};
+
+class CheminDeRecherche : public VariableRemplacee {
+public:
+    explicit CheminDeRecherche(const QString& Chemin) : VariableRemplacee("PATH", Chemin) {}
 };
 
 class RapportTest : public TIntegrationQR {
@@ -331,8 +338,17 @@ TEST_F(Externes, ClasseurEtMacroAbsenteNommee)
                       .toLocal8Bit());
     lanceur.close();
     ASSERT_TRUE(lanceur.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // A file of the document's name already in the temporary folder is somebody else's: the
+    // conversion works on its own copy and leaves that file as it was.
+    const QString temp = dossier.filePath(QStringLiteral("temp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    QFile autre(temp + QStringLiteral("/Balance.xlsx"));
+    ASSERT_TRUE(autre.open(QIODevice::WriteOnly));
+    autre.write("autre classeur");
+    autre.close();
     {
         const CheminDeRecherche compte(lanceurs + u':' + qEnvironmentVariable("PATH"));
+        const VariableRemplacee dossierTemporaire("TMPDIR", temp);
         etat.Charger();
         etat.FichierDestination = dossier.filePath(QStringLiteral("balance.pdf"));
         etat.Imprimer();
@@ -340,6 +356,8 @@ TEST_F(Externes, ClasseurEtMacroAbsenteNommee)
     QFile demarrages(dossier.filePath(QStringLiteral("demarrages")));
     ASSERT_TRUE(demarrages.open(QIODevice::ReadOnly));
     EXPECT_EQ(demarrages.readAll().count('\n'), 1);
+    ASSERT_TRUE(autre.open(QIODevice::ReadOnly));
+    EXPECT_EQ(autre.readAll(), "autre classeur");
     ASSERT_FALSE(etat.FichierExcelEnPdf().isEmpty()) << Rapport().toStdString();
     EXPECT_TRUE(TextePDF(CheminWindows::VersLocal(etat.FichierExcelEnPdf())).contains(QStringLiteral("Fournisseurs")));
     EXPECT_EQ(SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination}).split(u'\n', Qt::SkipEmptyParts).size(),
