@@ -49,6 +49,15 @@ public:
         Couper();
         return FValeurs;
     }
+    // Hands the row's values to Place and takes Place's in their stead, as many as the row has
+    // columns: a writer keeps a row without copying its values. The row is then only to be
+    // filled again.
+    void EchangerValeurs(QList<Variant>& Place)
+    {
+        Couper();
+        FValeurs.swap(Place);
+        FValeurs.resize(FColonnes);
+    }
 
 private:
     void Couper() const
@@ -78,8 +87,9 @@ public:
     TInsertionEnMasse& operator=(const TInsertionEnMasse&) = delete;
 
     // Every row of one writer has the same columns, in the same order (on the server a row of
-    // another count is refused).
-    void Ajouter(const TLigneAEcrire& Ligne);
+    // another count is refused). The writer may take the row's values: the caller fills the row
+    // again (Vider) before the next.
+    void Ajouter(TLigneAEcrire& Ligne);
     // Whether the rows written on the database can be told the counter each takes as it is
     // inserted: on the file engines (one prepared statement per row, the connection's last
     // counter); on the server when one multi-row statement takes consecutive counters (its
@@ -101,10 +111,10 @@ public:
 private:
     void PreparerJeuDeDonnees(const TLigneAEcrire& Ligne);
     void PreparerInstruction(const TLigneAEcrire& Ligne);
-    void AjouterSurFichier(const TLigneAEcrire& Ligne);
+    void AjouterSurFichier(TLigneAEcrire& Ligne);
     void AjouterUneLigne(const QList<Variant>& Valeurs);
     bool GroupeSurFichier();
-    void GarderDansGroupe(const QList<Variant>& Valeurs);
+    void GarderDansGroupe(TLigneAEcrire& Ligne);
     void EnvoyerGroupe();
 
     TZUBDataBase& FBase;

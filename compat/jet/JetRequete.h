@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <string>
@@ -54,6 +55,14 @@ public:
     QString NomParametre(int Index) const; // without its ":"
     bool Lier(int Index, const JetValeur& Valeur);
     bool Lier(const QString& Nom, const JetValeur& Valeur);
+    // What Lier binds for a value of each type, without the value built first: a row's writer
+    // binds each of its values straight from where it holds them.
+    bool LierNull(int Index) { return Resultat(Index, LierNullRc(Index)); }
+    bool LierEntier(int Index, qint64 Valeur) { return Resultat(Index, LierEntierRc(Index, Valeur)); }
+    bool LierReel(int Index, double Valeur) { return Resultat(Index, LierReelRc(Index, Valeur)); }
+    bool LierMonnaie(int Index, qint64 DixMilliemes) { return Resultat(Index, LierMonnaieRc(Index, DixMilliemes)); }
+    bool LierDate(int Index, double Serie) { return Resultat(Index, LierDateRc(Index, Serie)); }
+    bool LierTexte(int Index, QStringView Texte) { return Resultat(Index, LierTexteRc(Index, Texte)); }
     // Back before the first row, bindings kept.
     void Reinitialiser();
     void EffacerParametres();
@@ -88,12 +97,15 @@ private:
         std::string Octets;
     };
     TParametre* Parametre(int Index);
-    int LierNull(int Index);
-    int LierEntier(int Index, qint64 Valeur);
-    int LierReel(int Index, double Valeur);
-    int LierDate(int Index, double Serie);
-    int LierTexte(int Index, const QString& Texte);
+    // Each returns SQLite's code; Resultat turns it into the error of the parameter.
+    int LierNullRc(int Index);
+    int LierEntierRc(int Index, qint64 Valeur);
+    int LierReelRc(int Index, double Valeur);
+    int LierMonnaieRc(int Index, qint64 DixMilliemes);
+    int LierDateRc(int Index, double Serie);
+    int LierTexteRc(int Index, QStringView Texte);
     int LierOctets(int Index, const char* Octets, int Longueur);
+    bool Resultat(int Index, int Code);
     // Binds Index to its own buffer as text; the parameter holds it when SQLite took it.
     int LierTampon(int Index, TParametre& P);
 

@@ -362,8 +362,9 @@ void TZUBMoteurJet::LierLigneBloc(TInsertionBloc& Insertion, TZUBDataSet& ZUBDat
             continue;
         const TField& champ = ZUBDataSet.Fields(i);
         const bool donnee = i < ValeurChamps.size() && !ValeurChamps[i].IsEmpty();
-        const JetValeur valeur = donnee ? ValeurALier(ValeurChamps[i], champ.DataType()) : ValeurALier(champ.Value(), champ.DataType());
-        if (!requete.Lier(decalage + parametre, valeur))
+        const bool liee = donnee ? LierValeur(requete, decalage + parametre, ValeurChamps[i], champ.DataType())
+                                 : LierValeur(requete, decalage + parametre, champ.Value(), champ.DataType());
+        if (!liee)
             throw TZUBDALException(requete.DerniereErreur());
     }
 }
