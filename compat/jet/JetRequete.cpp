@@ -68,6 +68,7 @@ bool JetRequete::Lier(int Index, const JetValeur& Valeur)
     case JetType::Reel:
         return LierReel(Index, Valeur.Reel);
     case JetType::Monnaie:
+        // The double nearest the four decimals: what the exact sums read back.
         return LierMonnaie(Index, Valeur.Entier);
     case JetType::DateHeure:
         return LierDate(Index, Valeur.Reel);
@@ -99,13 +100,6 @@ bool JetRequete::Lier(const QString& Nom, const JetValeur& Valeur)
         return false;
     }
     return Lier(index, Valeur);
-}
-
-// An index out of range has no parameter: SQLite is given it, and refuses it.
-JetRequete::TParametre* JetRequete::Parametre(int Index)
-{
-    return Index > 0 && static_cast<std::size_t>(Index) < FParametres.size() ? &FParametres[static_cast<std::size_t>(Index)]
-                                                                              : nullptr;
 }
 
 int JetRequete::LierNullRc(int Index)
@@ -165,12 +159,6 @@ int JetRequete::LierDateRc(int Index, double Serie)
         const int longueur = JetDates::Ecrire(Serie, texte);
         return longueur == 0 ? LierEntierRc(Index, 0) : LierOctets(Index, texte, longueur);
     });
-}
-
-// The double nearest the four decimals: what the exact sums read back.
-int JetRequete::LierMonnaieRc(int Index, qint64 DixMilliemes)
-{
-    return LierReelRc(Index, static_cast<double>(DixMilliemes) / 10000.0);
 }
 
 // Most bound texts are short and plain ASCII: they are compared with what the parameter holds and
