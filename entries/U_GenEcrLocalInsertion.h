@@ -29,8 +29,10 @@ public:
     void Vider() { FColonnes = 0; }
     TLigneAEcrire& operator<<(std::pair<const char*, Variant> Colonne)
     {
-        if (FColonnes < FNoms.size() && FNoms[FColonnes] == Colonne.first) {
-            FValeurs[FColonnes] = std::move(Colonne.second);
+        // Read through the lists' own pointers: an index of a list the row may change checks at
+        // each column whether it must be detached first.
+        if (FColonnes < FNoms.size() && FNoms.constData()[FColonnes] == Colonne.first) [[likely]] {
+            FValeurs.data()[FColonnes] = std::move(Colonne.second);
         } else {
             Couper();
             FNoms.push_back(Colonne.first);
