@@ -207,6 +207,11 @@ void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
 
 void TInsertionEnMasse::Ajouter(TLigneAEcrire& Ligne)
 {
+    if (Ligne.Prise())
+        throw EGestion(QStringLiteral("Synchronisation : une ligne de %1 est ajoutée de nouveau sans avoir été remplie").arg(FTable));
+    // Whichever way it goes, the row is taken: a caller that reuses it unfilled is refused on
+    // every engine, not only where its values were exchanged.
+    Ligne.Prendre();
     if (FPreparee) {
         AjouterSurFichier(Ligne);
         return;

@@ -26,7 +26,11 @@ class TZUBDataSet;
 class TLigneAEcrire {
 public:
     // Starts a row.
-    void Vider() { FColonnes = 0; }
+    void Vider()
+    {
+        FColonnes = 0;
+        FPrise = false;
+    }
     TLigneAEcrire& operator<<(std::pair<const char*, Variant> Colonne)
     {
         // Read through the lists' own pointers: an index of a list the row may change checks at
@@ -60,6 +64,10 @@ public:
         FValeurs.swap(Place);
         FValeurs.resize(FColonnes);
     }
+    // A row a writer took (TInsertionEnMasse::Ajouter) may hold another row's values, or none:
+    // it is refused until it is filled again from Vider, rather than written with them.
+    void Prendre() { FPrise = true; }
+    bool Prise() const { return FPrise; }
 
 private:
     void Couper() const
@@ -73,6 +81,7 @@ private:
     mutable QList<const char*> FNoms;
     mutable QList<Variant> FValeurs;
     qsizetype FColonnes = 0;
+    bool FPrise = false;
 };
 
 // A value as a literal of the Jet dialect, which every engine adapts.
@@ -90,7 +99,7 @@ public:
 
     // Every row of one writer has the same columns, in the same order (on the server a row of
     // another count is refused). The writer may take the row's values: the caller fills the row
-    // again (Vider) before the next.
+    // again (Vider) before the next, and a row added again without it is refused.
     void Ajouter(TLigneAEcrire& Ligne);
     // Whether the rows written on the database can be told the counter each takes as it is
     // inserted: on the file engines (one prepared statement per row, the connection's last
