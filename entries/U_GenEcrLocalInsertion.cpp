@@ -300,8 +300,13 @@ void TInsertionEnMasse::PreparerInstruction(const TLigneAEcrire& Ligne)
     FEcrite.assign(std::size_t(FNoms.size()), false);
 }
 
-void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
+void TInsertionEnMasse::Ajouter(TLigneAEcrire& Ligne)
 {
+    if (Ligne.Prise())
+        throw EGestion(QStringLiteral("Synchronisation : une ligne de %1 est ajoutée de nouveau sans avoir été remplie").arg(FTable));
+    // Whichever way it goes, the row is taken: a caller that reuses it unfilled is refused on
+    // every engine, not only where its values were exchanged.
+    Ligne.Prendre();
     if (FPreparee) {
         AjouterSurFichier(Ligne);
         return;
@@ -327,7 +332,7 @@ void TInsertionEnMasse::Ajouter(const TLigneAEcrire& Ligne)
 // groups: one statement's overhead (its start, the table's counter written back, its end) is then
 // paid once a group rather than once a row, which is most of a narrow row's cost. Elsewhere, and
 // for a counter that is not the rowid, each row goes on its own as before.
-void TInsertionEnMasse::AjouterSurFichier(const TLigneAEcrire& Ligne)
+void TInsertionEnMasse::AjouterSurFichier(TLigneAEcrire& Ligne)
 {
     if (!FJeu) PreparerJeuDeDonnees(Ligne);
     if (!FCompteur.isEmpty() && FRowid == TRowid::Inconnu) {
@@ -335,7 +340,7 @@ void TInsertionEnMasse::AjouterSurFichier(const TLigneAEcrire& Ligne)
         FRowid = fichier.CompteurEstRowid(FCompteur, FTable) ? TRowid::Oui : TRowid::Non;
     }
     if (GroupeSurFichier()) {
-        GarderDansGroupe(Ligne.Valeurs());
+        GarderDansGroupe(Ligne);
         if (FNbGroupe >= LignesParGroupe) EnvoyerGroupe();
         return;
     }
@@ -358,14 +363,12 @@ bool TInsertionEnMasse::GroupeSurFichier()
            && (FCompteur.isEmpty() || FRowid == TRowid::Oui);
 }
 
-// The group's rows keep their lists from one group to the next: a row's values are copied into
-// its slot, without a list allocated for each row nor the caller's list detached at its next row.
-void TInsertionEnMasse::GarderDansGroupe(const QList<Variant>& Valeurs)
+// The group's slots keep their lists from one group to the next: a row's values are exchanged with
+// its slot's, without a list allocated nor a value copied for each row.
+void TInsertionEnMasse::GarderDansGroupe(TLigneAEcrire& Ligne)
 {
     if (FGroupe.empty()) FGroupe.resize(std::size_t(LignesParGroupe));
-    QList<Variant>& place = FGroupe[std::size_t(FNbGroupe)];
-    if (place.size() != Valeurs.size()) place.resize(Valeurs.size());
-    for (qsizetype i = 0; i < Valeurs.size(); ++i) place[i] = Valeurs[i];
+    Ligne.EchangerValeurs(FGroupe[std::size_t(FNbGroupe)]);
     ++FNbGroupe;
 }
 

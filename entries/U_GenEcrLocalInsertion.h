@@ -27,11 +27,17 @@ class TZUBDataSet;
 class TLigneAEcrire {
 public:
     // Starts a row.
-    void Vider() { FColonnes = 0; }
+    void Vider()
+    {
+        FColonnes = 0;
+        FPrise = false;
+    }
     TLigneAEcrire& operator<<(std::pair<const char*, Variant> Colonne)
     {
-        if (FColonnes < FNoms.size() && FNoms[FColonnes] == Colonne.first) {
-            FValeurs[FColonnes] = std::move(Colonne.second);
+        // Read through the lists' own pointers: an index of a list the row may change checks at
+        // each column whether it must be detached first.
+        if (FColonnes < FNoms.size() && FNoms.constData()[FColonnes] == Colonne.first) [[likely]] {
+            FValeurs.data()[FColonnes] = std::move(Colonne.second);
         } else {
             Couper();
             FNoms.push_back(Colonne.first);
@@ -50,6 +56,19 @@ public:
         Couper();
         return FValeurs;
     }
+    // Hands the row's values to Place and takes Place's in their stead, as many as the row has
+    // columns: a writer keeps a row without copying its values. The row is then only to be
+    // filled again.
+    void EchangerValeurs(QList<Variant>& Place)
+    {
+        Couper();
+        FValeurs.swap(Place);
+        FValeurs.resize(FColonnes);
+    }
+    // A row a writer took (TInsertionEnMasse::Ajouter) may hold another row's values, or none:
+    // it is refused until it is filled again from Vider, rather than written with them.
+    void Prendre() { FPrise = true; }
+    bool Prise() const { return FPrise; }
 
 private:
     void Couper() const
@@ -63,6 +82,7 @@ private:
     mutable QList<const char*> FNoms;
     mutable QList<Variant> FValeurs;
     qsizetype FColonnes = 0;
+    bool FPrise = false;
 };
 
 // A value as a literal of the Jet dialect, which every engine adapts.
@@ -81,8 +101,9 @@ public:
     TInsertionEnMasse& operator=(const TInsertionEnMasse&) = delete;
 
     // Every row of one writer has the same columns, in the same order (on the server a row of
-    // another count is refused).
-    void Ajouter(const TLigneAEcrire& Ligne);
+    // another count is refused). The writer may take the row's values: the caller fills the row
+    // again (Vider) before the next, and a row added again without it is refused.
+    void Ajouter(TLigneAEcrire& Ligne);
     // Whether the rows written on the database can be told the counter each takes as it is
     // inserted: on the file engines (one prepared statement per row, the connection's last
     // counter); on the server when one multi-row statement takes consecutive counters (its
@@ -104,10 +125,10 @@ public:
 private:
     void PreparerJeuDeDonnees(const TLigneAEcrire& Ligne);
     void PreparerInstruction(const TLigneAEcrire& Ligne);
-    void AjouterSurFichier(const TLigneAEcrire& Ligne);
+    void AjouterSurFichier(TLigneAEcrire& Ligne);
     void AjouterUneLigne(const QList<Variant>& Valeurs);
     bool GroupeSurFichier();
-    void GarderDansGroupe(const QList<Variant>& Valeurs);
+    void GarderDansGroupe(TLigneAEcrire& Ligne);
     void EnvoyerGroupe();
 
     TZUBDataBase& FBase;

@@ -59,41 +59,37 @@ QString JetRequete::NomParametre(int Index) const
 
 bool JetRequete::Lier(int Index, const JetValeur& Valeur)
 {
-    int rc = SQLITE_OK;
     switch (Valeur.Type) {
     case JetType::Null:
-        rc = LierNull(Index);
-        break;
+        return LierNull(Index);
     case JetType::Entier:
     case JetType::Booleen:
-        rc = LierEntier(Index, Valeur.Entier);
-        break;
+        return LierEntier(Index, Valeur.Entier);
     case JetType::Reel:
-        rc = LierReel(Index, Valeur.Reel);
-        break;
+        return LierReel(Index, Valeur.Reel);
     case JetType::Monnaie:
         // The double nearest the four decimals: what the exact sums read back.
-        rc = LierReel(Index, static_cast<double>(Valeur.Entier) / 10000.0);
-        break;
+        return LierMonnaie(Index, Valeur.Entier);
     case JetType::DateHeure:
-        rc = LierDate(Index, Valeur.Reel);
-        break;
+        return LierDate(Index, Valeur.Reel);
     case JetType::Texte:
     case JetType::Memo:
-        rc = LierTexte(Index, Valeur.Texte);
-        break;
+        return LierTexte(Index, Valeur.Texte);
     case JetType::Binaire:
         if (TParametre* p = Parametre(Index))
             p->Lie = TParametre::TLie::Inconnu;
-        rc = sqlite3_bind_blob(FInstruction, Index, Valeur.Binaire.constData(), static_cast<int>(Valeur.Binaire.size()),
-                               SQLITE_TRANSIENT);
-        break;
-    }
-    if (rc != SQLITE_OK) {
-        FErreur = QStringLiteral("Paramètre %1 : %2").arg(QString::number(Index), QString::fromUtf8(sqlite3_errmsg(FBase)));
-        return false;
+        return Resultat(Index, sqlite3_bind_blob(FInstruction, Index, Valeur.Binaire.constData(),
+                                                 static_cast<int>(Valeur.Binaire.size()), SQLITE_TRANSIENT));
     }
     return true;
+}
+
+bool JetRequete::Resultat(int Index, int Code)
+{
+    if (Code == SQLITE_OK)
+        return true;
+    FErreur = QStringLiteral("Paramètre %1 : %2").arg(QString::number(Index), QString::fromUtf8(sqlite3_errmsg(FBase)));
+    return false;
 }
 
 bool JetRequete::Lier(const QString& Nom, const JetValeur& Valeur)
@@ -106,14 +102,7 @@ bool JetRequete::Lier(const QString& Nom, const JetValeur& Valeur)
     return Lier(index, Valeur);
 }
 
-// An index out of range has no parameter: SQLite is given it, and refuses it.
-JetRequete::TParametre* JetRequete::Parametre(int Index)
-{
-    return Index > 0 && static_cast<std::size_t>(Index) < FParametres.size() ? &FParametres[static_cast<std::size_t>(Index)]
-                                                                              : nullptr;
-}
-
-int JetRequete::LierNull(int Index)
+int JetRequete::LierNullRc(int Index)
 {
     TParametre* p = Parametre(Index);
     if (p && p->Lie == TParametre::TLie::Null)
@@ -151,30 +140,30 @@ int LierSiChange(TParam* P, TLie Sorte, qint64 Cle, FLier&& Lier)
 
 } // namespace
 
-int JetRequete::LierEntier(int Index, qint64 Valeur)
+int JetRequete::LierEntierRc(int Index, qint64 Valeur)
 {
     return LierSiChange(Parametre(Index), TParametre::TLie::Entier, Valeur,
                         [&] { return sqlite3_bind_int64(FInstruction, Index, Valeur); });
 }
 
-int JetRequete::LierReel(int Index, double Valeur)
+int JetRequete::LierReelRc(int Index, double Valeur)
 {
     return LierSiChange(Parametre(Index), TParametre::TLie::Reel, Bits(Valeur),
                         [&] { return sqlite3_bind_double(FInstruction, Index, Valeur); });
 }
 
-int JetRequete::LierDate(int Index, double Serie)
+int JetRequete::LierDateRc(int Index, double Serie)
 {
     return LierSiChange(Parametre(Index), TParametre::TLie::Date, Bits(Serie), [&] {
         char texte[19];
         const int longueur = JetDates::Ecrire(Serie, texte);
-        return longueur == 0 ? LierEntier(Index, 0) : LierOctets(Index, texte, longueur);
+        return longueur == 0 ? LierEntierRc(Index, 0) : LierOctets(Index, texte, longueur);
     });
 }
 
 // Most bound texts are short and plain ASCII: they are compared with what the parameter holds and
 // written into its buffer as they are, without the UTF-8 conversion's allocation.
-int JetRequete::LierTexte(int Index, const QString& Texte)
+int JetRequete::LierTexteRc(int Index, QStringView Texte)
 {
     TParametre* p = Parametre(Index);
     if (!p) {
@@ -183,7 +172,7 @@ int JetRequete::LierTexte(int Index, const QString& Texte)
     }
     std::string& octets = p->Octets;
     const std::size_t longueur = static_cast<std::size_t>(Texte.size());
-    const char16_t* source = reinterpret_cast<const char16_t*>(Texte.constData());
+    const char16_t* source = reinterpret_cast<const char16_t*>(Texte.data());
     const bool memeLongueur = p->Lie == TParametre::TLie::Texte && octets.size() == longueur;
     std::size_t i = 0;
     if (memeLongueur) {

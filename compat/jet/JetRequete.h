@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +56,24 @@ public:
     QString NomParametre(int Index) const; // without its ":"
     bool Lier(int Index, const JetValeur& Valeur);
     bool Lier(const QString& Nom, const JetValeur& Valeur);
+    // What Lier binds for a value of each type, without the value built first: a row's writer
+    // binds each of its values straight from where it holds them.
+    // A parameter that already holds the value is left as it is, without a call.
+    bool LierNull(int Index) { return Deja(Index, TParametre::TLie::Null, 0) || Resultat(Index, LierNullRc(Index)); }
+    bool LierEntier(int Index, qint64 Valeur)
+    {
+        return Deja(Index, TParametre::TLie::Entier, Valeur) || Resultat(Index, LierEntierRc(Index, Valeur));
+    }
+    bool LierReel(int Index, double Valeur)
+    {
+        return Deja(Index, TParametre::TLie::Reel, std::bit_cast<qint64>(Valeur)) || Resultat(Index, LierReelRc(Index, Valeur));
+    }
+    bool LierMonnaie(int Index, qint64 DixMilliemes) { return LierReel(Index, static_cast<double>(DixMilliemes) / 10000.0); }
+    bool LierDate(int Index, double Serie)
+    {
+        return Deja(Index, TParametre::TLie::Date, std::bit_cast<qint64>(Serie)) || Resultat(Index, LierDateRc(Index, Serie));
+    }
+    bool LierTexte(int Index, QStringView Texte) { return Resultat(Index, LierTexteRc(Index, Texte)); }
     // Back before the first row, bindings kept.
     void Reinitialiser();
     void EffacerParametres();
@@ -87,13 +107,26 @@ private:
         qint64 Valeur = 0;
         std::string Octets;
     };
-    TParametre* Parametre(int Index);
-    int LierNull(int Index);
-    int LierEntier(int Index, qint64 Valeur);
-    int LierReel(int Index, double Valeur);
-    int LierDate(int Index, double Serie);
-    int LierTexte(int Index, const QString& Texte);
+    // An index out of range has no parameter: SQLite is given it, and refuses it.
+    TParametre* Parametre(int Index)
+    {
+        return Index > 0 && static_cast<std::size_t>(Index) < FParametres.size() ? &FParametres[static_cast<std::size_t>(Index)]
+                                                                                  : nullptr;
+    }
+    // Whether the parameter holds a value of this kind and key (any for null) as SQLite has it.
+    bool Deja(int Index, TParametre::TLie Sorte, qint64 Cle)
+    {
+        const TParametre* p = Parametre(Index);
+        return p && p->Lie == Sorte && (Sorte == TParametre::TLie::Null || p->Valeur == Cle);
+    }
+    // Each returns SQLite's code; Resultat turns it into the error of the parameter.
+    int LierNullRc(int Index);
+    int LierEntierRc(int Index, qint64 Valeur);
+    int LierReelRc(int Index, double Valeur);
+    int LierDateRc(int Index, double Serie);
+    int LierTexteRc(int Index, QStringView Texte);
     int LierOctets(int Index, const char* Octets, int Longueur);
+    bool Resultat(int Index, int Code);
     // Binds Index to its own buffer as text; the parameter holds it when SQLite took it.
     int LierTampon(int Index, TParametre& P);
 

@@ -523,6 +523,38 @@ JetValeur TZUBMoteurFichier::ValeurALier(const Variant& Valeur, TFieldType Type)
     }
 }
 
+// The rows of a bulk writer bind tens of values each: no value object, nor a copy of its text, made
+// for each.
+bool TZUBMoteurFichier::LierValeur(JetRequete& Requete, int Parametre, const Variant& Valeur, TFieldType Type) const
+{
+    if (Valeur.IsNull() || Valeur.IsEmpty())
+        return Requete.LierNull(Parametre);
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        return Requete.LierEntier(Parametre, Valeur.AsInt64());
+    case ftBoolean:
+        return Requete.LierEntier(Parametre, ValeurBooleen(Valeur.AsBoolean()).Entier);
+    case ftFloat:
+        return Requete.LierReel(Parametre, Valeur.AsDouble());
+    case ftCurrency:
+    case ftBCD:
+        return Requete.LierMonnaie(Parametre, Valeur.AsCurrency().Raw());
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return Requete.LierDate(Parametre, Valeur.AsDateTime().Valeur);
+    case ftBlob:
+    case ftBytes:
+        return Requete.Lier(Parametre, ValeurALier(Valeur, Type));
+    default:
+        return Requete.LierTexte(Parametre, Valeur.AsString());
+    }
+}
+
 JetValeur TZUBMoteurFichier::ValeurALier(const Variant& Valeur) const
 {
     switch (Valeur.Type()) {

@@ -156,6 +156,9 @@ protected:
     // A value bound for a field of that type, or by its own type.
     JetValeur ValeurALier(const Variant& Valeur, TFieldType Type) const;
     JetValeur ValeurALier(const Variant& Valeur) const;
+    // Binds to the statement's parameter what Lier(ValeurALier(Valeur, Type)) binds, straight from
+    // the value; false with the statement's error when SQLite refused it.
+    bool LierValeur(JetRequete& Requete, int Parametre, const Variant& Valeur, TFieldType Type) const;
     // A key value of the "£¤" key texts, bound as the stored value of a field of that type.
     JetValeur ValeurCle(TFieldType Type, const QString& Valeur) const;
 

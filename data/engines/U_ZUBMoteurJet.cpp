@@ -331,13 +331,10 @@ std::unique_ptr<TZUBMoteurJet::TInsertionBloc> TZUBMoteurJet::PreparerInsertionB
         insertion->Mappage.push_back(static_cast<int>(noms.size()));
     }
     insertion->NbParametres = static_cast<int>(noms.size());
-    QStringList lignes;
-    for (int ligne = 0; ligne < NbLignes; ++ligne) {
-        QStringList parametres;
-        for (int p = 1; p <= insertion->NbParametres; ++p)
-            parametres << QStringLiteral(":P%1").arg(ligne * insertion->NbParametres + p);
-        lignes << u'(' + parametres.join(u',') + u')';
-    }
+    // Parameters by position, numbered in the order they appear: SQLite and the rewriting of the
+    // text find no name among the hundreds of a statement of several rows.
+    const QString ligne = u'(' + QStringList(insertion->NbParametres, QStringLiteral("?")).join(u',') + u')';
+    const QStringList lignes(NbLignes, ligne);
     insertion->Requete = Preparer(QStringLiteral("INSERT INTO [%1] (%2) VALUES %3")
                                       .arg(insertion->Table, noms.join(u','), lignes.join(u',')));
     return insertion;
@@ -362,8 +359,9 @@ void TZUBMoteurJet::LierLigneBloc(TInsertionBloc& Insertion, TZUBDataSet& ZUBDat
             continue;
         const TField& champ = ZUBDataSet.Fields(i);
         const bool donnee = i < ValeurChamps.size() && !ValeurChamps[i].IsEmpty();
-        const JetValeur valeur = donnee ? ValeurALier(ValeurChamps[i], champ.DataType()) : ValeurALier(champ.Value(), champ.DataType());
-        if (!requete.Lier(decalage + parametre, valeur))
+        const bool liee = donnee ? LierValeur(requete, decalage + parametre, ValeurChamps[i], champ.DataType())
+                                 : LierValeur(requete, decalage + parametre, champ.Value(), champ.DataType());
+        if (!liee)
             throw TZUBDALException(requete.DerniereErreur());
     }
 }

@@ -223,6 +223,87 @@ TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
     }
 }
 
+// Rows appended in a block, several to a statement and the statement run again with other rows:
+// each value is stored as its field's type binds it (an amount as its real, a Boolean -1 or 0, a
+// date as its text or 0 for the empty date, a value not given null), and a parameter is bound
+// again whenever its value changed (a text longer, shorter, no longer plain ASCII, a value become
+// null, a null become 0, false, an empty text or the empty date), never left with the row before's.
+// A statement refused half-way (a key taken) leaves SQLite holding its values: the same rows sent
+// again with one key changed are stored whole.
+TEST_F(MoteurJet, LignesDuBlocStockeesSelonLeurChamp)
+{
+    // The fields a bulk writer gives its rows, over the table's columns.
+    TTableEssai table(*Base, QStringLiteral("BLOC"), false);
+    table.AddField(QStringLiteral("RANG"), ftInteger);
+    table.AddField(QStringLiteral("NB"), ftInteger);
+    table.AddField(QStringLiteral("TAUX"), ftFloat);
+    table.AddField(QStringLiteral("MONTANT"), ftCurrency);
+    table.AddField(QStringLiteral("JOUR"), ftDateTime);
+    table.AddField(QStringLiteral("VRAI"), ftBoolean);
+    table.AddField(QStringLiteral("LIB"), ftString, 30);
+    table.AddField(QStringLiteral("NOTE"), ftWideMemo);
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE BLOC (RANG LONG, NB LONG, TAUX DOUBLE, MONTANT CURRENCY, "
+                                           "JOUR DATETIME, VRAI YESNO, LIB TEXT(30), NOTE MEMO)"));
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE UNIQUE INDEX BLOC_RANG ON BLOC (RANG)"));
+    using Ligne = QList<std::pair<QString, Variant>>;
+    const TDateTime instant = EncodeDateTime(2024, 3, 1, 8, 5, 7, 640);
+    // Two statements of three rows: the second's row r binds the parameters the first's row r bound.
+    const Ligne lignes[] = {
+        {{"NB", 42}, {"TAUX", 0.1}, {"MONTANT", Currency::FromRaw(-12345678)}, {"JOUR", instant}, {"VRAI", true},
+         {"LIB", QStringLiteral("libellé")}, {"NOTE", QStringLiteral("note\r\nsur deux lignes")}},
+        {{"NB", 0}, {"TAUX", -0.0}, {"MONTANT", Currency()}, {"JOUR", TDateTime(0.0)}, {"VRAI", false}, {"LIB", QString()},
+         {"NOTE", QStringLiteral("€")}},
+        {{"NB", 7}, {"LIB", QStringLiteral("abc")}, {"JOUR", EncodeDate(1850, 7, 14)}},
+        {{"NB", 42}, {"TAUX", 0.1}, {"MONTANT", Currency::FromRaw(-12345678)}, {"JOUR", instant}, {"VRAI", true},
+         {"LIB", QStringLiteral("libelle")}, {"NOTE", QStringLiteral("note")}},
+        {{"NB", 2147483647}, {"TAUX", 1.0 / 3.0}, {"MONTANT", Currency::FromRaw(1)}, {"JOUR", EncodeTime(0, 0, 1, 499)},
+         {"VRAI", Variant::Null()}, {"LIB", QStringLiteral("çà")}, {"NOTE", QStringLiteral("plus long que avant")}},
+        {{"NB", Variant::Null()}, {"LIB", QStringLiteral("ab")}, {"JOUR", EncodeDateTime(9999, 12, 31, 12, 0, 0, 0)}},
+        {{"NB", 5}, {"LIB", QStringLiteral("ab")}, {"NOTE", QStringLiteral("n")}},
+        {{"NB", 6}, {"VRAI", true}},
+        {{"NB", 0}, {"TAUX", 0.0}, {"MONTANT", Currency()}, {"JOUR", TDateTime(0.0)}, {"VRAI", false}, {"LIB", QString()},
+         {"NOTE", QString()}},
+    };
+    const auto valeurs = [&](const Ligne& L, int Rang) {
+        TValeursChamps v(table.FieldCount());
+        v[table.FieldByName(QStringLiteral("RANG")).Index()] = Rang;
+        for (const auto& [nom, valeur] : L)
+            v[table.FieldByName(nom).Index()] = valeur;
+        return v;
+    };
+    auto& jet = dynamic_cast<TZUBMoteurJet&>(*Base->Moteur());
+    Moteur().DebutBlocTransactionnel();
+    const auto envoyer = [&](int Debut, int DernierRang) {
+        std::vector<TValeursChamps> groupe;
+        for (int r = Debut; r < Debut + 3; ++r)
+            groupe.push_back(valeurs(lignes[r], r == Debut + 2 ? DernierRang : r));
+        jet.AjouterLignesDansBloc(table, groupe, nullptr);
+    };
+    envoyer(0, 2);
+    envoyer(3, 5);
+    EXPECT_THROW(envoyer(6, 0), TZUBDALException);
+    envoyer(6, 8);
+    Moteur().FinBlocTransactionnel();
+    QStringList stockees;
+    for (int r = 0; r < 9; ++r)
+        stockees << LireHorsMoteur(QStringLiteral("SELECT quote(NB) || ' ' || quote(TAUX) || ' ' || quote(MONTANT) || ' ' || "
+                                                  "quote(JOUR) || ' ' || quote(VRAI) || ' ' || quote(LIB) || ' ' || "
+                                                  "quote(NOTE) || ' ' || typeof(JOUR) FROM BLOC WHERE RANG = %1")
+                                       .arg(r));
+    EXPECT_EQ(stockees, QStringList({
+                            QStringLiteral("42 0.1 -1234.5678 '2024-03-01 08:05:08' -1 'libellé' 'note\r\nsur deux lignes' text"),
+                            QStringLiteral("0 0.0 0 0 0 '' '€' integer"),
+                            QStringLiteral("7 NULL NULL '1850-07-14 00:00:00' NULL 'abc' NULL text"),
+                            QStringLiteral("42 0.1 -1234.5678 '2024-03-01 08:05:08' -1 'libelle' 'note' text"),
+                            QStringLiteral("2147483647 3.33333333333333314829e-01 0.0001 '1899-12-30 00:00:01' NULL 'çà' "
+                                           "'plus long que avant' text"),
+                            QStringLiteral("NULL NULL NULL '9999-12-31 12:00:00' NULL 'ab' NULL text"),
+                            QStringLiteral("5 NULL NULL NULL NULL 'ab' 'n' null"),
+                            QStringLiteral("6 NULL NULL NULL -1 NULL NULL null"),
+                            QStringLiteral("0 0.0 0 0 0 '' '' integer"),
+                        }));
+}
+
 // A row written without a record takes each value from the row given, never from the record the
 // dataset stands on (another row): an empty text in a column whose empty value follows the field
 // (default NULL) is stored empty, a value not given null, whether that record's fields are null or

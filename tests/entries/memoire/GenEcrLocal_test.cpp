@@ -9,6 +9,7 @@
 #include "EGestion.h"
 #include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocalInsertion.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
@@ -301,6 +302,27 @@ TYPED_TEST(GenEcrLocal, LigneDUneAutreFormeRefuseeParLeServeur)
     EXPECT_THROW(insertions.Ajouter(ligne), EGestion);
     insertions.Terminer();
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+}
+
+// A writer may take a row's values in exchange for another row's (on the files, in a block, the
+// row then holds the values of a row of the group before): a row added again without being filled
+// is refused on every engine, never written with values that are not its own.
+TYPED_TEST(GenEcrLocal, LigneAjouteeSansEtreRempliePasEcrite)
+{
+    TZUBBlocTransactionnel bloc(this->Base(), true);
+    TInsertionEnMasse insertions(this->Base(), QStringLiteral("ECHEANCE"));
+    TLigneAEcrire ligne;
+    const int nbLignes = TInsertionEnMasse::LignesParGroupe + 1;
+    for (int i = 1; i <= nbLignes; ++i) {
+        ligne.Vider();
+        ligne << std::pair{"LE_CODE", Variant(i)} << std::pair{"ECH_MONTANT", Variant(Mt("12.5"))};
+        insertions.Ajouter(ligne);
+    }
+    EXPECT_THROW(insertions.Ajouter(ligne), EGestion);
+    insertions.Terminer();
+    bloc.Valider();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), nbLignes);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE = 1")), 1);
 }
 
 // A run at once in a transaction of its own writes its rows untagged, with their keys from the
