@@ -8,6 +8,9 @@
 #include "TexteOutils.h"
 #include "U_IntMelix.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int NbColonnes = 11;
@@ -233,6 +236,18 @@ void Ecrire(char* enregistrement, TPositionLigne p, QStringView valeur)
     std::fill(d + n, d + p.Taille, ' ');
 }
 
+// Writes the value at Cible, a field no wider than Source where the same value is already written:
+// each character is one byte of the record, so Cible's bytes are the start of Source's (a label
+// written twice per record is encoded once).
+void EcrirePartieDe(char* enregistrement, TPositionLigne Cible, TPositionLigne Source, QStringView valeur)
+{
+    if (Cible.Taille > Source.Taille) {
+        Ecrire(enregistrement, Cible, valeur);
+        return;
+    }
+    std::memcpy(enregistrement + (Cible.Debut - 1), enregistrement + (Source.Debut - 1), size_t(Cible.Taille));
+}
+
 // A positive number right-aligned with leading zeros over the field's width.
 void EcrireNombre(char* enregistrement, TPositionLigne p, qint64 valeur)
 {
@@ -326,15 +341,18 @@ void Affecter(QString& Cible, QStringView Valeur)
     std::copy(Valeur.begin(), Valeur.end(), Cible.data());
 }
 
-// Where the column starting at Debut ends: its separator, or the end of the line.
+// Where the column starting at Debut ends: its separator, or the end of the line. A plain walk:
+// columns hold a few characters, fewer than the string search's own setting up costs.
 qsizetype FinColonne(QStringView Ligne, qsizetype Debut, bool Tabulations)
 {
-    if (!Tabulations) {
-        const qsizetype fin = Ligne.indexOf(u';', Debut);
-        return fin < 0 ? Ligne.size() : fin;
-    }
+    const char16_t* texte = Ligne.utf16();
     qsizetype i = Debut;
-    while (i < Ligne.size() && Ligne[i] != u';' && Ligne[i] != u'\t')
+    if (!Tabulations) {
+        while (i < Ligne.size() && texte[i] != u';')
+            ++i;
+        return i;
+    }
+    while (i < Ligne.size() && texte[i] != u';' && texte[i] != u'\t')
         ++i;
     return i;
 }
@@ -361,7 +379,7 @@ bool MoisAnneeDifferents(const QString& DateGroupe, const QString& DateLigne)
 TColonnes DecouperColonnes(QStringView Ligne)
 {
     TColonnes colonnes;
-    const bool tabulations = Ligne.contains(u'\t');
+    const bool tabulations = std::find(Ligne.utf16(), Ligne.utf16() + Ligne.size(), u'\t') != Ligne.utf16() + Ligne.size();
     qsizetype debut = 0;
     for (int n = 0; n < NbColonnes && debut <= Ligne.size(); ++n) {
         const qsizetype fin = FinColonne(Ligne, debut, tabulations);
@@ -416,7 +434,8 @@ void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Lign
     const QStringView libelleA = QStringView(Ligne.LibelleA).left(50);
     const QStringView libelleB = QStringView(Ligne.LibelleB).left(50);
     EcrireDate(e, m.Dat, Ligne.DateEcriture);
-    Ecrire(e, m.Lib, libelleB);
+    Ecrire(e, m.Lib2, libelleB);
+    EcrirePartieDe(e, m.Lib, m.Lib2, libelleB);
     // "C..." and "F..." stay as they are; any other code, digits included,
     // takes "G" in front.
     const QStringView compte = QStringView(Ligne.Compte).left(12);
@@ -429,9 +448,8 @@ void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Lign
     e[m.Dc.Debut - 1] = Ligne.Sens;
     EcrireNombre(e, m.Mt, Ligne.Centimes);
     EcrireDate(e, m.Ech, Ligne.Echeance);
-    Ecrire(e, m.Int, libelleA);
+    Ecrire(e, m.Int50, libelleA);
+    EcrirePartieDe(e, m.Int, m.Int50, libelleA);
     Ecrire(e, m.Jal, QStringView(Ligne.Journal).left(4));
     Ecrire(e, m.Pie3, QStringView(Ligne.Piece).left(16));
-    Ecrire(e, m.Lib2, libelleB);
-    Ecrire(e, m.Int50, libelleA);
 }

@@ -244,6 +244,28 @@ TEST_F(Decoupage, FichierRestantDUnePrecedenteExecution)
     EXPECT_EQ(scenario->Dialogues()[0].Type, mtWarning);
 }
 
+// A file left in another letter case, in a folder named in another case, is the dossier's file:
+// asked about once and appended to, and no second file is made beside it.
+TEST_F(Decoupage, FichierRestantDansUneAutreCasse)
+{
+    ASSERT_TRUE(QDir(dossier.path()).mkdir("Temp"));
+    const QByteArray ancien = "1\r\nancien\r\n3\r\n";
+    ASSERT_TRUE(EcrireOctets(Chemin("Temp/cabd1In"), ancien));
+    TDecoupageMultiDossier autre(Chemin("TEMP"), "CAB");
+    scenario->Repondre(mrNo);
+    autre.Executer(Entrees("D1;AC;15/01/2024;P;411000;A;B;1;;;\n"
+                           "D2;AC;15/01/2024;P;411000;A;B;1;;;\n"
+                           "d1;AC;15/01/2024;P;411000;A;B;1;;;\n"));
+    EXPECT_EQ(scenario->Dialogues().size(), 1);
+    QStringList fichiers = QDir(Chemin("Temp")).entryList(QDir::Files);
+    fichiers.sort();
+    EXPECT_EQ(fichiers, (QStringList{"CABD2IN", "cabd1In"}));
+    const QByteArray ecrit = LireOctets(Chemin("Temp/cabd1In"));
+    EXPECT_TRUE(ecrit.startsWith(ancien));
+    EXPECT_EQ(ecrit.count("1\r\n2"), 2);
+    EXPECT_EQ(autre.SLListeIN().Count(), 2);
+}
+
 // The blocks wait in memory for their file: whether they are written at each block (a limit of
 // one byte), now and then, or at the end, the files and their source lines come out the same,
 // after what an earlier run left when the user keeps it.
