@@ -341,20 +341,38 @@ void Affecter(QString& Cible, QStringView Valeur)
     std::copy(Valeur.begin(), Valeur.end(), Cible.data());
 }
 
-// Where the column starting at Debut ends: its separator, or the end of the line. A plain walk:
-// columns hold a few characters, fewer than the string search's own setting up costs.
-qsizetype FinColonne(QStringView Ligne, qsizetype Debut, bool Tabulations)
+// Where the column starting at Debut of a line holding tabs ends: its separator (a tab or ";"),
+// or the end of the line.
+qsizetype FinColonneTabulee(QStringView Ligne, qsizetype Debut)
 {
     const char16_t* texte = Ligne.utf16();
     qsizetype i = Debut;
-    if (!Tabulations) {
-        while (i < Ligne.size() && texte[i] != u';')
-            ++i;
-        return i;
-    }
     while (i < Ligne.size() && texte[i] != u';' && texte[i] != u'\t')
         ++i;
     return i;
+}
+
+// Cuts the line at ";" alone, as most lines are, in one walk (columns hold a few characters,
+// fewer than a string search's own setting up costs); false when it holds a tab, which changes
+// the cut.
+bool DecouperSansTabulation(QStringView Ligne, TColonnes& Colonnes)
+{
+    const char16_t* texte = Ligne.utf16();
+    const qsizetype taille = Ligne.size();
+    int n = 0;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < taille; ++i) {
+        const char16_t c = texte[i];
+        if (c == u'\t')
+            return false;
+        if (c == u';' && n < NbColonnes) {
+            Colonnes.Valeurs[n++] = Ligne.mid(debut, i - debut);
+            debut = i + 1;
+        }
+    }
+    if (n < NbColonnes)
+        Colonnes.Valeurs[n] = Ligne.mid(debut);
+    return true;
 }
 
 } // namespace
@@ -368,8 +386,26 @@ QString FormaterDateAAMMJJ(const QString& Date)
     return annee.toString() + CompleterA2(mois) + CompleterA2(jour);
 }
 
+namespace {
+
+// "dd/mm/yy" with its two slashes only, as the entries lines' dates are kept.
+bool DateNormalisee(const QString& Date)
+{
+    if (Date.size() != 8)
+        return false;
+    for (qsizetype i = 0; i < 8; ++i)
+        if ((Date[i] == u'/') != (i == 2 || i == 5))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool MoisAnneeDifferents(const QString& DateGroupe, const QString& DateLigne)
 {
+    // Every line of a group compares its date so: "mm/yy" compared where it lies.
+    if (DateNormalisee(DateGroupe) && DateNormalisee(DateLigne))
+        return QStringView(DateGroupe).mid(3) != QStringView(DateLigne).mid(3);
     QStringView j1, m1, a1, j2, m2, a2;
     PartiesDate(DateGroupe, j1, m1, a1);
     PartiesDate(DateLigne, j2, m2, a2);
@@ -379,12 +415,13 @@ bool MoisAnneeDifferents(const QString& DateGroupe, const QString& DateLigne)
 TColonnes DecouperColonnes(QStringView Ligne)
 {
     TColonnes colonnes;
-    const bool tabulations = std::find(Ligne.utf16(), Ligne.utf16() + Ligne.size(), u'\t') != Ligne.utf16() + Ligne.size();
+    if (DecouperSansTabulation(Ligne, colonnes))
+        return colonnes;
+    colonnes = TColonnes();
     qsizetype debut = 0;
     for (int n = 0; n < NbColonnes && debut <= Ligne.size(); ++n) {
-        const qsizetype fin = FinColonne(Ligne, debut, tabulations);
-        const QStringView valeur = Ligne.mid(debut, fin - debut);
-        colonnes.Valeurs[n] = tabulations ? TrimVue(valeur) : valeur;
+        const qsizetype fin = FinColonneTabulee(Ligne, debut);
+        colonnes.Valeurs[n] = TrimVue(Ligne.mid(debut, fin - debut));
         debut = fin + 1;
     }
     return colonnes;

@@ -118,7 +118,12 @@ void FiltrerCaracteres(QStringView Texte, QString& Resultat)
 bool NettoyerLibelle(QStringView Texte, QString& Resultat)
 {
     // Most labels are kept whole (plain ASCII, or accented letters the page holds): copied at once.
-    if (std::all_of(Texte.begin(), Texte.end(), TenuParLaPage)) {
+    static const TTableTenus table;
+    const bool entier = std::all_of(Texte.begin(), Texte.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 256 ? table.Tenu[u] : TenuParLaPageCalcule(c);
+    });
+    if (entier) {
         Resultat.resize(Texte.size());
         std::copy(Texte.begin(), Texte.end(), Resultat.data());
         return false;

@@ -497,6 +497,9 @@ TEST(LigneMultiDossier, Colonnes)
         {"1;2;3;4;5;6;7;8;9;10;11;12", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
         {"", {"", "", "", "", "", "", "", "", "", "", ""}},
         {";x;", {"", "x", "", "", "", "", "", "", "", "", ""}},
+        // A tab after the first columns still makes the whole line cut at tabs and trimmed.
+        {" a ;b\tc", {"a", "b", "c", "", "", "", "", "", "", "", ""}},
+        {"1;2;3;4;5;6;7;8;9;10;11;", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
         // Trimmed up to U+0020, control characters included; a no-break space is kept.
         {"\x01OD\x1F\t\xC2\xA0" "b\xC2\xA0", {"OD", "\xC2\xA0" "b\xC2\xA0", "", "", "", "", "", "", "", "", ""}},
     };
@@ -518,9 +521,15 @@ TEST(LigneMultiDossier, DatesEtFiltre)
     };
     for (const auto& [date, attendu] : dates)
         EXPECT_EQ(FormaterDateAAMMJJ(date), attendu) << date;
-    EXPECT_FALSE(MoisAnneeDifferents("15/01/2024", "31/01/2024"));
-    EXPECT_TRUE(MoisAnneeDifferents("15/01/2024", "15/02/2024"));
-    EXPECT_TRUE(MoisAnneeDifferents("15/01/2024", "15/01/2025"));
+    const struct { const char* Groupe; const char* Ligne; bool Differents; } mois[] = {
+        {"15/01/2024", "31/01/2024", false}, {"15/01/2024", "15/02/2024", true},
+        {"15/01/2024", "15/01/2025", true},  {"15/01/24", "31/01/24", false},
+        {"15/01/24", "15/02/24", true},      {"15/01/24", "15/01/25", true},
+        {"15/01/24", "15/01/2024", true},    {"5/1/2024", "15/01/2024", true},
+        {"15/01", "31/01", false},
+    };
+    for (const auto& m : mois)
+        EXPECT_EQ(MoisAnneeDifferents(m.Groupe, m.Ligne), m.Differents) << m.Groupe << " " << m.Ligne;
     EXPECT_EQ(FiltrerCaracteres(QString::fromUtf8("Café: 10° €12 %'-/_\tàçèéê ÉË!")),
               QString::fromUtf8("Café 10 €12 %'-/_\tàçèéê "));
 }
