@@ -200,6 +200,21 @@ TEST_F(Decoupage, LibellesRelusParLImportInchanges)
     }
 }
 
+// Files joined one after another keep each one's byte-order mark at the start of a line: dropped
+// there, whatever the lines' lengths, the accented labels read back as written.
+TEST_F(Decoupage, MarquesUtf8EnDebutDeLigne)
+{
+    decoupage.Executer(Entrees("\xEF\xBB\xBF" "D1;AC;15/01/2024;P;411000;Caf\xC3\xA9 re\xC3\xA7u;B;1;;;\r\n"
+                               "\xEF\xBB\xBF" "D1;AC;16/01/2024;P;411000;No\xC3\xABl;B;2;;;\n"
+                               "D1;AC;17/01/2024;P;411000;\xC3\x80 r\xC3\xA9gler un libell\xC3\xA9 bien plus long;B;3;;;"));
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files).filter("IN"), QStringList{"CABD1IN"});
+    LecteurLibelles lecteur;
+    lecteur.SetFichier(Chemin("CABD1IN"));
+    lecteur.Executer();
+    EXPECT_EQ(lecteur.Libelles, (QStringList{QString::fromUtf8("Café reçu"), QString::fromUtf8("Noël"),
+                                             QString::fromUtf8("À régler un libellé bien plus long")}));
+}
+
 TEST_F(Decoupage, BlocsParDossierJournalEtMois)
 {
     decoupage.Executer(Entrees(
