@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -63,7 +62,7 @@ public:
                 return false;
             fin = FTampon.size();
         }
-        Decoder(QByteArrayView(FTampon).sliced(FDebut, fin - FDebut), Ligne);
+        Ligne = Decoder(QByteArrayView(FTampon).sliced(FDebut, fin - FDebut));
         FDebut = qMin(fin + 1, FTampon.size());
         return true;
     }
@@ -84,27 +83,19 @@ private:
         FFinFichier = lus <= 0;
     }
 
-    // A UTF-8 line is decoded into the memory Ligne already holds (never more UTF-16 units than
-    // bytes): a large file is read into one line.
-    void Decoder(QByteArrayView octets, QString& Ligne)
+    QString Decoder(QByteArrayView octets) const
     {
         while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
             octets.chop(1);
-        if (!FUtf8) {
-            Ligne = CodePage::DecoderAnsi(octets);
-            return;
-        }
+        if (!FUtf8)
+            return CodePage::DecoderAnsi(octets);
         if (octets.startsWith("\xEF\xBB\xBF"))
-            octets = octets.sliced(3);
-        Ligne.resize(octets.size());
-        const QChar* fin = FDecodeurUtf8.appendToBuffer(Ligne.data(), octets);
-        Ligne.truncate(fin - Ligne.constData());
+            return QString::fromUtf8(octets.sliced(3));
+        return QString::fromUtf8(octets);
     }
 
     QFile& FEntree;
     bool FUtf8;
-    // As QString::fromUtf8 reads: each line on its own, a byte-order mark inside kept.
-    QStringDecoder FDecodeurUtf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     std::unique_ptr<QTextStream> FUtf16;
     QByteArray FTampon;
     qsizetype FDebut = 0;
