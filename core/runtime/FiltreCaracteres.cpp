@@ -45,11 +45,16 @@ struct TTableTenus {
     }
 };
 
-bool TenuParLaPage(QChar c)
+const TTableTenus& TableTenus()
 {
     static const TTableTenus table;
+    return table;
+}
+
+bool TenuParLaPage(QChar c)
+{
     const char16_t u = c.unicode();
-    return u < 256 ? table.Tenu[u] : TenuParLaPageCalcule(c);
+    return u < 256 ? TableTenus().Tenu[u] : TenuParLaPageCalcule(c);
 }
 
 // A control character or a field separator: dropped.
@@ -118,8 +123,8 @@ void FiltrerCaracteres(QStringView Texte, QString& Resultat)
 bool NettoyerLibelle(QStringView Texte, QString& Resultat)
 {
     // Most labels are kept whole (plain ASCII, or accented letters the page holds): copied at once.
-    static const TTableTenus table;
-    const bool entier = std::all_of(Texte.begin(), Texte.end(), [](QChar c) {
+    const TTableTenus& table = TableTenus();
+    const bool entier = std::all_of(Texte.begin(), Texte.end(), [&table](QChar c) {
         const char16_t u = c.unicode();
         return u < 256 ? table.Tenu[u] : TenuParLaPageCalcule(c);
     });
