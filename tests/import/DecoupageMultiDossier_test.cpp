@@ -279,6 +279,18 @@ TEST_F(Decoupage, FichierRestantDansUneAutreCasse)
     EXPECT_TRUE(ecrit.startsWith(ancien));
     EXPECT_EQ(ecrit.count("1\r\n2"), 2);
     EXPECT_EQ(autre.SLListeIN().Count(), 2);
+
+    // The next run reads the folder again: the file it made is gone, and one left since in another
+    // case is the dossier's file.
+    ASSERT_TRUE(QFile::remove(Chemin("Temp/CABD2IN")));
+    ASSERT_TRUE(EcrireOctets(Chemin("Temp/cabD2in"), ancien));
+    scenario->Repondre(mrNo);
+    autre.Executer(Entrees("D2;AC;15/01/2024;P;411000;A;B;1;;;\n"));
+    EXPECT_EQ(scenario->Dialogues().size(), 2);
+    fichiers = QDir(Chemin("Temp")).entryList(QDir::Files);
+    fichiers.sort();
+    EXPECT_EQ(fichiers, (QStringList{"cabD2in", "cabd1In"}));
+    EXPECT_TRUE(LireOctets(Chemin("Temp/cabD2in")).startsWith(ancien + "1\r\n2"));
 }
 
 // The blocks wait in memory for their file: whether they are written at each block (a limit of
