@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -128,9 +131,22 @@ bool ZUBFichier::EstFichierUTF8(const QString& Fichier)
         const QByteArray bloc = fichier.read(TailleBlocLecture);
         if (bloc.isEmpty())
             break;
-        for (const char octet : bloc)
-            if (!validateur.Ajouter(static_cast<unsigned char>(octet)))
+        // Runs of eight ASCII bytes between characters are passed at once: the large entries files
+        // the import splits are mostly ASCII.
+        const char* octets = bloc.constData();
+        const qsizetype n = bloc.size();
+        for (qsizetype i = 0; i < n;) {
+            if (validateur.EstComplet() && n - i >= 8) {
+                std::uint64_t mot;
+                std::memcpy(&mot, octets + i, sizeof mot);
+                if ((mot & 0x8080808080808080u) == 0) {
+                    i += 8;
+                    continue;
+                }
+            }
+            if (!validateur.Ajouter(static_cast<unsigned char>(octets[i++])))
                 return false;
+        }
     }
     return fichier.error() == QFileDevice::NoError && validateur.EstComplet() && validateur.HorsAscii();
 }

@@ -9,7 +9,9 @@
 #include "U_ZUBLog.h"
 #include "ZubMessageDlg.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
@@ -215,6 +217,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FChemins.clear();
     FNomsListes.clear();
     try {
+        ListerRepTemporaire();
         Lire(Fichier);
         EcrireBlocsEnAttente();
     } catch (...) {
@@ -223,6 +226,37 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
         SupprimerFichiersEcrits();
         throw;
     }
+}
+
+void TDecoupageMultiDossier::ListerRepTemporaire()
+{
+    FNomsPresents.clear();
+    FRepLocal = CheminWindows::VersLocal(FRepTemporaire);
+    if (FRepLocal.isEmpty())
+        return;
+    const QStringList entrees = QDir(FRepLocal).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entree : entrees) {
+        const QString cle = entree.toCaseFolded();
+        if (!FNomsPresents.contains(cle)) // the first in the listing's order, as the path layer takes it
+            FNomsPresents.insert(cle, entree);
+    }
+}
+
+// The file's local path as the path layer finds it (the name as written when it exists, else the
+// entry of the folder that differs only in case, else the name as written, to be made), from the
+// folder read once.
+QString TDecoupageMultiDossier::CheminLocal(const QString& CodeDossier, const QString& Nom)
+{
+    if (FRepLocal.isEmpty())
+        return CheminWindows::VersLocal(Nom);
+    const QString nomFichier = FCodeCabinet + CodeDossier + QStringLiteral("IN");
+    const QString separe = FRepLocal.endsWith(u'/') ? FRepLocal : FRepLocal + u'/';
+    const QString chemin = separe + nomFichier;
+    if (QFileInfo::exists(chemin) || QFileInfo(chemin).isSymLink())
+        return chemin;
+    const auto trouve = FNomsPresents.constFind(nomFichier.toCaseFolded());
+    return trouve == FNomsPresents.cend() ? chemin : separe + *trouve;
 }
 
 void TDecoupageMultiDossier::SupprimerFichiersEcrits()
@@ -295,7 +329,7 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
     // that the second code finds it.
     auto connu = FChemins.constFind(CodeDossier);
     if (connu == FChemins.cend())
-        connu = FChemins.insert(CodeDossier, CheminWindows::VersLocal(nom));
+        connu = FChemins.insert(CodeDossier, CheminLocal(CodeDossier, nom));
     const QString chemin = *connu;
     if (!FFichiersIN.contains(chemin)) {
         QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
@@ -310,6 +344,10 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
             throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
         // Listed from its opening, so that a failed split removes it too.
         FFichiersIN.insert(chemin);
+        // Made now if it was missing: a code spelt in another case finds it.
+        const QString nomFichier = QFileInfo(chemin).fileName();
+        if (const QString cle = nomFichier.toCaseFolded(); !FNomsPresents.contains(cle))
+            FNomsPresents.insert(cle, nomFichier);
         FSLListeIN.Add(nom + u';' + CodeDossier);
         FNomsListes.insert(chemin, nom);
     }

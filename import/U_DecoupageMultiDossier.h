@@ -100,6 +100,13 @@ private:
     // The local path of each dossier code's file, found once a run: the path layer looks each
     // folder up without regard to case.
     QHash<QString, QString> FChemins;
+    // The temporary folder's local path and its entries by their case-folded names (the first in
+    // the listing's order), read once a run and added to as the run makes files: a folder of a
+    // few hundred dossiers' files was listed again for each new dossier.
+    QString FRepLocal;
+    QHash<QString, QString> FNomsPresents;
+    void ListerRepTemporaire();
+    QString CheminLocal(const QString& CodeDossier, const QString& Nom);
     // The name each file is listed by in SLListeIN (its first code's spelling), by local path.
     QHash<QString, QString> FNomsListes;
     qsizetype FTailleEnAttenteMax;

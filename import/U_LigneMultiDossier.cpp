@@ -8,6 +8,9 @@
 #include "TexteOutils.h"
 #include "U_IntMelix.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int NbColonnes = 11;
@@ -233,6 +236,18 @@ void Ecrire(char* enregistrement, TPositionLigne p, QStringView valeur)
     std::fill(d + n, d + p.Taille, ' ');
 }
 
+// Writes the value at Cible, a field no wider than Source where the same value is already written:
+// each character is one byte of the record, so Cible's bytes are the start of Source's (a label
+// written twice per record is encoded once).
+void EcrirePartieDe(char* enregistrement, TPositionLigne Cible, TPositionLigne Source, QStringView valeur)
+{
+    if (Cible.Taille > Source.Taille) {
+        Ecrire(enregistrement, Cible, valeur);
+        return;
+    }
+    std::memcpy(enregistrement + (Cible.Debut - 1), enregistrement + (Source.Debut - 1), size_t(Cible.Taille));
+}
+
 // A positive number right-aligned with leading zeros over the field's width.
 void EcrireNombre(char* enregistrement, TPositionLigne p, qint64 valeur)
 {
@@ -326,17 +341,38 @@ void Affecter(QString& Cible, QStringView Valeur)
     std::copy(Valeur.begin(), Valeur.end(), Cible.data());
 }
 
-// Where the column starting at Debut ends: its separator, or the end of the line.
-qsizetype FinColonne(QStringView Ligne, qsizetype Debut, bool Tabulations)
+// Where the column starting at Debut of a line holding tabs ends: its separator (a tab or ";"),
+// or the end of the line.
+qsizetype FinColonneTabulee(QStringView Ligne, qsizetype Debut)
 {
-    if (!Tabulations) {
-        const qsizetype fin = Ligne.indexOf(u';', Debut);
-        return fin < 0 ? Ligne.size() : fin;
-    }
+    const char16_t* texte = Ligne.utf16();
     qsizetype i = Debut;
-    while (i < Ligne.size() && Ligne[i] != u';' && Ligne[i] != u'\t')
+    while (i < Ligne.size() && texte[i] != u';' && texte[i] != u'\t')
         ++i;
     return i;
+}
+
+// Cuts the line at ";" alone, as most lines are, in one walk (columns hold a few characters,
+// fewer than a string search's own setting up costs); false when it holds a tab, which changes
+// the cut.
+bool DecouperSansTabulation(QStringView Ligne, TColonnes& Colonnes)
+{
+    const char16_t* texte = Ligne.utf16();
+    const qsizetype taille = Ligne.size();
+    int n = 0;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < taille; ++i) {
+        const char16_t c = texte[i];
+        if (c == u'\t')
+            return false;
+        if (c == u';' && n < NbColonnes) {
+            Colonnes.Valeurs[n++] = Ligne.mid(debut, i - debut);
+            debut = i + 1;
+        }
+    }
+    if (n < NbColonnes)
+        Colonnes.Valeurs[n] = Ligne.mid(debut);
+    return true;
 }
 
 } // namespace
@@ -350,8 +386,26 @@ QString FormaterDateAAMMJJ(const QString& Date)
     return annee.toString() + CompleterA2(mois) + CompleterA2(jour);
 }
 
+namespace {
+
+// "dd/mm/yy" with its two slashes only, as the entries lines' dates are kept.
+bool DateNormalisee(const QString& Date)
+{
+    if (Date.size() != 8)
+        return false;
+    for (qsizetype i = 0; i < 8; ++i)
+        if ((Date[i] == u'/') != (i == 2 || i == 5))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool MoisAnneeDifferents(const QString& DateGroupe, const QString& DateLigne)
 {
+    // Every line of a group compares its date so: "mm/yy" compared where it lies.
+    if (DateNormalisee(DateGroupe) && DateNormalisee(DateLigne))
+        return QStringView(DateGroupe).mid(3) != QStringView(DateLigne).mid(3);
     QStringView j1, m1, a1, j2, m2, a2;
     PartiesDate(DateGroupe, j1, m1, a1);
     PartiesDate(DateLigne, j2, m2, a2);
@@ -361,12 +415,13 @@ bool MoisAnneeDifferents(const QString& DateGroupe, const QString& DateLigne)
 TColonnes DecouperColonnes(QStringView Ligne)
 {
     TColonnes colonnes;
-    const bool tabulations = Ligne.contains(u'\t');
+    if (DecouperSansTabulation(Ligne, colonnes))
+        return colonnes;
+    colonnes = TColonnes();
     qsizetype debut = 0;
     for (int n = 0; n < NbColonnes && debut <= Ligne.size(); ++n) {
-        const qsizetype fin = FinColonne(Ligne, debut, tabulations);
-        const QStringView valeur = Ligne.mid(debut, fin - debut);
-        colonnes.Valeurs[n] = tabulations ? TrimVue(valeur) : valeur;
+        const qsizetype fin = FinColonneTabulee(Ligne, debut);
+        colonnes.Valeurs[n] = TrimVue(Ligne.mid(debut, fin - debut));
         debut = fin + 1;
     }
     return colonnes;
@@ -416,7 +471,8 @@ void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Lign
     const QStringView libelleA = QStringView(Ligne.LibelleA).left(50);
     const QStringView libelleB = QStringView(Ligne.LibelleB).left(50);
     EcrireDate(e, m.Dat, Ligne.DateEcriture);
-    Ecrire(e, m.Lib, libelleB);
+    Ecrire(e, m.Lib2, libelleB);
+    EcrirePartieDe(e, m.Lib, m.Lib2, libelleB);
     // "C..." and "F..." stay as they are; any other code, digits included,
     // takes "G" in front.
     const QStringView compte = QStringView(Ligne.Compte).left(12);
@@ -429,9 +485,8 @@ void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Lign
     e[m.Dc.Debut - 1] = Ligne.Sens;
     EcrireNombre(e, m.Mt, Ligne.Centimes);
     EcrireDate(e, m.Ech, Ligne.Echeance);
-    Ecrire(e, m.Int, libelleA);
+    Ecrire(e, m.Int50, libelleA);
+    EcrirePartieDe(e, m.Int, m.Int50, libelleA);
     Ecrire(e, m.Jal, QStringView(Ligne.Journal).left(4));
     Ecrire(e, m.Pie3, QStringView(Ligne.Piece).left(16));
-    Ecrire(e, m.Lib2, libelleB);
-    Ecrire(e, m.Int50, libelleA);
 }

@@ -23,8 +23,8 @@ QStringView FormeSimple(char16_t u)
     }
 }
 
-// A character the label keeps as it is.
-bool TenuParLaPage(QChar c)
+// A character the label keeps as it is, asked of the code page.
+bool TenuParLaPageCalcule(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= 0x20 && u < 0x7F)
@@ -32,6 +32,29 @@ bool TenuParLaPage(QChar c)
     if (u < 0x20 || (u >= 0x7F && u < 0xA0))
         return false;
     return CodePage::VersOem(c) != CodePage::CaractereInconnu;
+}
+
+// The answers for the characters below U+0100, asked of the code page once: the accented letters
+// of French labels are looked at for every line of a large entries file.
+struct TTableTenus {
+    bool Tenu[256];
+    TTableTenus()
+    {
+        for (char16_t u = 0; u < 256; ++u)
+            Tenu[u] = TenuParLaPageCalcule(QChar(u));
+    }
+};
+
+const TTableTenus& TableTenus()
+{
+    static const TTableTenus table;
+    return table;
+}
+
+bool TenuParLaPage(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 256 ? TableTenus().Tenu[u] : TenuParLaPageCalcule(c);
 }
 
 // A control character or a field separator: dropped.
@@ -99,14 +122,13 @@ void FiltrerCaracteres(QStringView Texte, QString& Resultat)
 
 bool NettoyerLibelle(QStringView Texte, QString& Resultat)
 {
-    // Most labels are plain ASCII: taken whole.
-    bool simple = true;
-    for (QChar c : Texte)
-        if (c.unicode() < 0x20 || c.unicode() >= 0x7F || c == u';') {
-            simple = false;
-            break;
-        }
-    if (simple) {
+    // Most labels are kept whole (plain ASCII, or accented letters the page holds): copied at once.
+    const TTableTenus& table = TableTenus();
+    const bool entier = std::all_of(Texte.begin(), Texte.end(), [&table](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 256 ? table.Tenu[u] : TenuParLaPageCalcule(c);
+    });
+    if (entier) {
         Resultat.resize(Texte.size());
         std::copy(Texte.begin(), Texte.end(), Resultat.data());
         return false;

@@ -78,6 +78,17 @@ TEST_F(ZUBFichierTest, Utf8NeedsValidBytesAboveAscii)
         {"hors-unicode", "\xF4\x90\x80\x80", false},
         {"quatre-octets", "\xF0\x9F\x98\x80", true},
         {"vide", "", false},
+        // Runs of ASCII long enough to be passed eight bytes at a time, around the other bytes.
+        {"ansi-apres-ascii", "Facture numero 12\xE9", false},
+        {"utf8-entre-ascii", "Facture \xC3\xA9t\xC3\xA9 numero 1234567", true},
+        {"coupe-avant-ascii", "\xC3" "abcdefgh", false},
+        {"coupe-au-milieu", "abcdefgh\xE2\x82" "abcdefghijklmnop", false},
+        // Characters astride the eight-byte steps still checked whole, a file of any length.
+        {"astride-deux", "abcdefg\xC3\xA9" "hijklmnopq", true},
+        {"astride-trois", "abcdef\xE2\x82\xAC" "ghijklmnop", true},
+        {"longue-apres-ascii", "abcdefg\xC0\xAF" "hijklmnop", false},
+        {"surrogate-apres-ascii", "abcdefghijklmnop\xED\xA0\x80" "abcdefgh", false},
+        {"coupe-en-fin", "abcdefghijklmnopqrstuvw\xF0\x9F\x98", false},
     };
     for (const auto& c : cas) {
         Ecrire(c.nom, c.contenu);

@@ -200,6 +200,21 @@ TEST_F(Decoupage, LibellesRelusParLImportInchanges)
     }
 }
 
+// Files joined one after another keep each one's byte-order mark at the start of a line: dropped
+// there, whatever the lines' lengths, the accented labels read back as written.
+TEST_F(Decoupage, MarquesUtf8EnDebutDeLigne)
+{
+    decoupage.Executer(Entrees("\xEF\xBB\xBF" "D1;AC;15/01/2024;P;411000;Caf\xC3\xA9 re\xC3\xA7u;B;1;;;\r\n"
+                               "\xEF\xBB\xBF" "D1;AC;16/01/2024;P;411000;No\xC3\xABl;B;2;;;\n"
+                               "D1;AC;17/01/2024;P;411000;\xC3\x80 r\xC3\xA9gler un libell\xC3\xA9 bien plus long;B;3;;;"));
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files).filter("IN"), QStringList{"CABD1IN"});
+    LecteurLibelles lecteur;
+    lecteur.SetFichier(Chemin("CABD1IN"));
+    lecteur.Executer();
+    EXPECT_EQ(lecteur.Libelles, (QStringList{QString::fromUtf8("Café reçu"), QString::fromUtf8("Noël"),
+                                             QString::fromUtf8("À régler un libellé bien plus long")}));
+}
+
 TEST_F(Decoupage, BlocsParDossierJournalEtMois)
 {
     decoupage.Executer(Entrees(
@@ -242,6 +257,40 @@ TEST_F(Decoupage, FichierRestantDUnePrecedenteExecution)
               QString::fromUtf8("ATTENTION un fichier d'importation pour le dossier \"D1\" est déjà présent "
                                 "dans les temporaires, voulez-vous le supprimer ?"));
     EXPECT_EQ(scenario->Dialogues()[0].Type, mtWarning);
+}
+
+// A file left in another letter case, in a folder named in another case, is the dossier's file:
+// asked about once and appended to, and no second file is made beside it.
+TEST_F(Decoupage, FichierRestantDansUneAutreCasse)
+{
+    ASSERT_TRUE(QDir(dossier.path()).mkdir("Temp"));
+    const QByteArray ancien = "1\r\nancien\r\n3\r\n";
+    ASSERT_TRUE(EcrireOctets(Chemin("Temp/cabd1In"), ancien));
+    TDecoupageMultiDossier autre(Chemin("TEMP"), "CAB");
+    scenario->Repondre(mrNo);
+    autre.Executer(Entrees("D1;AC;15/01/2024;P;411000;A;B;1;;;\n"
+                           "D2;AC;15/01/2024;P;411000;A;B;1;;;\n"
+                           "d1;AC;15/01/2024;P;411000;A;B;1;;;\n"));
+    EXPECT_EQ(scenario->Dialogues().size(), 1);
+    QStringList fichiers = QDir(Chemin("Temp")).entryList(QDir::Files);
+    fichiers.sort();
+    EXPECT_EQ(fichiers, (QStringList{"CABD2IN", "cabd1In"}));
+    const QByteArray ecrit = LireOctets(Chemin("Temp/cabd1In"));
+    EXPECT_TRUE(ecrit.startsWith(ancien));
+    EXPECT_EQ(ecrit.count("1\r\n2"), 2);
+    EXPECT_EQ(autre.SLListeIN().Count(), 2);
+
+    // The next run reads the folder again: the file it made is gone, and one left since in another
+    // case is the dossier's file.
+    ASSERT_TRUE(QFile::remove(Chemin("Temp/CABD2IN")));
+    ASSERT_TRUE(EcrireOctets(Chemin("Temp/cabD2in"), ancien));
+    scenario->Repondre(mrNo);
+    autre.Executer(Entrees("D2;AC;15/01/2024;P;411000;A;B;1;;;\n"));
+    EXPECT_EQ(scenario->Dialogues().size(), 2);
+    fichiers = QDir(Chemin("Temp")).entryList(QDir::Files);
+    fichiers.sort();
+    EXPECT_EQ(fichiers, (QStringList{"cabD2in", "cabd1In"}));
+    EXPECT_TRUE(LireOctets(Chemin("Temp/cabD2in")).startsWith(ancien + "1\r\n2"));
 }
 
 // The blocks wait in memory for their file: whether they are written at each block (a limit of
@@ -475,6 +524,9 @@ TEST(LigneMultiDossier, Colonnes)
         {"1;2;3;4;5;6;7;8;9;10;11;12", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
         {"", {"", "", "", "", "", "", "", "", "", "", ""}},
         {";x;", {"", "x", "", "", "", "", "", "", "", "", ""}},
+        // A tab after the first columns still makes the whole line cut at tabs and trimmed.
+        {" a ;b\tc", {"a", "b", "c", "", "", "", "", "", "", "", ""}},
+        {"1;2;3;4;5;6;7;8;9;10;11;", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
         // Trimmed up to U+0020, control characters included; a no-break space is kept.
         {"\x01OD\x1F\t\xC2\xA0" "b\xC2\xA0", {"OD", "\xC2\xA0" "b\xC2\xA0", "", "", "", "", "", "", "", "", ""}},
     };
@@ -496,9 +548,15 @@ TEST(LigneMultiDossier, DatesEtFiltre)
     };
     for (const auto& [date, attendu] : dates)
         EXPECT_EQ(FormaterDateAAMMJJ(date), attendu) << date;
-    EXPECT_FALSE(MoisAnneeDifferents("15/01/2024", "31/01/2024"));
-    EXPECT_TRUE(MoisAnneeDifferents("15/01/2024", "15/02/2024"));
-    EXPECT_TRUE(MoisAnneeDifferents("15/01/2024", "15/01/2025"));
+    const struct { const char* Groupe; const char* Ligne; bool Differents; } mois[] = {
+        {"15/01/2024", "31/01/2024", false}, {"15/01/2024", "15/02/2024", true},
+        {"15/01/2024", "15/01/2025", true},  {"15/01/24", "31/01/24", false},
+        {"15/01/24", "15/02/24", true},      {"15/01/24", "15/01/25", true},
+        {"15/01/24", "15/01/2024", true},    {"5/1/2024", "15/01/2024", true},
+        {"15/01", "31/01", false},
+    };
+    for (const auto& m : mois)
+        EXPECT_EQ(MoisAnneeDifferents(m.Groupe, m.Ligne), m.Differents) << m.Groupe << " " << m.Ligne;
     EXPECT_EQ(FiltrerCaracteres(QString::fromUtf8("Café: 10° €12 %'-/_\tàçèéê ÉË!")),
               QString::fromUtf8("Café 10 €12 %'-/_\tàçèéê "));
 }
