@@ -133,6 +133,11 @@ bool NettoyerLibelle(QStringView Texte, QString& Resultat)
         std::copy(Texte.begin(), Texte.end(), Resultat.data());
         return false;
     }
+    // A label whose accents were typed as separate marks ("e" then U+0301, as some systems export
+    // them) is composed first: its "é" is one the page holds, not an "e" and a "?". The same
+    // characters to the reader: composing alone does not count as a change.
+    const QString compose = Texte.toString().normalized(QString::NormalizationForm_C);
+    Texte = compose;
     Resultat.resize(0);
     bool change = false;
     // Walked by code points: a character outside the Basic Multilingual Plane ("🙂") is one

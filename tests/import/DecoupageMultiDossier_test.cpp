@@ -174,6 +174,9 @@ TEST_F(Decoupage, LibellesGardesCommeLeFichierPeutLesTenir)
         {"ＡＢＣ ２０２４", "ABC 2024", 1},
         {"m² x³ ½", "m² x³ ½", 0},
         {"№ 5 ™", "No 5 TM", 1},
+        // Accents typed as separate marks are composed: the same letters, not a change.
+        {"Noe\u0308l e\u0301te\u0301 Ame\u0301lie", "Noël été Amélie", 0},
+        {"Noe\u0308l – x\u0301", "Noël - x?", 1},
     };
     for (const Cas& c : cas) {
         QFile::remove(Chemin("CABD1IN"));
