@@ -110,8 +110,6 @@ private:
         QString NomCompteur;
         int ChampCompteur = -1;
         bool CompteurRowid = false;
-        // The values of a row, kept from one row to the next.
-        std::vector<JetValeur> Valeurs;
     };
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     // Binds the row's values and runs the statement; false, nothing written, when a value must go
@@ -120,10 +118,11 @@ private:
     bool InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps,
                          bool SansEnregistrement);
     TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);
-    static bool ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, bool SansEnregistrement,
-                                JetValeur& Resultat);
-    static bool ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte, bool SansEnregistrement,
-                                     JetValeur& Resultat);
+    // Binds the value of one field to its parameter; false when it must go down the text path.
+    static bool LierInsertion(JetRequete& Requete, int Parametre, const TField& Champ, TVideNul VideNul, const Variant* Valeur,
+                              bool SansEnregistrement);
+    static bool LierTexteInsertion(JetRequete& Requete, int Parametre, const TField& Champ, TVideNul VideNul,
+                                   const QString& Texte, bool SansEnregistrement);
 
     std::unique_ptr<TInsertionBloc> FInsertionBloc;
     // The block's statement of several rows, beside the one of a single row.

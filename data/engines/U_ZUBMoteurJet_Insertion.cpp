@@ -102,6 +102,20 @@ bool DateALaSeconde(TDateTime Date, TDateTime& Resultat)
     return true;
 }
 
+// Jet's truth as an integer: -1 or 0.
+qint64 Booleen(bool Valeur)
+{
+    return Valeur ? -1 : 0;
+}
+
+// A bound value; a parameter SQLite refused stops the row with its error.
+bool Lie(const JetRequete& Requete, bool Liee)
+{
+    if (!Liee)
+        throw TZUBDALException(Requete.DerniereErreur());
+    return true;
+}
+
 } // namespace
 
 bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
@@ -129,21 +143,18 @@ bool TZUBMoteurJet::AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const T
 bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps,
                                     bool SansEnregistrement)
 {
-    std::vector<JetValeur>& valeurs = Insertion.Valeurs;
-    valeurs.resize(static_cast<std::size_t>(ZUBDataSet.FieldCount()));
+    // Each value is bound as soon as it is checked: a value that sends the row down the text path
+    // leaves the statement unrun, and the next row binds every parameter again.
+    JetRequete& requete = *Insertion.Requete;
+    requete.Reinitialiser();
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         if (Insertion.Mappage[i] < 0)
             continue;
         const Variant* valeur = i < ValeurChamps.size() ? &ValeurChamps[i] : nullptr;
-        if (!ValeurInsertion(ZUBDataSet.Fields(i), Insertion.VideNul[i], valeur, SansEnregistrement, valeurs[i]))
+        if (!LierInsertion(requete, Insertion.Mappage[i], ZUBDataSet.Fields(i), Insertion.VideNul[i], valeur, SansEnregistrement))
             return false;
     }
     VerifierBlocEnCours();
-    JetRequete& requete = *Insertion.Requete;
-    requete.Reinitialiser();
-    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i)
-        if (Insertion.Mappage[i] >= 0 && !requete.Lier(Insertion.Mappage[i], valeurs[i]))
-            throw TZUBDALException(requete.DerniereErreur());
     // One statement is whole or nothing by itself: no savepoint around it.
     const bool ligne = requete.Suivant();
     const QString erreur = requete.DerniereErreur();
@@ -251,108 +262,95 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
 // an amount, a truth or a real needing no rounding given for a field of its own kind is bound at
 // once: its text would read back as the same value. Without a record (SansEnregistrement) the
 // dataset's current record is another row: the value alone says what the field would hold, a
-// value not given being a null and a value given never a null field.
-bool TZUBMoteurJet::ValeurInsertion(const TField& Champ, TVideNul VideNul, const Variant* Valeur, bool SansEnregistrement,
-                                    JetValeur& Resultat)
+// value not given being a null and a value given never a null field. Bound to the statement's
+// parameter; false, with the row to go down the text path, when the value must.
+bool TZUBMoteurJet::LierInsertion(JetRequete& Requete, int Parametre, const TField& Champ, TVideNul VideNul,
+                                  const Variant* Valeur, bool SansEnregistrement)
 {
     if (!Valeur || Valeur->IsEmpty()) {
-        if (SansEnregistrement) {
-            Resultat = JetValeur::Null();
-            return true;
-        }
-        return ValeurTexteInsertion(Champ, VideNul, Champ.IsNull() ? QString() : Champ.AsString(), false, Resultat);
+        if (SansEnregistrement)
+            return Lie(Requete, Requete.LierNull(Parametre));
+        return LierTexteInsertion(Requete, Parametre, Champ, VideNul, Champ.IsNull() ? QString() : Champ.AsString(), false);
     }
     const TFieldType type = Champ.DataType();
     switch (Valeur->Type()) {
-    case varNull: Resultat = JetValeur::Null(); return true;
+    case varNull: return Lie(Requete, Requete.LierNull(Parametre));
     case varInteger:
     case varInt64:
         if (!EstEntierSQL(type))
             break;
-        Resultat = JetValeur::DeEntier(Valeur->AsInt64());
-        return true;
+        return Lie(Requete, Requete.LierEntier(Parametre, Valeur->AsInt64()));
     case varCurrency:
         if (type != ftCurrency && type != ftBCD)
             break;
-        Resultat = JetValeur::DeMonnaie(Valeur->AsCurrency().Raw());
-        return true;
+        return Lie(Requete, Requete.LierMonnaie(Parametre, Valeur->AsCurrency().Raw()));
     case varBoolean:
         if (type != ftBoolean)
             break;
-        Resultat = JetValeur::DeBooleen(Valeur->AsBoolean());
-        return true;
+        return Lie(Requete, Requete.LierEntier(Parametre, Booleen(Valeur->AsBoolean())));
     case varDouble:
         if (type != ftFloat || !ReelSansArrondi(Valeur->AsDouble()))
             break;
-        Resultat = JetValeur::DeReel(Valeur->AsDouble() == 0.0 ? 0.0 : Valeur->AsDouble());
-        return true;
+        return Lie(Requete, Requete.LierReel(Parametre, Valeur->AsDouble() == 0.0 ? 0.0 : Valeur->AsDouble()));
     case varDate: {
         TDateTime seconde;
         if ((type != ftDate && type != ftDateTime) || !DateALaSeconde(Valeur->AsDateTime(), seconde))
             break;
-        Resultat = JetValeur::DeDate(seconde.Valeur);
-        return true;
+        return Lie(Requete, Requete.LierDate(Parametre, seconde.Valeur));
     }
     default: break;
     }
-    return ValeurTexteInsertion(Champ, VideNul, ZUBVariant::ConvertirEnChaine(*Valeur), SansEnregistrement, Resultat);
+    return LierTexteInsertion(Requete, Parametre, Champ, VideNul, ZUBVariant::ConvertirEnChaine(*Valeur), SansEnregistrement);
 }
 
-bool TZUBMoteurJet::ValeurTexteInsertion(const TField& Champ, TVideNul VideNul, const QString& Texte,
-                                         bool SansEnregistrement, JetValeur& Resultat)
+bool TZUBMoteurJet::LierTexteInsertion(JetRequete& Requete, int Parametre, const TField& Champ, TVideNul VideNul,
+                                       const QString& Texte, bool SansEnregistrement)
 {
-    Resultat = JetValeur::Null();
     if (Texte.isEmpty()
         && (VideNul == TVideNul::Toujours
             || (VideNul == TVideNul::SelonChamp && !SansEnregistrement && Champ.IsNull() && UpperCase(Champ.DefaultExpression) == u"NULL")))
-        return true;
+        return Lie(Requete, Requete.LierNull(Parametre));
     if (Texte == u"null")
-        return true;
+        return Lie(Requete, Requete.LierNull(Parametre));
     const TFieldType type = Champ.DataType();
     if (type == ftDate || type == ftDateTime) {
         if (Texte.isEmpty())
-            return true;
+            return Lie(Requete, Requete.LierNull(Parametre));
         const TDateTime dateHeure = StrToDateTime(Texte);
         int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0, milli = 0;
         DecodeDateTime(dateHeure, annee, mois, jour, heure, minute, seconde, milli);
-        Resultat = JetValeur::DeDate(EncodeDateTime(annee, mois, jour, heure, minute, seconde, 0).Valeur);
-        return true;
+        return Lie(Requete, Requete.LierDate(Parametre, EncodeDateTime(annee, mois, jour, heure, minute, seconde, 0).Valeur));
     }
     if (EstTexteSQL(type)) {
-        const bool memo = type == ftMemo || type == ftWideMemo;
-        Resultat = JetValeur::DeTexte(memo ? ZUBMemo::Formater(Texte) : Texte);
-        if (memo)
-            Resultat.Type = JetType::Memo;
-        return true;
+        if (type == ftMemo || type == ftWideMemo)
+            return Lie(Requete, Requete.LierTexte(Parametre, ZUBMemo::Formater(Texte)));
+        return Lie(Requete, Requete.LierTexte(Parametre, Texte));
     }
     switch (type) {
     case ftCurrency:
     case ftBCD:
-        if (!Trim(Texte).isEmpty())
-            Resultat = JetValeur::DeMonnaie(StrToCurr(Texte).Raw());
-        return true;
+        if (Trim(Texte).isEmpty())
+            return Lie(Requete, Requete.LierNull(Parametre));
+        return Lie(Requete, Requete.LierMonnaie(Parametre, StrToCurr(Texte).Raw()));
     case ftFloat: {
         const QString litteral = ZUBValSQL::ValeurChamp(type, Texte);
-        if (litteral != u"NULL")
-            Resultat = JetValeur::DeReel(litteral.toDouble());
-        return true;
+        if (litteral == u"NULL")
+            return Lie(Requete, Requete.LierNull(Parametre));
+        return Lie(Requete, Requete.LierReel(Parametre, litteral.toDouble()));
     }
     case ftBoolean:
-        Resultat = JetValeur::DeBooleen(ZUBValSQL::ValeurChamp(type, Texte) == u"TRUE");
-        return true;
+        return Lie(Requete, Requete.LierEntier(Parametre, Booleen(ZUBValSQL::ValeurChamp(type, Texte) == u"TRUE")));
     default: break;
     }
     if (EstEntierSQL(type)) {
         const QString litteral = ZUBValSQL::ValeurChamp(type, Texte);
         if (litteral == u"NULL")
-            return true;
+            return Lie(Requete, Requete.LierNull(Parametre));
         qint64 entier = 0;
         if (!LireEntier(litteral, entier))
             return false;
-        Resultat = JetValeur::DeEntier(entier);
-        return true;
+        return Lie(Requete, Requete.LierEntier(Parametre, entier));
     }
     // Any other type is written as a quoted text, which the column's affinity converts.
-    Resultat = JetValeur::DeTexte(Texte);
-    return true;
+    return Lie(Requete, Requete.LierTexte(Parametre, Texte));
 }

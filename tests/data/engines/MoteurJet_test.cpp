@@ -339,6 +339,45 @@ TEST_F(MoteurJet, LigneSansEnregistrementNeLitPasLEnregistrementCourant)
     EXPECT_EQ(lignes, QStringList({QStringLiteral("'' '' NULL"), QStringLiteral("'' '' NULL")}));
 }
 
+// A row whose last value sends it down the text path after its first ones were bound to the
+// prepared insert is not written there; the next row, with the values of the row before that,
+// stores its own values, not those the abandoned row left bound.
+TEST_F(MoteurJet, LigneRenvoyeeAuTexteApresSesPremieresValeursLiees)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE RELEVE (REL_CODE COUNTER, REL_LIB TEXT(20), REL_TAUX DOUBLE, "
+                                           "REL_JOUR DATETIME, REL_NB LONG)"));
+    TTableEssai releve(*Base, QStringLiteral("RELEVE"), false);
+    releve.AddField(QStringLiteral("REL_CODE"), ftAutoInc);
+    releve.AddField(QStringLiteral("REL_LIB"), ftString, 20);
+    releve.AddField(QStringLiteral("REL_TAUX"), ftFloat);
+    releve.AddField(QStringLiteral("REL_JOUR"), ftDateTime);
+    releve.AddField(QStringLiteral("REL_NB"), ftInteger);
+    releve.Open();
+    releve.ChampAutoInc = QStringLiteral("REL_CODE");
+    auto& jet = dynamic_cast<TZUBMoteurJet&>(*Base->Moteur());
+    const auto ajouter = [&](const QString& Lib, double Taux, TDateTime Jour, const Variant& Nb, qint64& Code) {
+        TValeursChamps valeurs(releve.FieldCount());
+        valeurs[releve.FieldByName(QStringLiteral("REL_LIB")).Index()] = Variant(Lib);
+        valeurs[releve.FieldByName(QStringLiteral("REL_TAUX")).Index()] = Variant(Taux);
+        valeurs[releve.FieldByName(QStringLiteral("REL_JOUR")).Index()] = Variant(Jour);
+        valeurs[releve.FieldByName(QStringLiteral("REL_NB")).Index()] = Nb;
+        return jet.AjouterSansEnregistrement(releve, valeurs, Code);
+    };
+    const auto lire = [&](qint64 Code) {
+        return LireHorsMoteur(QStringLiteral("SELECT quote(REL_LIB) || ' ' || quote(REL_TAUX) || ' ' || quote(REL_JOUR) || ' ' || "
+                                             "quote(REL_NB) FROM RELEVE WHERE REL_CODE = %1")
+                                  .arg(Code));
+    };
+    const TDateTime jour = EncodeDate(2024, 3, 1);
+    qint64 premier = 0, abandonne = 0, troisieme = 0;
+    ASSERT_TRUE(ajouter(QStringLiteral("a"), 1.5, jour, Variant(7), premier));
+    EXPECT_FALSE(ajouter(QStringLiteral("b"), 2.5, EncodeDate(2025, 1, 2), Variant(QStringLiteral("99999999999999999999")), abandonne));
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT COUNT(*) FROM RELEVE")), QStringLiteral("1"));
+    ASSERT_TRUE(ajouter(QStringLiteral("a"), 1.5, jour, Variant(7), troisieme));
+    EXPECT_EQ(lire(premier), QStringLiteral("'a' 1.5 '2024-03-01 00:00:00' 7"));
+    EXPECT_EQ(lire(troisieme), lire(premier));
+}
+
 // Prepared inserts of two tables and two datasets of one table, one after the other: each row's
 // counter, given back into its dataset, is the row's own in its table.
 TEST_F(MoteurJet, CompteursDesInsertionsPrepareesAlternees)
