@@ -367,6 +367,9 @@ void TSynchroniserEcritureLocale::Finaliser()
         std::lock_guard verrou(FVerrou);
         erreur = FErreurThread;
     }
+    // The copy's rows are written meanwhile when nothing of the closing block goes to the copy.
+    TCopieWebDuRun copie;
+    if (erreur.isEmpty()) copie = DemarrerCopieWeb();
     TRevisionEnCours revision;
     if (erreur.isEmpty()) {
         try {
@@ -408,13 +411,18 @@ void TSynchroniserEcritureLocale::Finaliser()
     QString erreurCopie;
     if (erreur.isEmpty()) {
         try {
-            SynchroniserCopieWeb();
+            if (copie)
+                TerminerCopieWeb(*copie);
+            else
+                SynchroniserCopieWeb();
         } catch (const std::exception& e) {
             erreurCopie = QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour : ") +
                           QString::fromUtf8(e.what());
             ZUBLog::Signaler(erreurCopie);
         }
     }
+    // The dossier's rows went back: so do the copy's, before the run's rows are removed.
+    copie.reset();
     if (!erreur.isEmpty()) {
         try {
             Compenser();

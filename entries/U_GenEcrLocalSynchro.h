@@ -241,9 +241,21 @@ private:
     TRevisionEnCours MettreAJourORIs();
     void EffacerMarquesThread(TZUBDataBase& Base);
     void Compenser();
-    // The web copy (U_GenEcrLocalSynchroWeb.cpp), main thread, once the dossier's rows are
-    // committed, on a connection of the run's own; a failure is raised, the run's marks in the
-    // copy reset.
+    // The web copy (U_GenEcrLocalSynchroWeb.cpp), on a connection of the run's own, committed
+    // once the dossier's rows are; a failure is raised, the run's marks in the copy reset.
+    // Its rows may be written on a thread of their own while the dossier's closing block runs
+    // (DemarrerCopieWeb), when nothing of that block writes to the copy: the copy keeps one
+    // writer, and its transaction is committed only after the dossier's, or rolled back.
+    struct TCopieWebEnCours;
+    // Ends an unfinished copy: its thread joined, its transaction rolled back.
+    struct TFinCopieWeb {
+        void operator()(TCopieWebEnCours* Copie) const;
+    };
+    using TCopieWebDuRun = std::unique_ptr<TCopieWebEnCours, TFinCopieWeb>;
+    bool CopieWebAEcrire() const;
+    TCopieWebDuRun DemarrerCopieWeb();
+    void EcrireCopieWeb(TCopieWebEnCours& Copie);
+    void TerminerCopieWeb(TCopieWebEnCours& Copie);
     void SynchroniserCopieWeb();
     void EffacerMarquesThreadVistane(TZUBDataBase& Copie);
     void SynchroniserComptesVistane(TZUBDataBase& Copie);

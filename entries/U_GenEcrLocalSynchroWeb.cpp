@@ -28,6 +28,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -162,38 +163,111 @@ private:
 
 } // namespace
 
-void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
+// The copy's connection, transaction and writer thread of a run; what failed there, kept for the
+// main thread, which reports it once the dossier's rows are committed.
+struct TSynchroniserEcritureLocale::TCopieWebEnCours {
+    std::unique_ptr<TZUBDataBase> Copie;
+    std::unique_ptr<TZUBTransactionEcriture> Transaction;
+    std::thread Ecrivain;
+    // A failure to reach the copy, raised as it came; a failure of the writing, its cause.
+    std::exception_ptr EchecOuverture, EchecEcriture;
+};
+
+void TSynchroniserEcritureLocale::TFinCopieWeb::operator()(TCopieWebEnCours* Copie) const
 {
-    if (!F.SynchroniserVistane
-        || (F.Ecritures.empty() && F.Lignes.empty() && F.HistoEcritures.empty() && F.HistoLignes.empty()))
-        return;
-    auto copie = OuvrirCopieWebPrivee(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                      NomBaseSynchro(QStringLiteral("DB_D_THREADSYNCHRO_VISTANE")));
-    EffacerMarquesThreadVistane(*copie);
+    if (Copie->Ecrivain.joinable()) Copie->Ecrivain.join();
     try {
-        // The run's entries reach the copy whole or not at all: one transaction holds their
-        // headers, lines, analytic rows and due dates (each part's block sends its statements
-        // into it), so that after a failure the copy lacks the entries the catch-up then copies,
-        // instead of holding headers it would refuse.
-        TZUBTransactionEcriture transaction(*copie);
-        SynchroniserComptesVistane(*copie);
-        SynchroniserEcrituresVistane(*copie);
-        SynchroniserLignesEcritureVistane(*copie);
-        SynchroniserAnalytiqueVistane(*copie);
-        SynchroniserEcheancesVistane(*copie);
-        SynchroniserBalancesVistane(*copie);
-        EffacerMarquesThreadVistane(*copie);
-        transaction.Valider();
+        Copie->Transaction.reset();
+        Copie->Copie.reset();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Copie web : %1").arg(QString::fromUtf8(e.what())));
+    }
+    delete Copie;
+}
+
+bool TSynchroniserEcritureLocale::CopieWebAEcrire() const
+{
+    return F.SynchroniserVistane
+           && !(F.Ecritures.empty() && F.Lignes.empty() && F.HistoEcritures.empty() && F.HistoLignes.empty());
+}
+
+// Started before the dossier's closing block when that block writes nothing to the copy (no
+// lettering, whose copy statements go through the data module's connection) and the copy holds
+// a transaction (on the data web service each part commits on its own: it must not be written
+// before the dossier's rows are); otherwise nothing is started and the copy is written after.
+TSynchroniserEcritureLocale::TCopieWebDuRun TSynchroniserEcritureLocale::DemarrerCopieWeb()
+{
+    if (!CopieWebAEcrire() || !F.Lettrage.isEmpty()) return {};
+    TZUBDataBase& module = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    if (!dynamic_cast<TZUBMoteurMySQL*>(module.Moteur())) return {};
+    TCopieWebDuRun copie(new TCopieWebEnCours);
+    try {
+        copie->Copie = OuvrirCopieWebPrivee(module, NomBaseSynchro(QStringLiteral("DB_D_THREADSYNCHRO_VISTANE")));
+    } catch (const std::exception&) {
+        copie->EchecOuverture = std::current_exception();
+        return copie;
+    }
+    copie->Ecrivain = std::thread([this, &c = *copie] { EcrireCopieWeb(c); });
+    return copie;
+}
+
+// The run's marks left in the copy by an earlier failure go first, then the run's entries,
+// their lines, analytic rows and due dates, in one transaction (each part's block sends its
+// statements into it), so that after a failure the copy lacks the entries the catch-up then
+// copies, instead of holding headers it would refuse.
+void TSynchroniserEcritureLocale::EcrireCopieWeb(TCopieWebEnCours& Copie)
+{
+    try {
+        EffacerMarquesThreadVistane(*Copie.Copie);
+    } catch (const std::exception&) {
+        Copie.EchecOuverture = std::current_exception();
+        return;
+    }
+    try {
+        Copie.Transaction = std::make_unique<TZUBTransactionEcriture>(*Copie.Copie);
+        SynchroniserComptesVistane(*Copie.Copie);
+        SynchroniserEcrituresVistane(*Copie.Copie);
+        SynchroniserLignesEcritureVistane(*Copie.Copie);
+        SynchroniserAnalytiqueVistane(*Copie.Copie);
+        SynchroniserEcheancesVistane(*Copie.Copie);
+    } catch (const std::exception&) {
+        Copie.EchecEcriture = std::current_exception();
+    }
+}
+
+// Main thread, the dossier's rows committed: the balances the copy's rows bring, the marks'
+// reset and the commit, or, after a failure, the rollback and the marks' reset.
+void TSynchroniserEcritureLocale::TerminerCopieWeb(TCopieWebEnCours& Copie)
+{
+    if (Copie.Ecrivain.joinable()) Copie.Ecrivain.join();
+    if (Copie.EchecOuverture) std::rethrow_exception(Copie.EchecOuverture);
+    try {
+        if (Copie.EchecEcriture) std::rethrow_exception(Copie.EchecEcriture);
+        SynchroniserBalancesVistane(*Copie.Copie);
+        EffacerMarquesThreadVistane(*Copie.Copie);
+        Copie.Transaction->Valider();
         F.ComptesVistane.clear();
     } catch (const std::exception& e) {
         const QString cause = QString::fromUtf8(e.what());
+        Copie.Transaction.reset();
         try {
-            EffacerMarquesThreadVistane(*copie);
+            EffacerMarquesThreadVistane(*Copie.Copie);
         } catch (const std::exception& f) {
             throw EGestion(cause + QStringLiteral("\r\n") + QString::fromUtf8(f.what()));
         }
         throw EGestion(cause);
     }
+}
+
+// The copy written after the dossier's rows are committed, on the main thread.
+void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
+{
+    if (!CopieWebAEcrire()) return;
+    const TCopieWebDuRun copie(new TCopieWebEnCours);
+    copie->Copie = OuvrirCopieWebPrivee(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                        NomBaseSynchro(QStringLiteral("DB_D_THREADSYNCHRO_VISTANE")));
+    EcrireCopieWeb(*copie);
+    TerminerCopieWeb(*copie);
 }
 
 void TSynchroniserEcritureLocale::EffacerMarquesThreadVistane(TZUBDataBase& Copie)
