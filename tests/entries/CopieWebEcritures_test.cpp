@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
 #include <utility>
 
 namespace {
@@ -428,6 +430,37 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecApresLeDossier)
     auto rattrapage = this->NouveauGenerateur();
     rattrapage->ChargerEcriture(this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger(), false);
     rattrapage->CopierDansNetvane();
+    this->VerifierCopie();
+}
+
+// The dossier's closing block fails once the copy's rows, written beside it, are sent: the run
+// reports the dossier's failure, the dossier keeps nothing of the run, and neither does the copy,
+// whose transaction goes back with the dossier's.
+TYPED_TEST(CopieWebEcritures, ClotureDuDossierEnEchecPendantLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    this->EcritureOD(g);
+    if (this->HasFatalFailure()) return;
+    std::promise<void> lignesEnvoyees;
+    std::future<void> envoyees = lignesEnvoyees.get_future();
+    int vues = 0;   // the lines, then the due dates: on the copy's writer only
+    TSynchroniserEcritureLocale::SurEtape() = [&lignesEnvoyees, &envoyees, &vues](const QString& Etape) {
+        if (Etape == QStringLiteral("Génération des lignes d'écritures Vistane...") && ++vues == 2) lignesEnvoyees.set_value();
+        if (Etape != QStringLiteral("Finalisation du traitement...")) return;
+        if (envoyees.wait_for(std::chrono::minutes(1)) != std::future_status::ready)
+            ADD_FAILURE() << "the copy's rows were not written during the closing block";
+        throw EGestion(QStringLiteral("panne du dossier"));
+    };
+    const QString message = Message([&g] { g.Synchroniser(false, 0); });
+    TSynchroniserEcritureLocale::SurEtape() = nullptr;
+    EXPECT_EQ(message, QStringLiteral("panne du dossier"));
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 0);
+    this->VerifierCoherence();
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("0")});
     this->VerifierCopie();
 }
 
