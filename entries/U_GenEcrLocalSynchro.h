@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -254,6 +255,12 @@ private:
     using TCopieWebDuRun = std::unique_ptr<TCopieWebEnCours, TFinCopieWeb>;
     bool CopieWebAEcrire() const;
     TCopieWebDuRun DemarrerCopieWeb();
+    // The dossier's code of a line as the lines' step obtains it, for the copy's writer: waited
+    // for until known or the writing steps are through (0 then when the run has none).
+    int CodeLigneDossier(int LeCode);
+    void AttendreFinTraitement();
+    void SignalerFinTraitement();
+    void PublierCodesLignes(const QList<int>& Temporaires, const std::vector<qint64>& Compteurs, std::size_t& Publies);
     void EcrireCopieWeb(TCopieWebEnCours& Copie);
     void TerminerCopieWeb(TCopieWebEnCours& Copie);
     void SynchroniserCopieWeb();
@@ -305,6 +312,14 @@ private:
     bool FUneTransaction = false;
     qint32 FNumeroImport = 0;
     std::thread FThread;
+    // Told when line codes are obtained and when the writing steps are through (FTraitementFini,
+    // under FVerrou).
+    std::condition_variable FCodesPublies;
+    bool FTraitementFini = false;
+    // The writing steps run on the main thread (Executer(false)).
+    bool FSurLeFilPrincipal = false;
+    // The copy's writing under way; ends first, before what its thread reads.
+    TCopieWebDuRun FCopieWeb;
 };
 
 // A random non-zero 32-bit run identifier (stored in the INTEGER columns as its signed pattern).

@@ -191,7 +191,9 @@ bool TSynchroniserEcritureLocale::CopieWebAEcrire() const
            && !(F.Ecritures.empty() && F.Lignes.empty() && F.HistoEcritures.empty() && F.HistoLignes.empty());
 }
 
-// Started before the dossier's closing block when that block writes nothing to the copy (no
+// Started once the dossier's entries are written (a run at once on the main thread, whose line
+// codes are told as they are obtained) or before the dossier's closing block, when that block
+// writes nothing to the copy (no
 // lettering, whose copy statements go through the data module's connection) and the copy holds
 // a transaction (on the data web service each part commits on its own: it must not be written
 // before the dossier's rows are); otherwise nothing is started and the copy is written after.
@@ -228,6 +230,8 @@ void TSynchroniserEcritureLocale::EcrireCopieWeb(TCopieWebEnCours& Copie)
         SynchroniserComptesVistane(*Copie.Copie);
         SynchroniserEcrituresVistane(*Copie.Copie);
         SynchroniserLignesEcritureVistane(*Copie.Copie);
+        // The analytic rows and due dates name codes the last writing steps obtain.
+        AttendreFinTraitement();
         SynchroniserAnalytiqueVistane(*Copie.Copie);
         SynchroniserEcheancesVistane(*Copie.Copie);
     } catch (const std::exception&) {
@@ -341,22 +345,24 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
         IncrementerAvancement();
         if (r.Fin == tfrLigne) {
             // The row ends with the line's code in the dossier and its entry's in the copy.
-            const int ligne = FCodesLe.value(r.LE_CODE, 0);
+            const int ligne = CodeLigneDossier(r.LE_CODE);
             int ecriture = r.EcrCodeCopie;
             if (ligne == 0 || (ecriture == 0 && !EcritureDansLaCopie(r.ECR_CODE, ligne, ecriture))) continue;
             envoi.Ajouter(r, {r.Requete, QString::number(ligne), u", ", QString::number(ecriture), u")"});
             continue;
         }
         int ligne = 0;
-        if (!PremierCode(r.Requete, MotifCodeLigne(), ligne) || FCodesLe.value(ligne, 0) == 0) continue;
+        if (!PremierCode(r.Requete, MotifCodeLigne(), ligne)) continue;
+        const int codeLigne = CodeLigneDossier(ligne);
+        if (codeLigne == 0) continue;
         QString texte = r.Requete;
         int ecriture = 0;
         if (PremierCode(texte, MotifCodeEcriture(), ecriture)) {
             int code = 0;
-            if (!EcritureDansLaCopie(ecriture, FCodesLe.value(ligne), code)) continue;
+            if (!EcritureDansLaCopie(ecriture, codeLigne, code)) continue;
             texte = Remplacer(texte, MotifCodeEcriture(), code);
         }
-        envoi.Ajouter(r, {Remplacer(texte, MotifCodeLigne(), FCodesLe.value(ligne))});
+        envoi.Ajouter(r, {Remplacer(texte, MotifCodeLigne(), codeLigne)});
     }
     envoi.Vider();
     bloc.Valider();
