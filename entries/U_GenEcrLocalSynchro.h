@@ -108,7 +108,17 @@ struct TRequeteVistane {
     // tfrLigne: the entry's code in the copy when the generator knows it, else 0 for the code the
     // run reads back for ECR_CODE.
     int EcrCodeCopie = 0;
+    // tfrLigne: Requete holds the values of the columns every line sets (ColonnesLigneWebCourte),
+    // Rares those of the columns most lines leave at their default (ColonnesRaresLigneWeb), empty
+    // when they all read as their default ("" or 0): such rows go without them when the copy's
+    // table gives those columns that default, a multi-row insert holding no other row.
+    QString Rares;
 };
+// The column lists of a new line's row in the copy, in the order of its values.
+const QStringList& ColonnesLigneWebCourte();
+const QStringList& ColonnesRaresLigneWeb();
+// The literals that column of ColonnesRaresLigneWeb takes when left at its default, each followed by ", ".
+const QString& RaresLigneWebParDefaut();
 // A movement of the copy's balance alone, queued with the entry ECR_CODE brought to the copy
 // (CopierDansNetvane), whose movements the dossier's balance holds already: it goes in the copy
 // step's transaction with the entry's rows, so that a failed step leaves the copy's balance as

@@ -22,12 +22,14 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <exception>
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <vector>
 #include <thread>
 #include <utility>
 
@@ -160,6 +162,84 @@ private:
     QString FInsertion;
     QString FLot;
 };
+
+// The queued rows of new lines as multi-row inserts, in their order, once the text reaches
+// TailleLot: without the columns most lines leave at their default when no row of the statement
+// sets one of them and the copy's table gives them that default (Courtes), else with them.
+class TLotLignesCopie {
+public:
+    TLotLignesCopie(TZUBDataBase& Copie, bool Courtes) : FCopie(Copie), FCourtes(Courtes) {}
+    void Ajouter(const TRequeteVistane& Rang, int Ligne, int Ecriture)
+    {
+        FRangs.push_back({&Rang, Ligne, Ecriture});
+        FTaille += Rang.Requete.size() + (Rang.Rares.isEmpty() ? RaresLigneWebParDefaut() : Rang.Rares).size() + 24;
+        FSansRares = FSansRares && Rang.Rares.isEmpty();
+        if (FTaille >= TailleLot) Vider();
+    }
+    void Vider()
+    {
+        if (FRangs.empty()) return;
+        static const QString courte = QStringLiteral("INSERT INTO LIGNE_ECRITURE (") + ColonnesLigneWebCourte().join(QStringLiteral(", ")) +
+                                      QStringLiteral(", LE_CODE_MDB, ECR_CODE) VALUES ");
+        const bool courtes = FCourtes && FSansRares;
+        QString texte;
+        texte.reserve(FTaille + courte.size() + 1024);
+        texte += courtes ? courte : FRangs.front().Rang->Insertion;
+        for (std::size_t i = 0; i < FRangs.size(); ++i) {
+            const TRangLigne& r = FRangs[i];
+            if (i > 0) texte += u',';
+            texte += r.Rang->Requete;
+            if (!courtes) texte += r.Rang->Rares.isEmpty() ? RaresLigneWebParDefaut() : r.Rang->Rares;
+            texte += QString::number(r.Ligne);
+            texte += QLatin1StringView(", ");
+            texte += QString::number(r.Ecriture);
+            texte += u')';
+        }
+        FRangs.clear();
+        FTaille = 0;
+        FSansRares = true;
+        Envoyer(FCopie, texte);
+    }
+
+private:
+    static constexpr qsizetype TailleLot = 512 * 1024;
+    struct TRangLigne {
+        const TRequeteVistane* Rang;
+        int Ligne, Ecriture;
+    };
+    TZUBDataBase& FCopie;
+    const bool FCourtes;
+    std::vector<TRangLigne> FRangs;
+    qsizetype FTaille = 0;
+    bool FSansRares = true;
+};
+
+// Whether the copy's LIGNE_ECRITURE, on a server, gives each column of ColonnesRaresLigneWeb the
+// value its default literal in a line's row stands for: '' for "", zero for 0.
+bool RaresParDefautDansLaCopie(TZUBDataBase& Copie)
+{
+    if (!dynamic_cast<TZUBMoteurMySQL*>(Copie.Moteur())) return false;
+    const QStringList litteraux = RaresLigneWebParDefaut().split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    const QStringList& colonnes = ColonnesRaresLigneWeb();
+    if (litteraux.size() != colonnes.size()) return false;
+    auto lus = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE "
+                                                          "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'LIGNE_ECRITURE'"),
+                                    true);
+    QHash<QString, QString> defauts;
+    for (lus->First(); !lus->Eof(); lus->Next())
+        if (!lus->Fields(1).IsNull()) defauts.insert(lus->Fields(0).AsString().toUpper(), lus->Fields(1).AsString());
+    for (qsizetype i = 0; i < colonnes.size(); ++i) {
+        const auto defaut = defauts.constFind(colonnes[i]);
+        if (defaut == defauts.cend()) return false;
+        if (litteraux[i] == QStringLiteral("\"\"")) {
+            if (*defaut != QStringLiteral("''") && !defaut->isEmpty()) return false;
+        } else {
+            bool nombre = false;
+            if (litteraux[i] != QStringLiteral("0") || defaut->toDouble(&nombre) != 0.0 || !nombre) return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -341,6 +421,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
     DemarrerAvancement(int(F.LignesVistane.size()), QStringLiteral("Génération des lignes d'écritures Vistane..."));
     TZUBBlocTransactionnel bloc(Copie);
     TEnvoiCopie envoi(Copie);
+    TLotLignesCopie lot(Copie, RaresParDefautDansLaCopie(Copie));
     for (const TRequeteVistane& r : std::as_const(F.LignesVistane)) {
         IncrementerAvancement();
         if (r.Fin == tfrLigne) {
@@ -348,9 +429,11 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
             const int ligne = CodeLigneDossier(r.LE_CODE);
             int ecriture = r.EcrCodeCopie;
             if (ligne == 0 || (ecriture == 0 && !EcritureDansLaCopie(r.ECR_CODE, ligne, ecriture))) continue;
-            envoi.Ajouter(r, {r.Requete, QString::number(ligne), u", ", QString::number(ecriture), u")"});
+            envoi.Vider();
+            lot.Ajouter(r, ligne, ecriture);
             continue;
         }
+        lot.Vider();
         int ligne = 0;
         if (!PremierCode(r.Requete, MotifCodeLigne(), ligne)) continue;
         const int codeLigne = CodeLigneDossier(ligne);
@@ -364,6 +447,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
         }
         envoi.Ajouter(r, {Remplacer(texte, MotifCodeLigne(), codeLigne)});
     }
+    lot.Vider();
     envoi.Vider();
     bloc.Valider();
 }

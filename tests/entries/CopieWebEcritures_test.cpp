@@ -464,6 +464,39 @@ TYPED_TEST(CopieWebEcritures, ClotureDuDossierEnEchecPendantLaCopie)
     this->VerifierCopie();
 }
 
+// A new line's row goes without the columns most lines leave at their default only where no row
+// of its statement sets one and the copy's table gives them that very default: a line with its
+// invoice number beside lines without, then lines without on a copy whose table gives those
+// columns other defaults, all reach the copy as typed.
+TYPED_TEST(CopieWebEcritures, ColonnesParDefautDeLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    for (const bool autresDefauts : {false, true}) {
+        SCOPED_TRACE(autresDefauts);
+        if (autresDefauts)
+            this->SqlCopie(QStringLiteral("ALTER TABLE LIGNE_ECRITURE ALTER LE_FACTURE SET DEFAULT 'F?', ALTER LE_FOLIO SET DEFAULT 7"));
+        TGenererEcritureLocale g(tmgeMultiEcriture);
+        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+        this->EcritureOD(g);
+        if (this->HasFatalFailure()) return;
+        if (!autresDefauts) {
+            ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+            ASSERT_EQ(g.AjouterLigne(10, QStringLiteral("P2"), QStringLiteral("F-12"), QStringLiteral("Ligne"), Mt("50"), Currency(),
+                                     QStringLiteral("606100"), QString(), 1.0, TDateTime(), u'R', Currency(), QString(), QString(),
+                                     QString(), false, Currency(), QString(), QString()),
+                      eeOk);
+            ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "50"), eeOk);
+            ASSERT_EQ(g.Valider(true), eeOk);
+        }
+        EXPECT_EQ(Message([&g] { g.Synchroniser(false, 0); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+    }
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(LE_FACTURE, '|', LE_FOLIO) FROM LIGNE_ECRITURE ORDER BY LE_CODE")),
+              (QStringList{QStringLiteral("|0"), QStringLiteral("|0"), QStringLiteral("F-12|0"), QStringLiteral("|0"),
+                           QStringLiteral("|0"), QStringLiteral("|0")}));
+}
+
 // The queued statements take the codes the run obtained: every entry placeholder the code of
 // the first one; a statement whose entry the run did not write, or whose line it does not know, is
 // not sent; a line statement whose entry the copy lacks is left out and reported (sent, its
