@@ -437,7 +437,7 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecApresLeDossier)
 // copy's lines are sent, or in its lines step, the copy's writer waiting for the lines' codes. The
 // run reports the dossier's failure, the dossier keeps nothing of the run, and neither does the
 // copy, whose transaction goes back with the dossier's; the waiting writer is released.
-TYPED_TEST(CopieWebEcritures, ClotureDuDossierEnEchecPendantLaCopie)
+TYPED_TEST(CopieWebEcritures, DossierEnEchecPendantLaCopie)
 {
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
