@@ -29,9 +29,10 @@
 #include <initializer_list>
 #include <map>
 #include <set>
-#include <vector>
+#include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -289,7 +290,13 @@ TSynchroniserEcritureLocale::TCopieWebDuRun TSynchroniserEcritureLocale::Demarre
         copie->EchecOuverture = std::current_exception();
         return copie;
     }
-    copie->Ecrivain = std::thread([this, &c = *copie] { EcrireCopieWeb(c); });
+    // A writer that cannot be started is the copy's failure, reported as one once the dossier's
+    // rows stand: it neither fails the dossier's run nor cuts its closing stage short.
+    try {
+        copie->Ecrivain = std::thread([this, &c = *copie] { EcrireCopieWeb(c); });
+    } catch (const std::system_error&) {
+        copie->EchecOuverture = std::current_exception();
+    }
     return copie;
 }
 
