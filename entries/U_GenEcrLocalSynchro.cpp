@@ -21,6 +21,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <optional>
@@ -266,6 +267,7 @@ void TSynchroniserEcritureLocale::Executer(bool Asynchrone)
         FThread = std::thread([this] { ExecuterTraitement(); });
         return;
     }
+    FSurLeFilPrincipal = true;
     ExecuterTraitement();
     Finaliser();
     const TAvancementSynchro fin = ObtenirAvancementSynchro();
@@ -339,6 +341,10 @@ void TSynchroniserEcritureLocale::ExecuterTraitement()
         if (FUneTransaction && !FTransaction) transaction.emplace(*FCible);
         SynchroniserEcritures(false);
         SynchroniserEcritures(true);
+        // A run waited for writes on the main thread: the copy's rows are written meanwhile, each
+        // line's once its code is known (as each statement obtains it when the run takes its
+        // codes at insertion, else once the lines' step read them back).
+        if (FSurLeFilPrincipal) FCopieWeb = DemarrerCopieWeb();
         SynchroniserLignes(false);
         SynchroniserLignes(true);
         SynchroniserEcheances();
@@ -351,6 +357,7 @@ void TSynchroniserEcritureLocale::ExecuterTraitement()
         std::lock_guard verrou(FVerrou);
         FErreurThread = QString::fromUtf8(e.what());
     }
+    SignalerFinTraitement();
     FThreadFini = true;
 }
 
@@ -367,6 +374,9 @@ void TSynchroniserEcritureLocale::Finaliser()
         std::lock_guard verrou(FVerrou);
         erreur = FErreurThread;
     }
+    SignalerFinTraitement();
+    // The copy's rows are written meanwhile when nothing of the closing block goes to the copy.
+    if (erreur.isEmpty() && !FCopieWeb) FCopieWeb = DemarrerCopieWeb();
     TRevisionEnCours revision;
     if (erreur.isEmpty()) {
         try {
@@ -408,13 +418,18 @@ void TSynchroniserEcritureLocale::Finaliser()
     QString erreurCopie;
     if (erreur.isEmpty()) {
         try {
-            SynchroniserCopieWeb();
+            if (FCopieWeb)
+                TerminerCopieWeb(*FCopieWeb);
+            else
+                SynchroniserCopieWeb();
         } catch (const std::exception& e) {
             erreurCopie = QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour : ") +
                           QString::fromUtf8(e.what());
             ZUBLog::Signaler(erreurCopie);
         }
     }
+    // The dossier's rows went back: so do the copy's, before the run's rows are removed.
+    FCopieWeb.reset();
     if (!erreur.isEmpty()) {
         try {
             Compenser();
@@ -508,9 +523,12 @@ void TSynchroniserEcritureLocale::RecupererCodesDistants(const QString& Requete,
     if (lus.size() < Attendus)
         throw EGestion(QStringLiteral("Synchronisation : %1 enregistrement(s) relu(s) sur %2")
                            .arg(QString::number(lus.size()), QString::number(Attendus)));
-    std::lock_guard verrou(FVerrou);
-    for (auto it = lus.cbegin(); it != lus.cend(); ++it)
-        if (Codes.contains(it.key())) Codes[it.key()] = it.value();
+    {
+        std::lock_guard verrou(FVerrou);
+        for (auto it = lus.cbegin(); it != lus.cend(); ++it)
+            if (Codes.contains(it.key())) Codes[it.key()] = it.value();
+    }
+    FCodesPublies.notify_all();
 }
 
 // On the server a step that reads its counters sends its statements at once, inside the run's
@@ -528,8 +546,47 @@ void TSynchroniserEcritureLocale::AttribuerCodes(const QList<int>& Temporaires, 
     if (std::size_t(Temporaires.size()) != Compteurs.size())
         throw EGestion(QStringLiteral("Synchronisation : %1 compteur(s) lu(s) sur %2")
                            .arg(QString::number(Compteurs.size()), QString::number(Temporaires.size())));
-    std::lock_guard verrou(FVerrou);
-    for (qsizetype i = 0; i < Temporaires.size(); ++i) Codes[Temporaires[i]] = int(Compteurs[std::size_t(i)]);
+    {
+        std::lock_guard verrou(FVerrou);
+        for (qsizetype i = 0; i < Temporaires.size(); ++i) Codes[Temporaires[i]] = int(Compteurs[std::size_t(i)]);
+    }
+    FCodesPublies.notify_all();
+}
+
+// The codes of the lines the statements sent so far inserted, told to the copy's writer.
+void TSynchroniserEcritureLocale::PublierCodesLignes(const QList<int>& Temporaires, const std::vector<qint64>& Compteurs,
+                                                     std::size_t& Publies)
+{
+    const std::size_t obtenus = std::min(Compteurs.size(), std::size_t(Temporaires.size()));
+    if (obtenus <= Publies) return;
+    {
+        std::lock_guard verrou(FVerrou);
+        for (; Publies < obtenus; ++Publies) FCodesLe[Temporaires[qsizetype(Publies)]] = int(Compteurs[Publies]);
+    }
+    FCodesPublies.notify_all();
+}
+
+int TSynchroniserEcritureLocale::CodeLigneDossier(int LeCode)
+{
+    std::unique_lock verrou(FVerrou);
+    int code = 0;
+    FCodesPublies.wait(verrou, [this, LeCode, &code] { return (code = FCodesLe.value(LeCode, 0)) != 0 || FTraitementFini; });
+    return code;
+}
+
+void TSynchroniserEcritureLocale::AttendreFinTraitement()
+{
+    std::unique_lock verrou(FVerrou);
+    FCodesPublies.wait(verrou, [this] { return FTraitementFini; });
+}
+
+void TSynchroniserEcritureLocale::SignalerFinTraitement()
+{
+    {
+        std::lock_guard verrou(FVerrou);
+        FTraitementFini = true;
+    }
+    FCodesPublies.notify_all();
 }
 
 void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
@@ -598,6 +655,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
     TInsertionEnMasse insertions(*FCible, table);
     if (FCodesALInsertion) insertions.LireLesCompteurs(Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"));
     QList<int> temporaires;
+    std::size_t publies = 0;
     TLigneAEcrire colonnes;
     for (auto it = lignes.crbegin(); it != lignes.crend(); ++it) {
         const auto& [code, l] = *it;
@@ -612,6 +670,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
             if (insertion) {
                 insertions.Ajouter(colonnes);
                 temporaires << code;
+                if (FCodesALInsertion) PublierCodesLignes(temporaires, insertions.Compteurs(), publies);
             } else
                 EcrireSynchro(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
             inserees += insertion;

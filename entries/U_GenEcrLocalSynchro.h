@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,7 +108,17 @@ struct TRequeteVistane {
     // tfrLigne: the entry's code in the copy when the generator knows it, else 0 for the code the
     // run reads back for ECR_CODE.
     int EcrCodeCopie = 0;
+    // tfrLigne: Requete holds the values of the columns every line sets (ColonnesLigneWebCourte),
+    // Rares those of the columns most lines leave at their default (ColonnesRaresLigneWeb), empty
+    // when they all read as their default ("" or 0): such rows go without them when the copy's
+    // table gives those columns that default, a multi-row insert holding no other row.
+    QString Rares;
 };
+// The column lists of a new line's row in the copy, in the order of its values.
+const QStringList& ColonnesLigneWebCourte();
+const QStringList& ColonnesRaresLigneWeb();
+// The literals that column of ColonnesRaresLigneWeb takes when left at its default, each followed by ", ".
+const QString& RaresLigneWebParDefaut();
 // A movement of the copy's balance alone, queued with the entry ECR_CODE brought to the copy
 // (CopierDansNetvane), whose movements the dossier's balance holds already: it goes in the copy
 // step's transaction with the entry's rows, so that a failed step leaves the copy's balance as
@@ -241,9 +252,27 @@ private:
     TRevisionEnCours MettreAJourORIs();
     void EffacerMarquesThread(TZUBDataBase& Base);
     void Compenser();
-    // The web copy (U_GenEcrLocalSynchroWeb.cpp), main thread, once the dossier's rows are
-    // committed, on a connection of the run's own; a failure is raised, the run's marks in the
-    // copy reset.
+    // The web copy (U_GenEcrLocalSynchroWeb.cpp), on a connection of the run's own, committed
+    // once the dossier's rows are; a failure is raised, the run's marks in the copy reset.
+    // Its rows may be written on a thread of their own while the dossier's closing block runs
+    // (DemarrerCopieWeb), when nothing of that block writes to the copy: the copy keeps one
+    // writer, and its transaction is committed only after the dossier's, or rolled back.
+    struct TCopieWebEnCours;
+    // Ends an unfinished copy: its thread joined, its transaction rolled back.
+    struct TFinCopieWeb {
+        void operator()(TCopieWebEnCours* Copie) const;
+    };
+    using TCopieWebDuRun = std::unique_ptr<TCopieWebEnCours, TFinCopieWeb>;
+    bool CopieWebAEcrire() const;
+    TCopieWebDuRun DemarrerCopieWeb();
+    // The dossier's code of a line as the lines' step obtains it, for the copy's writer: waited
+    // for until known or the writing steps are through (0 then when the run has none).
+    int CodeLigneDossier(int LeCode);
+    void AttendreFinTraitement();
+    void SignalerFinTraitement();
+    void PublierCodesLignes(const QList<int>& Temporaires, const std::vector<qint64>& Compteurs, std::size_t& Publies);
+    void EcrireCopieWeb(TCopieWebEnCours& Copie);
+    void TerminerCopieWeb(TCopieWebEnCours& Copie);
     void SynchroniserCopieWeb();
     void EffacerMarquesThreadVistane(TZUBDataBase& Copie);
     void SynchroniserComptesVistane(TZUBDataBase& Copie);
@@ -293,6 +322,14 @@ private:
     bool FUneTransaction = false;
     qint32 FNumeroImport = 0;
     std::thread FThread;
+    // Told when line codes are obtained and when the writing steps are through (FTraitementFini,
+    // under FVerrou).
+    std::condition_variable FCodesPublies;
+    bool FTraitementFini = false;
+    // The writing steps run on the main thread (Executer(false)).
+    bool FSurLeFilPrincipal = false;
+    // The copy's writing under way; ends first, before what its thread reads.
+    TCopieWebDuRun FCopieWeb;
 };
 
 // A random non-zero 32-bit run identifier (stored in the INTEGER columns as its signed pattern).

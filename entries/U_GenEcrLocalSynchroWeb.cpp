@@ -22,13 +22,17 @@
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <exception>
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -160,40 +164,201 @@ private:
     QString FLot;
 };
 
+// The queued rows of new lines as multi-row inserts, in their order, once the text reaches
+// TailleLot: without the columns most lines leave at their default when no row of the statement
+// sets one of them and the copy's table gives them that default (Courtes), else with them.
+class TLotLignesCopie {
+public:
+    TLotLignesCopie(TZUBDataBase& Copie, bool Courtes) : FCopie(Copie), FCourtes(Courtes) {}
+    void Ajouter(const TRequeteVistane& Rang, int Ligne, int Ecriture)
+    {
+        FRangs.push_back({&Rang, Ligne, Ecriture});
+        FTaille += Rang.Requete.size() + (Rang.Rares.isEmpty() ? RaresLigneWebParDefaut() : Rang.Rares).size() + 24;
+        FSansRares = FSansRares && Rang.Rares.isEmpty();
+        if (FTaille >= TailleLot) Vider();
+    }
+    void Vider()
+    {
+        if (FRangs.empty()) return;
+        static const QString courte = QStringLiteral("INSERT INTO LIGNE_ECRITURE (") + ColonnesLigneWebCourte().join(QStringLiteral(", ")) +
+                                      QStringLiteral(", LE_CODE_MDB, ECR_CODE) VALUES ");
+        const bool courtes = FCourtes && FSansRares;
+        QString texte;
+        texte.reserve(FTaille + courte.size() + 1024);
+        texte += courtes ? courte : FRangs.front().Rang->Insertion;
+        for (std::size_t i = 0; i < FRangs.size(); ++i) {
+            const TRangLigne& r = FRangs[i];
+            if (i > 0) texte += u',';
+            texte += r.Rang->Requete;
+            if (!courtes) texte += r.Rang->Rares.isEmpty() ? RaresLigneWebParDefaut() : r.Rang->Rares;
+            texte += QString::number(r.Ligne);
+            texte += QLatin1StringView(", ");
+            texte += QString::number(r.Ecriture);
+            texte += u')';
+        }
+        FRangs.clear();
+        FTaille = 0;
+        FSansRares = true;
+        Envoyer(FCopie, texte);
+    }
+
+private:
+    static constexpr qsizetype TailleLot = 512 * 1024;
+    struct TRangLigne {
+        const TRequeteVistane* Rang;
+        int Ligne, Ecriture;
+    };
+    TZUBDataBase& FCopie;
+    const bool FCourtes;
+    std::vector<TRangLigne> FRangs;
+    qsizetype FTaille = 0;
+    bool FSansRares = true;
+};
+
+// Whether the copy's LIGNE_ECRITURE, on a server, gives each column of ColonnesRaresLigneWeb the
+// value its default literal in a line's row stands for: '' for "", zero for 0.
+bool RaresParDefautDansLaCopie(TZUBDataBase& Copie)
+{
+    if (!dynamic_cast<TZUBMoteurMySQL*>(Copie.Moteur())) return false;
+    const QStringList litteraux = RaresLigneWebParDefaut().split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    const QStringList& colonnes = ColonnesRaresLigneWeb();
+    if (litteraux.size() != colonnes.size()) return false;
+    auto lus = ZUBBdd::CreerRequete(Copie, QStringLiteral("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE "
+                                                          "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'LIGNE_ECRITURE'"),
+                                    true);
+    QHash<QString, QString> defauts;
+    for (lus->First(); !lus->Eof(); lus->Next())
+        if (!lus->Fields(1).IsNull()) defauts.insert(lus->Fields(0).AsString().toUpper(), lus->Fields(1).AsString());
+    for (qsizetype i = 0; i < colonnes.size(); ++i) {
+        const auto defaut = defauts.constFind(colonnes[i]);
+        if (defaut == defauts.cend()) return false;
+        if (litteraux[i] == QStringLiteral("\"\"")) {
+            if (*defaut != QStringLiteral("''") && !defaut->isEmpty()) return false;
+        } else {
+            bool nombre = false;
+            if (litteraux[i] != QStringLiteral("0") || defaut->toDouble(&nombre) != 0.0 || !nombre) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
+// The copy's connection, transaction and writer thread of a run; what failed there, kept for the
+// main thread, which reports it once the dossier's rows are committed.
+struct TSynchroniserEcritureLocale::TCopieWebEnCours {
+    std::unique_ptr<TZUBDataBase> Copie;
+    std::unique_ptr<TZUBTransactionEcriture> Transaction;
+    std::thread Ecrivain;
+    // A failure to reach the copy, raised as it came; a failure of the writing, its cause.
+    std::exception_ptr EchecOuverture, EchecEcriture;
+};
+
+void TSynchroniserEcritureLocale::TFinCopieWeb::operator()(TCopieWebEnCours* Copie) const
 {
-    if (!F.SynchroniserVistane
-        || (F.Ecritures.empty() && F.Lignes.empty() && F.HistoEcritures.empty() && F.HistoLignes.empty()))
-        return;
-    auto copie = OuvrirCopieWebPrivee(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                      NomBaseSynchro(QStringLiteral("DB_D_THREADSYNCHRO_VISTANE")));
-    EffacerMarquesThreadVistane(*copie);
+    if (Copie->Ecrivain.joinable()) Copie->Ecrivain.join();
     try {
-        // The run's entries reach the copy whole or not at all: one transaction holds their
-        // headers, lines, analytic rows and due dates (each part's block sends its statements
-        // into it), so that after a failure the copy lacks the entries the catch-up then copies,
-        // instead of holding headers it would refuse.
-        TZUBTransactionEcriture transaction(*copie);
-        SynchroniserComptesVistane(*copie);
-        SynchroniserEcrituresVistane(*copie);
-        SynchroniserLignesEcritureVistane(*copie);
-        SynchroniserAnalytiqueVistane(*copie);
-        SynchroniserEcheancesVistane(*copie);
-        SynchroniserBalancesVistane(*copie);
-        EffacerMarquesThreadVistane(*copie);
-        transaction.Valider();
+        Copie->Transaction.reset();
+        Copie->Copie.reset();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Copie web : %1").arg(QString::fromUtf8(e.what())));
+    }
+    delete Copie;
+}
+
+bool TSynchroniserEcritureLocale::CopieWebAEcrire() const
+{
+    return F.SynchroniserVistane
+           && !(F.Ecritures.empty() && F.Lignes.empty() && F.HistoEcritures.empty() && F.HistoLignes.empty());
+}
+
+// Started once the dossier's entries are written (a run at once on the main thread, whose line
+// codes are told as they are obtained) or before the dossier's closing block, when that block
+// writes nothing to the copy (no
+// lettering, whose copy statements go through the data module's connection) and the copy holds
+// a transaction (on the data web service each part commits on its own: it must not be written
+// before the dossier's rows are); otherwise nothing is started and the copy is written after.
+TSynchroniserEcritureLocale::TCopieWebDuRun TSynchroniserEcritureLocale::DemarrerCopieWeb()
+{
+    if (!CopieWebAEcrire() || !F.Lettrage.isEmpty()) return {};
+    TZUBDataBase& module = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    if (!dynamic_cast<TZUBMoteurMySQL*>(module.Moteur())) return {};
+    TCopieWebDuRun copie(new TCopieWebEnCours);
+    try {
+        copie->Copie = OuvrirCopieWebPrivee(module, NomBaseSynchro(QStringLiteral("DB_D_THREADSYNCHRO_VISTANE")));
+    } catch (const std::exception&) {
+        copie->EchecOuverture = std::current_exception();
+        return copie;
+    }
+    // A writer that cannot be started is the copy's failure, reported as one once the dossier's
+    // rows stand: it neither fails the dossier's run nor cuts its closing stage short.
+    try {
+        copie->Ecrivain = std::thread([this, &c = *copie] { EcrireCopieWeb(c); });
+    } catch (const std::system_error&) {
+        copie->EchecOuverture = std::current_exception();
+    }
+    return copie;
+}
+
+// The run's marks left in the copy by an earlier failure go first, then the run's entries,
+// their lines, analytic rows and due dates, in one transaction (each part's block sends its
+// statements into it), so that after a failure the copy lacks the entries the catch-up then
+// copies, instead of holding headers it would refuse.
+void TSynchroniserEcritureLocale::EcrireCopieWeb(TCopieWebEnCours& Copie)
+{
+    try {
+        EffacerMarquesThreadVistane(*Copie.Copie);
+    } catch (const std::exception&) {
+        Copie.EchecOuverture = std::current_exception();
+        return;
+    }
+    try {
+        Copie.Transaction = std::make_unique<TZUBTransactionEcriture>(*Copie.Copie);
+        SynchroniserComptesVistane(*Copie.Copie);
+        SynchroniserEcrituresVistane(*Copie.Copie);
+        SynchroniserLignesEcritureVistane(*Copie.Copie);
+        // The analytic rows and due dates name codes the last writing steps obtain.
+        AttendreFinTraitement();
+        SynchroniserAnalytiqueVistane(*Copie.Copie);
+        SynchroniserEcheancesVistane(*Copie.Copie);
+    } catch (const std::exception&) {
+        Copie.EchecEcriture = std::current_exception();
+    }
+}
+
+// Main thread, the dossier's rows committed: the balances the copy's rows bring, the marks'
+// reset and the commit, or, after a failure, the rollback and the marks' reset.
+void TSynchroniserEcritureLocale::TerminerCopieWeb(TCopieWebEnCours& Copie)
+{
+    if (Copie.Ecrivain.joinable()) Copie.Ecrivain.join();
+    if (Copie.EchecOuverture) std::rethrow_exception(Copie.EchecOuverture);
+    try {
+        if (Copie.EchecEcriture) std::rethrow_exception(Copie.EchecEcriture);
+        SynchroniserBalancesVistane(*Copie.Copie);
+        EffacerMarquesThreadVistane(*Copie.Copie);
+        Copie.Transaction->Valider();
         F.ComptesVistane.clear();
     } catch (const std::exception& e) {
         const QString cause = QString::fromUtf8(e.what());
+        Copie.Transaction.reset();
         try {
-            EffacerMarquesThreadVistane(*copie);
+            EffacerMarquesThreadVistane(*Copie.Copie);
         } catch (const std::exception& f) {
             throw EGestion(cause + QStringLiteral("\r\n") + QString::fromUtf8(f.what()));
         }
         throw EGestion(cause);
     }
+}
+
+// The copy written after the dossier's rows are committed, on the main thread.
+void TSynchroniserEcritureLocale::SynchroniserCopieWeb()
+{
+    if (!CopieWebAEcrire()) return;
+    const TCopieWebDuRun copie(new TCopieWebEnCours);
+    copie->Copie = OuvrirCopieWebPrivee(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                        NomBaseSynchro(QStringLiteral("DB_D_THREADSYNCHRO_VISTANE")));
+    EcrireCopieWeb(*copie);
+    TerminerCopieWeb(*copie);
 }
 
 void TSynchroniserEcritureLocale::EffacerMarquesThreadVistane(TZUBDataBase& Copie)
@@ -263,27 +428,33 @@ void TSynchroniserEcritureLocale::SynchroniserLignesEcritureVistane(TZUBDataBase
     DemarrerAvancement(int(F.LignesVistane.size()), QStringLiteral("Génération des lignes d'écritures Vistane..."));
     TZUBBlocTransactionnel bloc(Copie);
     TEnvoiCopie envoi(Copie);
+    TLotLignesCopie lot(Copie, RaresParDefautDansLaCopie(Copie));
     for (const TRequeteVistane& r : std::as_const(F.LignesVistane)) {
         IncrementerAvancement();
         if (r.Fin == tfrLigne) {
             // The row ends with the line's code in the dossier and its entry's in the copy.
-            const int ligne = FCodesLe.value(r.LE_CODE, 0);
+            const int ligne = CodeLigneDossier(r.LE_CODE);
             int ecriture = r.EcrCodeCopie;
             if (ligne == 0 || (ecriture == 0 && !EcritureDansLaCopie(r.ECR_CODE, ligne, ecriture))) continue;
-            envoi.Ajouter(r, {r.Requete, QString::number(ligne), u", ", QString::number(ecriture), u")"});
+            envoi.Vider();
+            lot.Ajouter(r, ligne, ecriture);
             continue;
         }
+        lot.Vider();
         int ligne = 0;
-        if (!PremierCode(r.Requete, MotifCodeLigne(), ligne) || FCodesLe.value(ligne, 0) == 0) continue;
+        if (!PremierCode(r.Requete, MotifCodeLigne(), ligne)) continue;
+        const int codeLigne = CodeLigneDossier(ligne);
+        if (codeLigne == 0) continue;
         QString texte = r.Requete;
         int ecriture = 0;
         if (PremierCode(texte, MotifCodeEcriture(), ecriture)) {
             int code = 0;
-            if (!EcritureDansLaCopie(ecriture, FCodesLe.value(ligne), code)) continue;
+            if (!EcritureDansLaCopie(ecriture, codeLigne, code)) continue;
             texte = Remplacer(texte, MotifCodeEcriture(), code);
         }
-        envoi.Ajouter(r, {Remplacer(texte, MotifCodeLigne(), FCodesLe.value(ligne))});
+        envoi.Ajouter(r, {Remplacer(texte, MotifCodeLigne(), codeLigne)});
     }
+    lot.Vider();
     envoi.Vider();
     bloc.Valider();
 }

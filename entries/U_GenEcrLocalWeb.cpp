@@ -93,6 +93,8 @@ const QStringList& ColonnesLigneWeb()
     return colonnes;
 }
 
+bool ColonneRare(const QString& Colonne) { return ColonnesRaresLigneWeb().contains(Colonne); }
+
 // A text field of a line, written as the copy holds it (TexteChampCopieWeb), and a whole number.
 struct TChampTexte {
     const QString& Valeur;
@@ -164,7 +166,61 @@ struct TRangEnPlace {
     }
 };
 
+// A new line's values written in place: those of the columns most lines leave at their default
+// apart, kept only when one of them is not.
+struct TRangLigneEnPlace {
+    QString& Texte;
+    QString& Rares;
+    qsizetype Colonne = 0;
+    bool RaresParDefaut = true;
+    template <class TValeur>
+    void operator()(TValeur&& Valeur)
+    {
+        if (!ColonneRare(ColonnesLigneWeb()[Colonne++])) {
+            TRangEnPlace{Texte}(std::forward<TValeur>(Valeur));
+            return;
+        }
+        const qsizetype debut = Rares.size();
+        TRangEnPlace{Rares}(std::forward<TValeur>(Valeur));
+        const QStringView ecrit = QStringView(Rares).sliced(debut);
+        if (ecrit != QLatin1StringView("\"\", ") && ecrit != QLatin1StringView("0, ")) RaresParDefaut = false;
+    }
+};
+
 } // namespace
+
+const QStringList& ColonnesRaresLigneWeb()
+{
+    static const QStringList colonnes{
+        QStringLiteral("LE_LET"),         QStringLiteral("LE_LETP1"),   QStringLiteral("LE_VAL_ECR"), QStringLiteral("LE_FOLIO"),
+        QStringLiteral("LE_BQE_DOSSIER"), QStringLiteral("LE_BQE_TIERS"), QStringLiteral("LE_QTE"),   QStringLiteral("UN_CODE"),
+        QStringLiteral("LE_CPT_TRF"),     QStringLiteral("TVA_CODE"),   QStringLiteral("LE_GED"),     QStringLiteral("LE_LET_PARTIEL"),
+        QStringLiteral("LE_QTE2"),        QStringLiteral("UN_CODE2"),   QStringLiteral("LE_FACTURE"),
+    };
+    return colonnes;
+}
+
+const QStringList& ColonnesLigneWebCourte()
+{
+    static const QStringList colonnes = [] {
+        QStringList c;
+        for (const QString& colonne : ColonnesLigneWeb())
+            if (!ColonneRare(colonne)) c << colonne;
+        return c;
+    }();
+    return colonnes;
+}
+
+// Those of a line that sets none of them.
+const QString& RaresLigneWebParDefaut()
+{
+    static const QString texte = [] {
+        QString courte, rares;
+        ValeursLigneWeb(TLigneEcriture{}, Currency(), Currency(), TRangLigneEnPlace{courte, rares});
+        return rares;
+    }();
+    return texte;
+}
 
 // A line new to the dossier is in no copy: its first posting queues its row for a multi-row
 // insert. A line the copy may hold, and a new line posted again, queue the row's update, then
@@ -176,14 +232,16 @@ void TGenererEcritureLocale::MettreEnFileLigneWeb(const TLigneEcriture& L, Curre
     if (L.LE_CODE < 0 && !FLignesCopieInserees.contains(L.LE_CODE)) {
         // The row's values, the run adding the line's code in the dossier and the entry's in the copy.
         static const QString insertion = QStringLiteral("INSERT INTO LIGNE_ECRITURE (") +
-                                         ColonnesLigneWeb().join(QStringLiteral(", ")) +
+                                         (ColonnesLigneWebCourte() + ColonnesRaresLigneWeb()).join(QStringLiteral(", ")) +
                                          QStringLiteral(", LE_CODE_MDB, ECR_CODE) VALUES ");
         FLignesCopieInserees.insert(L.LE_CODE);
         TRequeteVistane rang;
         rang.ECR_CODE = FEcriture.ECR_CODE;
-        rang.Requete.reserve(320);
+        rang.Requete.reserve(200);
         rang.Requete += u'(';
-        ValeursLigneWeb(L, DebPiv, CrePiv, TRangEnPlace{rang.Requete});
+        TRangLigneEnPlace valeurs{rang.Requete, rang.Rares};
+        ValeursLigneWeb(L, DebPiv, CrePiv, valeurs);
+        if (valeurs.RaresParDefaut) rang.Rares.clear();
         rang.Insertion = insertion;
         rang.Fin = tfrLigne;
         rang.LE_CODE = L.LE_CODE;

@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
 #include <utility>
 
 namespace {
@@ -429,6 +431,93 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecApresLeDossier)
     rattrapage->ChargerEcriture(this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger(), false);
     rattrapage->CopierDansNetvane();
     this->VerifierCopie();
+}
+
+// The dossier fails while the copy's rows are written beside it: in its closing block, once the
+// copy's lines are sent, or in its lines step, the copy's writer waiting for the lines' codes. The
+// run reports the dossier's failure, the dossier keeps nothing of the run, and neither does the
+// copy, whose transaction goes back with the dossier's; the waiting writer is released.
+TYPED_TEST(CopieWebEcritures, DossierEnEchecPendantLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    // The dossier's step that fails, once the copy's writer has begun its lines (1) or its due
+    // dates (2), which have the same caption.
+    const std::pair<const char*, int> pannes[] = {{"Finalisation du traitement...", 2}, {"Génération des lignes d'écritures...", 1}};
+    for (const auto& [etapeEnPanne, vuesAttendues] : pannes) {
+        SCOPED_TRACE(etapeEnPanne);
+        TGenererEcritureLocale g(tmgeMultiEcriture);
+        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+        this->EcritureOD(g);
+        if (this->HasFatalFailure()) return;
+        std::promise<void> copieEnCours;
+        std::future<void> enCours = copieEnCours.get_future();
+        int vues = 0;   // on the copy's writer only
+        TSynchroniserEcritureLocale::SurEtape() = [&, etape = QString::fromUtf8(etapeEnPanne),
+                                                   attendues = vuesAttendues](const QString& Etape) {
+            if (Etape == QStringLiteral("Génération des lignes d'écritures Vistane...") && ++vues == attendues)
+                copieEnCours.set_value();
+            if (Etape != etape) return;
+            if (enCours.wait_for(std::chrono::minutes(1)) != std::future_status::ready)
+                ADD_FAILURE() << "the copy's rows were not under way when the dossier failed";
+            throw EGestion(QStringLiteral("panne du dossier"));
+        };
+        const QString message = Message([&g] { g.Synchroniser(false, 0); });
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        EXPECT_EQ(message, QStringLiteral("panne du dossier"));
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 0);
+        this->VerifierCoherence();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("0")});
+        this->VerifierCopie();
+    }
+}
+
+// A new line's row goes without the columns most lines leave at their default only where no row
+// of its statement sets one and the copy's table gives them that very default: a line with its
+// invoice number beside lines without, then lines without on a copy whose table gives one of
+// those columns another default, a NULL default (the server names it 'NULL', not '') or none,
+// all reach the copy as typed.
+TYPED_TEST(CopieWebEcritures, ColonnesParDefautDeLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    struct TCas {
+        const char* Table;   // the copy's table for the run, then as it was
+        const char* Retour;
+    };
+    const TCas cas[] = {
+        {"", ""},
+        {"ALTER LE_FACTURE SET DEFAULT 'F?', ALTER LE_FOLIO SET DEFAULT 7", "ALTER LE_FACTURE SET DEFAULT '', ALTER LE_FOLIO SET DEFAULT 0"},
+        {"MODIFY LE_GED VARCHAR(32) NULL DEFAULT NULL", "MODIFY LE_GED VARCHAR(32) NULL DEFAULT ''"},
+        {"MODIFY LE_CPT_TRF VARCHAR(13) NOT NULL", "MODIFY LE_CPT_TRF VARCHAR(13) NULL DEFAULT ''"},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Table);
+        const bool autresDefauts = *c.Table != 0;
+        if (autresDefauts) this->SqlCopie(QStringLiteral("ALTER TABLE LIGNE_ECRITURE ") + QLatin1String(c.Table));
+        TGenererEcritureLocale g(tmgeMultiEcriture);
+        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+        this->EcritureOD(g);
+        if (this->HasFatalFailure()) return;
+        if (!autresDefauts) {
+            ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+            ASSERT_EQ(g.AjouterLigne(10, QStringLiteral("P2"), QStringLiteral("F-12"), QStringLiteral("Ligne"), Mt("50"), Currency(),
+                                     QStringLiteral("606100"), QString(), 1.0, TDateTime(), u'R', Currency(), QString(), QString(),
+                                     QString(), false, Currency(), QString(), QString()),
+                      eeOk);
+            ASSERT_EQ(this->Ligne(g, 10, "512000", "0", "50"), eeOk);
+            ASSERT_EQ(g.Valider(true), eeOk);
+        }
+        EXPECT_EQ(Message([&g] { g.Synchroniser(false, 0); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+        if (autresDefauts) this->SqlCopie(QStringLiteral("ALTER TABLE LIGNE_ECRITURE ") + QLatin1String(c.Retour));
+    }
+    QStringList attendues(10, QStringLiteral("|0||"));
+    attendues[2] = QStringLiteral("F-12|0||");
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(LE_FACTURE, '|', LE_FOLIO, '|', IFNULL(LE_GED, 'NULL'), '|', "
+                                             "LE_CPT_TRF) FROM LIGNE_ECRITURE ORDER BY LE_CODE")),
+              attendues);
 }
 
 // The queued statements take the codes the run obtained: every entry placeholder the code of
