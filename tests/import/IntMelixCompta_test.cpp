@@ -312,8 +312,8 @@ TYPED_TEST(ImportFichier, MessagesDuCompteUneFoisAvecLeurLigne)
                               QStringLiteral("3")};
     const QString origine = QStringLiteral("fichier entrees.txt, ligne %1 (ligne %2 du fichier d'interface)");
     for (const bool depuisEntrees : {false, true}) {
-        const QString ligne2 = depuisEntrees ? origine.arg(11).arg(2) : QStringLiteral("Ligne 2");
-        const QString ligne3 = depuisEntrees ? origine.arg(12).arg(3) : QStringLiteral("Ligne 3");
+        const QString ligne2 = depuisEntrees ? origine.arg(QString::number(11), QString::number(2)) : QStringLiteral("Ligne 2");
+        const QString ligne3 = depuisEntrees ? origine.arg(QString::number(12), QString::number(3)) : QStringLiteral("Ligne 3");
         this->CompteRendu.Clear();
         if (depuisEntrees)
             this->Import->SetOrigineLignes({QStringLiteral("entrees.txt"), {0, 11, 12, 0}, 0});
