@@ -323,6 +323,7 @@ std::unique_ptr<TZUBMoteurJet::TInsertionBloc> TZUBMoteurJet::PreparerInsertionB
     QStringList noms;
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         const TField& champ = ZUBDataSet.Fields(i);
+        insertion->Champs << champ.FieldName();
         if (ZUBDataSet.EstChampCalcule(champ) || !colonnesTable.contains(champ.FieldName(), Qt::CaseInsensitive)) {
             insertion->Mappage.push_back(-1);
             continue;
@@ -337,14 +338,29 @@ std::unique_ptr<TZUBMoteurJet::TInsertionBloc> TZUBMoteurJet::PreparerInsertionB
     const QStringList lignes(NbLignes, ligne);
     insertion->Requete = Preparer(QStringLiteral("INSERT INTO [%1] (%2) VALUES %3")
                                       .arg(insertion->Table, noms.join(u','), lignes.join(u',')));
+    insertion->DataSet = &ZUBDataSet;
+    insertion->MarqueChamps = ZUBDataSet.FieldsStamp();
     return insertion;
 }
 
-bool TZUBMoteurJet::InsertionBlocValable(const TInsertionBloc* Insertion, TZUBDataSet& ZUBDataSet, int NbLignes)
+bool TZUBMoteurJet::TInsertionBloc::PourChampsDe(const TZUBDataSet& ZUBDataSet)
+{
+    if (DataSet == &ZUBDataSet && MarqueChamps == ZUBDataSet.FieldsStamp())
+        return true;
+    if (Champs.size() != ZUBDataSet.FieldCount())
+        return false;
+    for (int i = 0; i < ZUBDataSet.FieldCount(); ++i)
+        if (ZUBDataSet.Fields(i).FieldName() != Champs[i])
+            return false;
+    DataSet = &ZUBDataSet;
+    MarqueChamps = ZUBDataSet.FieldsStamp();
+    return true;
+}
+
+bool TZUBMoteurJet::InsertionBlocValable(TInsertionBloc* Insertion, TZUBDataSet& ZUBDataSet, int NbLignes)
 {
     return Insertion && Insertion->NbLignes == NbLignes
-           && Insertion->Table.compare(ZUBDataSet.NomTable(false), Qt::CaseInsensitive) == 0
-           && Insertion->Mappage.size() == static_cast<std::size_t>(ZUBDataSet.FieldCount());
+           && Insertion->Table.compare(ZUBDataSet.NomTable(false), Qt::CaseInsensitive) == 0 && Insertion->PourChampsDe(ZUBDataSet);
 }
 
 // A value the caller's array does not give is the field's own.

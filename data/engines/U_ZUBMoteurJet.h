@@ -86,10 +86,17 @@ private:
         std::vector<int> Mappage;
         int NbLignes = 1;
         int NbParametres = 0;
+        // The dataset's field names it was built for, and the dataset and the mark of its fields
+        // the names were last found equal on: the same again needs no comparison of the names.
+        QStringList Champs;
+        const TZUBDataSet* DataSet = nullptr;
+        std::uint64_t MarqueChamps = 0;
+        // Built for these fields, in this order (a mapping by position serves no other).
+        bool PourChampsDe(const TZUBDataSet& ZUBDataSet);
     };
     QString AliasRelie() const;
     std::unique_ptr<TInsertionBloc> PreparerInsertionBloc(TZUBDataSet& ZUBDataSet, int NbLignes);
-    static bool InsertionBlocValable(const TInsertionBloc* Insertion, TZUBDataSet& ZUBDataSet, int NbLignes);
+    static bool InsertionBlocValable(TInsertionBloc* Insertion, TZUBDataSet& ZUBDataSet, int NbLignes);
     void LierLigneBloc(TInsertionBloc& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, int Ligne);
     void AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
 
@@ -99,12 +106,7 @@ private:
     // default NULL.
     enum class TVideNul : char { Toujours, Jamais, SelonChamp };
     struct TInsertionCompteur : TInsertionBloc {
-        QStringList Champs;
         std::vector<TVideNul> VideNul;
-        // The dataset and the mark of its fields the names were last found equal on: the same
-        // again needs no comparison of the names.
-        const TZUBDataSet* DataSet = nullptr;
-        std::uint64_t MarqueChamps = 0;
         // The dataset's counter field when it was built (its name and position) and whether that
         // column is the rowid, so that a row's counter is the rowid SQLite gives back.
         QString NomCompteur;

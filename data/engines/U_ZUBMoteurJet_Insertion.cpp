@@ -202,18 +202,8 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
             && connue->Table.compare(table, Qt::CaseInsensitive) == 0)
             return connue.get();
     std::unique_ptr<TInsertionCompteur>& place = FInsertionsCompteur[UpperCase(table)];
-    if (place && place->DataSet == &ZUBDataSet && place->MarqueChamps == ZUBDataSet.FieldsStamp())
+    if (place && place->PourChampsDe(ZUBDataSet))
         return place.get();
-    if (place && place->Champs.size() == ZUBDataSet.FieldCount()) {
-        bool memes = true;
-        for (int i = 0; i < ZUBDataSet.FieldCount() && memes; ++i)
-            memes = ZUBDataSet.Fields(i).FieldName() == place->Champs[i];
-        if (memes) {
-            place->DataSet = &ZUBDataSet;
-            place->MarqueChamps = ZUBDataSet.FieldsStamp();
-            return place.get();
-        }
-    }
     place.reset();
     QStringList colonnesTable;
     for (const JetColonne& colonne : Connexion().ListeColonnes(table))

@@ -304,6 +304,37 @@ TEST_F(MoteurJet, LignesDuBlocStockeesSelonLeurChamp)
                         }));
 }
 
+// Two writers of one table in one block whose fields are the same in number but not in order: each
+// row's values reach their own columns, whether added one by one or in a group.
+TEST_F(MoteurJet, BlocDeDeuxEcrivainsDUneTableAuxChampsDansUnAutreOrdre)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE PAIRE (RANG LONG, A TEXT(10), B TEXT(10))"));
+    TTableEssai ab(*Base, QStringLiteral("PAIRE"), false);
+    TTableEssai ba(*Base, QStringLiteral("PAIRE"), false);
+    ab.AddField(QStringLiteral("RANG"), ftInteger);
+    ab.AddField(QStringLiteral("A"), ftString, 10);
+    ab.AddField(QStringLiteral("B"), ftString, 10);
+    ba.AddField(QStringLiteral("RANG"), ftInteger);
+    ba.AddField(QStringLiteral("B"), ftString, 10);
+    ba.AddField(QStringLiteral("A"), ftString, 10);
+    const auto ligne = [](TTableEssai& Table, int Rang) {
+        TValeursChamps v(Table.FieldCount());
+        v[Table.FieldByName(QStringLiteral("RANG")).Index()] = Rang;
+        v[Table.FieldByName(QStringLiteral("A")).Index()] = QStringLiteral("a");
+        v[Table.FieldByName(QStringLiteral("B")).Index()] = QStringLiteral("b");
+        return v;
+    };
+    auto& jet = dynamic_cast<TZUBMoteurJet&>(*Base->Moteur());
+    Moteur().DebutBlocTransactionnel();
+    Moteur().Ajouter(ab, ligne(ab, 1));
+    Moteur().Ajouter(ba, ligne(ba, 2));
+    jet.AjouterLignesDansBloc(ab, {ligne(ab, 3)}, nullptr);
+    jet.AjouterLignesDansBloc(ba, {ligne(ba, 4)}, nullptr);
+    Moteur().FinBlocTransactionnel();
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT group_concat(RANG || A || B, ' ') FROM (SELECT * FROM PAIRE ORDER BY RANG)")),
+              QStringLiteral("1ab 2ab 3ab 4ab"));
+}
+
 // A row written without a record takes each value from the row given, never from the record the
 // dataset stands on (another row): an empty text in a column whose empty value follows the field
 // (default NULL) is stored empty, a value not given null, whether that record's fields are null or
