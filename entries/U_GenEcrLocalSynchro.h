@@ -102,7 +102,7 @@ enum TFinRangVistane {
 struct TRequeteVistane {
     int ECR_CODE = 0;
     QString Requete;
-    QString Insertion;
+    QString Insertion{};
     TFinRangVistane Fin = tfrTexte;
     int LE_CODE = 0;
     // tfrLigne: the entry's code in the copy when the generator knows it, else 0 for the code the
@@ -112,7 +112,7 @@ struct TRequeteVistane {
     // Rares those of the columns most lines leave at their default (ColonnesRaresLigneWeb), empty
     // when they all read as their default ("" or 0): such rows go without them when the copy's
     // table gives those columns that default, a multi-row insert holding no other row.
-    QString Rares;
+    QString Rares{};
 };
 // The column lists of a new line's row in the copy, in the order of its values.
 const QStringList& ColonnesLigneWebCourte();

@@ -35,7 +35,7 @@ struct TDossierFabrique {
     QString AdrCode;     // the client's address code on the client platform
     // The payroll years of the dossier: one payroll database "D_PAIE<year>.MDB" each in its payroll
     // folder (Paie\<firm-dossier>), the payroll among its applications. None: no payroll.
-    QList<int> MillesimesPaie;
+    QList<int> MillesimesPaie{};
 };
 
 struct TDescriptionCabinet {

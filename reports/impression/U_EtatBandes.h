@@ -28,7 +28,7 @@ struct TBandeEtat {
     // When given, the band's height in device pixels for a zone Largeur pixels wide on an output of
     // Resolution pixels per inch, measured with the output's painter (a band whose text wraps);
     // HauteurMm is then not used.
-    std::function<int(QPainter&, int Largeur, int Resolution)> Hauteur;
+    std::function<int(QPainter&, int Largeur, int Resolution)> Hauteur{};
 };
 
 class TEtatBandes {

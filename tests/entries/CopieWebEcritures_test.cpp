@@ -678,8 +678,9 @@ TYPED_TEST(CopieWebEcritures, RattrapageEnMemoireInterrompu)
         g.ChargerEcriture(code, false);
         EXPECT_EQ(Message([&g] { g.CopierDansNetvane(); }), QStringLiteral("<rien>"));
         EXPECT_EQ(this->LireCopie(balances), avant);
-        if (panne == tpEnteteRetiree)
+        if (panne == tpEnteteRetiree) {
             EXPECT_EQ(g.EnAttente().EcrituresVistane.removeIf([](const TRequeteVistane& r) { return r.Fin == tfrEcriture; }), 1);
+        }
         int vues = 0;
         TSynchroniserEcritureLocale::SurEtape() = [this, panne, &vues, &epargnee](const QString& Etape) {
             if (Etape != QStringLiteral("Génération des lignes d'écritures Vistane...")) return;
@@ -1320,12 +1321,13 @@ TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
         EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON E.LE_CODE = L.LE_CODE"),
                                 QStringLiteral("L.ECR_CODE = %1").arg(code)),
                   changement == EcheanceSupprimee ? 0 : 1);
-        if (changement == EcheanceModifiee)
+        if (changement == EcheanceModifiee) {
             EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT E.ECH_DATE FROM ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON "
                                                        "E.LE_CODE = L.LE_CODE WHERE L.ECR_CODE = %1")
                                             .arg(code),
                                         {}, {0}),
                       QStringList{QStringLiteral("2025-02-28")});
+        }
         this->VerifierCoherence();
         this->VerifierAvertissement(vus,
                                     QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code));

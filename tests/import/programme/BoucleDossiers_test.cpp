@@ -457,7 +457,9 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         EXPECT_EQ(QFile::exists(dossier), c.Reste);
         const bool averti = Rapport.Lignes.filter(QStringLiteral("attend depuis plus de 30 jours")).size() == 1;
         EXPECT_EQ(averti, !c.Ligne.isEmpty()) << Rapport.Lignes.join(u'\n').toStdString();
-        if (averti) EXPECT_TRUE(Rapport.Lignes.contains(c.Ligne.arg(autre, dossier))) << Rapport.Lignes.join(u'\n').toStdString();
+        if (averti) {
+            EXPECT_TRUE(Rapport.Lignes.contains(c.Ligne.arg(autre, dossier))) << Rapport.Lignes.join(u'\n').toStdString();
+        }
         QDir(dossier).removeRecursively();
     }
 }

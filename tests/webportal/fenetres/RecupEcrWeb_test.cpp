@@ -303,8 +303,9 @@ TEST_F(RevueIntegrationWeb, FenetreDeRevue)
             fenetre.TreeOperations->setCurrentItem(fenetre.TreeOperations->topLevelItem(0)->child(0));
         fenetre.show();
         // The journal tabs filled while hidden still take their height.
-        if (page == TFormRecupEcrWeb::PageJournaux)
+        if (page == TFormRecupEcrWeb::PageJournaux) {
             EXPECT_GT(fenetre.TabJournaux->height(), 0);
+        }
         Capturer(fenetre, QStringLiteral("RecupEcrWeb_%1").arg(page).toLatin1().constData());
     }
     EXPECT_TRUE(fenetre.PanelCompte->isVisibleTo(&fenetre) || fenetre.PageControl->currentIndex() != TFormRecupEcrWeb::PageComptes);
