@@ -485,44 +485,6 @@ bool TZUBMoteurFichier::TableExiste(const QString& Table)
     return Connexion().ListeTables().contains(Table, Qt::CaseInsensitive);
 }
 
-JetValeur TZUBMoteurFichier::ValeurALier(const Variant& Valeur, TFieldType Type) const
-{
-    if (Valeur.IsNull() || Valeur.IsEmpty())
-        return JetValeur::Null();
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-        return JetValeur::DeEntier(Valeur.AsInt64());
-    case ftBoolean:
-        return ValeurBooleen(Valeur.AsBoolean());
-    case ftFloat:
-        return JetValeur::DeReel(Valeur.AsDouble());
-    case ftCurrency:
-    case ftBCD:
-        return JetValeur::DeMonnaie(Valeur.AsCurrency().Raw());
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-        return JetValeur::DeDate(Valeur.AsDateTime().Valeur);
-    case ftBlob:
-    case ftBytes: {
-        JetValeur binaire{JetType::Binaire, 0, 0, {}, Valeur.AsString().toLatin1()};
-        return binaire;
-    }
-    case ftMemo:
-    case ftWideMemo: {
-        JetValeur memo = JetValeur::DeTexte(Valeur.AsString());
-        memo.Type = JetType::Memo;
-        return memo;
-    }
-    default:
-        return JetValeur::DeTexte(Valeur.AsString());
-    }
-}
-
 // The rows of a bulk writer bind tens of values each: no value object, nor a copy of its text, made
 // for each.
 bool TZUBMoteurFichier::LierValeur(JetRequete& Requete, int Parametre, const Variant& Valeur, TFieldType Type) const
@@ -549,7 +511,7 @@ bool TZUBMoteurFichier::LierValeur(JetRequete& Requete, int Parametre, const Var
         return Requete.LierDate(Parametre, Valeur.AsDateTime().Valeur);
     case ftBlob:
     case ftBytes:
-        return Requete.Lier(Parametre, ValeurALier(Valeur, Type));
+        return Requete.Lier(Parametre, JetValeur{JetType::Binaire, 0, 0, {}, Valeur.AsString().toLatin1()});
     default:
         return Requete.LierTexte(Parametre, Valeur.AsString());
     }

@@ -153,11 +153,11 @@ protected:
     // A text value right-trimmed for a dataset field longer than one character, unless the
     // dataset or the field keeps trailing blanks; a single blank is kept.
     static Variant ValeurTrimee(TMemDataSet& DataSet, int NoChamp, const Variant& Valeur, bool ColonneTexte);
-    // A value bound for a field of that type, or by its own type.
-    JetValeur ValeurALier(const Variant& Valeur, TFieldType Type) const;
+    // A value bound by its own type.
     JetValeur ValeurALier(const Variant& Valeur) const;
-    // Binds to the statement's parameter what Lier(ValeurALier(Valeur, Type)) binds, straight from
-    // the value; false with the statement's error when SQLite refused it.
+    // Binds a value to the statement's parameter as a field of that type stores it, straight from
+    // the value (no value object, nor a copy of its text); false with the statement's error when
+    // SQLite refused it.
     bool LierValeur(JetRequete& Requete, int Parametre, const Variant& Valeur, TFieldType Type) const;
     // A key value of the "£¤" key texts, bound as the stored value of a field of that type.
     JetValeur ValeurCle(TFieldType Type, const QString& Valeur) const;
