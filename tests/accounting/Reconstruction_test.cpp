@@ -113,6 +113,27 @@ TYPED_TEST(Reconstruction, UneLectureDonneLesTotauxDesLecturesParPeriode)
     }
 }
 
+// Lines whose account code is spelt in another letter case belong to the account: reading the
+// lines once gives it the totals of all its spellings under the code the chart holds, and the
+// rebuild writes one balance row for it.
+TYPED_TEST(Reconstruction, UneLectureRegroupeLesCodesEcritsDansUneAutreCasse)
+{
+    this->Ligne(1, QStringLiteral("CDUPONT"), EncodeDate(2024, 1, 10), QStringLiteral("10"), QStringLiteral("0"));
+    this->Ligne(2, QStringLiteral("cdupont"), EncodeDate(2024, 2, 29), QStringLiteral("5"), QStringLiteral("1"));
+    this->Ligne(3, QStringLiteral("CDupont"), EncodeDate(2025, 1, 1), QStringLiteral("2"), QStringLiteral("0"));
+    this->Ligne(4, QStringLiteral("cdupont"), EncodeDate(2024, 3, 1), QStringLiteral("7"), QStringLiteral("0"),
+                QStringLiteral("OD"), QStringLiteral("SIMU_1"));
+    this->OuvrirDossier();
+    const QStringList uneLecture = BalanceDeLaReconstruction(true);
+    EXPECT_EQ(uneLecture, (QStringList{QStringLiteral("CDUPONT P0 15.0000 1.0000"), QStringLiteral("CDUPONT P1 2.0000 0.0000"),
+                                       QStringLiteral("CDUPONT P2 15.0000 1.0000"), QStringLiteral("CDUPONT P3 2.0000 0.0000")}))
+        << uneLecture.join(u'\n').toStdString();
+    DataModuleBDDCompta().CreerBalance();
+    EXPECT_EQ(this->Compter(QStringLiteral("BALANCE")), 1);
+    EXPECT_EQ(this->Solde("CDUPONT", "BAL_DEB_N"), Mt("15"));
+    EXPECT_EQ(this->Solde("CDUPONT", "BAL_DEB_NP1"), Mt("2"));
+}
+
 TYPED_TEST(Reconstruction, LaBalanceEgaleLaSommeDesLignes)
 {
     const struct {
