@@ -359,12 +359,15 @@ QString TCreationTableBalArc::RequeteUneLecture(const QStringList& Drapeaux) con
     }
     // The whole code, however long the column: MID's result compares byte for byte.
     const QString code = QStringLiteral("MID(%1.CPT_CODE, 1, 255)").arg(t.Ligne);
+    // The entry's journal is looked up in the journals kept rather than joined (a journal's code
+    // is unique, so a line is kept or dropped as the join kept or dropped it): the set is read
+    // once, and each line no longer goes through the journals' index.
+    const QString journaux = QStringLiteral("SELECT JNL_CODE FROM JOURNAL") + ClauseOu(ClauseJournaux());
     const QString lignes = QStringLiteral("SELECT %6 AS CPT_CODE%7, SUM(%4) AS DEBIT, SUM(%5) AS CREDIT "
-                                          "FROM JOURNAL INNER JOIN (%1 INNER JOIN %2 ON %1.%3 = %2.%3) "
-                                          "ON JOURNAL.JNL_CODE = %1.JNL_CODE")
-                               .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, code, colonnes)
-                           + ClauseOu(ClauseLignes())
-                           + QStringLiteral("GROUP BY %1, %2").arg(code, groupes.join(u", "));
+                                          "FROM %1 INNER JOIN %2 ON %1.%3 = %2.%3 WHERE (%1.JNL_CODE IN (%8)) ")
+                               .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, code, colonnes, journaux.trimmed())
+                           + ConditionEcritures
+                           + QStringLiteral(" GROUP BY %1, %2").arg(code, groupes.join(u", "));
     return QStringLiteral("SELECT COMPTE.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, (CPT_ACT = \"O\") AS ACTIF%1, "
                           "GROUPES.DEBIT AS DEBIT, GROUPES.CREDIT AS CREDIT FROM COMPTE INNER JOIN (%2) AS GROUPES "
                           "ON COMPTE.CPT_CODE = GROUPES.CPT_CODE")

@@ -36,11 +36,12 @@ TYPED_TEST_SUITE(Reconstruction, Moteurs);
 
 // The in-memory balance the rebuild computes (its settings and periods), every period's debit and
 // credit per account, read once for all periods or once per period.
-QStringList BalanceDeLaReconstruction(bool UneLecture)
+QStringList BalanceDeLaReconstruction(bool UneLecture, bool ExclureJnxODS = false)
 {
     const std::unique_ptr<TCreationTableBalArc> calcul = PreparerReconstructionBalance();
     calcul->GestionSansAttente = true;
     calcul->UneLectureDesLignes = UneLecture;
+    calcul->ExclureJnxODS = ExclureJnxODS;
     calcul->Executer();
     QStringList lignes;
     TTableMemBalArc& table = calcul->TableMemBalArc();
@@ -132,6 +133,25 @@ TYPED_TEST(Reconstruction, UneLectureRegroupeLesCodesEcritsDansUneAutreCasse)
     EXPECT_EQ(this->Compter(QStringLiteral("BALANCE")), 1);
     EXPECT_EQ(this->Solde("CDUPONT", "BAL_DEB_N"), Mt("15"));
     EXPECT_EQ(this->Solde("CDUPONT", "BAL_DEB_NP1"), Mt("2"));
+}
+
+// The journals of nature 5 left out, and the lines of a journal the dossier lacks, as the
+// per-period statements leave them out.
+TYPED_TEST(Reconstruction, UneLectureSansLesJournauxExclus)
+{
+    this->Journal(QStringLiteral("SI"), 5);
+    this->Ligne(1, QStringLiteral("606000"), EncodeDate(2024, 3, 10), QStringLiteral("4"), QStringLiteral("0"));
+    this->Ligne(2, QStringLiteral("606000"), EncodeDate(2024, 3, 11), QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("SI"));
+    this->Ligne(3, QStringLiteral("701000"), EncodeDate(2025, 3, 11), QStringLiteral("0"), QStringLiteral("16"), QStringLiteral("si"));
+    this->Ligne(4, QStringLiteral("701000"), EncodeDate(2024, 3, 12), QStringLiteral("0"), QStringLiteral("32"), QStringLiteral("XX"));
+    this->OuvrirDossier();
+    for (const bool exclure : {false, true}) {
+        const QStringList uneLecture = BalanceDeLaReconstruction(true, exclure);
+        EXPECT_EQ(uneLecture, BalanceDeLaReconstruction(false, exclure)) << exclure;
+        EXPECT_EQ(uneLecture.contains(QStringLiteral("606000 P0 12.0000 0.0000")), !exclure) << uneLecture.join(u'\n').toStdString();
+        EXPECT_EQ(uneLecture.contains(QStringLiteral("701000 P1 0.0000 16.0000")), !exclure);
+        EXPECT_FALSE(uneLecture.join(u' ').contains(QStringLiteral("32.0000")));
+    }
 }
 
 TYPED_TEST(Reconstruction, LaBalanceEgaleLaSommeDesLignes)
