@@ -357,8 +357,10 @@ QString TCreationTableBalArc::RequeteUneLecture(const QStringList& Drapeaux) con
         ordre += QStringLiteral(", GROUPES.P%1").arg(p);
         groupes << Drapeaux[p];
     }
-    // The whole code, however long the column: MID's result compares byte for byte.
-    const QString code = QStringLiteral("MID(%1.CPT_CODE, 1, 255)").arg(t.Ligne);
+    // The whole code (MID's result compares byte for byte): no length the text can reach, not
+    // the column's width, which a Jet file does not hold a written code to; a code cut short
+    // would lose its account's lines, or give them to another account.
+    const QString code = QStringLiteral("MID(%1.CPT_CODE, 1, 2147483647)").arg(t.Ligne);
     // The entry's journal is looked up in the journals kept rather than joined (a journal's code
     // is unique, so a line is kept or dropped as the join kept or dropped it): the set is read
     // once, and each line no longer goes through the journals' index.

@@ -154,6 +154,24 @@ TYPED_TEST(Reconstruction, UneLectureSansLesJournauxExclus)
     }
 }
 
+// A Jet file does not hold a text column to its width: an account whose code was written longer
+// than 255 characters, in the chart and in the lines, keeps its lines when they are read once, as
+// the per-period statements keep them; a code sharing only its beginning adds nothing to it.
+class ReconstructionJet : public Reconstruction<ContexteJet> {};
+
+TEST_F(ReconstructionJet, UneLectureGardeLesCodesPlusLongsQueLaColonne)
+{
+    const QString code = u'1' + QString(300, u'0');
+    Compte(code);
+    Ligne(1, code, EncodeDate(2024, 3, 10), QStringLiteral("4"), QStringLiteral("0"));
+    Ligne(2, code + u'1', EncodeDate(2024, 3, 11), QStringLiteral("8"), QStringLiteral("0"));
+    OuvrirDossier();
+    const QStringList uneLecture = BalanceDeLaReconstruction(true);
+    EXPECT_EQ(uneLecture, BalanceDeLaReconstruction(false));
+    // The statements' text fields give 255 characters of the code.
+    EXPECT_TRUE(uneLecture.contains(code.left(255) + QStringLiteral(" P0 4.0000 0.0000"))) << uneLecture.join(u'\n').toStdString();
+}
+
 TYPED_TEST(Reconstruction, LaBalanceEgaleLaSommeDesLignes)
 {
     const struct {
