@@ -337,9 +337,13 @@ QStringList TCreationTableBalArc::DrapeauxUneLecture(const std::vector<TPeriode>
 // order are those a flag per period gave, and the server works out each condition once per line.
 // The lines are grouped before the accounts are joined: the sort of every line then holds the
 // account's code and the flags only, not the account's columns, which are the same for all the
-// lines of a group (an account's code is unique in COMPTE, under the same comparison as the
-// grouping's), and the filter on accounts keeps or drops a group whole as it kept or dropped each
-// of its lines.
+// lines of a group, and the filter on accounts keeps or drops a group whole as it kept or dropped
+// each of its lines. The lines are grouped by their account's code as written (MID of the whole
+// code, which compares byte for byte): the dossier's text comparison, called for each comparison
+// of the sort, cost about a third of the statement. Codes spelt in two letter cases then make two
+// groups, which the join gives the same account (its code is unique in COMPTE under the dossier's
+// comparison): the account's code as COMPTE holds it names and orders the groups, and the groups
+// of one account are added together as the groups of its flags are.
 QString TCreationTableBalArc::RequeteUneLecture(const QStringList& Drapeaux) const
 {
     const TTablesLignes& t = TablesLignes(false);
@@ -353,18 +357,25 @@ QString TCreationTableBalArc::RequeteUneLecture(const QStringList& Drapeaux) con
         ordre += QStringLiteral(", GROUPES.P%1").arg(p);
         groupes << Drapeaux[p];
     }
-    const QString lignes = QStringLiteral("SELECT %2.CPT_CODE AS CPT_CODE%6, SUM(%4) AS DEBIT, SUM(%5) AS CREDIT "
-                                          "FROM JOURNAL INNER JOIN (%1 INNER JOIN %2 ON %1.%3 = %2.%3) "
-                                          "ON JOURNAL.JNL_CODE = %1.JNL_CODE")
-                               .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, colonnes)
-                           + ClauseOu(ClauseLignes())
-                           + QStringLiteral("GROUP BY %1.CPT_CODE, %2").arg(t.Ligne, groupes.join(u", "));
-    return QStringLiteral("SELECT GROUPES.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, (CPT_ACT = \"O\") AS ACTIF%1, "
+    // The whole code (MID's result compares byte for byte): no length the text can reach, not
+    // the column's width, which a Jet file does not hold a written code to; a code cut short
+    // would lose its account's lines, or give them to another account.
+    const QString code = QStringLiteral("MID(%1.CPT_CODE, 1, 2147483647)").arg(t.Ligne);
+    // The entry's journal is looked up in the journals kept rather than joined (a journal's code
+    // is unique, so a line is kept or dropped as the join kept or dropped it): the set is read
+    // once, and each line no longer goes through the journals' index.
+    const QString journaux = QStringLiteral("SELECT JNL_CODE FROM JOURNAL") + ClauseOu(ClauseJournaux());
+    const QString lignes = QStringLiteral("SELECT %6 AS CPT_CODE%7, SUM(%4) AS DEBIT, SUM(%5) AS CREDIT "
+                                          "FROM %1 INNER JOIN %2 ON %1.%3 = %2.%3 WHERE (%1.JNL_CODE IN (%8)) ")
+                               .arg(t.Ecriture, t.Ligne, t.Code, t.Debit, t.Credit, code, colonnes, journaux.trimmed())
+                           + ConditionEcritures
+                           + QStringLiteral(" GROUP BY %1, %2").arg(code, groupes.join(u", "));
+    return QStringLiteral("SELECT COMPTE.CPT_CODE AS CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, (CPT_ACT = \"O\") AS ACTIF%1, "
                           "GROUPES.DEBIT AS DEBIT, GROUPES.CREDIT AS CREDIT FROM COMPTE INNER JOIN (%2) AS GROUPES "
                           "ON COMPTE.CPT_CODE = GROUPES.CPT_CODE")
                .arg(lues, lignes)
            + ClauseOu(ClauseRegroupement())
-           + QStringLiteral("ORDER BY GROUPES.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, CPT_ACT%1").arg(ordre);
+           + QStringLiteral("ORDER BY COMPTE.CPT_CODE, CPT_CPT_COL, CPT_ASSIMILE, CPT_ACT%1").arg(ordre);
 }
 
 namespace {

@@ -36,11 +36,12 @@ TYPED_TEST_SUITE(Reconstruction, Moteurs);
 
 // The in-memory balance the rebuild computes (its settings and periods), every period's debit and
 // credit per account, read once for all periods or once per period.
-QStringList BalanceDeLaReconstruction(bool UneLecture)
+QStringList BalanceDeLaReconstruction(bool UneLecture, bool ExclureJnxODS = false)
 {
     const std::unique_ptr<TCreationTableBalArc> calcul = PreparerReconstructionBalance();
     calcul->GestionSansAttente = true;
     calcul->UneLectureDesLignes = UneLecture;
+    calcul->ExclureJnxODS = ExclureJnxODS;
     calcul->Executer();
     QStringList lignes;
     TTableMemBalArc& table = calcul->TableMemBalArc();
@@ -58,7 +59,8 @@ QStringList BalanceDeLaReconstruction(bool UneLecture)
 // gives every account the totals of the per-period statements: dates at the periods' edges, beyond
 // 24 months and before N, simulation entries (out of N, in the periods after N), an entry of a
 // journal the dossier lacks, a line of an account the chart lacks, a day past the month's end, accounts whose lines are all zero (kept
-// when active), a third party under its collective, an amount left empty.
+// when active), a third party under its collective, an amount left empty, a line without account, and a code ending with a blank
+// (another account on a Jet file, the account itself on a server whose comparison pads with blanks).
 TYPED_TEST(Reconstruction, UneLectureDonneLesTotauxDesLecturesParPeriode)
 {
     const struct {
@@ -88,6 +90,7 @@ TYPED_TEST(Reconstruction, UneLectureDonneLesTotauxDesLecturesParPeriode)
         {16, "445660", EncodeDate(2024, 5, 21), "6", "0", "OD", "SIMU1"},
         {17, "218000", EncodeDate(2024, 4, 2), "8", "0", "XX", ""},
         {18, "999000", EncodeDate(2024, 4, 3), "11", "0", "OD", ""},
+        {19, "218000 ", EncodeDate(2024, 4, 5), "13", "0", "OD", ""},
     };
     for (const auto& l : lignes)
         this->Ligne(l.Code, QString::fromLatin1(l.Compte), l.Date, QString::fromLatin1(l.Debit),
@@ -96,6 +99,9 @@ TYPED_TEST(Reconstruction, UneLectureDonneLesTotauxDesLecturesParPeriode)
     this->Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF) VALUES (30, 'OD', 2024, 6, '')"));
     this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV) VALUES "
                              "(30, 30, '218000', 31, 2, NULL)"));
+    this->Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF) VALUES (31, 'OD', 2024, 4, '')"));
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV) VALUES "
+                             "(31, 31, NULL, 6, 17, 0)"));
     this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_ACT = 'O' WHERE CPT_CODE = '512000'"));
     this->OuvrirDossier();
     TZUBTable& parametre = DataModuleBDDCompta().TablePARAMETRE();
@@ -111,6 +117,76 @@ TYPED_TEST(Reconstruction, UneLectureDonneLesTotauxDesLecturesParPeriode)
         EXPECT_FALSE(uneLecture.join(u' ').contains(QStringLiteral("607000")));
         EXPECT_FALSE(uneLecture.join(u' ').contains(QStringLiteral("999000")));
     }
+}
+
+// Lines whose account code is spelt in another letter case (accented letters too) belong to the
+// account: reading the lines once gives it the totals of all its spellings under the code the
+// chart holds, and the rebuild writes one balance row for it.
+TYPED_TEST(Reconstruction, UneLectureRegroupeLesCodesEcritsDansUneAutreCasse)
+{
+    this->Compte(QStringLiteral("CAÉ"));
+    this->Ligne(5, QStringLiteral("caé"), EncodeDate(2024, 4, 1), QStringLiteral("3"), QStringLiteral("0"));
+    this->Ligne(1, QStringLiteral("CDUPONT"), EncodeDate(2024, 1, 10), QStringLiteral("10"), QStringLiteral("0"));
+    this->Ligne(2, QStringLiteral("cdupont"), EncodeDate(2024, 2, 29), QStringLiteral("5"), QStringLiteral("1"));
+    this->Ligne(3, QStringLiteral("CDupont"), EncodeDate(2025, 1, 1), QStringLiteral("2"), QStringLiteral("0"));
+    this->Ligne(4, QStringLiteral("cdupont"), EncodeDate(2024, 3, 1), QStringLiteral("7"), QStringLiteral("0"),
+                QStringLiteral("OD"), QStringLiteral("SIMU_1"));
+    this->OuvrirDossier();
+    const QStringList uneLecture = BalanceDeLaReconstruction(true);
+    EXPECT_EQ(uneLecture, (QStringList{QStringLiteral("CAÉ P0 3.0000 0.0000"), QStringLiteral("CAÉ P1 0.0000 0.0000"),
+                                       QStringLiteral("CAÉ P2 3.0000 0.0000"), QStringLiteral("CAÉ P3 0.0000 0.0000"),
+                                       QStringLiteral("CDUPONT P0 15.0000 1.0000"), QStringLiteral("CDUPONT P1 2.0000 0.0000"),
+                                       QStringLiteral("CDUPONT P2 15.0000 1.0000"), QStringLiteral("CDUPONT P3 2.0000 0.0000")}))
+        << uneLecture.join(u'\n').toStdString();
+    DataModuleBDDCompta().CreerBalance();
+    EXPECT_EQ(this->Compter(QStringLiteral("BALANCE")), 2);
+    EXPECT_EQ(this->Solde("CAÉ", "BAL_DEB_N"), Mt("3"));
+    EXPECT_EQ(this->Solde("CDUPONT", "BAL_DEB_N"), Mt("15"));
+    EXPECT_EQ(this->Solde("CDUPONT", "BAL_DEB_NP1"), Mt("2"));
+}
+
+// The journals of nature 5 left out, and the lines of a journal the dossier lacks, as the
+// per-period statements leave them out.
+TYPED_TEST(Reconstruction, UneLectureSansLesJournauxExclus)
+{
+    this->Journal(QStringLiteral("SI"), 5);
+    this->Ligne(1, QStringLiteral("606000"), EncodeDate(2024, 3, 10), QStringLiteral("4"), QStringLiteral("0"));
+    this->Ligne(2, QStringLiteral("606000"), EncodeDate(2024, 3, 11), QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("SI"));
+    this->Ligne(3, QStringLiteral("701000"), EncodeDate(2025, 3, 11), QStringLiteral("0"), QStringLiteral("16"), QStringLiteral("si"));
+    this->Ligne(4, QStringLiteral("701000"), EncodeDate(2024, 3, 12), QStringLiteral("0"), QStringLiteral("32"), QStringLiteral("XX"));
+    // A journal without nature (left out with those of nature 5), and an entry without journal.
+    this->Sql(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE) VALUES ('NN', 'Journal NN', NULL)"));
+    this->Ligne(5, QStringLiteral("607000"), EncodeDate(2024, 3, 13), QStringLiteral("64"), QStringLiteral("0"), QStringLiteral("NN"));
+    this->Ligne(6, QStringLiteral("607000"), EncodeDate(2024, 3, 14), QStringLiteral("128"), QStringLiteral("0"));
+    this->Sql(QStringLiteral("UPDATE ECRITURE SET JNL_CODE = NULL WHERE ECR_CODE = 6"));
+    this->OuvrirDossier();
+    for (const bool exclure : {false, true}) {
+        const QStringList uneLecture = BalanceDeLaReconstruction(true, exclure);
+        EXPECT_EQ(uneLecture, BalanceDeLaReconstruction(false, exclure)) << exclure;
+        EXPECT_EQ(uneLecture.contains(QStringLiteral("606000 P0 12.0000 0.0000")), !exclure) << uneLecture.join(u'\n').toStdString();
+        EXPECT_EQ(uneLecture.contains(QStringLiteral("701000 P1 0.0000 16.0000")), !exclure);
+        EXPECT_EQ(uneLecture.contains(QStringLiteral("607000 P0 64.0000 0.0000")), !exclure);
+        EXPECT_FALSE(uneLecture.join(u' ').contains(QStringLiteral("32.0000")));
+        EXPECT_FALSE(uneLecture.join(u' ').contains(QStringLiteral("128.0000")));
+    }
+}
+
+// A Jet file does not hold a text column to its width: an account whose code was written longer
+// than 255 characters, in the chart and in the lines, keeps its lines when they are read once, as
+// the per-period statements keep them; a code sharing only its beginning adds nothing to it.
+class ReconstructionJet : public Reconstruction<ContexteJet> {};
+
+TEST_F(ReconstructionJet, UneLectureGardeLesCodesPlusLongsQueLaColonne)
+{
+    const QString code = u'1' + QString(300, u'0');
+    Compte(code);
+    Ligne(1, code, EncodeDate(2024, 3, 10), QStringLiteral("4"), QStringLiteral("0"));
+    Ligne(2, code + u'1', EncodeDate(2024, 3, 11), QStringLiteral("8"), QStringLiteral("0"));
+    OuvrirDossier();
+    const QStringList uneLecture = BalanceDeLaReconstruction(true);
+    EXPECT_EQ(uneLecture, BalanceDeLaReconstruction(false));
+    // The statements' text fields give 255 characters of the code.
+    EXPECT_TRUE(uneLecture.contains(code.left(255) + QStringLiteral(" P0 4.0000 0.0000"))) << uneLecture.join(u'\n').toStdString();
 }
 
 TYPED_TEST(Reconstruction, LaBalanceEgaleLaSommeDesLignes)
