@@ -20,6 +20,7 @@
 
 #include <QMutexLocker>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -108,6 +109,43 @@ qint64 Booleen(bool Valeur)
     return Valeur ? -1 : 0;
 }
 
+// The same kind and the same value to the bit, texts the same characters (Variant's == compares
+// across kinds: an empty text equals an absent value, which binds a null).
+bool Identique(const Variant& A, const Variant& B)
+{
+    if (A.Type() != B.Type())
+        return false;
+    switch (A.Type()) {
+    case varEmpty:
+    case varNull: return true;
+    case varBoolean: return A.AsBoolean() == B.AsBoolean();
+    case varInteger:
+    case varInt64: return A.AsInt64() == B.AsInt64();
+    case varCurrency: return A.AsCurrency().Raw() == B.AsCurrency().Raw();
+    case varDouble: return std::bit_cast<quint64>(A.AsDouble()) == std::bit_cast<quint64>(B.AsDouble());
+    case varUString: return A == B;
+    default: return false;
+    }
+}
+
+// Whether a value bound without a record gave its field's parameter what the value alone says,
+// whatever the process formats (a date, or a value written through its text, reads them): the
+// same value again leaves the parameter as it is.
+bool LieeSelonValeurSeule(const Variant& Valeur, TFieldType Type)
+{
+    switch (Valeur.Type()) {
+    case varEmpty:
+    case varNull: return true;
+    case varInteger:
+    case varInt64: return EstEntierSQL(Type);
+    case varCurrency: return Type == ftCurrency || Type == ftBCD;
+    case varBoolean: return Type == ftBoolean;
+    case varDouble: return Type == ftFloat && ReelSansArrondi(Valeur.AsDouble());
+    case varUString: return EstTexteSQL(Type);
+    default: return false;
+    }
+}
+
 // A bound value; a parameter SQLite refused stops the row with its error.
 bool Lie(const JetRequete& Requete, bool Liee)
 {
@@ -147,12 +185,28 @@ bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& 
     // leaves the statement unrun, and the next row binds every parameter again.
     JetRequete& requete = *Insertion.Requete;
     requete.Reinitialiser();
+    SuivreLiees(Insertion, ZUBDataSet, SansEnregistrement);
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         if (Insertion.Mappage[i] < 0)
             continue;
         const Variant* valeur = i < ValeurChamps.size() ? &ValeurChamps[i] : nullptr;
-        if (!LierInsertion(requete, Insertion.Mappage[i], ZUBDataSet.Fields(i), Insertion.VideNul[i], valeur, SansEnregistrement))
+        if (!SansEnregistrement) {
+            if (!LierInsertion(requete, Insertion.Mappage[i], ZUBDataSet.Fields(i), Insertion.VideNul[i], valeur, false))
+                return false;
+            continue;
+        }
+        // Most of a row's values are those of the row before (its entry's, its dossier's, the
+        // defaults): their parameters already hold them.
+        std::optional<Variant>& liee = Insertion.Liees[static_cast<std::size_t>(i)];
+        if (liee && valeur && Identique(*liee, *valeur))
+            continue;
+        // Not known until bound: a refused or abandoned binding leaves it unknown.
+        liee.reset();
+        const TField& champ = ZUBDataSet.Fields(i);
+        if (!LierInsertion(requete, Insertion.Mappage[i], champ, Insertion.VideNul[i], valeur, true))
             return false;
+        if (valeur && LieeSelonValeurSeule(*valeur, champ.DataType()))
+            liee = *valeur;
     }
     VerifierBlocEnCours();
     // One statement is whole or nothing by itself: no savepoint around it.
@@ -165,6 +219,25 @@ bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& 
     }
     FLignesInserees = 1;
     return true;
+}
+
+void TZUBMoteurJet::SuivreLiees(TInsertionCompteur& Insertion, const TZUBDataSet& ZUBDataSet, bool SansEnregistrement)
+{
+    // A row of a record binds from the record too: what the parameters hold is no longer known.
+    if (!SansEnregistrement) {
+        if (Insertion.LieesPour) {
+            Insertion.Liees.clear();
+            Insertion.LieesPour = nullptr;
+        }
+        return;
+    }
+    const auto champs = static_cast<std::size_t>(ZUBDataSet.FieldCount());
+    if (Insertion.LieesPour == &ZUBDataSet && Insertion.MarqueLiees == ZUBDataSet.FieldsStamp()
+        && Insertion.Liees.size() == champs)
+        return;
+    Insertion.Liees.assign(champs, std::nullopt);
+    Insertion.LieesPour = &ZUBDataSet;
+    Insertion.MarqueLiees = ZUBDataSet.FieldsStamp();
 }
 
 bool TZUBMoteurJet::AjouterSansEnregistrement(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, qint64& Compteur)
