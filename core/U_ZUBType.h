@@ -143,10 +143,6 @@ class ZUBVariant {
 public:
     ZUBVariant() = delete;
     static QString ConvertirEnChaine(const Variant& V);
-    // The same kind and the same value to the bit, texts the same characters (Variant's ==
-    // compares across kinds, an empty text equal to no value, and reals by value, 0 equal to -0):
-    // values a writer stores and binds alike.
-    static bool Identiques(const Variant& A, const Variant& B);
 };
 
 class ZUBOEM {

@@ -3,7 +3,6 @@
 
 #include "SysUtils.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -91,24 +90,6 @@ QString ZUBVariant::ConvertirEnChaine(const Variant& V)
     case varDate: return DateTimeToStr(V.AsDateTime());
     default: return VarToStr(V);
     }
-}
-
-bool ZUBVariant::Identiques(const Variant& A, const Variant& B)
-{
-    if (A.Type() != B.Type())
-        return false;
-    switch (A.Type()) {
-    case varEmpty:
-    case varNull: return true;
-    case varBoolean: return A.AsBoolean() == B.AsBoolean();
-    case varInteger:
-    case varInt64: return A.AsInt64() == B.AsInt64();
-    case varCurrency: return A.AsCurrency().Raw() == B.AsCurrency().Raw();
-    case varDouble:
-    case varDate: return std::bit_cast<quint64>(A.AsDouble()) == std::bit_cast<quint64>(B.AsDouble());
-    case varUString: return A == B;
-    }
-    return false;
 }
 
 QString ZUBCobol::Convertir(Currency C, int Lg)

@@ -23,7 +23,6 @@
 #include "U_ZUBMoteurJet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBTable.h"
-#include "U_ZUBType.h"
 
 #include <algorithm>
 
@@ -903,9 +902,6 @@ struct TGenererEcriture::TModeleLigneFichier {
     QString ChampTexte;
     int IndexTexte = -1;
     TValeursChamps Enregistrement;
-    // The number of a line's values, and the fields of the record none of them gives.
-    qsizetype NbValeurs = 0;
-    std::vector<int> HorsValeurs;
     bool Refuse = false;
 
     bool Valable(const TZUBTable& Lignes, const QString& Texte) const
@@ -934,7 +930,6 @@ bool TGenererEcriture::ModeleLigneFichierValable(const TZUBTable& Lignes) const
 void TGenererEcriture::PrendreModeleLigneFichier(TZUBTable& Lignes, const TValeursChamps& Valeurs, const QString& Texte)
 {
     FModeleLigneFichier.reset();
-    FEntreesLigneFichier.clear();
     // The record's note must be its own for the model to have it.
     if (!FNoteNeuve || Lignes.State() != dsInsert || GestionnairesNouvelEnregistrement(Lignes)
         || GestionnairesPost(Lignes)
@@ -952,65 +947,30 @@ void TGenererEcriture::PrendreModeleLigneFichier(TZUBTable& Lignes, const TValeu
         modele->Enregistrement.append(donnees.Fields(i).Value());
     // The record is what the model must make from the same values.
     TValeursChamps refaite;
-    modele->Refuse = !ValeursLigneFichier(Lignes, *modele, Valeurs, *FNoteNeuve, Texte, refaite, nullptr)
+    modele->Refuse = !ValeursLigneFichier(Lignes, *modele, Valeurs, *FNoteNeuve, Texte, refaite)
                      || !MemesValeurs(refaite, modele->Enregistrement);
-    modele->NbValeurs = Valeurs.size();
-    std::vector<bool> donne(static_cast<std::size_t>(modele->Enregistrement.size()), false);
-    for (qsizetype i = 0; i < Valeurs.size(); ++i)
-        donne[static_cast<std::size_t>(FChampsLigne[static_cast<int>(i)].Index())] = true;
-    for (std::size_t j = 0; j < donne.size(); ++j)
-        if (!donne[j])
-            modele->HorsValeurs.push_back(static_cast<int>(j));
     FModeleLigneFichier = std::move(modele);
 }
 
 bool TGenererEcriture::ValeursLigneFichier(TZUBTable& Lignes, const TModeleLigneFichier& Modele,
                                            const TValeursChamps& Valeurs, const QString& Note, const QString& Texte,
-                                           TValeursChamps& Ligne, TEntreesLigneFichier* Entrees)
+                                           TValeursChamps& Ligne)
 {
     FChampsLigne.Resolve(Lignes);
-    const bool suite = Entrees && Ligne.size() == Modele.Enregistrement.size() && Valeurs.size() == Modele.NbValeurs
-                       && Entrees->size() == static_cast<std::size_t>(Valeurs.size());
-    if (suite) {
-        // The row before's own fields stand; those no value gives come back from the record
-        // (the key the row before was given).
-        for (const int j : Modele.HorsValeurs)
-            Ligne[j] = Modele.Enregistrement[j];
-    } else {
-        // The record's values are copied over the row before, in its memory: sharing the record's
-        // list would make the first changed value copy it whole, at each row.
-        if (Ligne.size() == Modele.Enregistrement.size())
-            std::copy(Modele.Enregistrement.cbegin(), Modele.Enregistrement.cend(), Ligne.begin());
-        else
-            Ligne = Modele.Enregistrement;
-        if (Entrees)
-            Entrees->assign(static_cast<std::size_t>(Valeurs.size()), std::nullopt);
-    }
+    // The record's values are copied over the row before, in its memory: sharing the record's list
+    // would make the first changed value copy it whole, at each row.
+    if (Ligne.size() == Modele.Enregistrement.size())
+        std::copy(Modele.Enregistrement.cbegin(), Modele.Enregistrement.cend(), Ligne.begin());
+    else
+        Ligne = Modele.Enregistrement;
     const int note = RangNoteLigne();
     for (qsizetype i = 0; i < Valeurs.size(); ++i) {
-        const TField& champ = FChampsLigne[static_cast<int>(i)];
-        std::optional<Variant>* entree = Entrees ? &(*Entrees)[static_cast<std::size_t>(i)] : nullptr;
         // A line with the record's own note leaves it as the record has it.
-        if (i == note && Note == Modele.Note) {
-            if (entree) {
-                entree->reset();
-                Ligne[champ.Index()] = Modele.Enregistrement[champ.Index()];
-            }
+        if (i == note && Note == Modele.Note)
             continue;
-        }
-        if (champ.ReadOnly)
+        const TField& champ = FChampsLigne[static_cast<int>(i)];
+        if (champ.ReadOnly || !TZUBMoteurMySQL::ValeurRelue(champ, Valeurs[i], Ligne[champ.Index()]))
             return false;
-        // Most of a line's values are the line before's (its entry's, its dossier's): the field
-        // holds what they read back as already.
-        if (entree && *entree && ZUBVariant::Identiques(**entree, Valeurs[i]))
-            continue;
-        if (entree)
-            entree->reset();
-        if (!TZUBMoteurMySQL::ValeurRelue(champ, Valeurs[i], Ligne[champ.Index()]))
-            return false;
-        // The line's text, written over it below, leaves it unknown.
-        if (entree && champ.Index() != Modele.IndexTexte)
-            *entree = Valeurs[i];
     }
     if (Modele.IndexTexte < 0)
         return true;
@@ -1027,7 +987,7 @@ bool TGenererEcriture::EcrireLigneSansEnregistrement(TZUBMoteurJet& Moteur, TZUB
         return false;
     const TModeleLigneFichier& modele = *FModeleLigneFichier;
     const QString texte = modele.IndexTexte >= 0 ? FTexteLigne() : QString();
-    if (!ValeursLigneFichier(Lignes, modele, Valeurs, Note, texte, FLigneFichier, &FEntreesLigneFichier))
+    if (!ValeursLigneFichier(Lignes, modele, Valeurs, Note, texte, FLigneFichier))
         return false;
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
     base.VerifierConnectee();

@@ -397,13 +397,8 @@ private:
     // The values of a new record of Lignes given Valeurs, the note Note and the text Texte: the
     // model's record's, each given field's as it would read back. False when a field would
     // refuse its value.
-    // With Entrees, Ligne is the row this made last for Modele from the values Entrees holds (none:
-    // not known, an empty list: none at all), which it makes from the fields that changed only and
-    // keeps up to date.
-    using TEntreesLigneFichier = std::vector<std::optional<Variant>>;
     bool ValeursLigneFichier(TZUBTable& Lignes, const TModeleLigneFichier& Modele, const QList<Variant>& Valeurs,
-                             const QString& Note, const QString& Texte, QList<Variant>& Ligne,
-                             TEntreesLigneFichier* Entrees);
+                             const QString& Note, const QString& Texte, QList<Variant>& Ligne);
     // A new line written on files by the engine's prepared statement from the values and the
     // model's record, without a record of Lignes, which the next reader of the table reads again;
     // LeCode receives its key. Only where the model serves, the table at rest and without
@@ -531,7 +526,6 @@ private:
     std::unique_ptr<TModeleLigneFichier> FModeleLigneFichier;
     // The row of the last line written without a record, its memory kept for the next.
     QList<Variant> FLigneFichier;
-    TEntreesLigneFichier FEntreesLigneFichier;
     std::size_t FNbLignesSansEnregistrement = 0;
     std::unique_ptr<TModeleEnteteRetenue> FModeleEntete;
     TNamedFields FChampsEntete{ChampsEntete(0)};

@@ -20,6 +20,7 @@
 
 #include <QMutexLocker>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -108,6 +109,25 @@ qint64 Booleen(bool Valeur)
     return Valeur ? -1 : 0;
 }
 
+// The same kind and the same value to the bit, texts the same characters (Variant's == compares
+// across kinds: an empty text equals an absent value, which binds a null).
+bool Identique(const Variant& A, const Variant& B)
+{
+    if (A.Type() != B.Type())
+        return false;
+    switch (A.Type()) {
+    case varEmpty:
+    case varNull: return true;
+    case varBoolean: return A.AsBoolean() == B.AsBoolean();
+    case varInteger:
+    case varInt64: return A.AsInt64() == B.AsInt64();
+    case varCurrency: return A.AsCurrency().Raw() == B.AsCurrency().Raw();
+    case varDouble: return std::bit_cast<quint64>(A.AsDouble()) == std::bit_cast<quint64>(B.AsDouble());
+    case varUString: return A == B;
+    default: return false;
+    }
+}
+
 // Whether a value bound without a record gave its field's parameter what the value alone says,
 // whatever the process formats (a date, or a value written through its text, reads them): the
 // same value again leaves the parameter as it is.
@@ -178,7 +198,7 @@ bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& 
         // Most of a row's values are those of the row before (its entry's, its dossier's, the
         // defaults): their parameters already hold them.
         std::optional<Variant>& liee = Insertion.Liees[static_cast<std::size_t>(i)];
-        if (liee && valeur && ZUBVariant::Identiques(*liee, *valeur))
+        if (liee && valeur && Identique(*liee, *valeur))
             continue;
         // Not known until bound: a refused or abandoned binding leaves it unknown.
         liee.reset();
