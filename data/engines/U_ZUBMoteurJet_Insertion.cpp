@@ -182,7 +182,8 @@ bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& 
                                     bool SansEnregistrement)
 {
     // Each value is bound as soon as it is checked: a value that sends the row down the text path
-    // leaves the statement unrun, and the next row binds every parameter again.
+    // leaves the statement unrun, its parameters bound before it holding this row's values, which
+    // the next row binds over where its own differ.
     JetRequete& requete = *Insertion.Requete;
     requete.Reinitialiser();
     SuivreLiees(Insertion, ZUBDataSet, SansEnregistrement);
