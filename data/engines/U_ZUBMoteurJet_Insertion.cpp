@@ -201,7 +201,8 @@ bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& 
         std::optional<Variant>& liee = Insertion.Liees[static_cast<std::size_t>(i)];
         if (liee && valeur && Identique(*liee, *valeur))
             continue;
-        // Not known until bound: a refused or abandoned binding leaves it unknown.
+        // Forgotten before binding: a value bound without being kept (a date, a value through its
+        // text), refused or abandoned halfway leaves it unknown, never the one before.
         liee.reset();
         const TField& champ = ZUBDataSet.Fields(i);
         if (!LierInsertion(requete, Insertion.Mappage[i], champ, Insertion.VideNul[i], valeur, true))
