@@ -328,7 +328,8 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
 // once: its text would read back as the same value. Without a record (SansEnregistrement) the
 // dataset's current record is another row: the value alone says what the field would hold, a
 // value not given being a null and a value given never a null field. Bound to the statement's
-// parameter; false, with the row to go down the text path, when the value must.
+// parameter; false, with the row to go down the text path, when the value must. A kind bound here
+// by the value alone is one LieeSelonValeurSeule may keep: the two change together.
 bool TZUBMoteurJet::LierInsertion(JetRequete& Requete, int Parametre, const TField& Champ, TVideNul VideNul,
                                   const Variant* Valeur, bool SansEnregistrement)
 {
