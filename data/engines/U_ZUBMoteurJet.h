@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 class TZUBMoteurJet : public TZUBMoteurFichier {
@@ -112,6 +113,12 @@ private:
         QString NomCompteur;
         int ChampCompteur = -1;
         bool CompteurRowid = false;
+        // Rows without a record: per field, the value its parameter holds when that value alone
+        // said what was bound (SQLite keeps bindings from row to row), none when not known; for
+        // the dataset and fields they were bound from (none: rows of a record bound last).
+        std::vector<std::optional<Variant>> Liees;
+        const TZUBDataSet* LieesPour = nullptr;
+        std::uint64_t MarqueLiees = 0;
     };
     bool AjouterParInsertionPreparee(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
     // Binds the row's values and runs the statement; false, nothing written, when a value must go
@@ -119,6 +126,9 @@ private:
     // record another one.
     bool InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps,
                          bool SansEnregistrement);
+    // Keeps what the statement's parameters hold by value for rows without a record of this
+    // dataset and fields; forgets it for any other row.
+    static void SuivreLiees(TInsertionCompteur& Insertion, const TZUBDataSet& ZUBDataSet, bool SansEnregistrement);
     TInsertionCompteur* InsertionCompteur(TZUBDataSet& ZUBDataSet);
     // Binds the value of one field to its parameter; false when it must go down the text path.
     static bool LierInsertion(JetRequete& Requete, int Parametre, const TField& Champ, TVideNul VideNul, const Variant* Valeur,

@@ -20,6 +20,7 @@
 
 #include <QMutexLocker>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -108,6 +109,43 @@ qint64 Booleen(bool Valeur)
     return Valeur ? -1 : 0;
 }
 
+// The same kind and the same value to the bit, texts the same characters (Variant's == compares
+// across kinds: an empty text equals an absent value, which binds a null).
+bool Identique(const Variant& A, const Variant& B)
+{
+    if (A.Type() != B.Type())
+        return false;
+    switch (A.Type()) {
+    case varEmpty:
+    case varNull: return true;
+    case varBoolean: return A.AsBoolean() == B.AsBoolean();
+    case varInteger:
+    case varInt64: return A.AsInt64() == B.AsInt64();
+    case varCurrency: return A.AsCurrency().Raw() == B.AsCurrency().Raw();
+    case varDouble: return std::bit_cast<quint64>(A.AsDouble()) == std::bit_cast<quint64>(B.AsDouble());
+    case varUString: return A == B;
+    default: return false;
+    }
+}
+
+// Whether a value bound without a record gave its field's parameter what the value alone says,
+// whatever the process formats (a date, or a value written through its text, reads them): the
+// same value again leaves the parameter as it is.
+bool LieeSelonValeurSeule(const Variant& Valeur, TFieldType Type)
+{
+    switch (Valeur.Type()) {
+    case varEmpty:
+    case varNull: return true;
+    case varInteger:
+    case varInt64: return EstEntierSQL(Type);
+    case varCurrency: return Type == ftCurrency || Type == ftBCD;
+    case varBoolean: return Type == ftBoolean;
+    case varDouble: return Type == ftFloat && ReelSansArrondi(Valeur.AsDouble());
+    case varUString: return EstTexteSQL(Type);
+    default: return false;
+    }
+}
+
 // A bound value; a parameter SQLite refused stops the row with its error.
 bool Lie(const JetRequete& Requete, bool Liee)
 {
@@ -144,15 +182,33 @@ bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& 
                                     bool SansEnregistrement)
 {
     // Each value is bound as soon as it is checked: a value that sends the row down the text path
-    // leaves the statement unrun, and the next row binds every parameter again.
+    // leaves the statement unrun, its parameters bound before it holding this row's values, which
+    // the next row binds over where its own differ.
     JetRequete& requete = *Insertion.Requete;
     requete.Reinitialiser();
+    SuivreLiees(Insertion, ZUBDataSet, SansEnregistrement);
     for (int i = 0; i < ZUBDataSet.FieldCount(); ++i) {
         if (Insertion.Mappage[i] < 0)
             continue;
         const Variant* valeur = i < ValeurChamps.size() ? &ValeurChamps[i] : nullptr;
-        if (!LierInsertion(requete, Insertion.Mappage[i], ZUBDataSet.Fields(i), Insertion.VideNul[i], valeur, SansEnregistrement))
+        if (!SansEnregistrement) {
+            if (!LierInsertion(requete, Insertion.Mappage[i], ZUBDataSet.Fields(i), Insertion.VideNul[i], valeur, false))
+                return false;
+            continue;
+        }
+        // Most of a row's values are those of the row before (its entry's, its dossier's, the
+        // defaults): their parameters already hold them.
+        std::optional<Variant>& liee = Insertion.Liees[static_cast<std::size_t>(i)];
+        if (liee && valeur && Identique(*liee, *valeur))
+            continue;
+        // Forgotten before binding: a value bound without being kept (a date, a value through its
+        // text), refused or abandoned halfway leaves it unknown, never the one before.
+        liee.reset();
+        const TField& champ = ZUBDataSet.Fields(i);
+        if (!LierInsertion(requete, Insertion.Mappage[i], champ, Insertion.VideNul[i], valeur, true))
             return false;
+        if (valeur && LieeSelonValeurSeule(*valeur, champ.DataType()))
+            liee = *valeur;
     }
     VerifierBlocEnCours();
     // One statement is whole or nothing by itself: no savepoint around it.
@@ -165,6 +221,25 @@ bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& 
     }
     FLignesInserees = 1;
     return true;
+}
+
+void TZUBMoteurJet::SuivreLiees(TInsertionCompteur& Insertion, const TZUBDataSet& ZUBDataSet, bool SansEnregistrement)
+{
+    // A row of a record binds from the record too: what the parameters hold is no longer known.
+    if (!SansEnregistrement) {
+        if (Insertion.LieesPour) {
+            Insertion.Liees.clear();
+            Insertion.LieesPour = nullptr;
+        }
+        return;
+    }
+    const auto champs = static_cast<std::size_t>(ZUBDataSet.FieldCount());
+    if (Insertion.LieesPour == &ZUBDataSet && Insertion.MarqueLiees == ZUBDataSet.FieldsStamp()
+        && Insertion.Liees.size() == champs)
+        return;
+    Insertion.Liees.assign(champs, std::nullopt);
+    Insertion.LieesPour = &ZUBDataSet;
+    Insertion.MarqueLiees = ZUBDataSet.FieldsStamp();
 }
 
 bool TZUBMoteurJet::AjouterSansEnregistrement(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, qint64& Compteur)
@@ -253,7 +328,8 @@ TZUBMoteurJet::TInsertionCompteur* TZUBMoteurJet::InsertionCompteur(TZUBDataSet&
 // once: its text would read back as the same value. Without a record (SansEnregistrement) the
 // dataset's current record is another row: the value alone says what the field would hold, a
 // value not given being a null and a value given never a null field. Bound to the statement's
-// parameter; false, with the row to go down the text path, when the value must.
+// parameter; false, with the row to go down the text path, when the value must. A kind bound here
+// by the value alone is one LieeSelonValeurSeule may keep: the two change together.
 bool TZUBMoteurJet::LierInsertion(JetRequete& Requete, int Parametre, const TField& Champ, TVideNul VideNul,
                                   const Variant* Valeur, bool SansEnregistrement)
 {

@@ -409,6 +409,94 @@ TEST_F(MoteurJet, LigneRenvoyeeAuTexteApresSesPremieresValeursLiees)
     EXPECT_EQ(lire(troisieme), lire(premier));
 }
 
+// Rows without a record through one prepared insert, each stored with its own values: a value
+// that differs from the row before's only in kind (an empty text then no value, 0 then -0), that
+// the parameter last held before a row of the dataset's record bound another one, or before a row
+// bound another one through its text (a real to round, an integer given as a text).
+TEST_F(MoteurJet, LignesSansEnregistrementSuccessivesStockeesSelonLeursValeurs)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE RELEVE (REL_CODE COUNTER, REL_LIB TEXT(20), REL_TAUX DOUBLE, "
+                                           "REL_NB LONG, REL_FAIT BIT)"));
+    TTableEssai releve(*Base, QStringLiteral("RELEVE"), false);
+    releve.AddField(QStringLiteral("REL_CODE"), ftAutoInc);
+    releve.AddField(QStringLiteral("REL_LIB"), ftString, 20);
+    releve.AddField(QStringLiteral("REL_TAUX"), ftFloat);
+    releve.AddField(QStringLiteral("REL_NB"), ftInteger);
+    releve.AddField(QStringLiteral("REL_FAIT"), ftBoolean);
+    releve.Open();
+    releve.ChampAutoInc = QStringLiteral("REL_CODE");
+    auto& jet = dynamic_cast<TZUBMoteurJet&>(*Base->Moteur());
+    const QStringList noms = {QStringLiteral("REL_LIB"), QStringLiteral("REL_TAUX"), QStringLiteral("REL_NB"), QStringLiteral("REL_FAIT")};
+    struct TRangee {
+        std::vector<Variant> Valeurs; // in the order of noms
+        bool AvecEnregistrement = false;
+    };
+    const std::vector<TRangee> rangees = {
+        {{Variant("a"), Variant(1.5), Variant(7), Variant(true)}},
+        {{Variant("a"), Variant(1.5), Variant(7), Variant(true)}},
+        {{Variant("b"), Variant(2.5), Variant(8), Variant(false)}, true},
+        {{Variant("a"), Variant(1.5), Variant(7), Variant(true)}},
+        {{Variant(QString()), Variant(0.0), Variant(0), Variant(false)}},
+        {{Variant(), Variant(-0.0), Variant(), Variant()}},
+        {{Variant("é"), Variant(0.1), Variant(qint64(1) << 40), Variant(true)}},
+        {{Variant("é"), Variant(0.1), Variant(qint64(1) << 40), Variant(true)}},
+        {{Variant("a"), Variant(1.5), Variant(7), Variant(true)}},
+        {{Variant("a"), Variant(0.1 + 0.2), Variant("8"), Variant(true)}},
+        {{Variant("a"), Variant(1.5), Variant(7), Variant(true)}},
+    };
+    QStringList lues;
+    for (const TRangee& rangee : rangees) {
+        qint64 code = 0;
+        if (rangee.AvecEnregistrement) {
+            releve.Append();
+            for (qsizetype i = 0; i < noms.size(); ++i)
+                releve.FieldByName(noms[i]).SetValue(rangee.Valeurs[static_cast<std::size_t>(i)]);
+            Moteur().Ajouter(releve, {});
+            code = releve.FieldByName(QStringLiteral("REL_CODE")).AsLargeInt();
+            releve.Post();
+        } else {
+            TValeursChamps valeurs(releve.FieldCount());
+            for (qsizetype i = 0; i < noms.size(); ++i)
+                valeurs[releve.FieldByName(noms[i]).Index()] = rangee.Valeurs[static_cast<std::size_t>(i)];
+            ASSERT_TRUE(jet.AjouterSansEnregistrement(releve, valeurs, code)) << lues.size();
+        }
+        lues << LireHorsMoteur(QStringLiteral("SELECT quote(REL_LIB) || ' ' || quote(REL_TAUX) || ' ' || quote(REL_NB) || ' ' || "
+                                              "quote(REL_FAIT) FROM RELEVE WHERE REL_CODE = %1")
+                                   .arg(code));
+    }
+    EXPECT_EQ(lues, QStringList({QStringLiteral("'a' 1.5 7 -1"), QStringLiteral("'a' 1.5 7 -1"), QStringLiteral("'b' 2.5 8 0"),
+                                 QStringLiteral("'a' 1.5 7 -1"), QStringLiteral("'' 0.0 0 0"), QStringLiteral("NULL 0.0 NULL NULL"),
+                                 QStringLiteral("'é' 0.1 1099511627776 -1"), QStringLiteral("'é' 0.1 1099511627776 -1"),
+                                 QStringLiteral("'a' 1.5 7 -1"), QStringLiteral("'a' 0.3 8 -1"), QStringLiteral("'a' 1.5 7 -1")}));
+}
+
+// Two datasets of one table, the same field names typed differently, take turns writing rows
+// without a record through the table's one prepared insert: each row is bound by its own fields
+// (a text stored as it is, the same text given for an integer field as its number).
+TEST_F(MoteurJet, LignesSansEnregistrementDeDeuxJeuxDUneTableSelonLeursChamps)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE RELEVE (REL_CODE COUNTER, REL_LIB TEXT(20))"));
+    TTableEssai texte(*Base, QStringLiteral("RELEVE"), false);
+    TTableEssai nombre(*Base, QStringLiteral("RELEVE"), false);
+    texte.AddField(QStringLiteral("REL_LIB"), ftString, 20);
+    nombre.AddField(QStringLiteral("REL_LIB"), ftInteger);
+    for (TTableEssai* jeu : {&texte, &nombre}) {
+        jeu->AddField(QStringLiteral("REL_CODE"), ftAutoInc);
+        jeu->Open();
+        jeu->ChampAutoInc = QStringLiteral("REL_CODE");
+    }
+    auto& jet = dynamic_cast<TZUBMoteurJet&>(*Base->Moteur());
+    QStringList lues;
+    for (TTableEssai* jeu : {&texte, &nombre, &texte}) {
+        TValeursChamps valeurs(jeu->FieldCount());
+        valeurs[jeu->FieldByName(QStringLiteral("REL_LIB")).Index()] = Variant("0012");
+        qint64 code = 0;
+        ASSERT_TRUE(jet.AjouterSansEnregistrement(*jeu, valeurs, code)) << lues.size();
+        lues << LireHorsMoteur(QStringLiteral("SELECT quote(REL_LIB) FROM RELEVE WHERE REL_CODE = %1").arg(code));
+    }
+    EXPECT_EQ(lues, QStringList({QStringLiteral("'0012'"), QStringLiteral("'12'"), QStringLiteral("'0012'")}));
+}
+
 // Prepared inserts of two tables and two datasets of one table, one after the other: each row's
 // counter, given back into its dataset, is the row's own in its table.
 TEST_F(MoteurJet, CompteursDesInsertionsPrepareesAlternees)
