@@ -135,8 +135,10 @@ int RetirerRunsInterrompus(TZUBDataBase& Base)
         QStringLiteral("SELECT DISTINCT ECH_THREADID FROM ECHEANCE WHERE ECH_THREADID <> 0"),
         QStringLiteral("SELECT DISTINCT HE_THREADID FROM HISTO_ECRITURE WHERE HE_THREADID <> 0"),
         QStringLiteral("SELECT DISTINCT HLE_THREADID FROM HISTO_LIGNE_ECRITURE WHERE HLE_THREADID <> 0")};
+    // On a server the five marks come in one request: each statement there is a round trip.
+    const QStringList requetes = SurServeur(Base) ? QStringList{marques.join(QStringLiteral(" UNION "))} : marques;
     QSet<quint32> runs;
-    for (const QString& requete : marques) {
+    for (const QString& requete : requetes) {
         const auto lus = ZUBBdd::CreerRequete(Base, requete, true);
         for (lus->First(); !lus->Eof(); lus->Next()) runs.insert(quint32(lus->Fields(0).AsInteger()));
     }

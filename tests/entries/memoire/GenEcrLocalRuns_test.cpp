@@ -75,6 +75,29 @@ TYPED_TEST(GenEcrLocalRuns, RangsDUnRunMortRetiresCeuxDUnRunVivantGardes)
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID = 0")), 7);
 }
 
+// Dead runs found by a tag in one table only (a due date added to a stored line, a stored entry
+// updated) are removed as well as those that tagged every table.
+TYPED_TEST(GenEcrLocalRuns, RunMortMarqueDansUneSeuleTableRetire)
+{
+    const qint32 echeanceSeule = 555, ecritureSeule = -666;
+    this->EcritureDeRun(0, 0);
+    const int le = this->Valeur(QStringLiteral("SELECT MAX(LE_CODE) FROM LIGNE_ECRITURE")).AsInteger();
+    this->Sql(QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_REGL, ECH_CODE_TEMP, "
+                             "ECH_THREADID) VALUES (%1, DATESERIAL(2024, 5, 31), 5, 'R', -1, %2)")
+                  .arg(le)
+                  .arg(echeanceSeule));
+    this->Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_CODE_TEMP, ECR_THREADID) "
+                             "VALUES (2024, 2, 'E', 'OD', 0, %1)")
+                  .arg(ecritureSeule));
+
+    EXPECT_EQ(RetirerRunsInterrompus(this->Base()), 2);
+
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("ECH_THREADID <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_MOIS = 2")), 1);
+}
+
 // A run's own lock is let go with the run: once it has ended, nothing sees it alive.
 TYPED_TEST(GenEcrLocalRuns, LeVerrouMeurtAvecLeRun)
 {
