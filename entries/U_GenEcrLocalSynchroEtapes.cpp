@@ -96,20 +96,22 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
     TInsertionEnMasse insertions(*FCible, QStringLiteral("ECHEANCE"));
-    TLigneAEcrire colonnes;
     for (const TEcheance& e : F.Echeances) {
         const int l = ligne(e.LE_CODE);
         if (l > 0) {
             if (e.LE_CODE > 0) vider(l);
-            colonnes.Vider();
-            colonnes << std::pair{"LE_CODE", Variant(l)} << std::pair{"ECH_DATE", Variant(e.ECH_DATE)}
-                     << std::pair{"ECH_MONTANT", Variant(e.ECH_MONTANT)} << std::pair{"ECH_VAL_ECR", Variant(e.ECH_VAL_ECR)}
-                     << std::pair{"ECH_BQE_DOSSIER", Variant(e.ECH_BQE_DOSSIER)}
-                     << std::pair{"ECH_BQE_TIERS", Variant(e.ECH_BQE_TIERS)}
-                     << std::pair{"ECH_REGL", Variant(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL))}
-                     << std::pair{"ECH_CODE_TEMP", Variant(Marque() != 0 ? e.ECH_CODE : 0)}
-                     << std::pair{"ECH_THREADID", Variant(qint32(Marque()))};
-            insertions.Ajouter(colonnes);
+            // The due date stays in the run's data until the writer is through.
+            insertions.AjouterRangee([&e, l, marque = Marque()](TSortieColonnes& c) {
+                c.Entier("LE_CODE", l);
+                c.Date("ECH_DATE", e.ECH_DATE);
+                c.Montant("ECH_MONTANT", e.ECH_MONTANT);
+                c.Entier("ECH_VAL_ECR", e.ECH_VAL_ECR);
+                c.Entier("ECH_BQE_DOSSIER", e.ECH_BQE_DOSSIER);
+                c.Entier("ECH_BQE_TIERS", e.ECH_BQE_TIERS);
+                c.Lettre("ECH_REGL", e.ECH_REGL.isNull() ? QChar(u'R') : e.ECH_REGL);
+                c.Entier("ECH_CODE_TEMP", marque != 0 ? e.ECH_CODE : 0);
+                c.Entier("ECH_THREADID", qint32(marque));
+            });
             ++inserees;
         }
         IncrementerAvancement();

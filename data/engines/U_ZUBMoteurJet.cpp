@@ -424,6 +424,50 @@ void TZUBMoteurJet::AjouterLignesDansBloc(TZUBDataSet& ZUBDataSet, const std::ve
         Rowids->push_back(rowid);
 }
 
+void TZUBMoteurJet::TLieurLigne::TropDeValeurs() const
+{
+    throw TZUBDALException(QStringLiteral("Ajout d'une ligne : plus de valeurs que de champs (%1)").arg(FMappage.size()));
+}
+
+void TZUBMoteurJet::TLieurLigne::Echec() const
+{
+    throw TZUBDALException(FRequete.DerniereErreur());
+}
+
+void TZUBMoteurJet::AjouterLignesLieesDansBloc(TZUBDataSet& ZUBDataSet, int NbLignes,
+                                               const std::function<void(int Ligne, TLieurLigne& Lieur)>& Lier,
+                                               std::vector<qint64>* Rowids)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("Ajouter"));
+    if (NbLignes <= 0)
+        return;
+    if (!FBlocTransactionnelActif || (!ZUBDataSet.ChampAutoInc.isEmpty() && !ChampAutoAIgnorer))
+        throw TZUBDALException(QStringLiteral("Ajout de plusieurs lignes hors d'un bloc transactionnel : %1")
+                                   .arg(ZUBDataSet.NomTable(false)));
+    VerifierBlocEnCours();
+    // One row goes by the block's statement of one row, as Ajouter sends it.
+    std::unique_ptr<TInsertionBloc>& insertion = NbLignes == 1 ? FInsertionBloc : FInsertionBlocGroupe;
+    if (!InsertionBlocValable(insertion.get(), ZUBDataSet, NbLignes))
+        insertion = PreparerInsertionBloc(ZUBDataSet, NbLignes);
+    JetRequete& requete = *insertion->Requete;
+    requete.Reinitialiser();
+    for (int ligne = 0; ligne < NbLignes; ++ligne) {
+        TLieurLigne lieur(requete, insertion->Mappage, ligne * insertion->NbParametres);
+        Lier(ligne, lieur);
+        if (lieur.Champs() != ZUBDataSet.FieldCount())
+            throw TZUBDALException(QStringLiteral("Ajout d'une ligne : %1 valeur(s) pour %2 champ(s)")
+                                       .arg(QString::number(lieur.Champs()), QString::number(ZUBDataSet.FieldCount())));
+    }
+    if (!requete.Suivant() && !requete.DerniereErreur().isEmpty())
+        throw TZUBDALException(requete.DerniereErreur());
+    if (!Rowids)
+        return;
+    const qint64 derniere = Connexion().DernierIdentifiant();
+    for (qint64 rowid = derniere - NbLignes + 1; rowid <= derniere; ++rowid)
+        Rowids->push_back(rowid);
+}
+
 void TZUBMoteurJet::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)
 {
     QMutexLocker verrou(&FVerrou);
