@@ -395,10 +395,17 @@ public:
     }
 
 private:
+    // The same name string as the first row's is the usual case, checked inline.
     void Colonne(const char* Nom)
     {
         const std::size_t i = std::size_t(FColonne++);
-        if (i >= FNoms.size() || (FNoms[i] != Nom && std::strcmp(FNoms[i], Nom) != 0))
+        if (i < FNoms.size() && FNoms[i] == Nom) [[likely]]
+            return;
+        ComparerNom(i, Nom);
+    }
+    void ComparerNom(std::size_t Index, const char* Nom) const
+    {
+        if (Index >= FNoms.size() || std::strcmp(FNoms[Index], Nom) != 0)
             throw EGestion(QStringLiteral("Synchronisation : une ligne de %1 n'a pas les colonnes des précédentes").arg(FTable));
     }
 
