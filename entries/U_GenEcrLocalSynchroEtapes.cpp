@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -83,10 +84,17 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
         codesLe = FCodesLe;
         for (const TEcheance& e : F.Echeances) FCodesEch.insert(e.ECH_CODE, 0);
     }
-    auto ligne = [&](int Code) { return codesLe.contains(Code) ? codesLe.value(Code) : (Code > 0 ? Code : 0); };
+    auto ligne = [&](int Code) {
+        const auto it = codesLe.constFind(Code);
+        return it != codesLe.cend() ? it.value() : (Code > 0 ? Code : 0);
+    };
     QSet<int> videes;
     int inserees = 0;
-    TZUBBlocTransactionnel bloc(*FCible, true);
+    // Untagged rows are named by their keys as they are inserted: the web copy names its due
+    // dates by the dossier's keys, read then when the run writes a copy.
+    const bool compteurs = FCodesALInsertion && F.SynchroniserVistane;
+    std::optional<TZUBBlocTransactionnel> bloc;
+    if (!compteurs || BlocParEtape()) bloc.emplace(*FCible, true);
     // Only a line that came from the dossier can have stored due dates; a line the run inserted
     // has none, and a statement looking for them would lock what other runs are inserting.
     auto vider = [&](int L) {
@@ -96,6 +104,8 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
     TInsertionEnMasse insertions(*FCible, QStringLiteral("ECHEANCE"));
+    if (compteurs) insertions.LireLesCompteurs(QStringLiteral("ECH_CODE"));
+    QList<int> temporaires;
     for (const TEcheance& e : F.Echeances) {
         const int l = ligne(e.LE_CODE);
         if (l > 0) {
@@ -112,13 +122,15 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
                 c.Entier("ECH_CODE_TEMP", marque != 0 ? e.ECH_CODE : 0);
                 c.Entier("ECH_THREADID", qint32(marque));
             });
+            if (compteurs) temporaires << e.ECH_CODE;
             ++inserees;
         }
         IncrementerAvancement();
     }
     insertions.Terminer();
-    bloc.Valider();
-    // Untagged, a due date is named by nothing else than its line's key: its own is never needed.
+    if (bloc) bloc->Valider();
+    if (compteurs) AttribuerCodes(temporaires, insertions.Compteurs(), FCodesEch);
+    // Untagged, a due date is named in the dossier by nothing else than its line's key.
     if (FCodesALInsertion) return;
     RecupererCodesDistants(QStringLiteral("SELECT ECH_CODE, ECH_CODE_TEMP FROM ECHEANCE WHERE ECH_THREADID = %1"),
                            FCodesEch, FNbEchInserees + inserees);
