@@ -690,22 +690,24 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
         if (entree != codesEcr.cend()) {
             const bool insertion = code <= 0;
             const int ecr = entree.value();
-            // The line stays in the run's data until the writer is through: its row may be
-            // bound after later ones were given.
-            auto rangee = [&l = l, ecr, insertion, Histo, marque = Marque()](TSortieColonnes& Colonnes) {
-                if (Histo)
-                    ColonnesHistoLigne(Colonnes, l, ecr, insertion, marque);
-                else
-                    ColonnesLigne(Colonnes, l, ecr, insertion, marque);
-            };
             if (insertion) {
-                insertions.AjouterRangee(rangee);
+                // The line stays in the run's data until the writer is through: its row may be
+                // bound after later ones were given. (What the row keeps fits in the function
+                // without an allocation.)
+                const quint32 marque = Marque();
+                if (Histo)
+                    insertions.AjouterRangee([&l = l, ecr, marque](TSortieColonnes& C) { ColonnesHistoLigne(C, l, ecr, true, marque); });
+                else
+                    insertions.AjouterRangee([&l = l, ecr, marque](TSortieColonnes& C) { ColonnesLigne(C, l, ecr, true, marque); });
                 temporaires << code;
                 if (FCodesALInsertion) PublierCodesLignes(temporaires, insertions.Compteurs(), publies);
             } else {
                 colonnes.Vider();
                 TColonnesDeLigne valeurs(colonnes);
-                rangee(valeurs);
+                if (Histo)
+                    ColonnesHistoLigne(valeurs, l, ecr, false, Marque());
+                else
+                    ColonnesLigne(valeurs, l, ecr, false, Marque());
                 EcrireSynchro(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
             }
             inserees += insertion;

@@ -78,11 +78,16 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
 {
     if (F.Echeances.isEmpty() && F.EcheancesASupprimer.isEmpty()) return;
     DemarrerAvancement(int(F.Echeances.size()), QStringLiteral("Génération des écheances..."));
+    // Untagged rows are named by their keys as they are inserted: the web copy names its due
+    // dates by the dossier's keys, read then when the run writes a copy; otherwise nothing asks
+    // for them.
+    const bool compteurs = FCodesALInsertion && F.SynchroniserVistane;
     QMap<int, int> codesLe;
     {
         std::lock_guard verrou(FVerrou);
         codesLe = FCodesLe;
-        for (const TEcheance& e : F.Echeances) FCodesEch.insert(e.ECH_CODE, 0);
+        if (!FCodesALInsertion || compteurs)
+            for (const TEcheance& e : F.Echeances) FCodesEch.insert(e.ECH_CODE, 0);
     }
     auto ligne = [&](int Code) {
         const auto it = codesLe.constFind(Code);
@@ -90,9 +95,6 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     };
     QSet<int> videes;
     int inserees = 0;
-    // Untagged rows are named by their keys as they are inserted: the web copy names its due
-    // dates by the dossier's keys, read then when the run writes a copy.
-    const bool compteurs = FCodesALInsertion && F.SynchroniserVistane;
     std::optional<TZUBBlocTransactionnel> bloc;
     if (!compteurs || BlocParEtape()) bloc.emplace(*FCible, true);
     // Only a line that came from the dossier can have stored due dates; a line the run inserted
