@@ -427,8 +427,9 @@ void TInsertionEnMasse::PreparerSurFichier(const TLigneAEcrire& Ligne)
     }
 }
 
-// A row bound straight goes where a row of values would go by a group; the first row, and any row
-// of another road, is made into a row of values.
+// A row bound straight goes where a row of values would go by a group. The first row is also made
+// into a row of values, once, for the writer's dataset (its fields, their types); a row of any
+// other road goes as a row of values.
 void TInsertionEnMasse::AjouterRangee(TRangee Rangee)
 {
     if (FPreparee && !FJeu) {
