@@ -157,6 +157,11 @@ private:
     static bool InsertionBlocValable(TInsertionBloc* Insertion, TZUBDataSet& ZUBDataSet, int NbLignes);
     void LierLigneBloc(TInsertionBloc& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, int Ligne);
     void AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    void VerifierAjoutDeLignes(TZUBDataSet& ZUBDataSet) const;
+    // The block's statement of NbLignes rows (Insertion, prepared again unless it serves), each
+    // row bound by Lier, run; with Rowids, the rowids its rows took appended in their order.
+    void EnvoyerInsertionBloc(TZUBDataSet& ZUBDataSet, int NbLignes, std::unique_ptr<TInsertionBloc>& Insertion,
+                              const std::function<void(TInsertionBloc& Insertion, int Ligne)>& Lier, std::vector<qint64>* Rowids);
 
     // The append statement of a table with a counter: the block's, plus the dataset's field
     // names it was built for and, per field, whether an empty text is stored null whatever the
