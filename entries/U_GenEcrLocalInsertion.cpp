@@ -215,7 +215,8 @@ QString LitteralSQL(const Variant& Valeur)
 }
 
 TInsertionEnMasse::TInsertionEnMasse(TZUBDataBase& Base, const QString& Table)
-    : FBase(Base), FTable(Table), FPreparee(Base.Moteur() && Base.Moteur()->NomMoteur() == QStringLiteral("Jet"))
+    : FBase(Base), FTable(Table), FPreparee(Base.Moteur() && Base.Moteur()->NomMoteur() == QStringLiteral("Jet")),
+      FSurJet(dynamic_cast<TZUBMoteurJet*>(Base.Moteur()) != nullptr)
 {
 }
 
@@ -261,6 +262,7 @@ void TInsertionEnMasse::PreparerJeuDeDonnees(const TLigneAEcrire& Ligne)
 {
     FJeu = std::make_unique<TJeuInsertion>(FTable);
     const QList<const char*>& noms = Ligne.Noms();
+    FNomsJeu.assign(noms.cbegin(), noms.cend());
     for (qsizetype i = 0; i < noms.size(); ++i) {
         const Variant& valeur = Ligne.Valeurs()[i];
         FJeu->AddField(QLatin1String(noms[i]), TypeChamp(valeur), valeur.Type() == varUString ? 255 : 0);
@@ -334,11 +336,9 @@ void TInsertionEnMasse::Ajouter(TLigneAEcrire& Ligne)
 // for a counter that is not the rowid, each row goes on its own as before.
 void TInsertionEnMasse::AjouterSurFichier(TLigneAEcrire& Ligne)
 {
-    if (!FJeu) PreparerJeuDeDonnees(Ligne);
-    if (!FCompteur.isEmpty() && FRowid == TRowid::Inconnu) {
-        auto& fichier = static_cast<TZUBMoteurFichier&>(*FBase.Moteur());
-        FRowid = fichier.CompteurEstRowid(FCompteur, FTable) ? TRowid::Oui : TRowid::Non;
-    }
+    // Rows go in the order they were given: their counters are read in that order.
+    EnvoyerRangees();
+    PreparerSurFichier(Ligne);
     if (GroupeSurFichier()) {
         GarderDansGroupe(Ligne);
         if (FNbGroupe >= LignesParGroupe) EnvoyerGroupe();
@@ -346,6 +346,136 @@ void TInsertionEnMasse::AjouterSurFichier(TLigneAEcrire& Ligne)
     }
     EnvoyerGroupe();
     AjouterUneLigne(Ligne.Valeurs());
+}
+
+namespace {
+
+// A row's columns bound straight into its parameters of the statement, each column checked to be
+// the writer's next one (known by the address of its name, else by the name itself).
+class TColonnesLiees final : public TSortieColonnes {
+public:
+    TColonnesLiees(TZUBMoteurJet::TLieurLigne& Lieur, const std::vector<const char*>& Noms, const QString& Table)
+        : FLieur(Lieur), FNoms(Noms), FTable(Table)
+    {
+    }
+    void Entier(const char* Nom, int Valeur) override
+    {
+        Colonne(Nom);
+        FLieur.Entier(Valeur);
+    }
+    void Booleen(const char* Nom, bool Valeur) override
+    {
+        Colonne(Nom);
+        FLieur.Booleen(Valeur);
+    }
+    void Reel(const char* Nom, double Valeur) override
+    {
+        Colonne(Nom);
+        FLieur.Reel(Valeur);
+    }
+    void Montant(const char* Nom, Currency Valeur) override
+    {
+        Colonne(Nom);
+        FLieur.Monnaie(Valeur.Raw());
+    }
+    void Date(const char* Nom, TDateTime Valeur) override
+    {
+        Colonne(Nom);
+        FLieur.Date(Valeur.Valeur);
+    }
+    void Texte(const char* Nom, const QString& Valeur) override
+    {
+        Colonne(Nom);
+        FLieur.Texte(Valeur);
+    }
+    void Lettre(const char* Nom, QChar Valeur) override
+    {
+        Colonne(Nom);
+        FLieur.Texte(QStringView(&Valeur, Valeur.isNull() ? 0 : 1));
+    }
+
+private:
+    // The same name string as the first row's is the usual case, checked inline.
+    void Colonne(const char* Nom)
+    {
+        const std::size_t i = std::size_t(FColonne++);
+        if (i < FNoms.size() && FNoms[i] == Nom) [[likely]]
+            return;
+        ComparerNom(i, Nom);
+    }
+    void ComparerNom(std::size_t Index, const char* Nom) const
+    {
+        if (Index >= FNoms.size() || std::strcmp(FNoms[Index], Nom) != 0)
+            throw EGestion(QStringLiteral("Synchronisation : une ligne de %1 n'a pas les colonnes des précédentes").arg(FTable));
+    }
+
+    TZUBMoteurJet::TLieurLigne& FLieur;
+    const std::vector<const char*>& FNoms;
+    const QString& FTable;
+    int FColonne = 0;
+};
+
+} // namespace
+
+// The dataset of the first row's columns, and whether the counter is the rowid.
+void TInsertionEnMasse::PreparerSurFichier(const TLigneAEcrire& Ligne)
+{
+    if (!FJeu) PreparerJeuDeDonnees(Ligne);
+    if (!FCompteur.isEmpty() && FRowid == TRowid::Inconnu) {
+        auto& fichier = static_cast<TZUBMoteurFichier&>(*FBase.Moteur());
+        FRowid = fichier.CompteurEstRowid(FCompteur, FTable) ? TRowid::Oui : TRowid::Non;
+    }
+}
+
+// A row bound straight goes where a row of values would go by a group. The first row is also made
+// into a row of values, once, for the writer's dataset (its fields, their types); a row of any
+// other road goes as a row of values.
+void TInsertionEnMasse::AjouterRangee(TRangee Rangee)
+{
+    if (FPreparee && !FJeu) {
+        FLigneRangee.Vider();
+        TColonnesDeLigne colonnes(FLigneRangee);
+        Rangee(colonnes);
+        PreparerSurFichier(FLigneRangee);
+    }
+    if (FPreparee && GroupeSurFichier()) {
+        EnvoyerGroupe();
+        FRangees.push_back(std::move(Rangee));
+        if (int(FRangees.size()) >= LignesParGroupe) EnvoyerRangees();
+        return;
+    }
+    FLigneRangee.Vider();
+    TColonnesDeLigne colonnes(FLigneRangee);
+    Rangee(colonnes);
+    Ajouter(FLigneRangee);
+}
+
+// Sent or failed, the rows leave the group, as a group of values does.
+void TInsertionEnMasse::EnvoyerRangees()
+{
+    if (FRangees.empty()) return;
+    std::vector<TRangee> rangees;
+    rangees.swap(FRangees);
+    auto& moteur = static_cast<TZUBMoteurJet&>(*FBase.Moteur());
+    std::vector<qint64>* compteurs = FCompteur.isEmpty() ? nullptr : &FCompteurs;
+    auto lier = [this](const TRangee& Rangee, TZUBMoteurJet::TLieurLigne& Lieur) {
+        TColonnesLiees colonnes(Lieur, FNomsJeu, FTable);
+        Rangee(colonnes);
+    };
+    const int nbLignes = int(rangees.size());
+    if (nbLignes == LignesParGroupe) {
+        moteur.AjouterLignesLieesDansBloc(*FJeu, nbLignes, [&](int Ligne, TZUBMoteurJet::TLieurLigne& Lieur) {
+            lier(rangees[std::size_t(Ligne)], Lieur);
+        }, compteurs);
+    } else {
+        // A last, shorter group goes row by row, as a group of values does.
+        for (const TRangee& rangee : rangees)
+            moteur.AjouterLignesLieesDansBloc(*FJeu, 1, [&](int, TZUBMoteurJet::TLieurLigne& Lieur) { lier(rangee, Lieur); },
+                                              compteurs);
+    }
+    // The list's room is kept for the next group.
+    rangees.clear();
+    FRangees.swap(rangees);
 }
 
 void TInsertionEnMasse::AjouterUneLigne(const QList<Variant>& Valeurs)
@@ -359,7 +489,7 @@ void TInsertionEnMasse::AjouterUneLigne(const QList<Variant>& Valeurs)
 
 bool TInsertionEnMasse::GroupeSurFichier()
 {
-    return dynamic_cast<TZUBMoteurJet*>(FBase.Moteur()) && FBase.Moteur()->BlocTransactionnelActif()
+    return FSurJet && FBase.Moteur()->BlocTransactionnelActif()
            && (FCompteur.isEmpty() || FRowid == TRowid::Oui);
 }
 
@@ -390,6 +520,7 @@ void TInsertionEnMasse::Terminer()
 {
     if (FPreparee) {
         EnvoyerGroupe();
+        EnvoyerRangees();
         return;
     }
     if (FNbLignes == 0) return;

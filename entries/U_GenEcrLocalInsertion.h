@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -85,6 +86,46 @@ private:
     bool FPrise = false;
 };
 
+// Where a row puts its columns, one after the other in their order: into a TLigneAEcrire, each
+// value as the Variant of its kind, or, where a writer binds its rows straight into the engine's
+// statement, into its parameters without a value made for each.
+class TSortieColonnes {
+public:
+    virtual ~TSortieColonnes() = default;
+    virtual void Entier(const char* Nom, int Valeur) = 0;
+    virtual void Booleen(const char* Nom, bool Valeur) = 0;
+    virtual void Reel(const char* Nom, double Valeur) = 0;
+    virtual void Montant(const char* Nom, Currency Valeur) = 0;
+    virtual void Date(const char* Nom, TDateTime Valeur) = 0;
+    virtual void Texte(const char* Nom, const QString& Valeur) = 0;
+    // One character as a text; no character (QChar()) is the empty text.
+    virtual void Lettre(const char* Nom, QChar Valeur) = 0;
+};
+
+// The columns put into a row (started with TLigneAEcrire::Vider by its caller).
+class TColonnesDeLigne final : public TSortieColonnes {
+public:
+    explicit TColonnesDeLigne(TLigneAEcrire& Ligne) : FLigne(Ligne) {}
+    void Entier(const char* Nom, int Valeur) override { FLigne << std::pair{Nom, Variant(Valeur)}; }
+    void Booleen(const char* Nom, bool Valeur) override { FLigne << std::pair{Nom, Variant(Valeur)}; }
+    void Reel(const char* Nom, double Valeur) override { FLigne << std::pair{Nom, Variant(Valeur)}; }
+    void Montant(const char* Nom, Currency Valeur) override { FLigne << std::pair{Nom, Variant(Valeur)}; }
+    void Date(const char* Nom, TDateTime Valeur) override { FLigne << std::pair{Nom, Variant(Valeur)}; }
+    void Texte(const char* Nom, const QString& Valeur) override { FLigne << std::pair{Nom, Variant(Valeur)}; }
+    void Lettre(const char* Nom, QChar Valeur) override
+    {
+        FLigne << std::pair{Nom, Variant(Valeur.isNull() ? QString() : QString(Valeur))};
+    }
+
+private:
+    TLigneAEcrire& FLigne;
+};
+
+// A row given by what puts its columns; called when the row is written, which may be after
+// later rows were given (the rows of one statement are bound together): what it reads must stay
+// as it is until the writer's Terminer.
+using TRangee = std::function<void(TSortieColonnes&)>;
+
 // A value as a literal of the Jet dialect, which every engine adapts.
 QString LitteralSQL(const Variant& Valeur);
 // A value's literal in the server's own dialect appended to Texte, as the UTF-8 bytes sent: an
@@ -104,6 +145,9 @@ public:
     // another count is refused). The writer may take the row's values: the caller fills the row
     // again (Vider) before the next, and a row added again without it is refused.
     void Ajouter(TLigneAEcrire& Ligne);
+    // The same for a row given by its columns: on the Jet engine, where rows go by groups, its
+    // values are bound straight into the group's statement; elsewhere it is made into a row.
+    void AjouterRangee(TRangee Rangee);
     // Whether the rows written on the database can be told the counter each takes as it is
     // inserted: on the file engines (one prepared statement per row, the connection's last
     // counter); on the server when one multi-row statement takes consecutive counters (its
@@ -125,15 +169,26 @@ public:
 private:
     void PreparerJeuDeDonnees(const TLigneAEcrire& Ligne);
     void PreparerInstruction(const TLigneAEcrire& Ligne);
+    void PreparerSurFichier(const TLigneAEcrire& Ligne);
     void AjouterSurFichier(TLigneAEcrire& Ligne);
     void AjouterUneLigne(const QList<Variant>& Valeurs);
     bool GroupeSurFichier();
     void GarderDansGroupe(TLigneAEcrire& Ligne);
     void EnvoyerGroupe();
+    void EnvoyerRangees();
+
+    // The row a TRangee is put into where it is not bound straight.
+    TLigneAEcrire FLigneRangee;
+    // The columns of the writer's dataset, in order, by the addresses of their names.
+    std::vector<const char*> FNomsJeu;
+    // On the Jet engine, the rows given by their columns waiting for their group's statement.
+    std::vector<TRangee> FRangees;
 
     TZUBDataBase& FBase;
     QString FTable;
     bool FPreparee;
+    // The engine is the Jet engine, whose blocks take rows by groups.
+    bool FSurJet;
     std::unique_ptr<TZUBDataSet> FJeu;
     // On the server: the columns, the literal each one's default reads as (null: no default), the
     // literals of the waiting rows end to end (UTF-8, as sent; the first FTailleLitteraux bytes of

@@ -18,6 +18,8 @@
 #include "U_ZUBFormater.h"
 #include "U_ZUBTable.h"
 
+#include <optional>
+
 TErreurEcriture TGenererEcritureLocale::AjouterLigne(
     quint8 LeJour, const QString& LePiece, const QString& LeFacture, const QString& LeLib, const QString& LeLet,
     bool LeLetP1, TDateTime LeRapp, TDateTime LeAnc, Currency LeDebOrg, Currency LeCreOrg, const QString& CptCode,
@@ -135,14 +137,14 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
     const TErreurEcriture code = ControlerLigne(Ligne);
     if (code != eeOk) return code;
     const bool nouvelle = Ligne.LE_CODE == CodeNonEcrit;
-    TLigneLocale ancienne;
+    // The row a changed line replaces; a new line has none.
+    std::optional<TLigneLocale> ancienne;
     if (!nouvelle) {
         const auto it = FDonnees.Lignes.find(Ligne.LE_CODE);
         if (it == FDonnees.Lignes.end()) throw EGestion(QStringLiteral("Ligne %1 non trouvée").arg(Ligne.LE_CODE));
         ancienne = it->second;
     }
-    TLigneLocale r;
-    r.Ligne = Ligne;
+    TLigneLocale r{Ligne};
     r.Ligne.LE_CODE = nouvelle ? --LeCodeMinimum : Ligne.LE_CODE;
     r.Ligne.ListeEcheances.reset();
     r.Ligne.ListeAnalytique.reset();
@@ -152,7 +154,7 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
     if (FEcriture.ECR_MON == exercice) r.Ligne.LE_TAUX = 1.0;
     ConvertirPivot(Ligne, exercice, r.LE_DEB_PIV, r.LE_CRE_PIV);
     r.ECR_CODE = FEcriture.ECR_CODE;
-    r.LE_URL = ancienne.LE_URL;
+    if (ancienne) r.LE_URL = ancienne->LE_URL;
     if (FSurAvantValiderLIGNE_ECRITURE) FSurAvantValiderLIGNE_ECRITURE(*this);
     FLeCodeCourant = r.Ligne.LE_CODE;
     Ligne.LE_CODE = r.Ligne.LE_CODE;
@@ -174,15 +176,15 @@ TErreurEcriture TGenererEcritureLocale::PosterLigne(TLigneEcriture& Ligne)
         MouvementBalance(Ligne.CPT_CODE, debPiv, crePiv, date, false);
         return eeOk;
     }
-    const TDateTime dateAvant = DateLigne(ancienne.Ligne.LE_JOUR);
+    const TLigneLocale& avant = *ancienne;
+    const TDateTime dateAvant = DateLigne(avant.Ligne.LE_JOUR);
     const bool changeCote = (dateAvant <= DateRevision()) != (date <= DateRevision()) ||
                             (dateAvant <= DateFinExercice()) != (date <= DateFinExercice());
-    if (ancienne.Ligne.CPT_CODE != Ligne.CPT_CODE || changeCote) {
-        MouvementBalance(ancienne.Ligne.CPT_CODE, -ancienne.LE_DEB_PIV, -ancienne.LE_CRE_PIV, dateAvant, false);
+    if (avant.Ligne.CPT_CODE != Ligne.CPT_CODE || changeCote) {
+        MouvementBalance(avant.Ligne.CPT_CODE, -avant.LE_DEB_PIV, -avant.LE_CRE_PIV, dateAvant, false);
         MouvementBalance(Ligne.CPT_CODE, debPiv, crePiv, date, false);
-    } else if (ancienne.LE_DEB_PIV != debPiv || ancienne.LE_CRE_PIV != crePiv) {
-        MouvementBalance(Ligne.CPT_CODE, debPiv - ancienne.LE_DEB_PIV, crePiv - ancienne.LE_CRE_PIV, date,
-                         false);
+    } else if (avant.LE_DEB_PIV != debPiv || avant.LE_CRE_PIV != crePiv) {
+        MouvementBalance(Ligne.CPT_CODE, debPiv - avant.LE_DEB_PIV, crePiv - avant.LE_CRE_PIV, date, false);
     }
     return eeOk;
 }

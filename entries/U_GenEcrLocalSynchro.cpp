@@ -30,10 +30,8 @@ namespace {
 
 Variant VTexte(const QString& Valeur) { return Variant(Valeur); }
 Variant VEntier(int Valeur) { return Variant(Valeur); }
-Variant VMontant(Currency Valeur) { return Variant(Valeur); }
 Variant VBool(bool Valeur) { return Variant(Valeur); }
 Variant VDate(TDateTime Valeur) { return Variant(Valeur); }
-Variant VReel(double Valeur) { return Variant(Valeur); }
 Variant VLettre(QChar Valeur) { return Variant(Valeur.isNull() ? QString() : QString(Valeur)); }
 
 // A statement on the database's own schema; the engine raises when it fails.
@@ -93,57 +91,86 @@ void ColonnesHistoEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Inse
     if (Insertion && Import != 0) c << std::pair{"HE_IMPORT", VEntier(Import)};
 }
 
-void ColonnesLigne(TLigneAEcrire& c, const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
+void ColonnesLigne(TSortieColonnes& c, const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
 {
     const TLigneEcriture& l = r.Ligne;
-    c.Vider();
-    c << std::pair{"ECR_CODE", VEntier(EcrCode)};
-    if (Insertion || Run == 0) c << std::pair{"LE_CODE_TEMP", VEntier(Insertion && Run != 0 ? l.LE_CODE : 0)};
-    c << std::pair{"LE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"LE_PIECE", VTexte(l.LE_PIECE)}
-      << std::pair{"LE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"LE_LIB", VTexte(l.LE_LIB)}
-      << std::pair{"LE_LET", VTexte(l.LE_LET)} << std::pair{"LE_LETP1", VBool(l.LE_LETP1)}
-      << std::pair{"LE_LET_PARTIEL", VBool(l.LE_LET_PARTIEL)} << std::pair{"LE_ANC", VDate(l.LE_ANC)}
-      << std::pair{"LE_RAPP", VDate(l.LE_RAPP)} << std::pair{"LE_DEB_ORG", VMontant(l.LE_DEB_ORG)}
-      << std::pair{"LE_CRE_ORG", VMontant(l.LE_CRE_ORG)} << std::pair{"LE_DEB_PIV", VMontant(r.LE_DEB_PIV)}
-      << std::pair{"LE_CRE_PIV", VMontant(r.LE_CRE_PIV)} << std::pair{"LE_VAL_ECR", VEntier(l.LE_VAL_ECR)}
-      << std::pair{"LE_FOLIO", VEntier(l.LE_FOLIO)} << std::pair{"LE_BQE_DOSSIER", VEntier(l.LE_BQE_DOSSIER)}
-      << std::pair{"LE_BQE_TIERS", VEntier(l.LE_BQE_TIERS)} << std::pair{"LE_ORDRE", VEntier(l.LE_ORDRE)}
-      << std::pair{"CPT_CODE", VTexte(l.CPT_CODE)} << std::pair{"TVA_CODE", VTexte(l.TVA_CODE)}
-      << std::pair{"LE_QTE", VMontant(l.LE_QTE)} << std::pair{"LE_CHAMP_LIBRE1", VTexte(l.LE_CHAMP_LIBRE1)}
-      << std::pair{"LE_CHAMP_LIBRE2", VTexte(l.LE_CHAMP_LIBRE2)} << std::pair{"LE_GED", VTexte(l.LE_GED)}
-      << std::pair{"LE_TAUX", VReel(l.LE_TAUX)} << std::pair{"LE_DATE_TVA", VDate(l.LE_DATE_TVA)}
-      << std::pair{"LE_CONV", VBool(l.LE_CONV)} << std::pair{"LE_NOTE", VTexte(l.LE_NOTE)}
-      << std::pair{"LE_URL", VTexte(r.LE_URL)} << std::pair{"UN_CODE", VTexte(l.UN_CODE)}
-      << std::pair{"LE_REGL", VLettre(l.LE_REGL)} << std::pair{"LE_CPT_TRF", VTexte(l.LE_CPT_TRF)}
-      << std::pair{"LE_QTE2", VMontant(l.LE_QTE2)} << std::pair{"UN_CODE2", VTexte(l.UN_CODE2)}
-      << std::pair{"LE_INFOS_EIC", VTexte(l.LE_INFOS_EIC)};
+    c.Entier("ECR_CODE", EcrCode);
+    if (Insertion || Run == 0) c.Entier("LE_CODE_TEMP", Insertion && Run != 0 ? l.LE_CODE : 0);
+    c.Entier("LE_JOUR", l.LE_JOUR);
+    c.Texte("LE_PIECE", l.LE_PIECE);
+    c.Texte("LE_FACTURE", l.LE_FACTURE);
+    c.Texte("LE_LIB", l.LE_LIB);
+    c.Texte("LE_LET", l.LE_LET);
+    c.Booleen("LE_LETP1", l.LE_LETP1);
+    c.Booleen("LE_LET_PARTIEL", l.LE_LET_PARTIEL);
+    c.Date("LE_ANC", l.LE_ANC);
+    c.Date("LE_RAPP", l.LE_RAPP);
+    c.Montant("LE_DEB_ORG", l.LE_DEB_ORG);
+    c.Montant("LE_CRE_ORG", l.LE_CRE_ORG);
+    c.Montant("LE_DEB_PIV", r.LE_DEB_PIV);
+    c.Montant("LE_CRE_PIV", r.LE_CRE_PIV);
+    c.Entier("LE_VAL_ECR", l.LE_VAL_ECR);
+    c.Entier("LE_FOLIO", l.LE_FOLIO);
+    c.Entier("LE_BQE_DOSSIER", l.LE_BQE_DOSSIER);
+    c.Entier("LE_BQE_TIERS", l.LE_BQE_TIERS);
+    c.Entier("LE_ORDRE", l.LE_ORDRE);
+    c.Texte("CPT_CODE", l.CPT_CODE);
+    c.Texte("TVA_CODE", l.TVA_CODE);
+    c.Montant("LE_QTE", l.LE_QTE);
+    c.Texte("LE_CHAMP_LIBRE1", l.LE_CHAMP_LIBRE1);
+    c.Texte("LE_CHAMP_LIBRE2", l.LE_CHAMP_LIBRE2);
+    c.Texte("LE_GED", l.LE_GED);
+    c.Reel("LE_TAUX", l.LE_TAUX);
+    c.Date("LE_DATE_TVA", l.LE_DATE_TVA);
+    c.Booleen("LE_CONV", l.LE_CONV);
+    c.Texte("LE_NOTE", l.LE_NOTE);
+    c.Texte("LE_URL", r.LE_URL);
+    c.Texte("UN_CODE", l.UN_CODE);
+    c.Lettre("LE_REGL", l.LE_REGL);
+    c.Texte("LE_CPT_TRF", l.LE_CPT_TRF);
+    c.Montant("LE_QTE2", l.LE_QTE2);
+    c.Texte("UN_CODE2", l.UN_CODE2);
+    c.Texte("LE_INFOS_EIC", l.LE_INFOS_EIC);
     // An updated line keeps its lettering date.
-    if (Insertion) c << std::pair{"LE_DATE_LET", VDate(l.LE_DATE_LET)};
-    c << std::pair{"LE_THREADID", VEntier(qint32(Run))};
+    if (Insertion) c.Date("LE_DATE_LET", l.LE_DATE_LET);
+    c.Entier("LE_THREADID", qint32(Run));
 }
 
-void ColonnesHistoLigne(TLigneAEcrire& c, const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
+void ColonnesHistoLigne(TSortieColonnes& c, const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
 {
     const TLigneEcriture& l = r.Ligne;
-    c.Vider();
-    c << std::pair{"HE_CODE", VEntier(EcrCode)};
-    if (Insertion || Run == 0) c << std::pair{"HLE_CODE_TEMP", VEntier(Insertion && Run != 0 ? l.LE_CODE : 0)};
-    c << std::pair{"HLE_JOUR", VEntier(l.LE_JOUR)} << std::pair{"HLE_PIECE", VTexte(l.LE_PIECE)}
-      << std::pair{"HLE_FACTURE", VTexte(l.LE_FACTURE)} << std::pair{"HLE_LIB", VTexte(l.LE_LIB)}
-      << std::pair{"HLE_LET", VTexte(l.LE_LET)} << std::pair{"HLE_LETP1", VBool(l.LE_LETP1)}
-      << std::pair{"HLE_LET_PARTIEL", VBool(l.LE_LET_PARTIEL)} << std::pair{"HLE_RAPP", VDate(l.LE_RAPP)}
-      << std::pair{"HLE_DEB_ORG", VMontant(l.LE_DEB_ORG)} << std::pair{"HLE_CRE_ORG", VMontant(l.LE_CRE_ORG)}
-      << std::pair{"HLE_DEB_PIV", VMontant(r.LE_DEB_PIV)} << std::pair{"HLE_CRE_PIV", VMontant(r.LE_CRE_PIV)}
-      << std::pair{"HLE_ORDRE", VEntier(l.LE_ORDRE)} << std::pair{"CPT_CODE", VTexte(l.CPT_CODE)}
-      << std::pair{"TVA_CODE", VTexte(l.TVA_CODE)} << std::pair{"HLE_QTE", VMontant(l.LE_QTE)}
-      << std::pair{"HLE_CHAMP_LIBRE1", VTexte(l.LE_CHAMP_LIBRE1)} << std::pair{"HLE_CHAMP_LIBRE2", VTexte(l.LE_CHAMP_LIBRE2)}
-      << std::pair{"HLE_GED", VTexte(l.LE_GED)} << std::pair{"HLE_TAUX", VReel(l.LE_TAUX)}
-      << std::pair{"HLE_DATE_TVA", VDate(l.LE_DATE_TVA)} << std::pair{"HLE_CONV", VBool(l.LE_CONV)}
-      << std::pair{"HLE_NOTE", VTexte(l.LE_NOTE)} << std::pair{"HLE_URL", VTexte(r.LE_URL)}
-      << std::pair{"UN_CODE", VTexte(l.UN_CODE)} << std::pair{"HLE_REGL", VLettre(l.LE_REGL)}
-      << std::pair{"HLE_QTE2", VMontant(l.LE_QTE2)} << std::pair{"UN_CODE2", VTexte(l.UN_CODE2)};
-    if (Insertion) c << std::pair{"HLE_DATE_LET", VDate(l.LE_DATE_LET)};
-    c << std::pair{"HLE_THREADID", VEntier(qint32(Run))};
+    c.Entier("HE_CODE", EcrCode);
+    if (Insertion || Run == 0) c.Entier("HLE_CODE_TEMP", Insertion && Run != 0 ? l.LE_CODE : 0);
+    c.Entier("HLE_JOUR", l.LE_JOUR);
+    c.Texte("HLE_PIECE", l.LE_PIECE);
+    c.Texte("HLE_FACTURE", l.LE_FACTURE);
+    c.Texte("HLE_LIB", l.LE_LIB);
+    c.Texte("HLE_LET", l.LE_LET);
+    c.Booleen("HLE_LETP1", l.LE_LETP1);
+    c.Booleen("HLE_LET_PARTIEL", l.LE_LET_PARTIEL);
+    c.Date("HLE_RAPP", l.LE_RAPP);
+    c.Montant("HLE_DEB_ORG", l.LE_DEB_ORG);
+    c.Montant("HLE_CRE_ORG", l.LE_CRE_ORG);
+    c.Montant("HLE_DEB_PIV", r.LE_DEB_PIV);
+    c.Montant("HLE_CRE_PIV", r.LE_CRE_PIV);
+    c.Entier("HLE_ORDRE", l.LE_ORDRE);
+    c.Texte("CPT_CODE", l.CPT_CODE);
+    c.Texte("TVA_CODE", l.TVA_CODE);
+    c.Montant("HLE_QTE", l.LE_QTE);
+    c.Texte("HLE_CHAMP_LIBRE1", l.LE_CHAMP_LIBRE1);
+    c.Texte("HLE_CHAMP_LIBRE2", l.LE_CHAMP_LIBRE2);
+    c.Texte("HLE_GED", l.LE_GED);
+    c.Reel("HLE_TAUX", l.LE_TAUX);
+    c.Date("HLE_DATE_TVA", l.LE_DATE_TVA);
+    c.Booleen("HLE_CONV", l.LE_CONV);
+    c.Texte("HLE_NOTE", l.LE_NOTE);
+    c.Texte("HLE_URL", r.LE_URL);
+    c.Texte("UN_CODE", l.UN_CODE);
+    c.Lettre("HLE_REGL", l.LE_REGL);
+    c.Montant("HLE_QTE2", l.LE_QTE2);
+    c.Texte("UN_CODE2", l.UN_CODE2);
+    if (Insertion) c.Date("HLE_DATE_LET", l.LE_DATE_LET);
+    c.Entier("HLE_THREADID", qint32(Run));
 }
 
 } // namespace
@@ -663,16 +690,26 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
         if (entree != codesEcr.cend()) {
             const bool insertion = code <= 0;
             const int ecr = entree.value();
-            if (Histo)
-                ColonnesHistoLigne(colonnes, l, ecr, insertion, Marque());
-            else
-                ColonnesLigne(colonnes, l, ecr, insertion, Marque());
             if (insertion) {
-                insertions.Ajouter(colonnes);
+                // The line stays in the run's data until the writer is through: its row may be
+                // bound after later ones were given. (What the row keeps fits in the function
+                // without an allocation.)
+                const quint32 marque = Marque();
+                if (Histo)
+                    insertions.AjouterRangee([&l = l, ecr, marque](TSortieColonnes& C) { ColonnesHistoLigne(C, l, ecr, true, marque); });
+                else
+                    insertions.AjouterRangee([&l = l, ecr, marque](TSortieColonnes& C) { ColonnesLigne(C, l, ecr, true, marque); });
                 temporaires << code;
                 if (FCodesALInsertion) PublierCodesLignes(temporaires, insertions.Compteurs(), publies);
-            } else
+            } else {
+                colonnes.Vider();
+                TColonnesDeLigne valeurs(colonnes);
+                if (Histo)
+                    ColonnesHistoLigne(valeurs, l, ecr, false, Marque());
+                else
+                    ColonnesLigne(valeurs, l, ecr, false, Marque());
                 EcrireSynchro(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
+            }
             inserees += insertion;
         }
         IncrementerAvancement();

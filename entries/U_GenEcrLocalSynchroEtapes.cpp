@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -77,16 +78,25 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
 {
     if (F.Echeances.isEmpty() && F.EcheancesASupprimer.isEmpty()) return;
     DemarrerAvancement(int(F.Echeances.size()), QStringLiteral("Génération des écheances..."));
+    // Untagged rows are named by their keys as they are inserted: the web copy names its due
+    // dates by the dossier's keys, read then when the run writes a copy; otherwise nothing asks
+    // for them.
+    const bool compteurs = FCodesALInsertion && F.SynchroniserVistane;
     QMap<int, int> codesLe;
     {
         std::lock_guard verrou(FVerrou);
         codesLe = FCodesLe;
-        for (const TEcheance& e : F.Echeances) FCodesEch.insert(e.ECH_CODE, 0);
+        if (!FCodesALInsertion || compteurs)
+            for (const TEcheance& e : F.Echeances) FCodesEch.insert(e.ECH_CODE, 0);
     }
-    auto ligne = [&](int Code) { return codesLe.contains(Code) ? codesLe.value(Code) : (Code > 0 ? Code : 0); };
+    auto ligne = [&](int Code) {
+        const auto it = codesLe.constFind(Code);
+        return it != codesLe.cend() ? it.value() : (Code > 0 ? Code : 0);
+    };
     QSet<int> videes;
     int inserees = 0;
-    TZUBBlocTransactionnel bloc(*FCible, true);
+    std::optional<TZUBBlocTransactionnel> bloc;
+    if (!compteurs || BlocParEtape()) bloc.emplace(*FCible, true);
     // Only a line that came from the dossier can have stored due dates; a line the run inserted
     // has none, and a statement looking for them would lock what other runs are inserting.
     auto vider = [&](int L) {
@@ -96,27 +106,33 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
     TInsertionEnMasse insertions(*FCible, QStringLiteral("ECHEANCE"));
-    TLigneAEcrire colonnes;
+    if (compteurs) insertions.LireLesCompteurs(QStringLiteral("ECH_CODE"));
+    QList<int> temporaires;
     for (const TEcheance& e : F.Echeances) {
         const int l = ligne(e.LE_CODE);
         if (l > 0) {
             if (e.LE_CODE > 0) vider(l);
-            colonnes.Vider();
-            colonnes << std::pair{"LE_CODE", Variant(l)} << std::pair{"ECH_DATE", Variant(e.ECH_DATE)}
-                     << std::pair{"ECH_MONTANT", Variant(e.ECH_MONTANT)} << std::pair{"ECH_VAL_ECR", Variant(e.ECH_VAL_ECR)}
-                     << std::pair{"ECH_BQE_DOSSIER", Variant(e.ECH_BQE_DOSSIER)}
-                     << std::pair{"ECH_BQE_TIERS", Variant(e.ECH_BQE_TIERS)}
-                     << std::pair{"ECH_REGL", Variant(e.ECH_REGL.isNull() ? QStringLiteral("R") : QString(e.ECH_REGL))}
-                     << std::pair{"ECH_CODE_TEMP", Variant(Marque() != 0 ? e.ECH_CODE : 0)}
-                     << std::pair{"ECH_THREADID", Variant(qint32(Marque()))};
-            insertions.Ajouter(colonnes);
+            // The due date stays in the run's data until the writer is through.
+            insertions.AjouterRangee([&e, l, marque = Marque()](TSortieColonnes& c) {
+                c.Entier("LE_CODE", l);
+                c.Date("ECH_DATE", e.ECH_DATE);
+                c.Montant("ECH_MONTANT", e.ECH_MONTANT);
+                c.Entier("ECH_VAL_ECR", e.ECH_VAL_ECR);
+                c.Entier("ECH_BQE_DOSSIER", e.ECH_BQE_DOSSIER);
+                c.Entier("ECH_BQE_TIERS", e.ECH_BQE_TIERS);
+                c.Lettre("ECH_REGL", e.ECH_REGL.isNull() ? QChar(u'R') : e.ECH_REGL);
+                c.Entier("ECH_CODE_TEMP", marque != 0 ? e.ECH_CODE : 0);
+                c.Entier("ECH_THREADID", qint32(marque));
+            });
+            if (compteurs) temporaires << e.ECH_CODE;
             ++inserees;
         }
         IncrementerAvancement();
     }
     insertions.Terminer();
-    bloc.Valider();
-    // Untagged, a due date is named by nothing else than its line's key: its own is never needed.
+    if (bloc) bloc->Valider();
+    if (compteurs) AttribuerCodes(temporaires, insertions.Compteurs(), FCodesEch);
+    // Untagged, a due date is named in the dossier by nothing else than its line's key.
     if (FCodesALInsertion) return;
     RecupererCodesDistants(QStringLiteral("SELECT ECH_CODE, ECH_CODE_TEMP FROM ECHEANCE WHERE ECH_THREADID = %1"),
                            FCodesEch, FNbEchInserees + inserees);

@@ -384,14 +384,9 @@ void TZUBMoteurJet::LierLigneBloc(TInsertionBloc& Insertion, TZUBDataSet& ZUBDat
 
 void TZUBMoteurJet::AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps)
 {
-    VerifierBlocEnCours();
-    if (!InsertionBlocValable(FInsertionBloc.get(), ZUBDataSet, 1))
-        FInsertionBloc = PreparerInsertionBloc(ZUBDataSet, 1);
-    JetRequete& requete = *FInsertionBloc->Requete;
-    requete.Reinitialiser();
-    LierLigneBloc(*FInsertionBloc, ZUBDataSet, ValeurChamps, 0);
-    if (!requete.Suivant() && !requete.DerniereErreur().isEmpty())
-        throw TZUBDALException(requete.DerniereErreur());
+    EnvoyerInsertionBloc(ZUBDataSet, 1, FInsertionBloc, [&](TInsertionBloc& Insertion, int) {
+        LierLigneBloc(Insertion, ZUBDataSet, ValeurChamps, 0);
+    }, nullptr);
 }
 
 void TZUBMoteurJet::AjouterLignesDansBloc(TZUBDataSet& ZUBDataSet, const std::vector<TValeursChamps>& Lignes,
@@ -401,18 +396,31 @@ void TZUBMoteurJet::AjouterLignesDansBloc(TZUBDataSet& ZUBDataSet, const std::ve
     Tracer(QStringLiteral("Ajouter"));
     if (Lignes.empty())
         return;
-    // The rows Ajouter would not add in the block (a counter to give back) are refused here.
+    VerifierAjoutDeLignes(ZUBDataSet);
+    EnvoyerInsertionBloc(ZUBDataSet, static_cast<int>(Lignes.size()), FInsertionBlocGroupe, [&](TInsertionBloc& Insertion, int Ligne) {
+        LierLigneBloc(Insertion, ZUBDataSet, Lignes[static_cast<std::size_t>(Ligne)], Ligne);
+    }, Rowids);
+}
+
+// The rows Ajouter would not add in the block (a counter to give back) are refused here.
+void TZUBMoteurJet::VerifierAjoutDeLignes(TZUBDataSet& ZUBDataSet) const
+{
     if (!FBlocTransactionnelActif || (!ZUBDataSet.ChampAutoInc.isEmpty() && !ChampAutoAIgnorer))
         throw TZUBDALException(QStringLiteral("Ajout de plusieurs lignes hors d'un bloc transactionnel : %1")
                                    .arg(ZUBDataSet.NomTable(false)));
+}
+
+void TZUBMoteurJet::EnvoyerInsertionBloc(TZUBDataSet& ZUBDataSet, int NbLignes, std::unique_ptr<TInsertionBloc>& Insertion,
+                                         const std::function<void(TInsertionBloc& Insertion, int Ligne)>& Lier,
+                                         std::vector<qint64>* Rowids)
+{
     VerifierBlocEnCours();
-    const int nbLignes = static_cast<int>(Lignes.size());
-    if (!InsertionBlocValable(FInsertionBlocGroupe.get(), ZUBDataSet, nbLignes))
-        FInsertionBlocGroupe = PreparerInsertionBloc(ZUBDataSet, nbLignes);
-    JetRequete& requete = *FInsertionBlocGroupe->Requete;
+    if (!InsertionBlocValable(Insertion.get(), ZUBDataSet, NbLignes))
+        Insertion = PreparerInsertionBloc(ZUBDataSet, NbLignes);
+    JetRequete& requete = *Insertion->Requete;
     requete.Reinitialiser();
-    for (int ligne = 0; ligne < nbLignes; ++ligne)
-        LierLigneBloc(*FInsertionBlocGroupe, ZUBDataSet, Lignes[static_cast<std::size_t>(ligne)], ligne);
+    for (int ligne = 0; ligne < NbLignes; ++ligne)
+        Lier(*Insertion, ligne);
     if (!requete.Suivant() && !requete.DerniereErreur().isEmpty())
         throw TZUBDALException(requete.DerniereErreur());
     if (!Rowids)
@@ -420,8 +428,40 @@ void TZUBMoteurJet::AjouterLignesDansBloc(TZUBDataSet& ZUBDataSet, const std::ve
     // Each row of the statement took the rowid after the one before it (the connection holds the
     // file's write transaction, nothing else inserts between them).
     const qint64 derniere = Connexion().DernierIdentifiant();
-    for (qint64 rowid = derniere - nbLignes + 1; rowid <= derniere; ++rowid)
+    for (qint64 rowid = derniere - NbLignes + 1; rowid <= derniere; ++rowid)
         Rowids->push_back(rowid);
+}
+
+void TZUBMoteurJet::TLieurLigne::TropDeValeurs() const
+{
+    throw TZUBDALException(QStringLiteral("Ajout d'une ligne : plus de valeurs que de champs (%1)").arg(FMappage.size()));
+}
+
+void TZUBMoteurJet::TLieurLigne::Echec() const
+{
+    throw TZUBDALException(FRequete.DerniereErreur());
+}
+
+void TZUBMoteurJet::AjouterLignesLieesDansBloc(TZUBDataSet& ZUBDataSet, int NbLignes,
+                                               const std::function<void(int Ligne, TLieurLigne& Lieur)>& Lier,
+                                               std::vector<qint64>* Rowids)
+{
+    QMutexLocker verrou(&FVerrou);
+    Tracer(QStringLiteral("Ajouter"));
+    if (NbLignes <= 0)
+        return;
+    VerifierAjoutDeLignes(ZUBDataSet);
+    // One row goes by the block's statement of one row, as Ajouter sends it.
+    EnvoyerInsertionBloc(ZUBDataSet, NbLignes, NbLignes == 1 ? FInsertionBloc : FInsertionBlocGroupe,
+                         [&](TInsertionBloc& Insertion, int Ligne) {
+                             TLieurLigne lieur(*Insertion.Requete, Insertion.Mappage, Ligne * Insertion.NbParametres);
+                             Lier(Ligne, lieur);
+                             if (lieur.Champs() != ZUBDataSet.FieldCount())
+                                 throw TZUBDALException(QStringLiteral("Ajout d'une ligne : %1 valeur(s) pour %2 champ(s)")
+                                                            .arg(QString::number(lieur.Champs()),
+                                                                 QString::number(ZUBDataSet.FieldCount())));
+                         },
+                         Rowids);
 }
 
 void TZUBMoteurJet::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)

@@ -13,6 +13,7 @@
 #include "U_ZUBMoteurFichier.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -36,6 +37,63 @@ public:
     // nothing. With Rowids, the rowid each row took is appended in the order of the rows: the
     // rows of one statement take consecutive rowids, the last being the connection's last one.
     void AjouterLignesDansBloc(TZUBDataSet& ZUBDataSet, const std::vector<TValeursChamps>& Lignes, std::vector<qint64>* Rowids);
+    // Binds one row of such a statement: each value, in the order of the dataset's fields, goes
+    // straight to its parameter as the binding of a value of that kind by Ajouter would store it
+    // (a Boolean as Jet's -1 or 0), without a value object made for it. A value beyond the
+    // dataset's fields is refused.
+    class TLieurLigne {
+    public:
+        TLieurLigne(JetRequete& Requete, const std::vector<int>& Mappage, int Decalage)
+            : FRequete(Requete), FMappage(Mappage), FDecalage(Decalage)
+        {
+        }
+        void Entier(qint64 Valeur)
+        {
+            if (const int p = Parametre(); p >= 0) Verifier(FRequete.LierEntier(FDecalage + p, Valeur));
+        }
+        void Booleen(bool Valeur) { Entier(JetValeur::DeBooleen(Valeur).Entier); }
+        void Reel(double Valeur)
+        {
+            if (const int p = Parametre(); p >= 0) Verifier(FRequete.LierReel(FDecalage + p, Valeur));
+        }
+        void Monnaie(qint64 DixMilliemes)
+        {
+            if (const int p = Parametre(); p >= 0) Verifier(FRequete.LierMonnaie(FDecalage + p, DixMilliemes));
+        }
+        void Date(double Serie)
+        {
+            if (const int p = Parametre(); p >= 0) Verifier(FRequete.LierDate(FDecalage + p, Serie));
+        }
+        void Texte(QStringView Valeur)
+        {
+            if (const int p = Parametre(); p >= 0) Verifier(FRequete.LierTexte(FDecalage + p, Valeur));
+        }
+        // The values given so far.
+        int Champs() const { return FChamp; }
+
+    private:
+        // The parameter of the next field (-1: the table has no such column); raises past the last.
+        int Parametre()
+        {
+            if (FChamp >= static_cast<int>(FMappage.size())) TropDeValeurs();
+            return FMappage[static_cast<std::size_t>(FChamp++)];
+        }
+        void Verifier(bool Liee)
+        {
+            if (!Liee) Echec();
+        }
+        [[noreturn]] void TropDeValeurs() const;
+        [[noreturn]] void Echec() const;
+
+        JetRequete& FRequete;
+        const std::vector<int>& FMappage;
+        int FDecalage;
+        int FChamp = 0;
+    };
+    // The same statement of NbLignes rows (one: a statement of one row), each row's values bound
+    // by Lier(row, binder): every field of the dataset must be given, in its order.
+    void AjouterLignesLieesDansBloc(TZUBDataSet& ZUBDataSet, int NbLignes,
+                                    const std::function<void(int Ligne, TLieurLigne& Lieur)>& Lier, std::vector<qint64>* Rowids);
     // A new row of the dataset's table written from ValeurChamps alone (one value per field, as a
     // posted record gives them), by the same prepared statement and with the same values as
     // Ajouter, the dataset left at rest and without the row: Compteur receives its counter. False,
@@ -100,6 +158,11 @@ private:
     static bool InsertionBlocValable(TInsertionBloc* Insertion, TZUBDataSet& ZUBDataSet, int NbLignes);
     void LierLigneBloc(TInsertionBloc& Insertion, TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps, int Ligne);
     void AjouterDansBloc(TZUBDataSet& ZUBDataSet, const TValeursChamps& ValeurChamps);
+    void VerifierAjoutDeLignes(TZUBDataSet& ZUBDataSet) const;
+    // The block's statement of NbLignes rows (Insertion, prepared again unless it serves), each
+    // row bound by Lier, run; with Rowids, the rowids its rows took appended in their order.
+    void EnvoyerInsertionBloc(TZUBDataSet& ZUBDataSet, int NbLignes, std::unique_ptr<TInsertionBloc>& Insertion,
+                              const std::function<void(TInsertionBloc& Insertion, int Ligne)>& Lier, std::vector<qint64>* Rowids);
 
     // The append statement of a table with a counter: the block's, plus the dataset's field
     // names it was built for and, per field, whether an empty text is stored null whatever the

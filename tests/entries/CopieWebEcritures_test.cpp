@@ -368,6 +368,34 @@ TYPED_TEST(CopieWebEcritures, SynchronisationEnMemoire)
               QStringList{QStringLiteral("Achats (copie)")});
 }
 
+// A run at once in one transaction (the import's way: its rows take their keys as they are
+// inserted, without the run's tag) copies its due dates too, under their own keys.
+TYPED_TEST(CopieWebEcritures, EcheancesDUnRunEnUneTransaction)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetMethodeErreurEcriture([](TErreurEcriture& e) {
+        if (e == eeSupN) e = eeOk;
+    });
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    g.SetSynchroUneTransaction(true);
+    ASSERT_EQ(g.InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(g, 10, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(g, 12, "401000", "0", "100"), eeOk);
+    g.AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("70"), 0, 0, 0, u'C', false);
+    g.AjouterEcheance(1, EncodeDate(2025, 2, 28), Mt("30"), 0, 0, 0, u'C', false);
+    ASSERT_EQ(g.Valider(true), eeOk);
+    g.Synchroniser(false, 0);
+    EXPECT_EQ(g.AttendreFinSynchro(0).Etat, ttesTermine);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 2);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(L.LE_CODE_MDB, '|', E.ECH_CODE_MDB, '|', DATE(E.ECH_DATE), '|', "
+                                             "E.ECH_MONTANT) FROM ECHEANCE E INNER JOIN LIGNE_ECRITURE L ON E.LE_CODE = "
+                                             "L.LE_CODE ORDER BY E.ECH_CODE_MDB")),
+              this->LireDossier(QStringLiteral("SELECT LE_CODE, ECH_CODE, ECH_DATE, ECH_MONTANT FROM ECHEANCE ORDER BY ECH_CODE"),
+                                {3}, {2}));
+}
+
 // The copy's balance moved by another connection while a run's copy step is under way (after the
 // run has read its entries back): the run's movements add to that one, none is lost.
 TYPED_TEST(CopieWebEcritures, BalanceDeLaCopieMouvementeePendantLaCopie)

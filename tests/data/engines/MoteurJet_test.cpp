@@ -335,6 +335,94 @@ TEST_F(MoteurJet, BlocDeDeuxEcrivainsDUneTableAuxChampsDansUnAutreOrdre)
               QStringLiteral("1ab 2ab 3ab 4ab"));
 }
 
+// Rows bound straight into a block's statement are stored as the same rows given as values: every
+// kind, parameters kept or bound again from one statement to the next, a statement of one row
+// after a group. A row giving more values than the dataset has fields, or fewer, is refused
+// before anything of its statement is run.
+TEST_F(MoteurJet, LignesLieesStockeesCommeLignesDeValeurs)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE VAL (RANG LONG, NB LONG, TAUX DOUBLE, MONTANT CURRENCY, "
+                                           "JOUR DATETIME, VRAI YESNO, LIB TEXT(30), NOTE MEMO)"));
+    Moteur().EnvoyerRequete(QStringLiteral("CREATE TABLE LIE (RANG LONG, NB LONG, TAUX DOUBLE, MONTANT CURRENCY, "
+                                           "JOUR DATETIME, VRAI YESNO, LIB TEXT(30), NOTE MEMO)"));
+    const auto champs = [](TTableEssai& Table) {
+        Table.AddField(QStringLiteral("RANG"), ftInteger);
+        Table.AddField(QStringLiteral("NB"), ftInteger);
+        Table.AddField(QStringLiteral("TAUX"), ftFloat);
+        Table.AddField(QStringLiteral("MONTANT"), ftCurrency);
+        Table.AddField(QStringLiteral("JOUR"), ftDateTime);
+        Table.AddField(QStringLiteral("VRAI"), ftBoolean);
+        Table.AddField(QStringLiteral("LIB"), ftString, 30);
+        Table.AddField(QStringLiteral("NOTE"), ftWideMemo);
+    };
+    TTableEssai val(*Base, QStringLiteral("VAL"), false);
+    TTableEssai lie(*Base, QStringLiteral("LIE"), false);
+    champs(val);
+    champs(lie);
+    struct Rangee {
+        int Nb;
+        double Taux;
+        Currency Montant;
+        TDateTime Jour;
+        bool Vrai;
+        QString Lib, Note;
+    };
+    const Rangee rangees[] = {
+        {42, 0.1, Currency::FromRaw(-12345678), EncodeDateTime(2024, 3, 1, 8, 5, 7, 640), true, QStringLiteral("libellé"),
+         QStringLiteral("note\r\nsur deux lignes")},
+        {0, -0.0, Currency(), TDateTime(0.0), false, QString(), QStringLiteral("€")},
+        {7, 1.0 / 3.0, Currency::FromRaw(1), EncodeDate(1850, 7, 14), true, QStringLiteral("abc"), QString()},
+        {42, 0.1, Currency::FromRaw(-12345678), EncodeTime(0, 0, 1, 499), true, QStringLiteral("libelle"),
+         QStringLiteral("note")},
+        {2147483647, 0.1, Currency(), EncodeDateTime(9999, 12, 31, 12, 0, 0, 0), false, QStringLiteral("çà"),
+         QStringLiteral("plus long que avant")},
+        {-1, 2.5, Currency::FromRaw(-1), TDateTime(0.0), false, QStringLiteral("ab"), QStringLiteral("n")},
+        {5, 0.0, Currency(), EncodeDate(2000, 2, 29), true, QStringLiteral("ab"), QString()},
+    };
+    auto& jet = dynamic_cast<TZUBMoteurJet&>(*Base->Moteur());
+    const auto lier = [&](int Rang, TZUBMoteurJet::TLieurLigne& L) {
+        const Rangee& r = rangees[Rang];
+        L.Entier(Rang);
+        L.Entier(r.Nb);
+        L.Reel(r.Taux);
+        L.Monnaie(r.Montant.Raw());
+        L.Date(r.Jour.Valeur);
+        L.Booleen(r.Vrai);
+        L.Texte(r.Lib);
+        L.Texte(r.Note);
+    };
+    Moteur().DebutBlocTransactionnel();
+    std::vector<TValeursChamps> groupe;
+    for (int rang = 0; rang < 7; ++rang) {
+        const Rangee& r = rangees[rang];
+        groupe.push_back({rang, r.Nb, r.Taux, r.Montant, r.Jour, r.Vrai, r.Lib, r.Note});
+        if (groupe.size() == 3 || rang == 6) {
+            jet.AjouterLignesDansBloc(val, groupe, nullptr);
+            groupe.clear();
+        }
+    }
+    for (int debut : {0, 3})
+        jet.AjouterLignesLieesDansBloc(lie, 3, [&](int Ligne, TZUBMoteurJet::TLieurLigne& L) { lier(debut + Ligne, L); }, nullptr);
+    std::vector<qint64> rowids;
+    jet.AjouterLignesLieesDansBloc(lie, 1, [&](int, TZUBMoteurJet::TLieurLigne& L) { lier(6, L); }, &rowids);
+    EXPECT_THROW(jet.AjouterLignesLieesDansBloc(lie, 1, [&](int, TZUBMoteurJet::TLieurLigne& L) {
+        lier(0, L);
+        L.Entier(1);
+    }, nullptr), TZUBDALException);
+    EXPECT_THROW(jet.AjouterLignesLieesDansBloc(lie, 3, [&](int Ligne, TZUBMoteurJet::TLieurLigne& L) {
+        if (Ligne < 2) lier(Ligne, L); else L.Entier(Ligne);
+    }, nullptr), TZUBDALException);
+    Moteur().FinBlocTransactionnel();
+    const QString lire = QStringLiteral("SELECT group_concat(ligne, ' | ') FROM (SELECT quote(RANG) || ' ' || quote(NB) || ' ' || "
+                                        "quote(TAUX) || ' ' || quote(MONTANT) || ' ' || quote(JOUR) || ' ' || quote(VRAI) || ' ' "
+                                        "|| quote(LIB) || ' ' || quote(NOTE) || ' ' || typeof(JOUR) AS ligne FROM %1 ORDER BY rowid)");
+    const QString valeurs = LireHorsMoteur(lire.arg(QStringLiteral("VAL")));
+    EXPECT_EQ(LireHorsMoteur(lire.arg(QStringLiteral("LIE"))), valeurs);
+    EXPECT_TRUE(valeurs.contains(QStringLiteral("'2024-03-01 08:05:08' -1 'libellé'"))) << valeurs.toStdString();
+    EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT count(*) FROM LIE")), QStringLiteral("7"));
+    EXPECT_EQ(rowids, std::vector<qint64>{LireHorsMoteur(QStringLiteral("SELECT max(rowid) FROM LIE")).toLongLong()});
+}
+
 // A row written without a record takes each value from the row given, never from the record the
 // dataset stands on (another row): an empty text in a column whose empty value follows the field
 // (default NULL) is stored empty, a value not given null, whether that record's fields are null or

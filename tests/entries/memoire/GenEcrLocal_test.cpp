@@ -325,6 +325,57 @@ TYPED_TEST(GenEcrLocal, LigneAjouteeSansEtreRempliePasEcrite)
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE = 1")), 1);
 }
 
+// Rows given by their columns are stored as rows of values are, in the order given, whichever road
+// each takes (on the files, in a block, bound straight into the statement by groups, a last shorter
+// group row by row; a row of values between them); a row of other columns than the first is
+// refused and not written.
+TYPED_TEST(GenEcrLocal, LignesDonneesParLeursColonnes)
+{
+    TZUBBlocTransactionnel bloc(this->Base(), true);
+    TInsertionEnMasse insertions(this->Base(), QStringLiteral("ECHEANCE"));
+    const int nbLignes = 2 * TInsertionEnMasse::LignesParGroupe + 3;
+    const auto colonnes = [](int I, TSortieColonnes& C) {
+        C.Entier("LE_CODE", I);
+        C.Date("ECH_DATE", EncodeDate(2024, 1, I));
+        C.Montant("ECH_MONTANT", Currency::FromRaw(I * 1250));
+        C.Lettre("ECH_REGL", I % 2 ? QChar() : QChar(u'é'));
+    };
+    TLigneAEcrire ligne;
+    for (int i = 1; i <= nbLignes; ++i) {
+        if (i == 5) {
+            ligne.Vider();
+            TColonnesDeLigne valeurs(ligne);
+            colonnes(i, valeurs);
+            insertions.Ajouter(ligne);
+        } else {
+            insertions.AjouterRangee([i, &colonnes](TSortieColonnes& C) { colonnes(i, C); });
+        }
+    }
+    insertions.Terminer();
+    EXPECT_THROW(
+        {
+            insertions.AjouterRangee([&colonnes](TSortieColonnes& C) {
+                colonnes(28, C);
+                C.Entier("ECH_VAL_ECR", 1);
+            });
+            insertions.Terminer();
+        },
+        EGestion);
+    bloc.Valider();
+    auto r = ZUBBdd::CreerRequete(this->Base(),
+                                  QStringLiteral("SELECT LE_CODE, ECH_DATE, ECH_MONTANT, ECH_REGL FROM ECHEANCE ORDER BY ECH_CODE"), true);
+    int i = 0;
+    for (r->First(); !r->Eof(); r->Next()) {
+        ++i;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r->Fields(0).AsInteger(), i);
+        EXPECT_EQ(r->Fields(1).AsDateTime(), EncodeDate(2024, 1, i));
+        EXPECT_EQ(r->Fields(2).AsCurrency(), Currency::FromRaw(i * 1250));
+        EXPECT_EQ(r->Fields(3).AsString(), i % 2 ? QString() : QStringLiteral("é"));
+    }
+    EXPECT_EQ(i, nbLignes);
+}
+
 // A run at once in a transaction of its own writes its rows untagged, with their keys from the
 // engine as they are inserted (files, and a server whose counters are consecutive in a
 // statement, as the test server's). Whichever way, new and updated rows are stored exactly as
