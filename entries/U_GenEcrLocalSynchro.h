@@ -78,9 +78,9 @@ struct TEcritureLocale {
 struct TLigneLocale {
     TLigneEcriture Ligne;
     int ECR_CODE = 0;
-    Currency LE_DEB_PIV;
-    Currency LE_CRE_PIV;
-    QString LE_URL;
+    Currency LE_DEB_PIV{};
+    Currency LE_CRE_PIV{};
+    QString LE_URL{};
 };
 
 using TSectionAna = std::tuple<QString, QString, QString>;
