@@ -636,6 +636,53 @@ TEST_F(JetBase, ATableChangedSinceTheLastStatementIsReadAgain)
     EXPECT_FALSE(Base.EstCompteurRowid(QStringLiteral("T"), QStringLiteral("M")));
 }
 
+// Bases handed the same shared schemas rewrite a statement once for all those whose tables are
+// declared alike: a base where the same table holds a money column, or where a temporary table of
+// the same name hides it, rounds the amount as its own columns say, and a base read in SQLite's
+// dialect reads "&" as SQLite does, whichever base rewrote the statement first.
+TEST_F(JetBase, BasesDeclaredAlikeShareRewritingsOnlyWithEachOther)
+{
+    const QString insertion = QStringLiteral("INSERT INTO T (M) VALUES (1.23456)");
+    const QString lecture = QStringLiteral("SELECT M * 100000, 1 & 3 FROM T");
+    const QString reel = QStringLiteral("CREATE TABLE T (ID COUNTER, M DOUBLE)");
+    struct TCas {
+        const char* Nom;
+        QString Creation;
+        QString Temporaire;
+        bool Jet;
+        QString Attendu;
+    };
+    const std::vector<TCas> cas{
+        {"real", reel, {}, true, QStringLiteral("123456 13")},
+        {"money", QStringLiteral("CREATE TABLE T (ID COUNTER, M CURRENCY)"), {}, true, QStringLiteral("123460 13")},
+        {"real again", reel, {}, true, QStringLiteral("123456 13")},
+        {"real in SQLite's dialect", reel, {}, false, QStringLiteral("123456 1")},
+        {"real hidden by a money table", reel, QStringLiteral("CREATE TEMP TABLE T (M CURRENCY)"), true,
+         QStringLiteral("123460 13")},
+        {"real, last", reel, {}, true, QStringLiteral("123456 13")},
+    };
+    const auto schemas = JetConnexion::CreerSchemasPartages();
+    std::vector<std::unique_ptr<JetConnexion>> bases;
+    for (const TCas& c : cas) {
+        auto& base = *bases.emplace_back(std::make_unique<JetConnexion>());
+        base.PartagerSchemas(schemas);
+        ASSERT_TRUE(base.Ouvrir(Dossier.filePath(QString::fromUtf8(c.Nom) + QStringLiteral(".MDB")), true))
+            << base.DerniereErreur().toStdString();
+        ASSERT_GE(base.Executer(c.Creation), 0) << base.DerniereErreur().toStdString();
+        if (!c.Temporaire.isEmpty()) {
+            ASSERT_GE(base.Executer(c.Temporaire), 0) << base.DerniereErreur().toStdString();
+        }
+        ASSERT_EQ(base.Executer(insertion), 1) << c.Nom << " : " << base.DerniereErreur().toStdString();
+        base.DefinirTraduction(c.Jet);
+        auto r = base.Preparer(lecture);
+        ASSERT_TRUE(r && r->Suivant()) << c.Nom << " : " << base.DerniereErreur().toStdString();
+        const JetValeur et = r->Valeur(1);
+        const QString lu = QString::number(r->Valeur(0).Reel) + u' '
+                           + (et.Type == JetType::Texte ? et.Texte : QString::number(et.Entier));
+        EXPECT_EQ(lu, c.Attendu) << c.Nom;
+    }
+}
+
 TEST_F(JetBase, ATextHoldingTheNulCharacterIsStoredWhole)
 {
     const QString texte = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b'c");
