@@ -50,6 +50,13 @@ struct TZUBQueryInfos {
 // Values indexed by field position: the new values of a row being written.
 using TValeursChamps = QList<Variant>;
 
+// What the engines a database makes in turn share while the database lives (each file engine the
+// rewritings of its schema); each kind of engine puts there what it shares.
+class TZUBPartageMoteurs {
+public:
+    virtual ~TZUBPartageMoteurs() = default;
+};
+
 // What a database tells its engine when it creates it; each engine reads the entries of its kind.
 struct TConfigurationMoteur {
     QString MotDePasse;
@@ -97,6 +104,9 @@ public:
     // Configurer calls this base version first.
     const TConfigurationMoteur& Configuration() const { return FConfiguration; }
     virtual void Configurer(const TConfigurationMoteur& Configuration);
+    // Takes what the engine shares with the engines its database made before it, putting it there
+    // first when none did; an engine that shares nothing leaves it. Called before any use.
+    virtual void Partager(std::shared_ptr<TZUBPartageMoteurs>& Partage) { (void)Partage; }
 
     // Raises "Bloc transactionnel est déjà actif !" when a block is active, else marks it active.
     void ActiverBlocTransactionnel();

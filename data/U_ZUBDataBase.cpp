@@ -346,6 +346,7 @@ void TZUBDataBase::CreerMoteur(TTypeMoteurZUB TypeMoteurZUB, const QString& Chem
         configuration.BaseDeReference = BaseReference;
         break;
     }
+    moteur->Partager(FPartageMoteurs);
     SetMoteur(moteur.get());
     moteur->Configurer(configuration);
     FMoteurPossede = std::move(moteur);

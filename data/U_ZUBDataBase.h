@@ -30,6 +30,7 @@ class TCascadesBase;
 class TIntegritesBase;
 class TMemDataSet;
 class TZUBDAL;
+class TZUBPartageMoteurs;
 class TZUBDataSet;
 
 class TZUBDataBase {
@@ -242,6 +243,9 @@ private:
 
     TZUBDAL* FMoteur = nullptr;
     std::unique_ptr<TZUBDAL> FMoteurPossede;
+    // What the engines this database makes share from one to the next (each dossier's file of a
+    // run opened in turn through this database).
+    std::shared_ptr<TZUBPartageMoteurs> FPartageMoteurs;
     bool FConnected = false;
     bool FEnChargement = false;
     bool FConnexionDemandee = false;

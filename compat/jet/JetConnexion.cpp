@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -80,6 +81,77 @@ int ConfigurerSQLite()
 }
 
 [[maybe_unused]] const int ConfigurationAuChargement = JetConnexion::ConfigurationSQLite();
+
+// Schemas whose columns and rewritings an owner keeps.
+constexpr qsizetype SchemasGardes = 16;
+
+} // namespace
+
+// What a connection reads of its schema, shared by every connection whose schema reads alike
+// (the same CREATE statements: each dossier's base of a firm, at the same version): the tables'
+// declared columns, and the statements rewritten, since a rewriting reads nothing of a base but
+// those. A run opening two hundred dossiers reads and rewrites them once instead of once per
+// dossier.
+struct JetConnexion::LecturesSchema {
+    template <typename T>
+    bool Trouver(const QHash<QString, T>& Liste, const QString& Cle, T& Valeur)
+    {
+        const std::lock_guard verrou(Verrou);
+        const auto connue = Liste.constFind(Cle);
+        if (connue == Liste.constEnd())
+            return false;
+        Valeur = *connue;
+        return true;
+    }
+    template <typename T>
+    void Garder(QHash<QString, T>& Liste, const QString& Cle, const T& Valeur)
+    {
+        const std::lock_guard verrou(Verrou);
+        if (Liste.size() >= TraductionsGardees)
+            Liste.clear();
+        Liste.insert(Cle, Valeur);
+    }
+
+    std::mutex Verrou;
+    QHash<QString, QString> Requetes;
+    QHash<QString, ColonnesTable> Tables;  // by upper-case name
+};
+
+// The schemas read by the connections of one owner, by their text; past SchemasGardes, all are let
+// go at once (a run meets one or two versions of each kind of base).
+class JetConnexion::SchemasPartages {
+public:
+    std::shared_ptr<LecturesSchema> Pour(const QByteArray& Schema)
+    {
+        const std::lock_guard garde(FVerrou);
+        if (!FSchemas.contains(Schema) && FSchemas.size() >= SchemasGardes)
+            FSchemas.clear();
+        std::shared_ptr<LecturesSchema>& connu = FSchemas[Schema];
+        if (!connu)
+            connu = std::make_shared<LecturesSchema>();
+        return connu;
+    }
+
+private:
+    std::mutex FVerrou;
+    QHash<QByteArray, std::shared_ptr<LecturesSchema>> FSchemas;
+};
+
+std::shared_ptr<JetConnexion::SchemasPartages> JetConnexion::CreerSchemasPartages()
+{
+    return std::make_shared<SchemasPartages>();
+}
+
+namespace {
+
+// A column's text in a schema's text, its length first so that no text can pass for another.
+void AjouterValeur(QByteArray& Texte, sqlite3_stmt* Instruction, int Colonne)
+{
+    const char* valeur = reinterpret_cast<const char*>(sqlite3_column_text(Instruction, Colonne));
+    const int taille = sqlite3_column_bytes(Instruction, Colonne);
+    Texte.append(reinterpret_cast<const char*>(&taille), sizeof taille);
+    Texte.append(valeur, taille);
+}
 
 } // namespace
 
@@ -180,6 +252,7 @@ void JetConnexion::Fermer()
     FVersions->ToutChanger();
     OublierSchema();
     FVersionSchema = -1;
+    FSansPartage = false;
     if (FBase)
         sqlite3_close_v2(FBase);
     FBase = nullptr;
@@ -233,26 +306,76 @@ void JetConnexion::OublierSchema()
 {
     FSchema.clear();
     FTraductions.clear();
+    FPartage.reset();
+    FPartageCherche = false;
+}
+
+// The CREATE statement of every table and view of the base, in the order SQLite keeps them: all a
+// rewriting reads of a base is their columns. Empty when it cannot be read.
+QByteArray JetConnexion::TexteSchema()
+{
+    sqlite3_stmt* lecture = nullptr;
+    if (sqlite3_prepare_v2(FBase, "SELECT sql FROM main.sqlite_master WHERE type IN ('table', 'view') AND sql IS NOT NULL", -1, &lecture, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(lecture);
+        return {};
+    }
+    QByteArray texte;
+    texte.reserve(64 * 1024);
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(lecture)) == SQLITE_ROW)
+        AjouterValeur(texte, lecture, 0);
+    sqlite3_finalize(lecture);
+    return code == SQLITE_DONE ? texte : QByteArray();
+}
+
+JetConnexion::LecturesSchema* JetConnexion::PartagePourLeSchema()
+{
+    if (FSansPartage)
+        return nullptr;
+    if (FPartageCherche)
+        return FPartage.get();
+    FPartageCherche = true;
+    if (!FSchemasPartages || !FBase || sqlite3_db_name(FBase, 2))
+        return nullptr;
+    const QByteArray schema = TexteSchema();
+    if (schema.isEmpty() || !SchemaToujoursLu())
+        return nullptr;
+    FPartage = FSchemasPartages->Pour(schema);
+    return FPartage.get();
 }
 
 // The schema's version, read from the file before each statement: a table changed by this
 // connection or by another one is read again.
-void JetConnexion::VerifierVersionSchema()
+int JetConnexion::LireVersionSchema()
 {
     if (!FLectureVersion) {
         sqlite3_stmt* lecture = nullptr;
         if (sqlite3_prepare_v2(FBase, "PRAGMA schema_version", -1, &lecture, nullptr) != SQLITE_OK) {
             sqlite3_finalize(lecture);
-            OublierSchema();
-            return;
+            return -1;
         }
         FLectureVersion.reset(lecture);
     }
     const int version = sqlite3_step(FLectureVersion.get()) == SQLITE_ROW ? sqlite3_column_int(FLectureVersion.get(), 0) : -1;
     sqlite3_reset(FLectureVersion.get());
+    return version;
+}
+
+void JetConnexion::VerifierVersionSchema()
+{
+    const int version = LireVersionSchema();
     if (version < 0 || version != FVersionSchema)
         OublierSchema();
     FVersionSchema = version;
+}
+
+// Whether what this connection read since its last statement began was read at the schema version
+// its shared part is kept for: another connection may have changed the schema in between, and
+// what it read then is kept for this connection alone.
+bool JetConnexion::SchemaToujoursLu()
+{
+    return FVersionSchema >= 0 && LireVersionSchema() == FVersionSchema;
 }
 
 JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
@@ -262,6 +385,11 @@ JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
     if (trouvee != FSchema.constEnd())
         return *trouvee;
     ColonnesTable table;
+    LecturesSchema* partage = PartagePourLeSchema();
+    if (partage && partage->Trouver(partage->Tables, cle, table)) {
+        FSchema.insert(cle, table);
+        return table;
+    }
     const QByteArray nomTable = Table.toUtf8();
     for (const JetColonne& colonne : ListeColonnes(Table)) {
         table.Noms << colonne.Nom;
@@ -276,8 +404,11 @@ JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
         table.Compteur.insert(colonne.Nom.toUpper(), lue && autoIncrement != 0);
     }
     // An unknown table is asked again: it may be made by the next statement.
-    if (!table.Noms.isEmpty())
+    if (!table.Noms.isEmpty()) {
         FSchema.insert(cle, table);
+        if (partage && SchemaToujoursLu())
+            partage->Garder(partage->Tables, cle, table);
+    }
     return table;
 }
 
@@ -300,13 +431,18 @@ bool JetConnexion::Convertir(const QString& Requete, QString& RequeteSQLite)
         RequeteSQLite = *connue;
         return true;
     }
-    const SchemaBase schema(*this);
-    QString erreur;
-    RequeteSQLite = Requete;
-    const bool converti = FTraduire ? JetTraduction::Traduire(Requete, RequeteSQLite, erreur, &schema)
-                                    : JetReecriture::Reecrire(RequeteSQLite, &schema, erreur);
-    if (!converti)
-        return Echec(erreur, Requete);
+    LecturesSchema* partagees = PartagePourLeSchema();
+    if (!partagees || !partagees->Trouver(partagees->Requetes, cle, RequeteSQLite)) {
+        const SchemaBase schema(*this);
+        QString erreur;
+        RequeteSQLite = Requete;
+        const bool converti = FTraduire ? JetTraduction::Traduire(Requete, RequeteSQLite, erreur, &schema)
+                                        : JetReecriture::Reecrire(RequeteSQLite, &schema, erreur);
+        if (!converti)
+            return Echec(erreur, Requete);
+        if (partagees && SchemaToujoursLu())
+            partagees->Garder(partagees->Requetes, cle, RequeteSQLite);
+    }
     if (FTraductions.size() >= TraductionsGardees)
         FTraductions.clear();
     FTraductions.insert(cle, RequeteSQLite);
@@ -466,6 +602,13 @@ int JetConnexion::Autoriser(void* Connexion, int Action, const char* Objet, cons
     case SQLITE_RECURSIVE:
     case SQLITE_ANALYZE:
         return SQLITE_OK;
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_ATTACH:
+        connexion.FSansPartage = true;
+        break;
     default:
         // The structure or the attached files change: every table is taken as changed.
         break;

@@ -105,6 +105,14 @@ public:
 
     const QString& DerniereErreur() const { return FErreur; }
 
+    // What connections whose bases declare the same schema share: the tables' columns and the
+    // statements as rewritten, read and rewritten once for them all. Its owner is whoever opens
+    // such connections in turn (a database opening each dossier's file of a run) and hands it to
+    // each before it opens; a connection given none keeps everything to itself.
+    class SchemasPartages;
+    static std::shared_ptr<SchemasPartages> CreerSchemasPartages();
+    void PartagerSchemas(std::shared_ptr<SchemasPartages> Schemas) { FSchemasPartages = std::move(Schemas); }
+
     // Copies the database into Cible, compacted; Cible must not exist.
     bool Compacter(const QString& Cible);
     // True when SQLite's integrity check finds nothing wrong.
@@ -112,6 +120,7 @@ public:
 
 private:
     class SchemaBase;
+    struct LecturesSchema;
     // What the rewriting asks of a table, read once per schema version.
     struct ColonnesTable {
         QStringList Noms;
@@ -124,7 +133,10 @@ private:
     };
 
     ColonnesTable Colonnes(const QString& Table);
+    // The file's schema version; -1 when it cannot be read.
+    int LireVersionSchema();
     void VerifierVersionSchema();
+    bool SchemaToujoursLu();
     void OublierSchema();
 
     bool Echec(const QString& Message, const QString& Requete = QString());
@@ -135,6 +147,8 @@ private:
     qint64 Lancer(const QString& Requete, bool Lot);
     bool ExecuterInstructions(const QString& Requete, bool Plusieurs);
     bool Convertir(const QString& Requete, QString& RequeteSQLite);
+    QByteArray TexteSchema();
+    LecturesSchema* PartagePourLeSchema();
 
     void PrendreVerrouPartage();
     void LibererVerrouPartage();
@@ -155,6 +169,14 @@ private:
     QHash<QString, ColonnesTable> FSchema;
     // Statements as rewritten, by text; emptied with the schema's columns.
     QHash<QString, QString> FTraductions;
+    // The columns and rewritings shared with the other connections whose schema reads alike, found
+    // once per schema version (none when the schema could not be read); let go with FSchema.
+    std::shared_ptr<SchemasPartages> FSchemasPartages;
+    std::shared_ptr<LecturesSchema> FPartage;
+    bool FPartageCherche = false;
+    // Set once a temporary object or an attached base may hide or add tables: neither shows in
+    // the schema's text, so this connection shares nothing until it is closed.
+    bool FSansPartage = false;
     int FVersionSchema = -1;
     std::unique_ptr<sqlite3_stmt, FinaliserInstruction> FLectureVersion;
     // The tables' change marks, shared with the prepared statements that write; what the statement

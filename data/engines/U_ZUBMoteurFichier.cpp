@@ -45,6 +45,30 @@ void TZUBMoteurFichier::Configurer(const TConfigurationMoteur& Configuration)
     SetSource(Configuration.Source);
 }
 
+namespace {
+
+// What the file engines of one database share.
+struct TPartageFichiers : TZUBPartageMoteurs {
+    std::shared_ptr<JetConnexion::SchemasPartages> Schemas = JetConnexion::CreerSchemasPartages();
+};
+
+} // namespace
+
+void TZUBMoteurFichier::Partager(std::shared_ptr<TZUBPartageMoteurs>& Partage)
+{
+    if (!Partage)
+        Partage = std::make_shared<TPartageFichiers>();
+    if (const auto* fichiers = dynamic_cast<const TPartageFichiers*>(Partage.get()))
+        FSchemasPartages = fichiers->Schemas;
+}
+
+std::shared_ptr<JetConnexion> TZUBMoteurFichier::NouvelleConnexion() const
+{
+    auto connexion = std::make_shared<JetConnexion>();
+    connexion->PartagerSchemas(FSchemasPartages);
+    return connexion;
+}
+
 void TZUBMoteurFichier::Tracer(const QString& Operation, const QString& Texte) const
 {
     ZUBLog::Ecrire(NomClasse(), Operation, Texte);

@@ -40,6 +40,8 @@ public:
     bool ConserverConnexion = true;
 
     void Configurer(const TConfigurationMoteur& Configuration) override;
+    // The file engines of a database share the rewritings of their files' schemas.
+    void Partager(std::shared_ptr<TZUBPartageMoteurs>& Partage) override;
 
     void Rafraichir() override;
     void OuvrirConnexion() override;
@@ -95,6 +97,8 @@ protected:
     virtual QString NomClasse() const = 0;
     // The connection of the engine: its own, or one shared with other engines on the same file.
     virtual std::shared_ptr<JetConnexion> ObtenirConnexion() = 0;
+    // A new connection, not open yet, sharing its schema's rewritings with the database's others.
+    std::shared_ptr<JetConnexion> NouvelleConnexion() const;
     // Lets go of the connection (closing it when no other engine uses it).
     virtual void LibererConnexion();
     // The column type of a field in CREATE TABLE.
@@ -189,4 +193,5 @@ private:
 
     QString FSource;
     QString FMotDePasse;
+    std::shared_ptr<JetConnexion::SchemasPartages> FSchemasPartages;
 };

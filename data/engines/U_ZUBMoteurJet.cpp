@@ -115,7 +115,7 @@ QString TZUBMoteurJet::AliasRelie() const
 std::shared_ptr<JetConnexion> TZUBMoteurJet::ObtenirConnexion()
 {
     if (ConnexionPrivee) {
-        auto connexion = std::make_shared<JetConnexion>();
+        auto connexion = NouvelleConnexion();
         if (!connexion->Ouvrir(CheminLocal(Source())))
             throw TZUBDALException(connexion->DerniereErreur());
         return connexion;
@@ -128,7 +128,7 @@ std::shared_ptr<JetConnexion> TZUBMoteurJet::ObtenirConnexion()
             it->second.ListeNomBasesReliees << AliasRelie();
         return it->second.Connexion;
     }
-    auto connexion = std::make_shared<JetConnexion>();
+    auto connexion = NouvelleConnexion();
     if (!connexion->Ouvrir(CheminLocal(Source())))
         throw TZUBDALException(connexion->DerniereErreur());
     liste[cle] = TConnexionJet{connexion, {AliasRelie()}};

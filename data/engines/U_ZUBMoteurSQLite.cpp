@@ -75,7 +75,7 @@ std::shared_ptr<JetConnexion> TZUBMoteurSQLite::ObtenirConnexion()
         throw TZUBDALException(Format(QStringLiteral("Caractères non autorisés dans le chemin de la librairie SQLite \"%s\" !"),
                                       {RepertoireLibrairieSQLite()}));
     const QString local = CheminWindows::VersLocal(Source());
-    auto connexion = std::make_shared<JetConnexion>();
+    auto connexion = NouvelleConnexion();
     connexion->DefinirTraduction(false);
     // Like the temporary database, a SQLite file is created on first use.
     if (!connexion->Ouvrir(local.isEmpty() ? Source() : local, true))

@@ -636,6 +636,109 @@ TEST_F(JetBase, ATableChangedSinceTheLastStatementIsReadAgain)
     EXPECT_FALSE(Base.EstCompteurRowid(QStringLiteral("T"), QStringLiteral("M")));
 }
 
+// Bases handed the same shared schemas rewrite a statement once for all those whose tables are
+// declared alike: a base where the same table holds a money column, or where a temporary table of
+// the same name hides it, rounds the amount as its own columns say, and a base read in SQLite's
+// dialect reads "&" as SQLite does, whichever base rewrote the statement first.
+TEST_F(JetBase, BasesDeclaredAlikeShareRewritingsOnlyWithEachOther)
+{
+    const QString insertion = QStringLiteral("INSERT INTO T (M) VALUES (1.23456)");
+    const QString lecture = QStringLiteral("SELECT M * 100000, 1 & 3 FROM T");
+    const QString reel = QStringLiteral("CREATE TABLE T (ID COUNTER, M DOUBLE)");
+    struct TCas {
+        const char* Nom;
+        QString Creation;
+        QString Temporaire;
+        bool Jet;
+        QString Attendu;
+    };
+    const std::vector<TCas> cas{
+        {"real", reel, {}, true, QStringLiteral("123456 13")},
+        {"money", QStringLiteral("CREATE TABLE T (ID COUNTER, M CURRENCY)"), {}, true, QStringLiteral("123460 13")},
+        {"real again", reel, {}, true, QStringLiteral("123456 13")},
+        {"real in SQLite's dialect", reel, {}, false, QStringLiteral("123456 1")},
+        {"real hidden by a money table", reel, QStringLiteral("CREATE TEMP TABLE T (M CURRENCY)"), true,
+         QStringLiteral("123460 13")},
+        {"real, last", reel, {}, true, QStringLiteral("123456 13")},
+    };
+    const auto schemas = JetConnexion::CreerSchemasPartages();
+    std::vector<std::unique_ptr<JetConnexion>> bases;
+    for (const TCas& c : cas) {
+        auto& base = *bases.emplace_back(std::make_unique<JetConnexion>());
+        base.PartagerSchemas(schemas);
+        ASSERT_TRUE(base.Ouvrir(Dossier.filePath(QString::fromUtf8(c.Nom) + QStringLiteral(".MDB")), true))
+            << base.DerniereErreur().toStdString();
+        ASSERT_GE(base.Executer(c.Creation), 0) << base.DerniereErreur().toStdString();
+        if (!c.Temporaire.isEmpty()) {
+            ASSERT_GE(base.Executer(c.Temporaire), 0) << base.DerniereErreur().toStdString();
+        }
+        ASSERT_EQ(base.Executer(insertion), 1) << c.Nom << " : " << base.DerniereErreur().toStdString();
+        base.DefinirTraduction(c.Jet);
+        auto r = base.Preparer(lecture);
+        ASSERT_TRUE(r && r->Suivant()) << c.Nom << " : " << base.DerniereErreur().toStdString();
+        const JetValeur et = r->Valeur(1);
+        const QString lu = QString::number(r->Valeur(0).Reel) + u' '
+                           + (et.Type == JetType::Texte ? et.Texte : QString::number(et.Entier));
+        EXPECT_EQ(lu, c.Attendu) << c.Nom;
+    }
+}
+
+// A base rebuilt by another connection while a connection sharing its rewritings holds it open
+// (an upgrade run on opening a dossier) reads its new columns, and a base still declared the old
+// way keeps the old ones: nothing the connection shared before the change is served after it.
+// A connection that attached a base reads the attached tables as they are declared there.
+TEST_F(JetBase, ASharedRewritingFollowsTheSchemaItWasMadeFor)
+{
+    const auto schemas = JetConnexion::CreerSchemasPartages();
+    // A dossier's base, made beforehand, opened by a connection sharing the run's rewritings.
+    const auto ouvrir = [&](JetConnexion& Base, const QString& Nom, const QString& Creation) {
+        {
+            JetConnexion creation;
+            ASSERT_TRUE(creation.Ouvrir(Dossier.filePath(Nom), true)) << creation.DerniereErreur().toStdString();
+            ASSERT_GE(creation.Executer(Creation), 0) << creation.DerniereErreur().toStdString();
+        }
+        Base.PartagerSchemas(schemas);
+        ASSERT_TRUE(Base.Ouvrir(Dossier.filePath(Nom))) << Base.DerniereErreur().toStdString();
+    };
+    // An amount written into Table's only row and read back.
+    const auto lu = [](JetConnexion& Base, const QString& Table) {
+        EXPECT_EQ(Base.Executer(QStringLiteral("INSERT INTO %1 (M) VALUES (1.23456)").arg(Table)), 1)
+            << Base.DerniereErreur().toStdString();
+        auto r = Base.Preparer(QStringLiteral("SELECT M * 100000 FROM %1").arg(Table));
+        return r && r->Suivant() ? QString::number(r->Valeur(0).Reel) : Base.DerniereErreur();
+    };
+    const QString reel = QStringLiteral("CREATE TABLE T (ID COUNTER, M DOUBLE)");
+    JetConnexion ancienne, mise;
+    ouvrir(ancienne, QStringLiteral("ANCIENNE.MDB"), reel);
+    ouvrir(mise, QStringLiteral("MISE.MDB"), reel);
+    EXPECT_EQ(lu(mise, QStringLiteral("T")), QStringLiteral("123456"));
+    {
+        JetConnexion miseAJour;
+        ASSERT_TRUE(miseAJour.Ouvrir(mise.Chemin())) << miseAJour.DerniereErreur().toStdString();
+        ASSERT_GE(miseAJour.ExecuterLot(QStringLiteral("DROP TABLE T; CREATE TABLE T (ID INTEGER, M CURRENCY)")), 0)
+            << miseAJour.DerniereErreur().toStdString();
+    }
+    EXPECT_EQ(lu(mise, QStringLiteral("T")), QStringLiteral("123460"));
+    EXPECT_EQ(lu(ancienne, QStringLiteral("T")), QStringLiteral("123456"));
+
+    // Two bases declared alike, each attaching a base whose U is declared otherwise.
+    JetConnexion monnaie, double_;
+    ouvrir(monnaie, QStringLiteral("AVEC_MONNAIE.MDB"), reel);
+    ouvrir(double_, QStringLiteral("AVEC_DOUBLE.MDB"), reel);
+    for (const auto& [base, nom, type] : {std::tuple{&monnaie, "U_MONNAIE.MDB", "CURRENCY"}, std::tuple{&double_, "U_DOUBLE.MDB", "DOUBLE"}}) {
+        JetConnexion attachee;
+        ASSERT_TRUE(attachee.Ouvrir(Dossier.filePath(QString::fromUtf8(nom)), true)) << attachee.DerniereErreur().toStdString();
+        ASSERT_GE(attachee.Executer(QStringLiteral("CREATE TABLE U (M %1)").arg(QString::fromUtf8(type))), 0)
+            << attachee.DerniereErreur().toStdString();
+        attachee.Fermer();
+        auto attacher = base->Preparer(QStringLiteral("ATTACH '%1' AS O").arg(Dossier.filePath(QString::fromUtf8(nom))));
+        ASSERT_TRUE(attacher) << base->DerniereErreur().toStdString();
+        attacher->Suivant();
+    }
+    EXPECT_EQ(lu(monnaie, QStringLiteral("U")), QStringLiteral("123460"));
+    EXPECT_EQ(lu(double_, QStringLiteral("U")), QStringLiteral("123456"));
+}
+
 TEST_F(JetBase, ATextHoldingTheNulCharacterIsStoredWhole)
 {
     const QString texte = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b'c");
