@@ -391,6 +391,7 @@ JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
         return table;
     }
     const QByteArray nomTable = Table.toUtf8();
+    bool toutesLues = true;
     for (const JetColonne& colonne : ListeColonnes(Table)) {
         table.Noms << colonne.Nom;
         const char* type = nullptr;
@@ -398,6 +399,7 @@ JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
         const bool lue = sqlite3_table_column_metadata(FBase, nullptr, nomTable.constData(), colonne.Nom.toUtf8().constData(),
                                                        &type, nullptr, nullptr, nullptr, &autoIncrement)
                          == SQLITE_OK;
+        toutesLues = toutesLues && lue;
         const bool monnaie = lue && type && TypeDeclare(QString::fromUtf8(type)) == JetType::Monnaie;
         table.Monnaie.insert(colonne.Nom.toUpper(), monnaie);
         table.UneMonnaie = table.UneMonnaie || monnaie;
@@ -406,7 +408,9 @@ JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
     // An unknown table is asked again: it may be made by the next statement.
     if (!table.Noms.isEmpty()) {
         FSchema.insert(cle, table);
-        if (partage && SchemaToujoursLu())
+        // A column whose declaration could not be read (a lock held too long) is taken for no
+        // money: that guess stays with this connection, never with the other dossiers' ones.
+        if (partage && toutesLues && SchemaToujoursLu())
             partage->Garder(partage->Tables, cle, table);
     }
     return table;
