@@ -353,8 +353,9 @@ TEST_F(MoteurMySQL, ChampsPrisDansLeursColonnesParNom)
         ASSERT_EQ(resultat.RecordCount(), 1);
         for (int i = 0; i < 150; ++i)
             EXPECT_EQ(resultat.FieldByName(QStringLiteral("C%1").arg(i)).AsInteger(), i);
-        if (!autre.isEmpty())
+        if (!autre.isEmpty()) {
             EXPECT_EQ(resultat.FieldByName(QString::fromUtf8("Libellé")).AsString(), QString::fromUtf8("é"));
+        }
     }
 }
 
