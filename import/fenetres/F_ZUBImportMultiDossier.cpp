@@ -131,7 +131,11 @@ int TFormZUBImportMultiDossier::Demarrer()
     CheckBoxSuppN_N1->setChecked(false);
     FormIntErreurs->ListBoxErreurs->clear();
     Lancement.LireParametres();
+    // The opening's dialogs and wait windows come and go over the window: until the firm is open
+    // nothing in it may be chosen, run or closed from the keyboard.
+    setEnabled(false);
     if (!Lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
+    setEnabled(true);
     LabelConnexion->setText(QStringLiteral("Cabinet %1 - %2\nCollaborateur %3")
                                 .arg(CodeCabinet(), RaisonSocialeCabinet().trimmed(), CodeCollaborateur()));
     EditFichierImportation->setText(Lancement.FichierImport);

@@ -116,6 +116,54 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
     ZUBCreerFiches().DetruireFiches();
 }
 
+// The firm's opening shows its dialogs over the main window: until the firm is open, a click on
+// OK (the file named already) imports nothing, and the window takes no file.
+class TOuvertureSurveillee : public TInterfaceScenario {
+public:
+    std::function<void()> PendantDialogue;
+    int AfficherDialogue(const TDemandeDialogue& Demande) override
+    {
+        if (PendantDialogue) PendantDialogue();
+        return TInterfaceScenario::AfficherDialogue(Demande);
+    }
+};
+
+TEST(FenetresImport, RienNeSeLanceAvantQueLeCabinetSoitOuvert)
+{
+    Application();
+    QTemporaryDir dossier;
+    qputenv("MELIX_REGISTRE", dossier.filePath(QStringLiteral("registre")).toUtf8());
+    auto ui = std::make_unique<TOuvertureSurveillee>();
+    TOuvertureSurveillee* scenario = ui.get();
+    TGardeInterfaceUtilisateur garde(std::move(ui));
+    const QString entrees = dossier.filePath(QStringLiteral("entrees.txt"));
+    QFile fichier(entrees);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    {
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.EditFichierImportation->setText(entrees);
+        int dialogues = 0;
+        bool saisieOuverte = true;
+        scenario->PendantDialogue = [&] {
+            ++dialogues;
+            saisieOuverte = fenetre.EditFichierImportation->isEnabled() && fenetre.XPBitBtnOk->isEnabled();
+            fenetre.XPBitBtnOk->click();
+        };
+        for (int i = 0; i < 8; ++i) scenario->Repondre(mrOk);
+        scenario->SurEchec = [](const QString&) {};
+        // No environment here: the opening shows why, then ends the program.
+        EXPECT_THROW(fenetre.Demarrer(), EArretApplication);
+        EXPECT_GT(dialogues, 0);
+        EXPECT_FALSE(saisieOuverte);
+        EXPECT_TRUE(QFile::exists(entrees)) << "nothing imported";
+        for (const TDemandeDialogue& d : scenario->Dialogues())
+            EXPECT_FALSE(d.Message.contains(QStringLiteral("n'existe pas"))) << d.Message.toStdString();
+    }
+    ZUBCreerFiches().DetruireFiches();
+    qunsetenv("MELIX_REGISTRE");
+}
+
 void Taper(QWidget* Zone, Qt::Key Touche, const QString& Texte)
 {
     QKeyEvent appui(QEvent::KeyPress, Touche, Qt::NoModifier, Texte);
