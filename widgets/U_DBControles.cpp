@@ -5,7 +5,13 @@
 #include <TMemDataSet.h>
 #include <U_ZUBBdd.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+
+#include <memory>
 
 QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase)
 {
@@ -15,9 +21,77 @@ QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtr
     return Caractere;
 }
 
+QString FiltrerTexte(const QString& Texte, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase)
+{
+    if (!Filtre && CharCase == ecNormal) return Texte;
+    QString resultat;
+    for (const QChar caractere : Texte) {
+        if (!caractere.isPrint()) continue;
+        if (const QChar filtre = FiltrerCaractere(caractere, Filtre, CharCase); !filtre.isNull()) resultat += filtre;
+    }
+    return resultat;
+}
+
+namespace {
+
+// Intercepts the edit's pastes: Ctrl+V (or Shift+Insert) and the paste entry of its menu.
+class TFiltreCollages : public QObject {
+public:
+    TFiltreCollages(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer)
+        : QObject(Edit), FEdit(Edit), FFiltrer(std::move(Filtrer))
+    {
+        Edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override
+    {
+        if (Objet != FEdit) return false;
+        if (Evenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Evenement)->matches(QKeySequence::Paste)) {
+            Coller();
+            return true;
+        }
+        if (Evenement->type() == QEvent::ContextMenu && FEdit->contextMenuPolicy() == Qt::DefaultContextMenu) {
+            Menu(static_cast<QContextMenuEvent*>(Evenement)->globalPos());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Coller()
+    {
+        // As a refused key, a paste of which nothing is kept leaves the edit as it is.
+        const QString texte = FFiltrer(QApplication::clipboard()->text());
+        if (!FEdit->isReadOnly() && !texte.isEmpty()) FEdit->insert(texte);
+    }
+    void Menu(const QPoint& Position)
+    {
+        const std::unique_ptr<QMenu> menu(FEdit->createStandardContextMenu());
+        // The menu's paste entry is the one tied to the edit's own paste (by name or by pointer,
+        // as Qt's versions make it).
+        for (QAction* action : menu->actions())
+            if (disconnect(action, SIGNAL(triggered()), FEdit, SLOT(paste()))
+                || disconnect(action, &QAction::triggered, FEdit, &QLineEdit::paste))
+                connect(action, &QAction::triggered, this, &TFiltreCollages::Coller);
+        menu->exec(Position);
+    }
+
+    QLineEdit* FEdit;
+    std::function<QString(const QString&)> FFiltrer;
+};
+
+} // namespace
+
+void FiltrerCollages(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer)
+{
+    new TFiltreCollages(Edit, std::move(Filtrer));
+}
+
 TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent)
 {
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::Ecrire);
+    FiltrerCollages(this, [this](const QString& Texte) { return FiltrerTexte(Texte, SurKeyPress, CharCase); });
 }
 
 TField* TDBEdit::Field() const

@@ -42,3 +42,11 @@ private:
 // The character a typed key gives once filtered by Filtre and the case rule;
 // a null character when it is cleared.
 QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase);
+
+// Text given at once, each printable character filtered as a typed key, the others left out;
+// unchanged without a filter or a case rule.
+QString FiltrerTexte(const QString& Texte, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase);
+
+// Text pasted into Edit (from the keyboard or the edit's menu) is inserted as Filtrer answers it,
+// so that it holds nothing typing could not give.
+void FiltrerCollages(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QKeyEvent>
@@ -199,6 +200,12 @@ TEST(FenetresImport, ParametrageAnalytiqueValideSurLaFenetre)
     Taper(fenetre.EditDebN1, Qt::Key_Backspace, QStringLiteral("\b"));
     Taper(fenetre.EditDebN1, Qt::Key_1, QStringLiteral("1"));
     EXPECT_EQ(fenetre.EditDebN1->text(), QStringLiteral("1"));
+    // A paste keeps its digits only.
+    QApplication::clipboard()->setText(QStringLiteral("a2 -3"));
+    QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCoreApplication::sendEvent(fenetre.EditDebN1, &coller);
+    EXPECT_EQ(fenetre.EditDebN1->text(), QStringLiteral("123"));
+    fenetre.EditDebN1->setText(QStringLiteral("1"));
 
     // No cancel button: Escape leaves the dialog open.
     Taper(&fenetre, Qt::Key_Escape, QString());
