@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
 #include <memory>
 
 QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase)
@@ -35,10 +36,10 @@ QString FiltrerTexte(const QString& Texte, const std::function<void(QChar&)>& Fi
 namespace {
 
 // Intercepts the edit's pastes: Ctrl+V (or Shift+Insert) and the paste entry of its menu.
-class TFiltreCollages : public QObject {
+class TDetourCollages : public QObject {
 public:
-    TFiltreCollages(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer)
-        : QObject(Edit), FEdit(Edit), FFiltrer(std::move(Filtrer))
+    TDetourCollages(QLineEdit* Edit, std::function<void(const QString&)> Coller)
+        : QObject(Edit), FEdit(Edit), FColler(std::move(Coller))
     {
         Edit->installEventFilter(this);
     }
@@ -61,9 +62,8 @@ protected:
 private:
     void Coller()
     {
-        // As a refused key, a paste of which nothing is kept leaves the edit as it is.
-        const QString texte = FFiltrer(QApplication::clipboard()->text());
-        if (!FEdit->isReadOnly() && !texte.isEmpty()) FEdit->insert(texte);
+        const QString texte = QApplication::clipboard()->text();
+        if (!FEdit->isReadOnly() && !texte.isEmpty()) FColler(texte);
     }
     void Menu(const QPoint& Position)
     {
@@ -73,25 +73,41 @@ private:
         for (QAction* action : menu->actions())
             if (disconnect(action, SIGNAL(triggered()), FEdit, SLOT(paste()))
                 || disconnect(action, &QAction::triggered, FEdit, &QLineEdit::paste))
-                connect(action, &QAction::triggered, this, &TFiltreCollages::Coller);
+                connect(action, &QAction::triggered, this, &TDetourCollages::Coller);
         menu->exec(Position);
     }
 
     QLineEdit* FEdit;
-    std::function<QString(const QString&)> FFiltrer;
+    std::function<void(const QString&)> FColler;
 };
 
 } // namespace
 
+void DetournerCollages(QLineEdit* Edit, std::function<void(const QString& Texte)> Coller)
+{
+    new TDetourCollages(Edit, std::move(Coller));
+}
+
 void FiltrerCollages(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer)
 {
-    new TFiltreCollages(Edit, std::move(Filtrer));
+    DetournerCollages(Edit, [Edit, Filtrer = std::move(Filtrer)](const QString& Texte) {
+        // As a refused key, a paste of which nothing is kept leaves the edit as it is.
+        if (const QString garde = Filtrer(Texte); !garde.isEmpty()) Edit->insert(garde);
+    });
 }
 
 TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent)
 {
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::Ecrire);
-    FiltrerCollages(this, [this](const QString& Texte) { return FiltrerTexte(Texte, SurKeyPress, CharCase); });
+    // Pasted text is typed, character after character: the edit's own key rules (its filter, its
+    // case, the amount rules of the amount edits) apply to it.
+    DetournerCollages(this, [this](const QString& Texte) {
+        for (const QChar caractere : Texte) {
+            if (!caractere.isPrint()) continue;
+            QKeyEvent touche(QEvent::KeyPress, 0, Qt::NoModifier, QString(caractere));
+            keyPressEvent(&touche);
+        }
+    });
 }
 
 TField* TDBEdit::Field() const
@@ -134,5 +150,9 @@ void TDBEdit::Ecrire(const QString& Texte)
     TField* champ = Field();
     if (FLecture || !champ) return;
     ZUBBdd::EditerEnreg(*DataSource->DataSet());
-    champ->SetAsString(Texte);
+    // A number begun ("-", ",") is no value yet: the field stays empty until a digit comes.
+    const TStorageKind nature = StorageKindOf(champ->DataType());
+    const bool nombre = nature == TStorageKind::Integer || nature == TStorageKind::Float || nature == TStorageKind::Currency;
+    const bool sansChiffre = std::none_of(Texte.begin(), Texte.end(), [](QChar c) { return c.isDigit(); });
+    champ->SetAsString(nombre && sansChiffre ? QString() : Texte);
 }

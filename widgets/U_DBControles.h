@@ -1,7 +1,7 @@
 #pragma once
 // An edit bound to a field of a data source's dataset: it shows the field's
 // text when asked (Rafraichir) and writes what the user types back to the
-// field, putting the dataset in edit mode.
+// field, putting the dataset in edit mode. Pasted text is typed.
 
 #include <QLineEdit>
 
@@ -47,6 +47,9 @@ QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtr
 // unchanged without a filter or a case rule.
 QString FiltrerTexte(const QString& Texte, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase);
 
-// Text pasted into Edit (from the keyboard or the edit's menu) is inserted as Filtrer answers it,
-// so that it holds nothing typing could not give.
+// Text pasted into Edit (from the keyboard or the edit's menu) is given to Coller instead of
+// being inserted; nothing happens for an empty clipboard or a read-only edit.
+void DetournerCollages(QLineEdit* Edit, std::function<void(const QString& Texte)> Coller);
+// Text pasted into Edit is inserted as Filtrer answers it, so that it holds nothing typing could
+// not give.
 void FiltrerCollages(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer);

@@ -8,6 +8,7 @@
 #include <U_EditMonnaie.h>
 
 #include <QKeyEvent>
+#include <QClipboard>
 
 namespace {
 
@@ -55,6 +56,40 @@ TEST_F(DBEditMonnaieTest, CalculatriceEcritDansLeChamp)
     incrust.setText("1-3");
     ToucheDB(incrust, Qt::Key_Return, "\r");
     EXPECT_EQ(donnees.FieldByName("MONTANT").AsCurrency(), Currency(-2));
+}
+
+// An amount begun by its sign is no error, and a pasted amount is typed: the amount rules (two
+// decimals, digits only, the decimal separator) apply to it, and the field takes the result.
+TEST_F(DBEditMonnaieTest, UnMontantCommenceOuColleSeSaisitSansErreur)
+{
+    TMemDataSet donnees("Lignes");
+    donnees.AddField("MONTANT", ftCurrency);
+    donnees.Open();
+    donnees.Append();
+    donnees.FieldByName("MONTANT").SetAsCurrency(Currency(4));
+    donnees.Post();
+    TDataSource source(&donnees);
+    TDBEditMonnaieCalc edit;
+    edit.DataSource = &source;
+    edit.DataField = "MONTANT";
+    edit.Rafraichir();
+
+    edit.selectAll();
+    ToucheDB(edit, 0, "-");
+    EXPECT_TRUE(donnees.FieldByName("MONTANT").IsNull());
+    ToucheDB(edit, 0, "5");
+    EXPECT_EQ(donnees.FieldByName("MONTANT").AsCurrency(), Currency(-5));
+
+    struct Cas { const char* Colle; const char* Texte; double Montant; };
+    for (const Cas& c : {Cas{"1x2", "12", 12}, Cas{"12,345", "12,34", 12.34}, Cas{"1.5", "1,5", 1.5}, Cas{"-7", "-7", -7}}) {
+        edit.selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.Colle));
+        QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(&edit, &coller);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.Texte)) << c.Colle;
+        EXPECT_EQ(donnees.FieldByName("MONTANT").AsCurrency(), Currency(c.Montant)) << c.Colle;
+    }
+    EXPECT_TRUE(Repondeur.Messages().isEmpty());
 }
 
 } // namespace
