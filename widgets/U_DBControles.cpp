@@ -96,18 +96,21 @@ void FiltrerCollages(QLineEdit* Edit, std::function<QString(const QString&)> Fil
     });
 }
 
+void TaperTexte(const QString& Texte, const std::function<void(QKeyEvent*)>& Touche)
+{
+    for (const QChar caractere : Texte) {
+        if (!caractere.isPrint()) continue;
+        QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(caractere));
+        Touche(&appui);
+    }
+}
+
 TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent)
 {
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::Ecrire);
     // Pasted text is typed, character after character: the edit's own key rules (its filter, its
     // case, the amount rules of the amount edits) apply to it.
-    DetournerCollages(this, [this](const QString& Texte) {
-        for (const QChar caractere : Texte) {
-            if (!caractere.isPrint()) continue;
-            QKeyEvent touche(QEvent::KeyPress, 0, Qt::NoModifier, QString(caractere));
-            keyPressEvent(&touche);
-        }
-    });
+    DetournerCollages(this, [this](const QString& Texte) { TaperTexte(Texte, [this](QKeyEvent* Touche) { keyPressEvent(Touche); }); });
 }
 
 TField* TDBEdit::Field() const

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class TDataSource;
 class TField;
 
@@ -50,6 +51,9 @@ QString FiltrerTexte(const QString& Texte, const std::function<void(QChar&)>& Fi
 // Text pasted into Edit (from the keyboard or the edit's menu) is given to Coller instead of
 // being inserted; nothing happens for an empty clipboard or a read-only edit.
 void DetournerCollages(QLineEdit* Edit, std::function<void(const QString& Texte)> Coller);
+// Texte's printable characters, each given to Touche as the key press that types it (the others
+// left out): a paste typed by an edit with key rules of its own.
+void TaperTexte(const QString& Texte, const std::function<void(QKeyEvent*)>& Touche);
 // Text pasted into Edit is inserted as Filtrer answers it, so that it holds nothing typing could
 // not give.
 void FiltrerCollages(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer);

@@ -6,6 +6,7 @@
 #include <TexteNombre.h>
 #include <U_AppliquerTouche.h>
 #include <U_CouleursQt.h>
+#include <U_DBControles.h>
 #include <U_Evaluateur.h>
 #include <U_ZUBFormater.h>
 #include <U_ZUBLog.h>
@@ -50,6 +51,8 @@ TEditMonnaie::TEditMonnaie(QWidget* Parent) : QLineEdit(Parent)
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setToolTip(Aide);
     SetMontant(Currency());
+    // A pasted amount is typed: the amount rules apply to it.
+    DetournerCollages(this, [this](const QString& Texte) { TaperTexte(Texte, [this](QKeyEvent* Touche) { keyPressEvent(Touche); }); });
 }
 
 void TEditMonnaie::SetMontant(Currency Valeur)

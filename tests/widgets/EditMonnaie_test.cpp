@@ -8,6 +8,7 @@
 #include <U_Theme.h>
 #include <mdBUTTONS.h>
 
+#include <QClipboard>
 #include <QKeyEvent>
 
 namespace {
@@ -60,6 +61,13 @@ TEST_F(EditMonnaieTest, SaisieFiltreeEtValidee)
     EXPECT_EQ(edit.text(), "0,56");
     edit.Valider();
     EXPECT_EQ(edit.Montant(), Currency(0.56));
+
+    // Pasted, as typed.
+    edit.setText(QString());
+    QApplication::clipboard()->setText(".5a+67");
+    QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(&edit, &coller);
+    EXPECT_EQ(edit.text(), "0,56");
 
     Repondeur.Repondre("OK");
     edit.setText("12,3,4");
