@@ -6,6 +6,7 @@
 #include "F_ZUBImportMultiDossier.h"
 #include "ChoixInterface.h"
 #include "EGestion.h"
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "InterfaceScenario.h"
 #include "U_FenetresImportQt.h"
@@ -162,6 +163,8 @@ TEST(FenetresImport, RienNeSeLanceAvantQueLeCabinetSoitOuvert)
             EXPECT_FALSE(d.Message.contains(QStringLiteral("n'existe pas"))) << d.Message.toStdString();
     }
     ZUBCreerFiches().DetruireFiches();
+    // The opening made the commons' module: freed before the program's statics go.
+    LibererDataModuleBDDCommun();
     qunsetenv("MELIX_REGISTRE");
 }
 
