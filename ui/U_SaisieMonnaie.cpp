@@ -105,6 +105,28 @@ TMontantEnCours MontantEnCoursSaisie(const QString& Texte, QChar Separateur)
     return {ValeurTexteNumerique(texte), texte};
 }
 
+std::optional<Currency> MontantColle(const QString& Texte, QChar Separateur, int Decimales)
+{
+    QString nombre;
+    bool marque = false;
+    int decimales = 0;
+    for (const QChar c : Texte) {
+        if (c.isSpace() || c == u'€') continue;
+        if (c == u'-' && nombre.isEmpty()) {
+            nombre += c;
+        } else if (EstChiffre(c)) {
+            if (marque && ++decimales > Decimales) return std::nullopt;
+            nombre += c;
+        } else if ((c == Separateur || c == u'.') && !marque && Decimales > 0) {
+            marque = true;
+            nombre += u'.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    return ValeurTexteNumerique(nombre);
+}
+
 QString TexteMontant(Currency Montant, const TFormatMontant& Format)
 {
     if (Format.GestionVide && Montant == MontantVide()) return {};

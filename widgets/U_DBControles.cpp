@@ -110,7 +110,12 @@ TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent)
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::Ecrire);
     // Pasted text is typed, character after character: the edit's own key rules (its filter, its
     // case, the amount rules of the amount edits) apply to it.
-    DetournerCollages(this, [this](const QString& Texte) { TaperTexte(Texte, [this](QKeyEvent* Touche) { keyPressEvent(Touche); }); });
+    DetournerCollages(this, [this](const QString& Texte) { Coller(Texte); });
+}
+
+void TDBEdit::Coller(const QString& Texte)
+{
+    TaperTexte(Texte, [this](QKeyEvent* Touche) { keyPressEvent(Touche); });
 }
 
 TField* TDBEdit::Field() const

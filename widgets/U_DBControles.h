@@ -34,6 +34,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Evenement) override;
+    // Pasted text: typed, character after character.
+    virtual void Coller(const QString& Texte);
 
 private:
     void Ecrire(const QString& Texte);

@@ -70,8 +70,8 @@ TEST_F(DBEditMonnaieTest, CalculatriceEcritDansLeChamp)
     EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(-2));
 }
 
-// An amount begun by its sign is no error, and a pasted amount is typed: the amount rules (two
-// decimals, digits only, the decimal separator) apply to it, and the field takes the result.
+// An amount begun by its sign is no error, and a pasted amount is typed, the field taking the
+// result, when typing gives the amount pasted.
 TEST_F(DBEditMonnaieTest, UnMontantCommenceOuColleSeSaisitSansErreur)
 {
     TDBEditMonnaieCalc& edit = *Edit;
@@ -82,16 +82,34 @@ TEST_F(DBEditMonnaieTest, UnMontantCommenceOuColleSeSaisitSansErreur)
     ToucheDB(edit, 0, "5");
     EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(-5));
 
-    struct Cas { const char* Colle; const char* Texte; double Montant; };
-    for (const Cas& c : {Cas{"1x2", "12", 12}, Cas{"12,345", "12,34", 12.34}, Cas{"1.5", "1,5", 1.5}, Cas{"-7", "-7", -7}}) {
+    // A paste that typing would cut is refused: the edit and the field keep the last amount.
+    struct Cas { const char* Colle; const char* Texte; double Montant; bool Refuse; };
+    for (const Cas& c : {Cas{"1 234,56", "1234,56", 1234.56, false}, Cas{"1.5", "1,5", 1.5, false},
+                         Cas{"1x2", "1,5", 1.5, true}, Cas{"12,345", "1,5", 1.5, true},
+                         Cas{"1.234,56", "1,5", 1.5, true}, Cas{"-7", "-7", -7, false}}) {
         edit.selectAll();
         QApplication::clipboard()->setText(QString::fromUtf8(c.Colle));
         QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        if (c.Refuse) Repondeur.Repondre("OK");
         QApplication::sendEvent(&edit, &coller);
         EXPECT_EQ(edit.text(), QString::fromUtf8(c.Texte)) << c.Colle;
         EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(c.Montant)) << c.Colle;
     }
-    EXPECT_TRUE(Repondeur.Messages().isEmpty());
+    ASSERT_EQ(Repondeur.Messages().size(), 3);
+    EXPECT_EQ(Repondeur.Messages()[0].Texte, "Attention: montant incorrect !");
+    EXPECT_EQ(Repondeur.ReponsesRestantes(), 0);
+
+    // Typed over a selection holding the decimal mark, the pasted mark would be dropped (1254):
+    // the paste is undone, field included.
+    Repondeur.Repondre("OK");
+    edit.Saisir("12,34");
+    edit.setSelection(2, 2);
+    QApplication::clipboard()->setText(",5");
+    QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(&edit, &coller);
+    EXPECT_EQ(edit.text(), "12,34");
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(12.34));
+    EXPECT_EQ(Repondeur.Messages().size(), 4);
 }
 
 } // namespace
