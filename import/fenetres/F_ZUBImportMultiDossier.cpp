@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TFormIntErreurs* FormIntErreurs = nullptr;
@@ -134,8 +135,13 @@ int TFormZUBImportMultiDossier::Demarrer()
     // The opening's dialogs and wait windows come and go over the window: until the firm is open
     // nothing in it may be chosen, run or closed from the keyboard.
     setEnabled(false);
-    if (!Lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
-    setEnabled(true);
+    bool ouvert = false;
+    {
+        // Back on whichever way the opening ends: open, refused, cancelled or raised.
+        const auto reactiver = qScopeGuard([this] { setEnabled(true); });
+        ouvert = Lancement.OuvrirCabinet();
+    }
+    if (!ouvert) return TLancementImport::SortieCabinetNonOuvert;
     LabelConnexion->setText(QStringLiteral("Cabinet %1 - %2\nCollaborateur %3")
                                 .arg(CodeCabinet(), RaisonSocialeCabinet().trimmed(), CodeCollaborateur()));
     EditFichierImportation->setText(Lancement.FichierImport);

@@ -119,7 +119,8 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
 }
 
 // The firm's opening shows its dialogs over the main window: until the firm is open, a click on
-// OK (the file named already) imports nothing, and the window takes no file.
+// OK (the file named already) imports nothing, and the window takes no file; it comes back
+// however the opening ends.
 class TOuvertureSurveillee : public TInterfaceScenario {
 public:
     std::function<void()> PendantDialogue;
@@ -158,6 +159,7 @@ TEST(FenetresImport, RienNeSeLanceAvantQueLeCabinetSoitOuvert)
         EXPECT_THROW(fenetre.Demarrer(), EArretApplication);
         EXPECT_GT(dialogues, 0);
         EXPECT_FALSE(saisieOuverte);
+        EXPECT_TRUE(fenetre.isEnabled()) << "the window comes back once the opening has ended";
         EXPECT_TRUE(QFile::exists(entrees)) << "nothing imported";
         for (const TDemandeDialogue& d : scenario->Dialogues())
             EXPECT_FALSE(d.Message.contains(QStringLiteral("n'existe pas"))) << d.Message.toStdString();
