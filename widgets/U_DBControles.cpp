@@ -12,7 +12,7 @@
 #include <QMenu>
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
 QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase)
 {
@@ -67,14 +67,17 @@ private:
     }
     void Menu(const QPoint& Position)
     {
-        const std::unique_ptr<QMenu> menu(FEdit->createStandardContextMenu());
+        // The menu is the edit's child and frees itself once closed, as the edit's own: no loop
+        // of its own runs under the edit, which may go while the menu is open.
+        QMenu* menu = FEdit->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
         // The menu's paste entry is the one tied to the edit's own paste (by name or by pointer,
         // as Qt's versions make it).
         for (QAction* action : menu->actions())
             if (disconnect(action, SIGNAL(triggered()), FEdit, SLOT(paste()))
                 || disconnect(action, &QAction::triggered, FEdit, &QLineEdit::paste))
                 connect(action, &QAction::triggered, this, &TDetourCollages::Coller);
-        menu->exec(Position);
+        menu->popup(Position);
     }
 
     QLineEdit* FEdit;

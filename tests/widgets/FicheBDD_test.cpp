@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -202,21 +203,39 @@ TEST_F(FicheBDDTest, UnCollageSuitLeFiltreDesTouches)
     EXPECT_EQ(fenetre.TableCompte->FieldByName("CPT_CODE").AsString(), "DX 1");
 
     // The edit's menu pastes the same way.
+    const auto ouvrirMenu = [](QLineEdit* Zone) {
+        QContextMenuEvent evenement(QContextMenuEvent::Mouse, QPoint(2, 2), Zone->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(Zone, &evenement);
+        QCoreApplication::processEvents();
+    };
     dialogue.MaskEditClePrimaire->clear();
     PendantAffichage([] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         const QString raccourci = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-        QAction* coller = nullptr;
+        QAction* entreeColler = nullptr;
         for (QAction* action : menu->actions())
-            if (action->text().endsWith(raccourci)) coller = action;
-        ASSERT_NE(coller, nullptr);
-        coller->trigger();
+            if (action->text().endsWith(raccourci)) entreeColler = action;
+        ASSERT_NE(entreeColler, nullptr);
+        entreeColler->trigger();
         menu->close();
     });
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), dialogue.MaskEditClePrimaire->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(dialogue.MaskEditClePrimaire, &menu);
+    ouvrirMenu(dialogue.MaskEditClePrimaire);
     EXPECT_EQ(dialogue.MaskEditClePrimaire->text(), "DX_1");
+
+    // A window that goes while its edit's menu is open takes the menu with it.
+    auto* autre = new TFormAjoutEnreg;
+    QPointer<QMenu> menuAutre;
+    bool ouvert = false;
+    PendantAffichage([&menuAutre, &ouvert, autre] {
+        menuAutre = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ouvert = !menuAutre.isNull();
+        delete autre;
+    });
+    ouvrirMenu(autre->MaskEditClePrimaire);
+    EXPECT_TRUE(ouvert);
+    EXPECT_TRUE(menuAutre.isNull());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(FicheBDDTest, SupprimerDemandeConfirmation)
