@@ -4,6 +4,8 @@
 #include <TexteNombre.h>
 #include <U_ZUBFormater.h>
 
+#include <cmath>
+
 namespace {
 
 bool EstChiffre(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -124,6 +126,10 @@ std::optional<Currency> MontantColle(const QString& Texte, QChar Separateur, int
             return std::nullopt;
         }
     }
+    // Beyond what an amount holds, the text is no amount (and reading it would overflow).
+    bool ok = false;
+    const double valeur = nombre.toDouble(&ok);
+    if (ok && std::abs(valeur) >= MontantVide().ToDouble()) return std::nullopt;
     return ValeurTexteNumerique(nombre);
 }
 

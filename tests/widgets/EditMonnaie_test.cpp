@@ -101,6 +101,7 @@ TEST_F(EditMonnaieTest, UnCollageDonneLeMontantColleOuEstRefuse)
                          {"1,234.56", "4,00"},
                          {"12,345", "4,00"},
                          {"1x2", "4,00"},
+                         {"99999999999999999999", "4,00"},
                          {"", "4,00"}};
     for (const Cas& c : cas) {
         const bool refus = c.Texte == "4,00" && !c.Colle.isEmpty();
@@ -111,7 +112,7 @@ TEST_F(EditMonnaieTest, UnCollageDonneLeMontantColleOuEstRefuse)
         EXPECT_EQ(edit.text(), c.Texte) << c.Colle.toStdString();
         EXPECT_EQ(Repondeur.ReponsesRestantes(), 0) << c.Colle.toStdString();
     }
-    EXPECT_EQ(Repondeur.Messages().size(), 4);
+    EXPECT_EQ(Repondeur.Messages().size(), 5);
     for (const auto& m : Repondeur.Messages()) EXPECT_EQ(m.Texte, "Attention: montant incorrect !");
 
     // Pasted over a part of the amount, then undone at once.
@@ -128,7 +129,7 @@ TEST_F(EditMonnaieTest, UnCollageDonneLeMontantColleOuEstRefuse)
     edit.setSelection(2, 2);
     coller(edit, ",5");
     EXPECT_EQ(edit.text(), "12,34");
-    EXPECT_EQ(Repondeur.Messages().size(), 5);
+    EXPECT_EQ(Repondeur.Messages().size(), 6);
 }
 
 TEST_F(EditMonnaieTest, LabelSansZero)
