@@ -24,8 +24,8 @@ QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtr
 
 QString FiltrerTexte(const QString& Texte, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase)
 {
-    if (!Filtre && CharCase == ecNormal) return Texte;
     QString resultat;
+    resultat.reserve(Texte.size());
     for (const QChar caractere : Texte) {
         if (!caractere.isPrint()) continue;
         if (const QChar filtre = FiltrerCaractere(caractere, Filtre, CharCase); !filtre.isNull()) resultat += filtre;
@@ -111,14 +111,19 @@ void TaperTexte(const QString& Texte, const std::function<void(QKeyEvent*)>& Tou
 TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent)
 {
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::Ecrire);
-    // Pasted text is typed, character after character: the edit's own key rules (its filter, its
-    // case, the amount rules of the amount edits) apply to it.
+    // Pasted text goes through the edit's own key rules (its filter, its case, the amount rules
+    // of the amount edits).
     DetournerCollages(this, [this](const QString& Texte) { Coller(Texte); });
 }
 
 void TDBEdit::Coller(const QString& Texte)
 {
-    TaperTexte(Texte, [this](QKeyEvent* Touche) { keyPressEvent(Touche); });
+    // Inserted at once, as its keys would have typed it: key after key, each writing the field,
+    // a long text held the window for seconds.
+    const QString garde = FiltrerTexte(Texte, SurKeyPress, CharCase);
+    if (garde.isEmpty()) return;
+    insert(garde);
+    Ecrire(text());
 }
 
 TField* TDBEdit::Field() const

@@ -1,7 +1,7 @@
 #pragma once
 // An edit bound to a field of a data source's dataset: it shows the field's
 // text when asked (Rafraichir) and writes what the user types back to the
-// field, putting the dataset in edit mode. Pasted text is typed.
+// field, putting the dataset in edit mode. Pasted text is taken as typed.
 
 #include <QLineEdit>
 
@@ -34,7 +34,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Evenement) override;
-    // Pasted text: typed, character after character.
+    // Pasted text: inserted as typing it would give it (the filter, the case, no control
+    // character).
     virtual void Coller(const QString& Texte);
 
 private:
@@ -46,8 +47,7 @@ private:
 // a null character when it is cleared.
 QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase);
 
-// Text given at once, each printable character filtered as a typed key, the others left out;
-// unchanged without a filter or a case rule.
+// Text given at once, each printable character filtered as a typed key, the others left out.
 QString FiltrerTexte(const QString& Texte, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase);
 
 // Text pasted into Edit (from the keyboard or the edit's menu) is given to Coller instead of

@@ -199,8 +199,13 @@ TEST_F(FicheBDDTest, UnCollageSuitLeFiltreDesTouches)
     };
     EXPECT_EQ(coller(dialogue.MaskEditClePrimaire, QStringLiteral("a b#'1\n")), "A_B1");
     EXPECT_TRUE(dialogue.BitBtnOK->isEnabled());
+    // Inserted at once: typed key after key, each key writing the field, a long paste held the
+    // window for seconds.
+    int modifications = 0;
+    QObject::connect(fenetre.EditCode, &QLineEdit::textEdited, [&modifications] { ++modifications; });
     EXPECT_EQ(coller(fenetre.EditCode, QStringLiteral("d'x 1")), "DX 1");
     EXPECT_EQ(fenetre.TableCompte->FieldByName("CPT_CODE").AsString(), "DX 1");
+    EXPECT_EQ(modifications, 1);
 
     // The edit's menu pastes the same way.
     const auto ouvrirMenu = [](QLineEdit* Zone) {
