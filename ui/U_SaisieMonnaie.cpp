@@ -4,6 +4,7 @@
 #include <TexteNombre.h>
 #include <U_ZUBFormater.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,11 +127,13 @@ std::optional<Currency> MontantColle(const QString& Texte, QChar Separateur, int
             return std::nullopt;
         }
     }
-    // Beyond what an amount holds, the text is no amount (and reading it would overflow).
+    // "", "-" and "." read 0; beyond what an amount holds, the text is no amount (and reading it
+    // would overflow).
     bool ok = false;
     const double valeur = nombre.toDouble(&ok);
-    if (ok && std::abs(valeur) >= MontantVide().ToDouble()) return std::nullopt;
-    return ValeurTexteNumerique(nombre);
+    if (!ok) return std::any_of(nombre.begin(), nombre.end(), EstChiffre) ? std::nullopt : std::optional(Currency());
+    if (std::abs(valeur) >= MontantVide().ToDouble()) return std::nullopt;
+    return Currency(valeur);
 }
 
 QString TexteMontant(Currency Montant, const TFormatMontant& Format)
