@@ -15,6 +15,7 @@
 #include "mdBUTTONS.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -147,6 +148,15 @@ int TFormZUBImportMultiDossier::Demarrer()
     EditFichierImportation->setText(Lancement.FichierImport);
     if (Lancement.FichierImport.isEmpty()) return -1;
     return XPBitBtnOkClick();
+}
+
+void TFormZUBImportMultiDossier::closeEvent(QCloseEvent* Evenement)
+{
+    if (!isEnabled()) {
+        Evenement->ignore();
+        return;
+    }
+    TFicheBDD::closeEvent(Evenement);
 }
 
 void TFormZUBImportMultiDossier::XPBitBtnChoixFichierClick()

@@ -119,8 +119,8 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
 }
 
 // The firm's opening shows its dialogs over the main window: until the firm is open, a click on
-// OK (the file named already) imports nothing, and the window takes no file; it comes back
-// however the opening ends.
+// OK (the file named already) imports nothing, the window takes no file and cannot be closed; it
+// comes back however the opening ends.
 class TOuvertureSurveillee : public TInterfaceScenario {
 public:
     std::function<void()> PendantDialogue;
@@ -146,12 +146,17 @@ TEST(FenetresImport, RienNeSeLanceAvantQueLeCabinetSoitOuvert)
     {
         TFormZUBImportMultiDossier fenetre;
         fenetre.EditFichierImportation->setText(entrees);
+        fenetre.show();
         int dialogues = 0;
         bool saisieOuverte = true;
+        bool fermee = false;
         scenario->PendantDialogue = [&] {
             ++dialogues;
             saisieOuverte = fenetre.EditFichierImportation->isEnabled() && fenetre.XPBitBtnOk->isEnabled();
             fenetre.XPBitBtnOk->click();
+            // Closed by the window manager: the program would then wait for a window gone.
+            fenetre.close();
+            fermee = fermee || !fenetre.isVisible();
         };
         for (int i = 0; i < 8; ++i) scenario->Repondre(mrOk);
         scenario->SurEchec = [](const QString&) {};
@@ -159,6 +164,7 @@ TEST(FenetresImport, RienNeSeLanceAvantQueLeCabinetSoitOuvert)
         EXPECT_THROW(fenetre.Demarrer(), EArretApplication);
         EXPECT_GT(dialogues, 0);
         EXPECT_FALSE(saisieOuverte);
+        EXPECT_FALSE(fermee);
         EXPECT_TRUE(fenetre.isEnabled()) << "the window comes back once the opening has ended";
         EXPECT_TRUE(QFile::exists(entrees)) << "nothing imported";
         for (const TDemandeDialogue& d : scenario->Dialogues())
