@@ -4,6 +4,9 @@
 #include <TexteNombre.h>
 #include <U_ZUBFormater.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool EstChiffre(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -103,6 +106,34 @@ TMontantEnCours MontantEnCoursSaisie(const QString& Texte, QChar Separateur)
             texte.remove(arret);
     }
     return {ValeurTexteNumerique(texte), texte};
+}
+
+std::optional<Currency> MontantColle(const QString& Texte, QChar Separateur, int Decimales)
+{
+    QString nombre;
+    bool marque = false;
+    int decimales = 0;
+    for (const QChar c : Texte) {
+        if (c.isSpace() || c == u'€') continue;
+        if (c == u'-' && nombre.isEmpty()) {
+            nombre += c;
+        } else if (EstChiffre(c)) {
+            if (marque && ++decimales > Decimales) return std::nullopt;
+            nombre += c;
+        } else if ((c == Separateur || c == u'.') && !marque && Decimales > 0) {
+            marque = true;
+            nombre += u'.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    // "", "-" and "." read 0; beyond what an amount holds, the text is no amount (and reading it
+    // would overflow).
+    bool ok = false;
+    const double valeur = nombre.toDouble(&ok);
+    if (!ok) return std::any_of(nombre.begin(), nombre.end(), EstChiffre) ? std::nullopt : std::optional(Currency());
+    if (std::abs(valeur) >= MontantVide().ToDouble()) return std::nullopt;
+    return Currency(valeur);
 }
 
 QString TexteMontant(Currency Montant, const TFormatMontant& Format)

@@ -8,6 +8,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+
 // What the key filter decides for one typed character.
 struct TEtatSaisieMonnaie {
     QString Texte;
@@ -31,6 +33,12 @@ struct TMontantEnCours {
 // Reads Texte as far as it is a number, then drops each character that stops the reading (the
 // decimal separator Separateur becomes ".") until the whole text reads: "1 234,56" gives 1234.56.
 TMontantEnCours MontantEnCoursSaisie(const QString& Texte, QChar Separateur);
+
+// The amount Texte holds read whole, as a paste gives it: blanks and "€" aside, an optional
+// leading "-", digits, and at most one decimal mark ("." or Separateur) followed by at most
+// Decimales digits; an empty text or "-" reads 0. Nothing for any other text ("1.234,56",
+// "12,345" with two decimals, "1x2").
+std::optional<Currency> MontantColle(const QString& Texte, QChar Separateur, int Decimales);
 
 // The empty-amount marker: the largest currency value.
 constexpr Currency MontantVide() { return Currency::MaxValue(); }

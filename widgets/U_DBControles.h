@@ -1,12 +1,13 @@
 #pragma once
 // An edit bound to a field of a data source's dataset: it shows the field's
 // text when asked (Rafraichir) and writes what the user types back to the
-// field, putting the dataset in edit mode.
+// field, putting the dataset in edit mode. Pasted text is taken as typed.
 
 #include <QLineEdit>
 
 #include <functional>
 
+class QKeyEvent;
 class TDataSource;
 class TField;
 
@@ -33,6 +34,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Evenement) override;
+    // Pasted text: inserted as typing it would give it (the filter, the case, no control
+    // character).
+    virtual void Coller(const QString& Texte);
 
 private:
     void Ecrire(const QString& Texte);
@@ -42,3 +46,16 @@ private:
 // The character a typed key gives once filtered by Filtre and the case rule;
 // a null character when it is cleared.
 QChar FiltrerCaractere(QChar Caractere, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase);
+
+// Text given at once, each printable character filtered as a typed key, the others left out.
+QString FiltrerTexte(const QString& Texte, const std::function<void(QChar&)>& Filtre, TEditCharCase CharCase);
+
+// Text pasted into Edit (from the keyboard or the edit's menu) is given to Coller instead of
+// being inserted; nothing happens for an empty clipboard or a read-only edit.
+void DetournerCollages(QLineEdit* Edit, std::function<void(const QString& Texte)> Coller);
+// Texte's printable characters, each given to Touche as the key press that types it (the others
+// left out): a paste typed by an edit with key rules of its own.
+void TaperTexte(const QString& Texte, const std::function<void(QKeyEvent*)>& Touche);
+// Text pasted into Edit is inserted as Filtrer answers it, so that it holds nothing typing could
+// not give.
+void FiltrerCollages(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer);

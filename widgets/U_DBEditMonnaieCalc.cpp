@@ -72,6 +72,13 @@ void TDBEditMonnaie::keyPressEvent(QKeyEvent* Evenement)
     TDBEdit::keyPressEvent(&change);
 }
 
+void TDBEditMonnaie::Coller(const QString& Texte)
+{
+    CollerMontant(*this, Texte, QuatreDecimales ? 4 : ZUBFormater::NbDecimalesMonnaie.load(),
+                  [this](QKeyEvent* Touche) { keyPressEvent(Touche); },
+                  [this](const QString& Avant) { if (!Saisir(Avant)) setText(Avant); });
+}
+
 void TDBEditMonnaie::paintEvent(QPaintEvent* Evenement)
 {
     const TField* champ = Field();

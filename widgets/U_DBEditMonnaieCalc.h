@@ -19,6 +19,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* Evenement) override;
     void paintEvent(QPaintEvent* Evenement) override;
+    // A pasted amount is typed, and refused unless it comes out whole.
+    void Coller(const QString& Texte) override;
 };
 
 class TDBEditMonnaieCalc : public TDBEditMonnaie {

@@ -6,6 +6,7 @@
 #include <TexteNombre.h>
 #include <U_AppliquerTouche.h>
 #include <U_CouleursQt.h>
+#include <U_DBControles.h>
 #include <U_Evaluateur.h>
 #include <U_ZUBFormater.h>
 #include <U_ZUBLog.h>
@@ -44,12 +45,39 @@ bool EstEntree(const QKeyEvent& Evenement)
 
 } // namespace
 
+void CollerMontant(QLineEdit& Edit, const QString& Texte, int Decimales, const std::function<void(QKeyEvent*)>& Taper,
+                   const std::function<void(const QString&)>& Restaurer)
+{
+    const QChar separateur = FormatSettings().DecimalSeparator;
+    const QString avant = Edit.text();
+    QString colle = avant;
+    colle.replace(Edit.hasSelectedText() ? Edit.selectionStart() : Edit.cursorPosition(), Edit.selectedText().size(), Texte);
+    // Typing leaves out, one by one, the characters its rules refuse: the amount pasted must
+    // come out whole, or a wrong amount would be taken without a word.
+    if (const std::optional<Currency> attendu = MontantColle(colle, separateur, Decimales)) {
+        TaperTexte(Texte, Taper);
+        if (MontantColle(Edit.text(), separateur, Decimales) == attendu) return;
+        Restaurer(avant);
+    }
+    ZubMessageDlg::Afficher(QStringLiteral("Attention: montant incorrect !"), mtWarning, {mbOK});
+}
+
 TEditMonnaie::TEditMonnaie(QWidget* Parent) : QLineEdit(Parent)
 {
     setMaxLength(LongueurMontant);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setToolTip(Aide);
     SetMontant(Currency());
+    // A pasted amount is typed: the amount rules apply to it; a formula is typed as it stands.
+    DetournerCollages(this, [this](const QString& Texte) {
+        const auto taper = [this](QKeyEvent* Touche) { keyPressEvent(Touche); };
+        if (FModeOp) {
+            TaperTexte(Texte, taper);
+            return;
+        }
+        const int decimales = !FFormat.AffCentimes ? 0 : FFormat.QuatreDecimales ? 4 : ZUBFormater::NbDecimalesMonnaie.load();
+        CollerMontant(*this, Texte, decimales, taper, [this](const QString& Avant) { setText(Avant); });
+    });
 }
 
 void TEditMonnaie::SetMontant(Currency Valeur)

@@ -9,6 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <functional>
+
+// Pastes Texte into the amount edit Edit by typing it, Taper typing one character. When the typed
+// amount differs from the one Edit holds with Texte inserted as it stands (a thousands mark, a
+// decimal too many, a letter, a sign within the number), the paste is refused: Edit gets back its
+// text through Restaurer, and the user is warned as for an amount typed wrong.
+void CollerMontant(QLineEdit& Edit, const QString& Texte, int Decimales, const std::function<void(QKeyEvent*)>& Taper,
+                   const std::function<void(const QString&)>& Restaurer);
+
 class TEditMonnaie : public QLineEdit {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "U_FenetresEnvironnementQt.h"
 
 #include "F_AccesEntreprise.h"
+#include "U_DBControles.h"
 #include "U_FenetreDetailsConnexions.h"
 #include "F_OuvrirCabinet.h"
 #include "ZubMessageDlg.h"
@@ -78,6 +79,15 @@ TFenetreAccesEntreprise::TFenetreAccesEntreprise(TFormAccesEntreprise& Fiche, QW
     Etiquette(QStringLiteral("Mot de passe"), QRect(10, 46, 90, 17), this);
     EditMDP = ZoneMotDePasse(QStringLiteral("EditMDP"), QRect(110, 42, 180, 21), this);
     EditMDP->installEventFilter(this);
+    // A pasted login or password is taken as typed.
+    for (QLineEdit* zone : {EditLogin, EditMDP}) {
+        const bool login = zone == EditLogin;
+        FiltrerCollages(zone, [login](const QString& Texte) {
+            return FiltrerTexte(Texte, [login](QChar& Touche) {
+                if (!TFormAccesEntreprise::FiltrerTouche(Touche, login)) Touche = QChar();
+            }, ecNormal);
+        });
+    }
     Boutons(this, 92, BitBtnOk, BitBtnAnnuler);
     connect(BitBtnOk, &QPushButton::clicked, this, [this] { Valider(); });
     FFiche.FormShow();

@@ -15,12 +15,14 @@
 #include "mdBUTTONS.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TFormIntErreurs* FormIntErreurs = nullptr;
@@ -131,12 +133,30 @@ int TFormZUBImportMultiDossier::Demarrer()
     CheckBoxSuppN_N1->setChecked(false);
     FormIntErreurs->ListBoxErreurs->clear();
     Lancement.LireParametres();
-    if (!Lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
+    // The opening's dialogs and wait windows come and go over the window: until the firm is open
+    // nothing in it may be chosen, run or closed from the keyboard.
+    setEnabled(false);
+    bool ouvert = false;
+    {
+        // Back on whichever way the opening ends: open, refused, cancelled or raised.
+        const auto reactiver = qScopeGuard([this] { setEnabled(true); });
+        ouvert = Lancement.OuvrirCabinet();
+    }
+    if (!ouvert) return TLancementImport::SortieCabinetNonOuvert;
     LabelConnexion->setText(QStringLiteral("Cabinet %1 - %2\nCollaborateur %3")
                                 .arg(CodeCabinet(), RaisonSocialeCabinet().trimmed(), CodeCollaborateur()));
     EditFichierImportation->setText(Lancement.FichierImport);
     if (Lancement.FichierImport.isEmpty()) return -1;
     return XPBitBtnOkClick();
+}
+
+void TFormZUBImportMultiDossier::closeEvent(QCloseEvent* Evenement)
+{
+    if (!isEnabled()) {
+        Evenement->ignore();
+        return;
+    }
+    TFicheBDD::closeEvent(Evenement);
 }
 
 void TFormZUBImportMultiDossier::XPBitBtnChoixFichierClick()

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class TFormIntErreurs;
@@ -50,6 +51,11 @@ public:
     QLabel* LabelConnexion;
     TXPBitBtn* XPBitBtnOk;
     TXPBitBtn* XPBitBtnFermer;
+
+protected:
+    // Refused while the firm opens: the opening goes on whatever the window does, and a window
+    // gone before the events start would leave the program waiting for it.
+    void closeEvent(QCloseEvent* Evenement) override;
 };
 
 // The program's windowed run: the environment's and configuration's windows and the printing of

@@ -1,6 +1,7 @@
 #include "U_FenetresImportQt.h"
 
 #include "D_BDDCompta.h"
+#include "U_DBControles.h"
 #include "U_FenetresComptablesQt.h"
 #include "F_IntErreurs.h"
 #include "F_MessageZUBUqaClientCom.h"
@@ -112,6 +113,7 @@ QLineEdit* TFenetreParamIntAna::Zone(const QString& Nom)
     zone->setObjectName(Nom);
     zone->setFixedWidth(41);
     zone->installEventFilter(this);
+    FiltrerCollages(zone, [](const QString& Texte) { return FiltrerTexte(Texte, TFormParamIntAna::EditNKeyPress, ecNormal); });
     return zone;
 }
 

@@ -1,5 +1,5 @@
 // Amount edits bound to a field: the F12 calculator writes its result to the field, a negative
-// result is refused when negatives are forbidden.
+// result is refused when negatives are forbidden, an amount begun or pasted is typed.
 #include "Fenetres.h"
 
 #include <TDataSource.h>
@@ -7,7 +7,10 @@
 #include <U_DBEditMonnaieCalc.h>
 #include <U_EditMonnaie.h>
 
+#include <QClipboard>
 #include <QKeyEvent>
+
+#include <memory>
 
 namespace {
 
@@ -17,21 +20,31 @@ void ToucheDB(QWidget& Controle, int Cle, const QString& Texte = {})
     QApplication::sendEvent(&Controle, &appui);
 }
 
-class DBEditMonnaieTest : public FenetresTest {};
+// An amount edit bound to a row whose amount is 4.
+class DBEditMonnaieTest : public FenetresTest {
+protected:
+    void SetUp() override
+    {
+        FenetresTest::SetUp();
+        Donnees.AddField("MONTANT", ftCurrency);
+        Donnees.Open();
+        Donnees.Append();
+        Donnees.FieldByName("MONTANT").SetAsCurrency(Currency(4));
+        Donnees.Post();
+        Edit = std::make_unique<TDBEditMonnaieCalc>();
+        Edit->DataSource = &Source;
+        Edit->DataField = "MONTANT";
+        Edit->Rafraichir();
+    }
+
+    TMemDataSet Donnees{"Lignes"};
+    TDataSource Source{&Donnees};
+    std::unique_ptr<TDBEditMonnaieCalc> Edit;
+};
 
 TEST_F(DBEditMonnaieTest, CalculatriceEcritDansLeChamp)
 {
-    TMemDataSet donnees("Lignes");
-    donnees.AddField("MONTANT", ftCurrency);
-    donnees.Open();
-    donnees.Append();
-    donnees.FieldByName("MONTANT").SetAsCurrency(Currency(4));
-    donnees.Post();
-    TDataSource source(&donnees);
-    TDBEditMonnaieCalc edit;
-    edit.DataSource = &source;
-    edit.DataField = "MONTANT";
-    edit.Rafraichir();
+    TDBEditMonnaieCalc& edit = *Edit;
 
     ToucheDB(edit, Qt::Key_F12);
     TEditMonnaieCalc& incrust = *edit.EditMonnaieIncrust();
@@ -39,7 +52,7 @@ TEST_F(DBEditMonnaieTest, CalculatriceEcritDansLeChamp)
     EXPECT_EQ(incrust.Montant(), Currency(4));
     incrust.setText("10+5");
     ToucheDB(incrust, Qt::Key_Return, "\r");
-    EXPECT_EQ(donnees.FieldByName("MONTANT").AsCurrency(), Currency(15));
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(15));
     EXPECT_TRUE(incrust.isHidden());
 
     Repondeur.Repondre("OK");
@@ -48,13 +61,55 @@ TEST_F(DBEditMonnaieTest, CalculatriceEcritDansLeChamp)
     ToucheDB(incrust, Qt::Key_Return, "\r");
     ASSERT_EQ(Repondeur.Messages().size(), 1);
     EXPECT_EQ(Repondeur.Messages()[0].Texte, "Montant négatif interdit.");
-    EXPECT_EQ(donnees.FieldByName("MONTANT").AsCurrency(), Currency(15));
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(15));
 
     edit.NegInterdit = false;
     ToucheDB(edit, Qt::Key_F12);
     incrust.setText("1-3");
     ToucheDB(incrust, Qt::Key_Return, "\r");
-    EXPECT_EQ(donnees.FieldByName("MONTANT").AsCurrency(), Currency(-2));
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(-2));
+}
+
+// An amount begun by its sign is no error, and a pasted amount is typed, the field taking the
+// result, when typing gives the amount pasted.
+TEST_F(DBEditMonnaieTest, UnMontantCommenceOuColleSeSaisitSansErreur)
+{
+    TDBEditMonnaieCalc& edit = *Edit;
+
+    edit.selectAll();
+    ToucheDB(edit, 0, "-");
+    EXPECT_TRUE(Donnees.FieldByName("MONTANT").IsNull());
+    ToucheDB(edit, 0, "5");
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(-5));
+
+    // A paste that typing would cut is refused: the edit and the field keep the last amount.
+    struct Cas { const char* Colle; const char* Texte; double Montant; bool Refuse; };
+    for (const Cas& c : {Cas{"1 234,56", "1234,56", 1234.56, false}, Cas{"1.5", "1,5", 1.5, false},
+                         Cas{"1x2", "1,5", 1.5, true}, Cas{"12,345", "1,5", 1.5, true},
+                         Cas{"1.234,56", "1,5", 1.5, true}, Cas{"-7", "-7", -7, false}}) {
+        edit.selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.Colle));
+        QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        if (c.Refuse) Repondeur.Repondre("OK");
+        QApplication::sendEvent(&edit, &coller);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.Texte)) << c.Colle;
+        EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(c.Montant)) << c.Colle;
+    }
+    ASSERT_EQ(Repondeur.Messages().size(), 3);
+    EXPECT_EQ(Repondeur.Messages()[0].Texte, "Attention: montant incorrect !");
+    EXPECT_EQ(Repondeur.ReponsesRestantes(), 0);
+
+    // Typed over a selection holding the decimal mark, the pasted mark would be dropped (1254):
+    // the paste is undone, field included.
+    Repondeur.Repondre("OK");
+    edit.Saisir("12,34");
+    edit.setSelection(2, 2);
+    QApplication::clipboard()->setText(",5");
+    QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(&edit, &coller);
+    EXPECT_EQ(edit.text(), "12,34");
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(12.34));
+    EXPECT_EQ(Repondeur.Messages().size(), 4);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <U_Theme.h>
 #include <mdBUTTONS.h>
 
+#include <QClipboard>
 #include <QKeyEvent>
 
 namespace {
@@ -78,6 +79,57 @@ TEST_F(EditMonnaieTest, SaisieFiltreeEtValidee)
     edit.Valider();
     EXPECT_EQ(edit.Montant(), MontantVide());
     EXPECT_EQ(edit.text(), "");
+}
+
+// A paste is typed when it gives the amount it reads as, blanks and "€" aside, whatever the mark
+// of its decimals; otherwise it is refused with a warning and the edit keeps its text, rather
+// than taking an amount typing would have cut ("1.234,56" into 1,23).
+TEST_F(EditMonnaieTest, UnCollageDonneLeMontantColleOuEstRefuse)
+{
+    const auto coller = [](QWidget& Edit, const QString& Texte) {
+        QApplication::clipboard()->setText(Texte);
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(&Edit, &appui);
+    };
+    TEditMonnaie edit;
+    struct Cas { QString Colle; QString Texte; };
+    const QList<Cas> cas{{"1 234,56", "1234,56"},
+                         {"-12,5", "-12,5"},
+                         {"1234.56", "1234,56"},
+                         {QString::fromUtf8("-1\u202f234,56\u00a0€\n"), "-1234,56"},
+                         {"1.234,56", "4,00"},
+                         {"1,234.56", "4,00"},
+                         {"12,345", "4,00"},
+                         {"1x2", "4,00"},
+                         {"99999999999999999999", "4,00"},
+                         {"", "4,00"}};
+    for (const Cas& c : cas) {
+        const bool refus = c.Texte == "4,00" && !c.Colle.isEmpty();
+        if (refus) Repondeur.Repondre("OK");
+        edit.setText("4,00");
+        edit.selectAll();
+        coller(edit, c.Colle);
+        EXPECT_EQ(edit.text(), c.Texte) << c.Colle.toStdString();
+        EXPECT_EQ(Repondeur.ReponsesRestantes(), 0) << c.Colle.toStdString();
+    }
+    EXPECT_EQ(Repondeur.Messages().size(), 5);
+    for (const auto& m : Repondeur.Messages()) EXPECT_EQ(m.Texte, "Attention: montant incorrect !");
+
+    // Pasted over a part of the amount, then undone at once.
+    edit.setText("123,45");
+    edit.setSelection(1, 2);
+    coller(edit, "9");
+    EXPECT_EQ(edit.text(), "19,45");
+    QKeyEvent annuler(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    QApplication::sendEvent(&edit, &annuler);
+    EXPECT_EQ(edit.text(), "123,45");
+    // A selection over the decimal mark: typing would drop the pasted mark and give 1254.
+    Repondeur.Repondre("OK");
+    edit.setText("12,34");
+    edit.setSelection(2, 2);
+    coller(edit, ",5");
+    EXPECT_EQ(edit.text(), "12,34");
+    EXPECT_EQ(Repondeur.Messages().size(), 6);
 }
 
 TEST_F(EditMonnaieTest, LabelSansZero)

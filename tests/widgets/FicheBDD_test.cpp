@@ -9,7 +9,11 @@
 #include <U_FicheBDD.h>
 #include <mdBUTTONS.h>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -174,6 +178,69 @@ TEST_F(FicheBDDTest, ToucheDuDialogueDAjout)
     }
     EXPECT_EQ(dialogue.MaskEditClePrimaire->text(), "A_1");
     EXPECT_TRUE(dialogue.BitBtnOK->isEnabled());
+}
+
+// Pasted text goes through the same filter and case as typed keys: a key pasted into the new
+// record's dialog, or into a bound code edit, cannot hold what typing it could not.
+TEST_F(FicheBDDTest, UnCollageSuitLeFiltreDesTouches)
+{
+    AjouterCompte("401000", "Fournisseurs");
+    TFormComptes fenetre;
+    fenetre.EditCode->CharCase = ecUpperCase;
+    fenetre.EditCode->SurKeyPress = [](QChar& c) { if (c == u'\'') c = QChar(); };
+    fenetre.TableCompte->Open();
+    TFormAjoutEnreg dialogue;
+    const auto coller = [](QLineEdit* Zone, const QString& Texte) {
+        Zone->clear();
+        QApplication::clipboard()->setText(Texte);
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(Zone, &appui);
+        return Zone->text();
+    };
+    EXPECT_EQ(coller(dialogue.MaskEditClePrimaire, QStringLiteral("a b#'1\n")), "A_B1");
+    EXPECT_TRUE(dialogue.BitBtnOK->isEnabled());
+    // Inserted at once: typed key after key, each key writing the field, a long paste held the
+    // window for seconds.
+    int modifications = 0;
+    QObject::connect(fenetre.EditCode, &QLineEdit::textEdited, [&modifications] { ++modifications; });
+    EXPECT_EQ(coller(fenetre.EditCode, QStringLiteral("d'x 1")), "DX 1");
+    EXPECT_EQ(fenetre.TableCompte->FieldByName("CPT_CODE").AsString(), "DX 1");
+    EXPECT_EQ(modifications, 1);
+
+    // The edit's menu pastes the same way.
+    const auto ouvrirMenu = [](QLineEdit* Zone) {
+        QContextMenuEvent evenement(QContextMenuEvent::Mouse, QPoint(2, 2), Zone->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(Zone, &evenement);
+        QCoreApplication::processEvents();
+    };
+    dialogue.MaskEditClePrimaire->clear();
+    PendantAffichage([] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QString raccourci = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction* entreeColler = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(raccourci)) entreeColler = action;
+        ASSERT_NE(entreeColler, nullptr);
+        entreeColler->trigger();
+        menu->close();
+    });
+    ouvrirMenu(dialogue.MaskEditClePrimaire);
+    EXPECT_EQ(dialogue.MaskEditClePrimaire->text(), "DX_1");
+
+    // A window that goes while its edit's menu is open takes the menu with it.
+    auto* autre = new TFormAjoutEnreg;
+    QPointer<QMenu> menuAutre;
+    bool ouvert = false;
+    PendantAffichage([&menuAutre, &ouvert, autre] {
+        menuAutre = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ouvert = !menuAutre.isNull();
+        delete autre;
+    });
+    ouvrirMenu(autre->MaskEditClePrimaire);
+    EXPECT_TRUE(ouvert);
+    EXPECT_TRUE(menuAutre.isNull());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(FicheBDDTest, SupprimerDemandeConfirmation)

@@ -7,6 +7,7 @@
 #include "mdBUTTONS.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -111,6 +112,11 @@ TEST(FenetresEnvironnement, ConnexionAuPortail)
             QApplication::sendEvent(fenetre->EditLogin, &appui);
         }
         EXPECT_EQ(fenetre->EditLogin->text(), QStringLiteral("AB"));
+        // Pasted, as typed.
+        QApplication::clipboard()->setText(QStringLiteral("c d"));
+        QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(fenetre->EditLogin, &coller);
+        EXPECT_EQ(fenetre->EditLogin->text(), QStringLiteral("ABCD"));
         EXPECT_EQ(fenetre->EditMDP->echoMode(), QLineEdit::Password);
         fenetre->BitBtnAnnuler->click();
     });

@@ -6,6 +6,7 @@
 #include "F_ZUBImportMultiDossier.h"
 #include "ChoixInterface.h"
 #include "EGestion.h"
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "InterfaceScenario.h"
 #include "U_FenetresImportQt.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QKeyEvent>
@@ -116,6 +118,64 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
     ZUBCreerFiches().DetruireFiches();
 }
 
+// The firm's opening shows its dialogs over the main window: until the firm is open, a click on
+// OK (the file named already) imports nothing, the window takes no file and cannot be closed; it
+// comes back however the opening ends.
+class TOuvertureSurveillee : public TInterfaceScenario {
+public:
+    std::function<void()> PendantDialogue;
+    int AfficherDialogue(const TDemandeDialogue& Demande) override
+    {
+        if (PendantDialogue) PendantDialogue();
+        return TInterfaceScenario::AfficherDialogue(Demande);
+    }
+};
+
+TEST(FenetresImport, RienNeSeLanceAvantQueLeCabinetSoitOuvert)
+{
+    Application();
+    QTemporaryDir dossier;
+    qputenv("MELIX_REGISTRE", dossier.filePath(QStringLiteral("registre")).toUtf8());
+    auto ui = std::make_unique<TOuvertureSurveillee>();
+    TOuvertureSurveillee* scenario = ui.get();
+    TGardeInterfaceUtilisateur garde(std::move(ui));
+    const QString entrees = dossier.filePath(QStringLiteral("entrees.txt"));
+    QFile fichier(entrees);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    {
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.EditFichierImportation->setText(entrees);
+        fenetre.show();
+        int dialogues = 0;
+        bool saisieOuverte = true;
+        bool fermee = false;
+        scenario->PendantDialogue = [&] {
+            ++dialogues;
+            saisieOuverte = fenetre.EditFichierImportation->isEnabled() && fenetre.XPBitBtnOk->isEnabled();
+            fenetre.XPBitBtnOk->click();
+            // Closed by the window manager: the program would then wait for a window gone.
+            fenetre.close();
+            fermee = fermee || !fenetre.isVisible();
+        };
+        for (int i = 0; i < 8; ++i) scenario->Repondre(mrOk);
+        scenario->SurEchec = [](const QString&) {};
+        // No environment here: the opening shows why, then ends the program.
+        EXPECT_THROW(fenetre.Demarrer(), EArretApplication);
+        EXPECT_GT(dialogues, 0);
+        EXPECT_FALSE(saisieOuverte);
+        EXPECT_FALSE(fermee);
+        EXPECT_TRUE(fenetre.isEnabled()) << "the window comes back once the opening has ended";
+        EXPECT_TRUE(QFile::exists(entrees)) << "nothing imported";
+        for (const TDemandeDialogue& d : scenario->Dialogues())
+            EXPECT_FALSE(d.Message.contains(QStringLiteral("n'existe pas"))) << d.Message.toStdString();
+    }
+    ZUBCreerFiches().DetruireFiches();
+    // The opening made the commons' module: freed before the program's statics go.
+    LibererDataModuleBDDCommun();
+    qunsetenv("MELIX_REGISTRE");
+}
+
 void Taper(QWidget* Zone, Qt::Key Touche, const QString& Texte)
 {
     QKeyEvent appui(QEvent::KeyPress, Touche, Qt::NoModifier, Texte);
@@ -151,6 +211,12 @@ TEST(FenetresImport, ParametrageAnalytiqueValideSurLaFenetre)
     Taper(fenetre.EditDebN1, Qt::Key_Backspace, QStringLiteral("\b"));
     Taper(fenetre.EditDebN1, Qt::Key_1, QStringLiteral("1"));
     EXPECT_EQ(fenetre.EditDebN1->text(), QStringLiteral("1"));
+    // A paste keeps its digits only.
+    QApplication::clipboard()->setText(QStringLiteral("a2 -3"));
+    QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCoreApplication::sendEvent(fenetre.EditDebN1, &coller);
+    EXPECT_EQ(fenetre.EditDebN1->text(), QStringLiteral("123"));
+    fenetre.EditDebN1->setText(QStringLiteral("1"));
 
     // No cancel button: Escape leaves the dialog open.
     Taper(&fenetre, Qt::Key_Escape, QString());
