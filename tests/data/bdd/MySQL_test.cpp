@@ -90,6 +90,9 @@ TEST_F(BddMySQL, SchemaCreeAvecSonScript)
     EXPECT_TRUE(ZUBBdd::ExisteTable(*Base, QStringLiteral("LIGNE")));
     EXPECT_TRUE(ZUBBdd::ExisteTable(*Base, QStringLiteral("LIGNEXTRA")));
     EXPECT_FALSE(ZUBBdd::ExisteTable(*Base, QStringLiteral("AUTRE")));
+    // By alias: a selection that runs, rows or none.
+    EXPECT_TRUE(ZUBBdd::ExisteTable(Base->DatabaseName(), QStringLiteral("LIGNEXTRA")));
+    EXPECT_FALSE(ZUBBdd::ExisteTable(Base->DatabaseName(), QStringLiteral("AUTRE")));
 }
 
 TEST_F(BddMySQL, ColonnesEtIndexExacts)
