@@ -3,6 +3,7 @@
 // and the sessions on a schema. Outside CI, without the server, every test skips; under CI a
 // missing server fails.
 #include "SysUtils.h"
+#include "U_LectureDirecteMySQL.h"
 #include "U_MaintenanceSchemasSQL.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -93,6 +94,25 @@ TEST_F(BddMySQL, SchemaCreeAvecSonScript)
     // By alias: a selection that runs, rows or none.
     EXPECT_TRUE(ZUBBdd::ExisteTable(Base->DatabaseName(), QStringLiteral("LIGNEXTRA")));
     EXPECT_FALSE(ZUBBdd::ExisteTable(Base->DatabaseName(), QStringLiteral("AUTRE")));
+}
+
+// A reading sent as written on the session: the integers of a row (NULL as 0, signs kept), any
+// other text refused rather than read as 0; a database not on the MySQL engine has no such road.
+TEST_F(BddMySQL, LectureDirecteDesEntiers)
+{
+    const auto lus = LectureDirecteMySQL::Lire(*Base, QStringLiteral("SELECT NULL, 42, -7, 4294967295, 'x', COUNT(*) FROM LIGNE"));
+    ASSERT_TRUE(lus);
+    ASSERT_TRUE(lus->Suivant());
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 0), 0);
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 1), 42);
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 2), -7);
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 3), 4294967295LL);
+    EXPECT_THROW(LectureDirecteMySQL::Entier(*lus, 4), TZUBDALException);
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 5), 0);
+    EXPECT_FALSE(lus->Suivant());
+    EXPECT_THROW(LectureDirecteMySQL::Lire(*Base, QStringLiteral("SELECT 1 FROM AUTRE")), TZUBDALException);
+    TZUBDataBase sansMoteur;
+    EXPECT_FALSE(LectureDirecteMySQL::Lire(sansMoteur, QStringLiteral("SELECT 1")));
 }
 
 TEST_F(BddMySQL, ColonnesEtIndexExacts)
