@@ -1,8 +1,8 @@
 #include "U_GenEcrLocalRuns.h"
 
 #include "EGestion.h"
-#include "U_ZUBBdd.h"
 #include "U_LectureDirecteMySQL.h"
+#include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"

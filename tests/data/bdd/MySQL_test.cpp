@@ -115,6 +115,31 @@ TEST_F(BddMySQL, LectureDirecteDesEntiers)
     EXPECT_FALSE(LectureDirecteMySQL::Lire(sansMoteur, QStringLiteral("SELECT 1")));
 }
 
+// A session the server ended fails the reading sent on it, with the server's message and the
+// statement, as a dataset's reading fails; the session is let go and the next reading opens a new one.
+TEST_F(BddMySQL, LectureDirecteSurUneSessionPerdue)
+{
+    const auto session = [this] {
+        const auto lus = LectureDirecteMySQL::Lire(*Base, QStringLiteral("SELECT CONNECTION_ID()"));
+        return lus && lus->Suivant() ? LectureDirecteMySQL::Entier(*lus, 0) : 0;
+    };
+    const qint64 premiere = session();
+    ASSERT_GT(premiere, 0);
+    TZUBConnexionMySQL admin({Env("MELIX_TEST_MYSQL_HOST"), Env("MELIX_TEST_MYSQL_PORT").toInt(),
+                              Env("MELIX_TEST_MYSQL_USER"), Env("MELIX_TEST_MYSQL_PASSWORD"), QString()});
+    admin.Executer(QStringLiteral("KILL CONNECTION %1").arg(premiere));
+    try {
+        LectureDirecteMySQL::Lire(*Base, QStringLiteral("SELECT COUNT(*) FROM LIGNE"));
+        ADD_FAILURE() << "a reading on a killed session answered";
+    } catch (const TZUBDALException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Erreur du serveur MySQL"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("SELECT COUNT(*) FROM LIGNE"))) << e.Message().toStdString();
+    }
+    const qint64 suivante = session();
+    EXPECT_GT(suivante, 0);
+    EXPECT_NE(suivante, premiere);
+}
+
 TEST_F(BddMySQL, ColonnesEtIndexExacts)
 {
     // "_" is no wildcard here: LE_CODE does not also match LEXCODE.
