@@ -1,6 +1,7 @@
 #include "U_GenEcrLocalRuns.h"
 
 #include "EGestion.h"
+#include "U_LectureDirecteMySQL.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDAL.h"
@@ -8,6 +9,7 @@
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBMoteurFichier.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBQuery.h"
 
 #include <QFileInfo>
@@ -139,6 +141,11 @@ int RetirerRunsInterrompus(TZUBDataBase& Base)
     const QStringList requetes = SurServeur(Base) ? QStringList{marques.join(QStringLiteral(" UNION "))} : marques;
     QSet<quint32> runs;
     for (const QString& requete : requetes) {
+        // The server's own text, read straight from the session on the MySQL engine.
+        if (const auto directs = LectureDirecteMySQL::Lire(Base, requete)) {
+            while (directs->Suivant()) runs.insert(quint32(LectureDirecteMySQL::Entier(*directs, 0)));
+            continue;
+        }
         const auto lus = ZUBBdd::CreerRequete(Base, requete, true);
         for (lus->First(); !lus->Eof(); lus->Next()) runs.insert(quint32(lus->Fields(0).AsInteger()));
     }

@@ -1,9 +1,11 @@
 #include "U_ReperesDossier.h"
 
+#include "U_LectureDirecteMySQL.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL_TypeMoteur.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBQuery.h"
 
 #include <QStringList>
@@ -30,13 +32,22 @@ qint64 Valeur(const TField& Champ)
 }
 
 // On a server the five maxima come from one statement: one round trip instead of five, and one
-// reading of the five tables instead of five moments.
+// reading of the five tables instead of five moments. The text is the server's own: on the
+// MySQL engine it is read straight from the session, without the dataset road's translation and
+// fields.
 TReperesDossier LireReperesServeur(TZUBDataBase& Base)
 {
     QStringList maxima;
     for (const auto& table : TablesReperes)
         maxima << u'(' + Maximum(table) + u')';
-    const auto requete = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT ") + maxima.join(QStringLiteral(", ")), true);
+    const QString texte = QStringLiteral("SELECT ") + maxima.join(QStringLiteral(", "));
+    if (const auto lus = LectureDirecteMySQL::Lire(Base, texte)) {
+        if (!lus->Suivant())
+            return {};
+        using LectureDirecteMySQL::Entier;
+        return {Entier(*lus, 0), Entier(*lus, 1), Entier(*lus, 2), Entier(*lus, 3), Entier(*lus, 4)};
+    }
+    const auto requete = ZUBBdd::CreerRequete(Base, texte, true);
     if (requete->Eof())
         return {};
     return {Valeur(requete->Fields(0)), Valeur(requete->Fields(1)), Valeur(requete->Fields(2)), Valeur(requete->Fields(3)),

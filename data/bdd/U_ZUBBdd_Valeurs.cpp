@@ -71,9 +71,11 @@ QString Entier(int Valeur)
 bool ZUBBdd::ExisteTable(const QString& Base, const QString& Table)
 {
     ZUBLog::Ecrire(QStringLiteral("ExisteTable"), Base + u' ' + Table);
-    // Any failure, a missing table as a name that cannot be one, means "no such table".
+    // Any failure, a missing table as a name that cannot be one, means "no such table". Only
+    // whether the selection runs matters: one constant column spares fetching a row of every
+    // column and making a field for each (a wide table's cost, paid at each dossier's opening).
     try {
-        Ouvrir(Base, Format(QStringLiteral("SELECT TOP 1 * FROM [%s]"), {Nom(Table)}));
+        Ouvrir(Base, Format(QStringLiteral("SELECT TOP 1 TRUE FROM [%s]"), {Nom(Table)}));
     } catch (const Exception& e) {
         ZUBLog::Ecrire(QStringLiteral("ExisteTable"), e.Message());
         return false;

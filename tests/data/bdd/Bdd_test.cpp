@@ -127,6 +127,7 @@ TYPED_TEST(Bdd, ExistenceDeTablesValeursEtClauses)
 {
     this->AjouterCompte(QStringLiteral("C1"), QStringLiteral("Banque"), 7);
     EXPECT_TRUE(ZUBBdd::ExisteTable(Alias, QStringLiteral("COMPTE")));
+    EXPECT_TRUE(ZUBBdd::ExisteTable(Alias, QStringLiteral("CIBLE"))) << "an empty table exists";
     EXPECT_FALSE(ZUBBdd::ExisteTable(Alias, QStringLiteral("ABSENTE")));
     EXPECT_FALSE(ZUBBdd::ExisteTable(Alias, QStringLiteral("COMPTE]; DROP TABLE [COMPTE")));
     EXPECT_TRUE(ZUBBdd::ExisteTable(*this->Base, QStringLiteral("compte")));
@@ -246,6 +247,7 @@ TYPED_TEST(Bdd, TablesTemporaires)
     // The object form drops a table only if it exists, whatever its name.
     EXPECT_NO_THROW(ZUBBdd::DetruireTableTemp(*this->Base, QStringLiteral("TMP_ESSAI")));
     EXPECT_TRUE(ZUBBdd::ExisteTable(Alias, QStringLiteral("COMPTE")));
+    EXPECT_TRUE(ZUBBdd::ExisteTable(Alias, QStringLiteral("CIBLE"))) << "an empty table exists";
 }
 
 // ---- records

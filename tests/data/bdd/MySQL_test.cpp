@@ -3,6 +3,7 @@
 // and the sessions on a schema. Outside CI, without the server, every test skips; under CI a
 // missing server fails.
 #include "SysUtils.h"
+#include "U_LectureDirecteMySQL.h"
 #include "U_MaintenanceSchemasSQL.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -90,6 +91,53 @@ TEST_F(BddMySQL, SchemaCreeAvecSonScript)
     EXPECT_TRUE(ZUBBdd::ExisteTable(*Base, QStringLiteral("LIGNE")));
     EXPECT_TRUE(ZUBBdd::ExisteTable(*Base, QStringLiteral("LIGNEXTRA")));
     EXPECT_FALSE(ZUBBdd::ExisteTable(*Base, QStringLiteral("AUTRE")));
+    // By alias: a selection that runs, rows or none.
+    EXPECT_TRUE(ZUBBdd::ExisteTable(Base->DatabaseName(), QStringLiteral("LIGNEXTRA")));
+    EXPECT_FALSE(ZUBBdd::ExisteTable(Base->DatabaseName(), QStringLiteral("AUTRE")));
+}
+
+// A reading sent as written on the session: the integers of a row (NULL as 0, signs kept), any
+// other text refused rather than read as 0; a database not on the MySQL engine has no such road.
+TEST_F(BddMySQL, LectureDirecteDesEntiers)
+{
+    const auto lus = LectureDirecteMySQL::Lire(*Base, QStringLiteral("SELECT NULL, 42, -7, 4294967295, 'x', COUNT(*) FROM LIGNE"));
+    ASSERT_TRUE(lus);
+    ASSERT_TRUE(lus->Suivant());
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 0), 0);
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 1), 42);
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 2), -7);
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 3), 4294967295LL);
+    EXPECT_THROW(LectureDirecteMySQL::Entier(*lus, 4), TZUBDALException);
+    EXPECT_EQ(LectureDirecteMySQL::Entier(*lus, 5), 0);
+    EXPECT_FALSE(lus->Suivant());
+    EXPECT_THROW(LectureDirecteMySQL::Lire(*Base, QStringLiteral("SELECT 1 FROM AUTRE")), TZUBDALException);
+    TZUBDataBase sansMoteur;
+    EXPECT_FALSE(LectureDirecteMySQL::Lire(sansMoteur, QStringLiteral("SELECT 1")));
+}
+
+// A session the server ended fails the reading sent on it, with the server's message and the
+// statement, as a dataset's reading fails; the session is let go and the next reading opens a new one.
+TEST_F(BddMySQL, LectureDirecteSurUneSessionPerdue)
+{
+    const auto session = [this] {
+        const auto lus = LectureDirecteMySQL::Lire(*Base, QStringLiteral("SELECT CONNECTION_ID()"));
+        return lus && lus->Suivant() ? LectureDirecteMySQL::Entier(*lus, 0) : 0;
+    };
+    const qint64 premiere = session();
+    ASSERT_GT(premiere, 0);
+    TZUBConnexionMySQL admin({Env("MELIX_TEST_MYSQL_HOST"), Env("MELIX_TEST_MYSQL_PORT").toInt(),
+                              Env("MELIX_TEST_MYSQL_USER"), Env("MELIX_TEST_MYSQL_PASSWORD"), QString()});
+    admin.Executer(QStringLiteral("KILL CONNECTION %1").arg(premiere));
+    try {
+        LectureDirecteMySQL::Lire(*Base, QStringLiteral("SELECT COUNT(*) FROM LIGNE"));
+        ADD_FAILURE() << "a reading on a killed session answered";
+    } catch (const TZUBDALException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Erreur du serveur MySQL"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("SELECT COUNT(*) FROM LIGNE"))) << e.Message().toStdString();
+    }
+    const qint64 suivante = session();
+    EXPECT_GT(suivante, 0);
+    EXPECT_NE(suivante, premiere);
 }
 
 TEST_F(BddMySQL, ColonnesEtIndexExacts)
