@@ -196,8 +196,9 @@ TEST(Fields, TextOfEachKindIsTheTextOfItsValue)
         ds.Post();
         EXPECT_EQ(f.AsString(), VarToStr(f.Value()));
         EXPECT_EQ(inserting, f.AsString());
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(f.AsString(), QString::fromUtf8(c.text));
+        }
         ds.Edit();
         EXPECT_EQ(f.AsString(), VarToStr(f.Value()));
         f.Clear();
