@@ -57,7 +57,8 @@ public:
 };
 
 // The report of an unattended run: every line to the timestamped log FichierLog. An empty name
-// raises "Veuillez indiquer le chemin et nom du fichier Log !".
+// raises "Veuillez indiquer le chemin et nom du fichier Log !", a log that cannot be written
+// EInOutError.
 class TRapportLog : public IRapportImport {
 public:
     explicit TRapportLog(const QString& FichierLog);
@@ -133,7 +134,8 @@ public:
 
 private:
     void ExecuterTraitement(const QString& FichierEntrees);
-    void VerifierDossiersEnAttente(const TStringList& ListeIN);
+    void VerifierAvantDossiers(const QString& FichierEntrees, const TStringList& ListeIN);
+    bool InchangeDepuisLaLecture(const QString& FichierEntrees);
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     bool DossierImportable(const QString& CodeDossier);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);

@@ -97,18 +97,25 @@ TLancementImport::TLancementImport()
 void TLancementImport::ConsignerArret(const QStringList& Raisons, const QString& Conclusion) const
 {
     if (!ModeAuto || FichierLog.isEmpty()) return;
-    TRapportLog log(FichierLog);
+    QStringList lignes;
     // A message of several lines is written on one.
     for (const QString& raison : Raisons)
-        if (const QString ligne = raison.simplified(); !ligne.isEmpty()) log.Ajouter(ligne);
-    log.Ajouter(QStringLiteral("*** Traitement interrompu : %1 ***").arg(Conclusion));
+        if (const QString ligne = raison.simplified(); !ligne.isEmpty()) lignes << ligne;
+    lignes << QStringLiteral("*** Traitement interrompu : %1 ***").arg(Conclusion);
+    Consigner(lignes);
 }
 
 void TLancementImport::Consigner(const QStringList& Lignes) const
 {
     if (!ModeAuto || FichierLog.isEmpty() || Lignes.isEmpty()) return;
-    TRapportLog log(FichierLog);
-    for (const QString& ligne : Lignes) log.Ajouter(ligne);
+    try {
+        TRapportLog log(FichierLog);
+        for (const QString& ligne : Lignes) log.Ajouter(ligne);
+    } catch (const EInOutError& e) {
+        // These lines only tell what the program already showed; a run refuses to start on a
+        // log it cannot write.
+        ZUBLog::Signaler(MessageException(e));
+    }
 }
 
 void TLancementImport::LireParametres()

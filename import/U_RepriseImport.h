@@ -90,6 +90,8 @@ public:
     bool Reprise() const { return FReprise; }
     // The number the run's entries carry.
     qint32 Numero() const { return FNumero; }
+    // The digest of the entries file the run was made for.
+    const QString& EmpreinteFichier() const { return FEmpreinte; }
     // Lines for the report: the records of the firm pending for longer than JoursConservation.
     const QStringList& Avertissements() const { return FAvertissements; }
 

@@ -72,6 +72,7 @@ protected:
                                                                 TBilanFichier&) {
             Importes << CodeDossier();
             EXPECT_TRUE(QFile::exists(Fichier));
+            if (PendantImport) PendantImport(CodeDossier());
             Liste.Add(QStringLiteral("%1 lignes importées").arg(CodeDossier()));
             if (CodeDossier() == Echec) {
                 if (Leve) Leve();
@@ -108,7 +109,17 @@ protected:
     QString Temp;
     QString Entrees;
     QString Empreinte;
-    TRapportListe Rapport;
+    // The report, which runs SurLigne, when set, on each line before keeping it.
+    struct TRapportEspion : TRapportListe {
+        std::function<void(const QString&)> SurLigne;
+        void Ajouter(const QString& Ligne) override
+        {
+            if (SurLigne) SurLigne(Ligne);
+            TRapportListe::Ajouter(Ligne);
+        }
+    } Rapport;
+    // Run in each dossier's import, with the dossier's code.
+    std::function<void(const QString&)> PendantImport;
     std::unique_ptr<TImportMultiDossier> Import;
     QStringList Importes;
 };
@@ -520,6 +531,50 @@ TEST_F(BoucleDossiers, UneLigneIlliseableArreteLeTraitementAvantToutDossier)
         EXPECT_TRUE(QFile::exists(Entrees));
         EXPECT_FALSE(QDir(RepertoireRun()).exists());
     }
+}
+
+// An entries file that changes under the run (an export still being written): lines added while it
+// was split stop the run before any dossier; lines added while the dossiers were imported keep the
+// file under its name, and a run of the new content is refused rather than importing the first
+// lines a second time.
+TEST_F(BoucleDossiers, UnFichierModifiePendantLImportNEstPasMisDeCote)
+{
+    const auto ajouterMartin = [this] {
+        QFile fichier(Entrees);
+        ASSERT_TRUE(fichier.open(QIODevice::Append));
+        fichier.write(Lignes("MARTIN"));
+    };
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    Rapport.SurLigne = [&](const QString& Ligne) {
+        if (Ligne.startsWith(QStringLiteral("Traitement du fichier"))) ajouterMartin();
+    };
+    EXPECT_THROW(Executer(), Exception);
+    Rapport.SurLigne = {};
+    EXPECT_TRUE(Importes.isEmpty());
+    EXPECT_TRUE(Rapport.Lignes.filter(QStringLiteral("a été modifié pendant sa lecture")).size() == 1)
+        << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_TRUE(TRepriseImport::EnAttente(Temp, QStringLiteral("1")).empty());
+
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    Importes.clear();
+    PendantImport = [&](const QString& Dossier) {
+        if (Dossier == u"DUPONT") ajouterMartin();
+    };
+    Executer();
+    PendantImport = {};
+    EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_FALSE(QFile::exists(Scratch.filePath(QStringLiteral("entrees.SAV"))));
+    EXPECT_EQ(SansConclusion(Rapport.Lignes).filter(QStringLiteral("a été modifié pendant l'import")).size(), 1)
+        << Rapport.Lignes.join(u'\n').toStdString();
+
+    Importes.clear();
+    EXPECT_THROW(Executer(), ERepriseEnAttente);
+    EXPECT_TRUE(Importes.isEmpty());
+    EXPECT_TRUE(QFile::exists(Entrees));
 }
 
 TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)
