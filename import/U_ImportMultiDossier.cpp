@@ -197,8 +197,11 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         Attente->SetEntete(QString());
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it.
-    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture(FichierEntrees) && MettreDeCote(FichierEntrees))
-        FReprise->Terminer();
+    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture(FichierEntrees)) {
+        FReprise->Achever();
+        if (MettreDeCote(FichierEntrees))
+            FReprise->Terminer();
+    }
     FReprise.reset();
 }
 

@@ -14,9 +14,12 @@
 //   DATE;<when the run began>    ISO 8601
 //   DEBUT;<dossier>;<marks>      before the import writes into the dossier
 //   INTEGRE;<dossier>            once the dossier's last commit is done
+//   FIN                          every dossier done, before the entries file is set aside
 // A run of a file whose folder holds a record resumes it, under the same number; a folder whose
 // lock is held belongs to a run of the same file still alive, which the new run leaves alone.
-// The record and the lock file are removed once the entries file has been set aside.
+// The record and the lock file are removed once the entries file has been set aside. A record
+// that says "FIN" (the run stopped while it set its file aside) holds no other file back: its
+// file's content is resumed and set aside by its own rerun, as any record's.
 //
 // One run is pending per entries file name: a run finds the records pending in the temporary
 // folder (any content) before it makes its own, and refuses to start when one of them is of a
@@ -56,6 +59,7 @@ struct TExecutionEnAttente {
     qint32 Numero = 0;    // 0: a record of an earlier version, whose entries carry no number
     QDateTime Debut;
     bool Vivante = false; // a live run holds its lock
+    bool Termine = false; // every dossier done: the run stopped while setting its file aside
     QStringList Integres; // in the order they were integrated
     // The dossiers begun and not integrated, with their first marks, in the order they were begun.
     QStringList Commences;
@@ -105,6 +109,9 @@ public:
 
     void DebutDossier(const QString& Dossier, const TReperesDossier& Reperes);
     void FinDossier(const QString& Dossier);
+    // Every dossier of the file is integrated or refused for good: written before the entries
+    // file is set aside, so that a stop before Terminer holds no other content of its name back.
+    void Achever();
     // The run is over and the entries file set aside: the record and the lock file go, and the
     // folder too when nothing else (a kept ".ERR" file) is left in it.
     void Terminer();

@@ -439,6 +439,8 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         {"autre nom, ancienne", autre, ancienne, {QStringLiteral("INTEGRE;MARTIN")}, false, true, avertissement},
         {"autre nom, dossier du fichier", autre, QDateTime::currentDateTime().toString(Qt::ISODate),
          {QStringLiteral("INTEGRE;MARTIN"), QStringLiteral("DEBUT;dupont;1;2;3;4;5")}, true, true, QString()},
+        {"autre nom, arrêtée en mettant son fichier de côté", autre, QDateTime::currentDateTime().toString(Qt::ISODate),
+         {QStringLiteral("INTEGRE;DUPONT"), QStringLiteral("FIN")}, false, true, QString()},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -473,6 +475,30 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         }
         QDir(dossier).removeRecursively();
     }
+}
+
+// A run stopped while it set its file aside, once the file was renamed (here its report fails at the
+// line that tells the name): every dossier was integrated, so the next file of that name is
+// imported rather than refused as the changed file of a stopped run.
+TEST_F(BoucleDossiers, UnArretPendantLaMiseDeCoteNeRetientPasLeFichierSuivant)
+{
+    EcrireFichier(Scratch.filePath(QStringLiteral("entrees.SAV")), "ancienne");
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    bool arrete = false;
+    Rapport.SurLigne = [&](const QString& Ligne) {
+        if (arrete || !Ligne.contains(QStringLiteral("le fichier d'entrées a été renommé"))) return;
+        arrete = true;
+        throw EInOutError(QStringLiteral("arrêt"));
+    };
+    EXPECT_THROW(Executer(), EInOutError);
+    Rapport.SurLigne = {};
+    ASSERT_TRUE(QFile::exists(Scratch.filePath(QStringLiteral("entrees_2.SAV"))));
+
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    Importes.clear();
+    EXPECT_NO_THROW(Executer());
+    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
 }
 
 TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
