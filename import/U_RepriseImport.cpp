@@ -181,7 +181,10 @@ TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& Code
     if (!QDir().mkpath(FLocal))
         throw EInOutError(QStringLiteral("Impossible de créer le dossier \"%1\"").arg(FLocal));
     const QDir dossier(FLocal);
-    if (!FVerrou.PrendreFichierVerrou(dossier.filePath(NomVerrou)))
+    if (!FVerrou.PrendreFichierVerrou(dossier.filePath(NomVerrou)) && !FVerrou.ErreurOuverture().isEmpty())
+        throw EInOutError(QStringLiteral("Le verrou de l'import \"%1\" ne peut pas être créé : %2")
+                              .arg(dossier.filePath(NomVerrou), FVerrou.ErreurOuverture()));
+    if (!FVerrou.Pris())
         throw EFichierEnCoursImport(
             QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(FichierEntrees));
     LireEtat(empreinte);

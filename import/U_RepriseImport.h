@@ -82,7 +82,7 @@ public:
     // made or taken over. Raises EFichierEnCoursImport when a live run holds it (or a live run of
     // a file of the same name), ERepriseEnAttente when a stopped run of a file of the same name
     // and another content is pending, EInOutError when the entries file cannot be read or the
-    // record cannot be written.
+    // record cannot be written or its lock file made.
     TRepriseImport(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees);
     ~TRepriseImport();
     TRepriseImport(const TRepriseImport&) = delete;

@@ -401,15 +401,27 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
     EXPECT_EQ(requete->FieldByName(QStringLiteral("C")).AsCurrency(), Currency(1250));
 }
 
-// A run of a file another run is importing right now leaves it alone.
+// A run of a file another run is importing right now leaves it alone; a run whose lock file cannot
+// be made (a folder stands at its path) says why, rather than blaming another program.
 TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
 {
     EcrireFichier(Entrees, Lignes("DUPONT"));
-    TRepriseImport autre(Temp, QStringLiteral("1"), Entrees);
-    EXPECT_THROW(Executer(), EFichierEnCoursImport);
+    {
+        TRepriseImport autre(Temp, QStringLiteral("1"), Entrees);
+        EXPECT_THROW(Executer(), EFichierEnCoursImport);
+        EXPECT_TRUE(Importes.isEmpty());
+        EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+        EXPECT_TRUE(QFile::exists(Entrees));
+    }
+    Empreinte = TRepriseImport::Empreinte(Entrees);
+    const QString verrou = QDir(RepertoireRun()).filePath(QStringLiteral("IMPORT.LCK"));
+    QFile::remove(verrou);
+    ASSERT_TRUE(QDir().mkpath(verrou));
+    Rapport.Lignes.clear();
+    EXPECT_THROW(Executer(), EInOutError);
     EXPECT_TRUE(Importes.isEmpty());
-    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
-    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_TRUE(Rapport.Lignes.filter(QStringLiteral("IMPORT.LCK")).size() == 1) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(Rapport.Lignes.filter(QStringLiteral("autre programme")).isEmpty()) << Rapport.Lignes.join(u'\n').toStdString();
 }
 
 // The records of earlier runs in the firm's Temp: one of a file of the same name and another content
