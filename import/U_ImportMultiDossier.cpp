@@ -77,6 +77,11 @@ void TRapportLog::Ajouter(const QString& Ligne)
     FLog->Ecrire(Ligne);
 }
 
+int TRapportLog::LignesPerdues() const
+{
+    return FLog->LignesPerdues();
+}
+
 TImportMultiDossier::TImportMultiDossier(IRapportImport& Rapport, const QString& RepTemporaire)
     : AttenteVerrou(TVerrouDossierImport::AttenteParDefaut()), FRapport(Rapport), FRepTemporaire(RepTemporaire)
 {

@@ -64,6 +64,8 @@ public:
     explicit TRapportLog(const QString& FichierLog);
     ~TRapportLog() override;
     void Ajouter(const QString& Ligne) override;
+    // The lines of the report the log could not write (a disk full, a share lost during the run).
+    int LignesPerdues() const;
 
 private:
     std::unique_ptr<TZUBLogHorodatage> FLog;

@@ -224,6 +224,13 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         code = import.CodeSortie();
         FNonIntegres = import.DossiersNonIntegres();
         FSauvegarde = import.FichierSauvegarde();
+        // The log is the run's only report: with lines of it lost (a disk full, a share gone), the
+        // lines refused may be among them, and the run is no success.
+        if (log && log->LignesPerdues() > 0)
+            throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier dans le fichier log \"%1\" "
+                                             "(%2 ligne(s) perdue(s)) : les dossiers intégrés et les lignes refusées n'y sont "
+                                             "pas tous.")
+                                  .arg(FichierLog, QString::number(log->LignesPerdues())));
     };
     try {
         AttenteImportation.Executer();

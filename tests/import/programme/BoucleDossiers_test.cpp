@@ -649,4 +649,26 @@ TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
               QStringLiteral("Le fichier d'importation n'existe pas !\r\n\"%1\"").arg(Scratch.filePath(QStringLiteral("absent.txt"))));
 }
 
+// An unattended run whose log can no longer be written during the run (here a folder takes the
+// file's place): its report is lost in part, so it does not end on success.
+TEST_F(BoucleDossiers, UnLogPerduPendantLImportNeFinitPasEnSucces)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    const QString log = Scratch.filePath(QStringLiteral("import.log"));
+    TLancementImport lancement;
+    lancement.ModeAuto = true;
+    lancement.FichierLog = log;
+    lancement.ImporterFichier = [&](const QString&, const TOrigineLignes&, TStringList&, bool, TAttente*, TBilanFichier&) {
+        EXPECT_TRUE(QFile::remove(log));
+        EXPECT_TRUE(QDir().mkpath(log));
+        return true;
+    };
+    Cabinet->Scenario->Repondre(mrOk);
+    EXPECT_EQ(lancement.Importer(Entrees, false, Rapport), TImportMultiDossier::SortieErreur);
+    ASSERT_FALSE(Cabinet->Scenario->Dialogues().isEmpty());
+    EXPECT_TRUE(Cabinet->Scenario->Dialogues().last().Message.contains(
+        QStringLiteral("n'a pas pu être écrit en entier dans le fichier log \"%1\"").arg(log)))
+        << Cabinet->Scenario->Dialogues().last().Message.toStdString();
+}
+
 } // namespace
