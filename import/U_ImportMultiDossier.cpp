@@ -482,9 +482,17 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
     FRapport.Ajouter(QStringLiteral("Abandon de l'exécution interrompue de l'import du fichier \"%1\" (%2)")
                          .arg(Execution.Fichier, Execution.Repertoire));
     ZUBBddJetFichiers::TVerrou verrou;
-    if (!verrou.PrendreFichierVerrou(QDir(Execution.Repertoire).filePath(QStringLiteral("IMPORT.LCK")))) {
-        FRapport.Ajouter(QStringLiteral("*** Cette exécution est en cours dans un autre programme : elle n'a pas été "
-                                        "abandonnée ***"));
+    const QString fichierVerrou = QDir(Execution.Repertoire).filePath(QStringLiteral("IMPORT.LCK"));
+    if (!verrou.PrendreFichierVerrou(fichierVerrou)) {
+        // Not abandoned is no success, even for a run that had integrated every dossier it began.
+        FCodeSortie = SortieErreur;
+        if (!verrou.ErreurOuverture().isEmpty())
+            FRapport.Ajouter(QStringLiteral("*** Cette exécution n'a pas été abandonnée : son verrou \"%1\" ne peut pas être "
+                                            "créé : %2 ***")
+                                 .arg(fichierVerrou, verrou.ErreurOuverture()));
+        else
+            FRapport.Ajouter(QStringLiteral("*** Cette exécution est en cours dans un autre programme : elle n'a pas été "
+                                            "abandonnée ***"));
         FNonIntegres << Execution.Commences;
         return;
     }

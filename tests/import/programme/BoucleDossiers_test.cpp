@@ -67,6 +67,7 @@ protected:
     {
         Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
         Import->AttenteVerrou = 0;
+        Import->AbandonnerReprise = Abandon;
         if (QFile::exists(Entrees)) Empreinte = TRepriseImport::Empreinte(Entrees);
         Import->ImporterFichier = [this, Echec, Leve, Refus](const QString& Fichier, const TOrigineLignes&, TStringList& Liste, bool, TAttente*,
                                                                 TBilanFichier&) {
@@ -120,6 +121,8 @@ protected:
     } Rapport;
     // Run in each dossier's import, with the dossier's code.
     std::function<void(const QString&)> PendantImport;
+    // The runs abandon the stopped runs of the entries file instead of importing it.
+    bool Abandon = false;
     std::unique_ptr<TImportMultiDossier> Import;
     QStringList Importes;
 };
@@ -647,6 +650,38 @@ TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
     EXPECT_EQ(lancement.Importer(Scratch.filePath(QStringLiteral("absent.txt")), false, Rapport), 2);
     EXPECT_EQ(Cabinet->Scenario->Dialogues().last().Message,
               QStringLiteral("Le fichier d'importation n'existe pas !\r\n\"%1\"").arg(Scratch.filePath(QStringLiteral("absent.txt"))));
+}
+
+// A stopped run that cannot be abandoned (another program holds its folder, or its lock file cannot
+// be made) is not abandoned, says why, and the exit code says so even when it had integrated every
+// dossier it began.
+TEST_F(BoucleDossiers, UnAbandonImpossibleNeFinitPasEnSucces)
+{
+    const QString dossier = QDir(Temp).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
+    const QString verrou = QDir(dossier).filePath(QStringLiteral("IMPORT.LCK"));
+    const std::pair<bool, QString> cas[] = {{true, QStringLiteral("en cours dans un autre programme")},
+                                            {false, QStringLiteral("ne peut pas être créé")}};
+    for (const auto& [tenu, raison] : cas) {
+        SCOPED_TRACE(raison.toStdString());
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        EcrireFichier(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT")),
+                      (QStringList{QStringLiteral("EMPREINTE;00000000000000abcd"), QStringLiteral("FICHIER;") + Entrees,
+                                   QStringLiteral("NUMERO;12"), QStringLiteral("INTEGRE;MARTIN")})
+                          .join(u'\n')
+                          .toUtf8());
+        ZUBBddJetFichiers::TVerrou autre;
+        if (tenu)
+            ASSERT_TRUE(autre.PrendreFichierVerrou(verrou));
+        else
+            ASSERT_TRUE(QDir().mkpath(verrou));
+        Abandon = true;
+        Executer();
+        EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+        EXPECT_EQ(Rapport.Lignes.filter(raison).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+        EXPECT_TRUE(QFile::exists(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT"))));
+        autre.Liberer();
+        QDir(dossier).removeRecursively();
+    }
 }
 
 // An unattended run whose log can no longer be written during the run (here a folder takes the
