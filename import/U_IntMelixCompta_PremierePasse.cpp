@@ -249,7 +249,6 @@ bool TImportationComptaMelix::BalanceMarqueeEnBase()
 
 void TImportationComptaMelix::CreerGenerateurs()
 {
-    FHistosRemplaces.clear();
     if (DataModuleBDDCommun().GenerationEcritureLocale()) {
         // Built in memory, written in bulk at the end of the file (and by batches on the way).
         auto netNp1 = std::make_unique<TGenererEcritureLocale>(tmgeMultiEcriture);
