@@ -54,6 +54,8 @@ public:
     virtual ~IRapportImport() = default;
     virtual void Vider() {}
     virtual void Ajouter(const QString& Ligne) = 0;
+    // The lines that could not be written where the report goes (a disk full, a share gone).
+    virtual int LignesPerdues() const { return 0; }
 };
 
 // The report of an unattended run: every line to the timestamped log FichierLog. An empty name
@@ -64,8 +66,7 @@ public:
     explicit TRapportLog(const QString& FichierLog);
     ~TRapportLog() override;
     void Ajouter(const QString& Ligne) override;
-    // The lines of the report the log could not write (a disk full, a share lost during the run).
-    int LignesPerdues() const;
+    int LignesPerdues() const override;
 
 private:
     std::unique_ptr<TZUBLogHorodatage> FLog;

@@ -36,6 +36,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -224,13 +225,14 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         code = import.CodeSortie();
         FNonIntegres = import.DossiersNonIntegres();
         FSauvegarde = import.FichierSauvegarde();
-        // The log is the run's only report: with lines of it lost (a disk full, a share gone), the
-        // lines refused may be among them, and the run is no success.
-        if (log && log->LignesPerdues() > 0)
-            throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier dans le fichier log \"%1\" "
-                                             "(%2 ligne(s) perdue(s)) : les dossiers intégrés et les lignes refusées n'y sont "
-                                             "pas tous.")
-                                  .arg(FichierLog, QString::number(log->LignesPerdues())));
+        // Nobody reads a report but where it goes: with lines of it lost (a disk full, a share
+        // gone), the lines refused may be among them, and the run is no success.
+        const IRapportImport& rapport = log ? static_cast<const IRapportImport&>(*log) : RapportFenetre;
+        if (const int perdues = rapport.LignesPerdues(); perdues > 0)
+            throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier%1 (%2 ligne(s) perdue(s)) : "
+                                             "les dossiers intégrés et les lignes refusées n'y sont pas tous.")
+                                  .arg(log ? QStringLiteral(" dans le fichier log \"%1\"").arg(FichierLog) : QString(),
+                                       QString::number(perdues)));
     };
     try {
         AttenteImportation.Executer();
@@ -286,7 +288,11 @@ void FermerServicesImport()
 
 void TRapportSortie::Ajouter(const QString& Ligne)
 {
-    QTextStream(stdout) << Ligne << '\n';
+    QTextStream sortie(stdout);
+    sortie << Ligne << '\n';
+    sortie.flush();
+    if (sortie.status() != QTextStream::Ok || std::fflush(stdout) != 0)
+        ++FLignesPerdues;
 }
 
 QString AideProgrammeImport(const QString& Programme)

@@ -34,6 +34,11 @@
 #include <optional>
 #include <thread>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // One balanced entry line pair of a dossier.
@@ -703,6 +708,36 @@ TEST_F(BoucleDossiers, UnLogPerduPendantLImportNeFinitPasEnSucces)
     ASSERT_FALSE(Cabinet->Scenario->Dialogues().isEmpty());
     EXPECT_TRUE(Cabinet->Scenario->Dialogues().last().Message.contains(
         QStringLiteral("n'a pas pu être écrit en entier dans le fichier log \"%1\"").arg(log)))
+        << Cabinet->Scenario->Dialogues().last().Message.toStdString();
+}
+
+// A run without a log or a window prints its report: a standard output that cannot be written
+// (here the full device) loses it, so the run does not end on success either.
+TEST_F(BoucleDossiers, UneSortieStandardPleineNeFinitPasEnSucces)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    TLancementImport lancement;
+    lancement.ImporterFichier = [](const QString&, const TOrigineLignes&, TStringList&, bool, TAttente*, TBilanFichier&) {
+        return true;
+    };
+    TRapportSortie sortie;
+    Cabinet->Scenario->Repondre(mrOk);
+    std::fflush(stdout);
+    const int ancienne = ::dup(STDOUT_FILENO);
+    const int pleine = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(pleine, 0);
+    ::dup2(pleine, STDOUT_FILENO);
+    const int code = lancement.Importer(Entrees, false, sortie);
+    std::fflush(stdout);
+    std::clearerr(stdout);
+    ::dup2(ancienne, STDOUT_FILENO);
+    ::close(ancienne);
+    ::close(pleine);
+    EXPECT_EQ(code, TImportMultiDossier::SortieErreur);
+    EXPECT_GT(sortie.LignesPerdues(), 0);
+    ASSERT_FALSE(Cabinet->Scenario->Dialogues().isEmpty());
+    EXPECT_TRUE(Cabinet->Scenario->Dialogues().last().Message.startsWith(
+        QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier (")))
         << Cabinet->Scenario->Dialogues().last().Message.toStdString();
 }
 
