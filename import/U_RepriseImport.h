@@ -18,8 +18,9 @@
 // A run of a file whose folder holds a record resumes it, under the same number; a folder whose
 // lock is held belongs to a run of the same file still alive, which the new run leaves alone.
 // The record and the lock file are removed once the entries file has been set aside. A record
-// that says "FIN" (the run stopped while it set its file aside) holds no other file back: its
-// file's content is resumed and set aside by its own rerun, as any record's.
+// that says "FIN" (the run stopped while it set its file aside) holds no other file back once its
+// file is no longer under its name with its content; that content is resumed and set aside by its
+// own rerun, as any record's.
 //
 // One run is pending per entries file name: a run finds the records pending in the temporary
 // folder (any content) before it makes its own, and refuses to start when one of them is of a
@@ -67,6 +68,9 @@ struct TExecutionEnAttente {
 
     // Whether the run wrote into a dossier (a dossier begun or integrated).
     bool AEcrit() const { return !Integres.isEmpty() || !Commences.isEmpty(); }
+    // Every dossier done and its file no longer under its name with its content (set aside, or
+    // replaced by another): the record holds nothing back any more.
+    bool Achevee() const;
     // The message that says the run waits and how to go on.
     QString Description() const;
     // Removes the folder and what it holds.

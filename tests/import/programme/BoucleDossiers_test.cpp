@@ -521,6 +521,30 @@ TEST_F(BoucleDossiers, UnArretPendantLaMiseDeCoteNeRetientPasLeFichierSuivant)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
 }
 
+// A run stopped after its last dossier but before its file was renamed: while that file is still
+// under its name with its content, the run's dossiers stay guarded (an edited copy of it would
+// import them a second time); once it is gone, they are free.
+TEST_F(BoucleDossiers, UneExecutionAcheveeGardeSesDossiersTantQueSonFichierEstLa)
+{
+    const QString autre = Scratch.filePath(QStringLiteral("autre.txt"));
+    EcrireFichier(autre, Lignes("DUPONT"));
+    const QString dossier = QDir(Temp).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    EcrireFichier(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT")),
+                  (QStringList{QStringLiteral("EMPREINTE;") + TRepriseImport::Empreinte(autre), QStringLiteral("FICHIER;") + autre,
+                               QStringLiteral("NUMERO;12"), QStringLiteral("INTEGRE;DUPONT"), QStringLiteral("FIN")})
+                      .join(u'\n')
+                      .toUtf8());
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    EXPECT_THROW(Executer(), ERepriseEnAttente);
+    EXPECT_TRUE(Importes.isEmpty());
+
+    QFile::rename(autre, Scratch.filePath(QStringLiteral("autre.SAV")));
+    Executer();
+    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
+}
+
 TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
 {
     // MARTIN's accounting database is not a database any more.
