@@ -202,11 +202,8 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         Attente->SetEntete(QString());
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it.
-    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture(FichierEntrees)) {
-        FReprise->Achever();
-        if (MettreDeCote(FichierEntrees))
-            FReprise->Terminer();
-    }
+    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture(FichierEntrees) && MettreDeCote(FichierEntrees))
+        FReprise->Terminer();
     FReprise.reset();
 }
 
@@ -604,6 +601,10 @@ bool TImportMultiDossier::MettreDeCote(const QString& FichierEntrees)
                              .arg(local, nom));
         return false;
     }
+    // Said at once, before anything else can stop the run: the file is no longer under its name,
+    // so the next file of that name is a new one. Until then, an edited copy in its place would
+    // import the lines already imported a second time.
+    FReprise->Achever();
     FSauvegarde = nom;
     if (nom != prefere)
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" existe déjà : le fichier d'entrées a été renommé \"%2\".")

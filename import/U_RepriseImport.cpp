@@ -2,7 +2,6 @@
 
 #include "CheminWindows.h"
 #include "Sha256Api.h"
-#include "U_ZUBLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,22 +132,6 @@ QString TExecutionEnAttente::Description() const
         .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences));
 }
 
-bool TExecutionEnAttente::Achevee() const
-{
-    if (!Termine)
-        return false;
-    const QString local = CheminWindows::VersLocal(Fichier);
-    if (!QFileInfo::exists(local))
-        return true;
-    try {
-        return TRepriseImport::Empreinte(local) != Empreinte;
-    } catch (const EInOutError& e) {
-        // A file that cannot be read may still be the one not set aside: the record keeps guarding.
-        ZUBLog::Signaler(e.Message());
-        return false;
-    }
-}
-
 bool TExecutionEnAttente::Supprimer() const
 {
     return QDir(Repertoire).removeRecursively();
@@ -224,7 +207,7 @@ void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, cons
 {
     const QDateTime limite = QDateTime::currentDateTime().addDays(-JoursConservation);
     for (const TExecutionEnAttente& execution : EnAttente(RepTemporaire, CodeCabinet)) {
-        if (execution.Empreinte != Empreinte && MemeNomDeFichier(execution.Fichier, FichierEntrees) && !execution.Achevee()) {
+        if (execution.Empreinte != Empreinte && MemeNomDeFichier(execution.Fichier, FichierEntrees) && !execution.Termine) {
             if (execution.Vivante)
                 throw EFichierEnCoursImport(
                     QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(execution.Fichier));
@@ -248,7 +231,7 @@ void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, cons
 void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) const
 {
     for (const TExecutionEnAttente& execution : EnAttente(FRepTemporaire, FCodeCabinet)) {
-        if (execution.Empreinte == FEmpreinte || execution.Vivante || execution.Achevee()) continue;
+        if (execution.Empreinte == FEmpreinte || execution.Vivante || execution.Termine) continue;
         QStringList communs;
         for (const QString& dossier : execution.Integres + execution.Commences)
             if (Dossiers.contains(dossier, Qt::CaseInsensitive)) communs << u'"' + dossier + u'"';

@@ -14,13 +14,12 @@
 //   DATE;<when the run began>    ISO 8601
 //   DEBUT;<dossier>;<marks>      before the import writes into the dossier
 //   INTEGRE;<dossier>            once the dossier's last commit is done
-//   FIN                          every dossier done, before the entries file is set aside
+//   FIN                          once the entries file is set aside (renamed)
 // A run of a file whose folder holds a record resumes it, under the same number; a folder whose
 // lock is held belongs to a run of the same file still alive, which the new run leaves alone.
 // The record and the lock file are removed once the entries file has been set aside. A record
-// that says "FIN" (the run stopped while it set its file aside) holds no other file back once its
-// file is no longer under its name with its content; that content is resumed and set aside by its
-// own rerun, as any record's.
+// that says "FIN" (the run stopped between the renaming and the removal) holds no other file
+// back; its content is still resumed and set aside by its own rerun, as any record's.
 //
 // One run is pending per entries file name: a run finds the records pending in the temporary
 // folder (any content) before it makes its own, and refuses to start when one of them is of a
@@ -60,7 +59,7 @@ struct TExecutionEnAttente {
     qint32 Numero = 0;    // 0: a record of an earlier version, whose entries carry no number
     QDateTime Debut;
     bool Vivante = false; // a live run holds its lock
-    bool Termine = false; // every dossier done: the run stopped while setting its file aside
+    bool Termine = false; // the file set aside: the run stopped before removing its record
     QStringList Integres; // in the order they were integrated
     // The dossiers begun and not integrated, with their first marks, in the order they were begun.
     QStringList Commences;
@@ -68,9 +67,6 @@ struct TExecutionEnAttente {
 
     // Whether the run wrote into a dossier (a dossier begun or integrated).
     bool AEcrit() const { return !Integres.isEmpty() || !Commences.isEmpty(); }
-    // Every dossier done and its file no longer under its name with its content (set aside, or
-    // replaced by another): the record holds nothing back any more.
-    bool Achevee() const;
     // The message that says the run waits and how to go on.
     QString Description() const;
     // Removes the folder and what it holds.
@@ -113,8 +109,8 @@ public:
 
     void DebutDossier(const QString& Dossier, const TReperesDossier& Reperes);
     void FinDossier(const QString& Dossier);
-    // Every dossier of the file is integrated or refused for good: written before the entries
-    // file is set aside, so that a stop before Terminer holds no other content of its name back.
+    // The entries file has just been set aside: written at once, so that a stop before Terminer
+    // holds back no other file (the next file of its name is a new one).
     void Achever();
     // The run is over and the entries file set aside: the record and the lock file go, and the
     // folder too when nothing else (a kept ".ERR" file) is left in it.

@@ -521,28 +521,26 @@ TEST_F(BoucleDossiers, UnArretPendantLaMiseDeCoteNeRetientPasLeFichierSuivant)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
 }
 
-// A run stopped after its last dossier but before its file was renamed: while that file is still
-// under its name with its content, the run's dossiers stay guarded (an edited copy of it would
-// import them a second time); once it is gone, they are free.
-TEST_F(BoucleDossiers, UneExecutionAcheveeGardeSesDossiersTantQueSonFichierEstLa)
+// A run whose file could not be set aside after its last dossier (here a dangling link takes the
+// ".SAV" name, so the renaming fails) keeps its record: that file edited in place (lines added) is
+// refused, since its run would import the lines already imported a second time.
+TEST_F(BoucleDossiers, UnFichierNonMisDeCotePuisModifieEstRefuse)
 {
-    const QString autre = Scratch.filePath(QStringLiteral("autre.txt"));
-    EcrireFichier(autre, Lignes("DUPONT"));
-    const QString dossier = QDir(Temp).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
-    ASSERT_TRUE(QDir().mkpath(dossier));
-    EcrireFichier(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT")),
-                  (QStringList{QStringLiteral("EMPREINTE;") + TRepriseImport::Empreinte(autre), QStringLiteral("FICHIER;") + autre,
-                               QStringLiteral("NUMERO;12"), QStringLiteral("INTEGRE;DUPONT"), QStringLiteral("FIN")})
-                      .join(u'\n')
-                      .toUtf8());
-    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    ASSERT_TRUE(QFile::link(Scratch.filePath(QStringLiteral("absent/x")), Scratch.filePath(QStringLiteral("entrees.SAV"))));
+    Executer();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    ASSERT_TRUE(QFile::exists(Entrees));
+    EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("n'a pas pu être renommé")).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+
+    QFile fichier(Entrees);
+    ASSERT_TRUE(fichier.open(QIODevice::Append));
+    fichier.write(Lignes("MARTIN"));
+    fichier.close();
+    Importes.clear();
     EXPECT_THROW(Executer(), ERepriseEnAttente);
     EXPECT_TRUE(Importes.isEmpty());
-
-    QFile::rename(autre, Scratch.filePath(QStringLiteral("autre.SAV")));
-    Executer();
-    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
-    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
+    EXPECT_TRUE(QFile::exists(Entrees));
 }
 
 TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
