@@ -601,11 +601,11 @@ bool TImportMultiDossier::MettreDeCote(const QString& FichierEntrees)
                              .arg(local, nom));
         return false;
     }
+    FSauvegarde = nom;
     // Said at once, before anything else can stop the run: the file is no longer under its name,
     // so the next file of that name is a new one. Until then, an edited copy in its place would
     // import the lines already imported a second time.
     FReprise->Achever();
-    FSauvegarde = nom;
     if (nom != prefere)
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" existe déjà : le fichier d'entrées a été renommé \"%2\".")
                              .arg(prefere, nom));
