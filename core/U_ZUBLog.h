@@ -81,6 +81,8 @@ public:
     explicit TZUBLogHorodatage(const QString& FichierLog, THorloge Horloge = THorloge());
 
     void Ecrire(const QString& Texte);
+    // The lines Ecrire could not write: a caller whose log is its only report tells the loss.
+    int LignesPerdues() const { return FLignesPerdues; }
     const QString& FichierLogHorodatage() const { return FFichierLogHorodatage; }
     // The name of archive n (1: the latest).
     QString FichierArchive(int n) const;
@@ -91,6 +93,7 @@ private:
     void Archiver(const QString& Fichier, TDateTime Maintenant);
 
     TDateTime FDateFichierLogHorodatage = 0;
+    int FLignesPerdues = 0;
     QString FFichierLogHorodatage;
     THorloge FHorloge;
 };

@@ -68,6 +68,7 @@ void TZUBLogHorodatage::Ecrire(const QString& Texte)
         AjouterLigne(fichier, FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss "), maintenant) + u' ' + Texte);
     } catch (const std::exception&) {
         // The line is lost; the run goes on.
+        ++FLignesPerdues;
         ZUBLog::Signaler(QStringLiteral("Erreur lors de l'écriture des logs du programme ")
                          + ZUBSysteme::ObtenirNomExecutable());
     }

@@ -61,6 +61,13 @@ QString DecrireLignes(QVector<int> Lignes)
 
 TRapportLog::TRapportLog(const QString& FichierLog) : FLog(std::make_unique<TZUBLogHorodatage>(FichierLog))
 {
+    // The timestamped log loses a line it cannot write and goes on; but this log is the run's only
+    // report: a run that cannot write it would import, refuse lines and end on success with none
+    // of it told.
+    QFile log(CheminWindows::VersLocal(FichierLog));
+    if (!log.open(QIODevice::Append))
+        throw EInOutError(QStringLiteral("Le fichier log \"%1\" ne peut pas être écrit (%2) : aucun fichier n'a été importé.")
+                              .arg(FichierLog, log.errorString()));
 }
 
 TRapportLog::~TRapportLog() = default;
@@ -68,6 +75,11 @@ TRapportLog::~TRapportLog() = default;
 void TRapportLog::Ajouter(const QString& Ligne)
 {
     FLog->Ecrire(Ligne);
+}
+
+int TRapportLog::LignesPerdues() const
+{
+    return FLog->LignesPerdues();
 }
 
 TImportMultiDossier::TImportMultiDossier(IRapportImport& Rapport, const QString& RepTemporaire)
@@ -161,7 +173,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
             throw;
         }
     }
-    VerifierDossiersEnAttente(decoupage.SLListeIN());
+    VerifierAvantDossiers(FichierEntrees, decoupage.SLListeIN());
     for (const QString& avertissement : FReprise->Avertissements()) FRapport.Ajouter(avertissement);
     if (FReprise->Reprise())
         FRapport.Ajouter(QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier"));
@@ -190,15 +202,17 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         Attente->SetEntete(QString());
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it.
-    if (FAReprendre.isEmpty() && MettreDeCote(FichierEntrees))
+    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture(FichierEntrees) && MettreDeCote(FichierEntrees))
         FReprise->Terminer();
     FReprise.reset();
 }
 
-// A stopped run of another file that wrote into one of this file's dossiers holds the run back
-// before any dossier: importing them now would import that run's lines twice or leave the dossier
-// it was cutting half-written. The interface files just written go, and a new run's folder too.
-void TImportMultiDossier::VerifierDossiersEnAttente(const TStringList& ListeIN)
+// Before any dossier, the run is held back when the file split is not the content the record was
+// made for (a file still being written when the run began: a rerun of the whole file would import
+// its first lines a second time), or when a stopped run of another file wrote into one of this
+// file's dossiers (importing them now would import that run's lines twice or leave the dossier it
+// was cutting half-written). The interface files just written go, and a new run's folder too.
+void TImportMultiDossier::VerifierAvantDossiers(const QString& FichierEntrees, const TStringList& ListeIN)
 {
     QStringList fichiers, dossiers;
     for (int i = 0; i < ListeIN.Count(); ++i) {
@@ -208,6 +222,11 @@ void TImportMultiDossier::VerifierDossiersEnAttente(const TStringList& ListeIN)
         dossiers << item.mid(separateur + 1);
     }
     try {
+        if (TRepriseImport::Empreinte(CheminWindows::VersLocal(FichierEntrees)) != FReprise->EmpreinteFichier())
+            throw EInOutError(QStringLiteral("Le fichier \"%1\" a été modifié pendant sa lecture (il était peut-être encore en "
+                                             "cours d'écriture) : il n'a pas été importé et aucun dossier n'a été modifié. "
+                                             "Relancez l'import une fois le fichier complet.")
+                                  .arg(FichierEntrees));
         FReprise->VerifierDossiersEnAttente(dossiers);
     } catch (...) {
         SupprimerFichiersInterface(fichiers);
@@ -460,9 +479,17 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
     FRapport.Ajouter(QStringLiteral("Abandon de l'exécution interrompue de l'import du fichier \"%1\" (%2)")
                          .arg(Execution.Fichier, Execution.Repertoire));
     ZUBBddJetFichiers::TVerrou verrou;
-    if (!verrou.PrendreFichierVerrou(QDir(Execution.Repertoire).filePath(QStringLiteral("IMPORT.LCK")))) {
-        FRapport.Ajouter(QStringLiteral("*** Cette exécution est en cours dans un autre programme : elle n'a pas été "
-                                        "abandonnée ***"));
+    const QString fichierVerrou = QDir(Execution.Repertoire).filePath(QStringLiteral("IMPORT.LCK"));
+    if (!verrou.PrendreFichierVerrou(fichierVerrou)) {
+        // Not abandoned is no success, even for a run that had integrated every dossier it began.
+        FCodeSortie = SortieErreur;
+        if (!verrou.ErreurOuverture().isEmpty())
+            FRapport.Ajouter(QStringLiteral("*** Cette exécution n'a pas été abandonnée : son verrou \"%1\" ne peut pas être "
+                                            "créé : %2 ***")
+                                 .arg(fichierVerrou, verrou.ErreurOuverture()));
+        else
+            FRapport.Ajouter(QStringLiteral("*** Cette exécution est en cours dans un autre programme : elle n'a pas été "
+                                            "abandonnée ***"));
         FNonIntegres << Execution.Commences;
         return;
     }
@@ -543,6 +570,25 @@ QString TImportMultiDossier::NomSauvegardeLibre(const QString& Fichier)
     }
 }
 
+// A file changed since the run split it (lines a program still writing it added) is not set aside
+// with lines nobody imported: it keeps its name and the record stays, so that a run of the new
+// content is refused until this one is abandoned, rather than importing its first lines again.
+bool TImportMultiDossier::InchangeDepuisLaLecture(const QString& FichierEntrees)
+{
+    const QString local = CheminWindows::VersLocal(FichierEntrees);
+    // A file gone is reported by the setting aside, which cannot rename it.
+    if (!QFile::exists(local) || TRepriseImport::Empreinte(local) == FReprise->EmpreinteFichier())
+        return true;
+    FCodeSortie = SortieErreur;
+    FRapport.Ajouter(QStringLiteral("*** Le fichier \"%1\" a été modifié pendant l'import : ses lignes telles qu'elles étaient "
+                                    "au début de l'import ont été importées, les lignes ajoutées ou modifiées depuis ne l'ont "
+                                    "pas été. Il garde son nom : abandonnez cette exécution avec le paramètre "
+                                    "/ABANDONNER_REPRISE (les dossiers intégrés restent tels quels), puis importez un fichier "
+                                    "ne contenant que les lignes qui n'ont pas été importées. ***")
+                         .arg(local));
+    return false;
+}
+
 bool TImportMultiDossier::MettreDeCote(const QString& FichierEntrees)
 {
     const QString local = CheminWindows::VersLocal(FichierEntrees);
@@ -556,6 +602,10 @@ bool TImportMultiDossier::MettreDeCote(const QString& FichierEntrees)
         return false;
     }
     FSauvegarde = nom;
+    // Said at once, before anything else can stop the run: the file is no longer under its name,
+    // so the next file of that name is a new one. Until then, an edited copy in its place would
+    // import the lines already imported a second time.
+    FReprise->Achever();
     if (nom != prefere)
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" existe déjà : le fichier d'entrées a été renommé \"%2\".")
                              .arg(prefere, nom));

@@ -54,15 +54,19 @@ public:
     virtual ~IRapportImport() = default;
     virtual void Vider() {}
     virtual void Ajouter(const QString& Ligne) = 0;
+    // The lines that could not be written where the report goes (a disk full, a share gone).
+    virtual int LignesPerdues() const { return 0; }
 };
 
 // The report of an unattended run: every line to the timestamped log FichierLog. An empty name
-// raises "Veuillez indiquer le chemin et nom du fichier Log !".
+// raises "Veuillez indiquer le chemin et nom du fichier Log !", a log that cannot be written
+// EInOutError.
 class TRapportLog : public IRapportImport {
 public:
     explicit TRapportLog(const QString& FichierLog);
     ~TRapportLog() override;
     void Ajouter(const QString& Ligne) override;
+    int LignesPerdues() const override;
 
 private:
     std::unique_ptr<TZUBLogHorodatage> FLog;
@@ -133,7 +137,8 @@ public:
 
 private:
     void ExecuterTraitement(const QString& FichierEntrees);
-    void VerifierDossiersEnAttente(const TStringList& ListeIN);
+    void VerifierAvantDossiers(const QString& FichierEntrees, const TStringList& ListeIN);
+    bool InchangeDepuisLaLecture(const QString& FichierEntrees);
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     bool DossierImportable(const QString& CodeDossier);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);

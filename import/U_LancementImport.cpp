@@ -36,6 +36,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -97,18 +98,25 @@ TLancementImport::TLancementImport()
 void TLancementImport::ConsignerArret(const QStringList& Raisons, const QString& Conclusion) const
 {
     if (!ModeAuto || FichierLog.isEmpty()) return;
-    TRapportLog log(FichierLog);
+    QStringList lignes;
     // A message of several lines is written on one.
     for (const QString& raison : Raisons)
-        if (const QString ligne = raison.simplified(); !ligne.isEmpty()) log.Ajouter(ligne);
-    log.Ajouter(QStringLiteral("*** Traitement interrompu : %1 ***").arg(Conclusion));
+        if (const QString ligne = raison.simplified(); !ligne.isEmpty()) lignes << ligne;
+    lignes << QStringLiteral("*** Traitement interrompu : %1 ***").arg(Conclusion);
+    Consigner(lignes);
 }
 
 void TLancementImport::Consigner(const QStringList& Lignes) const
 {
     if (!ModeAuto || FichierLog.isEmpty() || Lignes.isEmpty()) return;
-    TRapportLog log(FichierLog);
-    for (const QString& ligne : Lignes) log.Ajouter(ligne);
+    try {
+        TRapportLog log(FichierLog);
+        for (const QString& ligne : Lignes) log.Ajouter(ligne);
+    } catch (const EInOutError& e) {
+        // These lines only tell what the program already showed; a run refuses to start on a
+        // log it cannot write.
+        ZUBLog::Signaler(MessageException(e));
+    }
 }
 
 void TLancementImport::LireParametres()
@@ -217,6 +225,14 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         code = import.CodeSortie();
         FNonIntegres = import.DossiersNonIntegres();
         FSauvegarde = import.FichierSauvegarde();
+        // Nobody reads a report but where it goes: with lines of it lost (a disk full, a share
+        // gone), the lines refused may be among them, and the run is no success.
+        const IRapportImport& rapport = log ? static_cast<const IRapportImport&>(*log) : RapportFenetre;
+        if (const int perdues = rapport.LignesPerdues(); perdues > 0)
+            throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier%1 (%2 ligne(s) perdue(s)) : "
+                                             "les dossiers intégrés et les lignes refusées n'y sont pas tous.")
+                                  .arg(log ? QStringLiteral(" dans le fichier log \"%1\"").arg(FichierLog) : QString(),
+                                       QString::number(perdues)));
     };
     try {
         AttenteImportation.Executer();
@@ -272,7 +288,11 @@ void FermerServicesImport()
 
 void TRapportSortie::Ajouter(const QString& Ligne)
 {
-    QTextStream(stdout) << Ligne << '\n';
+    QTextStream sortie(stdout);
+    sortie << Ligne << '\n';
+    sortie.flush();
+    if (sortie.status() != QTextStream::Ok || std::fflush(stdout) != 0)
+        ++FLignesPerdues;
 }
 
 QString AideProgrammeImport(const QString& Programme)

@@ -83,6 +83,10 @@ private:
 class TRapportSortie : public IRapportImport {
 public:
     void Ajouter(const QString& Ligne) override;
+    int LignesPerdues() const override { return FLignesPerdues; }
+
+private:
+    int FLignesPerdues = 0;
 };
 
 // The usage the program prints for "/?" or "--help": its switches, its exit codes, the settings

@@ -74,6 +74,8 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
             e.Numero = valeur.toInt();
         else if (cle == u"DATE")
             e.Debut = QDateTime::fromString(valeur, Qt::ISODate);
+        else if (cle == u"FIN")
+            e.Termine = true;
         else if (cle == u"INTEGRE") {
             if (!e.Integres.contains(valeur)) e.Integres << valeur;
             e.Commences.removeAll(valeur);
@@ -179,7 +181,10 @@ TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& Code
     if (!QDir().mkpath(FLocal))
         throw EInOutError(QStringLiteral("Impossible de créer le dossier \"%1\"").arg(FLocal));
     const QDir dossier(FLocal);
-    if (!FVerrou.PrendreFichierVerrou(dossier.filePath(NomVerrou)))
+    if (!FVerrou.PrendreFichierVerrou(dossier.filePath(NomVerrou)) && !FVerrou.ErreurOuverture().isEmpty())
+        throw EInOutError(QStringLiteral("Le verrou de l'import \"%1\" ne peut pas être créé : %2")
+                              .arg(dossier.filePath(NomVerrou), FVerrou.ErreurOuverture()));
+    if (!FVerrou.Pris())
         throw EFichierEnCoursImport(
             QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(FichierEntrees));
     LireEtat(empreinte);
@@ -202,7 +207,7 @@ void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, cons
 {
     const QDateTime limite = QDateTime::currentDateTime().addDays(-JoursConservation);
     for (const TExecutionEnAttente& execution : EnAttente(RepTemporaire, CodeCabinet)) {
-        if (execution.Empreinte != Empreinte && MemeNomDeFichier(execution.Fichier, FichierEntrees)) {
+        if (execution.Empreinte != Empreinte && MemeNomDeFichier(execution.Fichier, FichierEntrees) && !execution.Termine) {
             if (execution.Vivante)
                 throw EFichierEnCoursImport(
                     QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(execution.Fichier));
@@ -226,7 +231,7 @@ void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, cons
 void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) const
 {
     for (const TExecutionEnAttente& execution : EnAttente(FRepTemporaire, FCodeCabinet)) {
-        if (execution.Empreinte == FEmpreinte || execution.Vivante) continue;
+        if (execution.Empreinte == FEmpreinte || execution.Vivante || execution.Termine) continue;
         QStringList communs;
         for (const QString& dossier : execution.Integres + execution.Commences)
             if (Dossiers.contains(dossier, Qt::CaseInsensitive)) communs << u'"' + dossier + u'"';
@@ -284,6 +289,11 @@ void TRepriseImport::FinDossier(const QString& Dossier)
     Ajouter(QStringLiteral("INTEGRE;") + Dossier);
     FReperes.remove(Dossier);
     FIntegres.insert(Dossier);
+}
+
+void TRepriseImport::Achever()
+{
+    Ajouter(QStringLiteral("FIN"));
 }
 
 void TRepriseImport::Terminer()

@@ -14,9 +14,12 @@
 //   DATE;<when the run began>    ISO 8601
 //   DEBUT;<dossier>;<marks>      before the import writes into the dossier
 //   INTEGRE;<dossier>            once the dossier's last commit is done
+//   FIN                          once the entries file is set aside (renamed)
 // A run of a file whose folder holds a record resumes it, under the same number; a folder whose
 // lock is held belongs to a run of the same file still alive, which the new run leaves alone.
-// The record and the lock file are removed once the entries file has been set aside.
+// The record and the lock file are removed once the entries file has been set aside. A record
+// that says "FIN" (the run stopped between the renaming and the removal) holds no other file
+// back; its content is still resumed and set aside by its own rerun, as any record's.
 //
 // One run is pending per entries file name: a run finds the records pending in the temporary
 // folder (any content) before it makes its own, and refuses to start when one of them is of a
@@ -56,6 +59,7 @@ struct TExecutionEnAttente {
     qint32 Numero = 0;    // 0: a record of an earlier version, whose entries carry no number
     QDateTime Debut;
     bool Vivante = false; // a live run holds its lock
+    bool Termine = false; // the file set aside: the run stopped before removing its record
     QStringList Integres; // in the order they were integrated
     // The dossiers begun and not integrated, with their first marks, in the order they were begun.
     QStringList Commences;
@@ -78,7 +82,7 @@ public:
     // made or taken over. Raises EFichierEnCoursImport when a live run holds it (or a live run of
     // a file of the same name), ERepriseEnAttente when a stopped run of a file of the same name
     // and another content is pending, EInOutError when the entries file cannot be read or the
-    // record cannot be written.
+    // record cannot be written or its lock file made.
     TRepriseImport(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees);
     ~TRepriseImport();
     TRepriseImport(const TRepriseImport&) = delete;
@@ -90,6 +94,8 @@ public:
     bool Reprise() const { return FReprise; }
     // The number the run's entries carry.
     qint32 Numero() const { return FNumero; }
+    // The digest of the entries file the run was made for.
+    const QString& EmpreinteFichier() const { return FEmpreinte; }
     // Lines for the report: the records of the firm pending for longer than JoursConservation.
     const QStringList& Avertissements() const { return FAvertissements; }
 
@@ -103,6 +109,9 @@ public:
 
     void DebutDossier(const QString& Dossier, const TReperesDossier& Reperes);
     void FinDossier(const QString& Dossier);
+    // The entries file has just been set aside: written at once, so that a stop before Terminer
+    // holds back no other file (the next file of its name is a new one).
+    void Achever();
     // The run is over and the entries file set aside: the record and the lock file go, and the
     // folder too when nothing else (a kept ".ERR" file) is left in it.
     void Terminer();

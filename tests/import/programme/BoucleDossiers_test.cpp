@@ -34,6 +34,11 @@
 #include <optional>
 #include <thread>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // One balanced entry line pair of a dossier.
@@ -67,11 +72,13 @@ protected:
     {
         Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
         Import->AttenteVerrou = 0;
+        Import->AbandonnerReprise = Abandon;
         if (QFile::exists(Entrees)) Empreinte = TRepriseImport::Empreinte(Entrees);
         Import->ImporterFichier = [this, Echec, Leve, Refus](const QString& Fichier, const TOrigineLignes&, TStringList& Liste, bool, TAttente*,
                                                                 TBilanFichier&) {
             Importes << CodeDossier();
             EXPECT_TRUE(QFile::exists(Fichier));
+            if (PendantImport) PendantImport(CodeDossier());
             Liste.Add(QStringLiteral("%1 lignes importées").arg(CodeDossier()));
             if (CodeDossier() == Echec) {
                 if (Leve) Leve();
@@ -108,7 +115,19 @@ protected:
     QString Temp;
     QString Entrees;
     QString Empreinte;
-    TRapportListe Rapport;
+    // The report, which runs SurLigne, when set, on each line before keeping it.
+    struct TRapportEspion : TRapportListe {
+        std::function<void(const QString&)> SurLigne;
+        void Ajouter(const QString& Ligne) override
+        {
+            if (SurLigne) SurLigne(Ligne);
+            TRapportListe::Ajouter(Ligne);
+        }
+    } Rapport;
+    // Run in each dossier's import, with the dossier's code.
+    std::function<void(const QString&)> PendantImport;
+    // The runs abandon the stopped runs of the entries file instead of importing it.
+    bool Abandon = false;
     std::unique_ptr<TImportMultiDossier> Import;
     QStringList Importes;
 };
@@ -390,15 +409,27 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
     EXPECT_EQ(requete->FieldByName(QStringLiteral("C")).AsCurrency(), Currency(1250));
 }
 
-// A run of a file another run is importing right now leaves it alone.
+// A run of a file another run is importing right now leaves it alone; a run whose lock file cannot
+// be made (a folder stands at its path) says why, rather than blaming another program.
 TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
 {
     EcrireFichier(Entrees, Lignes("DUPONT"));
-    TRepriseImport autre(Temp, QStringLiteral("1"), Entrees);
-    EXPECT_THROW(Executer(), EFichierEnCoursImport);
+    {
+        TRepriseImport autre(Temp, QStringLiteral("1"), Entrees);
+        EXPECT_THROW(Executer(), EFichierEnCoursImport);
+        EXPECT_TRUE(Importes.isEmpty());
+        EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+        EXPECT_TRUE(QFile::exists(Entrees));
+    }
+    Empreinte = TRepriseImport::Empreinte(Entrees);
+    const QString verrou = QDir(RepertoireRun()).filePath(QStringLiteral("IMPORT.LCK"));
+    QFile::remove(verrou);
+    ASSERT_TRUE(QDir().mkpath(verrou));
+    Rapport.Lignes.clear();
+    EXPECT_THROW(Executer(), EInOutError);
     EXPECT_TRUE(Importes.isEmpty());
-    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
-    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_TRUE(Rapport.Lignes.filter(QStringLiteral("IMPORT.LCK")).size() == 1) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(Rapport.Lignes.filter(QStringLiteral("autre programme")).isEmpty()) << Rapport.Lignes.join(u'\n').toStdString();
 }
 
 // The records of earlier runs in the firm's Temp: one of a file of the same name and another content
@@ -428,6 +459,8 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         {"autre nom, ancienne", autre, ancienne, {QStringLiteral("INTEGRE;MARTIN")}, false, true, avertissement},
         {"autre nom, dossier du fichier", autre, QDateTime::currentDateTime().toString(Qt::ISODate),
          {QStringLiteral("INTEGRE;MARTIN"), QStringLiteral("DEBUT;dupont;1;2;3;4;5")}, true, true, QString()},
+        {"autre nom, arrêtée en mettant son fichier de côté", autre, QDateTime::currentDateTime().toString(Qt::ISODate),
+         {QStringLiteral("INTEGRE;DUPONT"), QStringLiteral("FIN")}, false, true, QString()},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -462,6 +495,52 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
         }
         QDir(dossier).removeRecursively();
     }
+}
+
+// A run stopped while it set its file aside, once the file was renamed (here its report fails at the
+// line that tells the name): every dossier was integrated, so the next file of that name is
+// imported rather than refused as the changed file of a stopped run.
+TEST_F(BoucleDossiers, UnArretPendantLaMiseDeCoteNeRetientPasLeFichierSuivant)
+{
+    EcrireFichier(Scratch.filePath(QStringLiteral("entrees.SAV")), "ancienne");
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    bool arrete = false;
+    Rapport.SurLigne = [&](const QString& Ligne) {
+        if (arrete || !Ligne.contains(QStringLiteral("le fichier d'entrées a été renommé"))) return;
+        arrete = true;
+        throw EInOutError(QStringLiteral("arrêt"));
+    };
+    EXPECT_THROW(Executer(), EInOutError);
+    Rapport.SurLigne = {};
+    ASSERT_TRUE(QFile::exists(Scratch.filePath(QStringLiteral("entrees_2.SAV"))));
+
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    Importes.clear();
+    EXPECT_NO_THROW(Executer());
+    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
+}
+
+// A run whose file could not be set aside after its last dossier (here a dangling link takes the
+// ".SAV" name, so the renaming fails) keeps its record: that file edited in place (lines added) is
+// refused, since its run would import the lines already imported a second time.
+TEST_F(BoucleDossiers, UnFichierNonMisDeCotePuisModifieEstRefuse)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    ASSERT_TRUE(QFile::link(Scratch.filePath(QStringLiteral("absent/x")), Scratch.filePath(QStringLiteral("entrees.SAV"))));
+    Executer();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    ASSERT_TRUE(QFile::exists(Entrees));
+    EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("n'a pas pu être renommé")).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+
+    QFile fichier(Entrees);
+    ASSERT_TRUE(fichier.open(QIODevice::Append));
+    fichier.write(Lignes("MARTIN"));
+    fichier.close();
+    Importes.clear();
+    EXPECT_THROW(Executer(), ERepriseEnAttente);
+    EXPECT_TRUE(Importes.isEmpty());
+    EXPECT_TRUE(QFile::exists(Entrees));
 }
 
 TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
@@ -522,6 +601,50 @@ TEST_F(BoucleDossiers, UneLigneIlliseableArreteLeTraitementAvantToutDossier)
     }
 }
 
+// An entries file that changes under the run (an export still being written): lines added while it
+// was split stop the run before any dossier; lines added while the dossiers were imported keep the
+// file under its name, and a run of the new content is refused rather than importing the first
+// lines a second time.
+TEST_F(BoucleDossiers, UnFichierModifiePendantLImportNEstPasMisDeCote)
+{
+    const auto ajouterMartin = [this] {
+        QFile fichier(Entrees);
+        ASSERT_TRUE(fichier.open(QIODevice::Append));
+        fichier.write(Lignes("MARTIN"));
+    };
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    Rapport.SurLigne = [&](const QString& Ligne) {
+        if (Ligne.startsWith(QStringLiteral("Traitement du fichier"))) ajouterMartin();
+    };
+    EXPECT_THROW(Executer(), Exception);
+    Rapport.SurLigne = {};
+    EXPECT_TRUE(Importes.isEmpty());
+    EXPECT_TRUE(Rapport.Lignes.filter(QStringLiteral("a été modifié pendant sa lecture")).size() == 1)
+        << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_TRUE(TRepriseImport::EnAttente(Temp, QStringLiteral("1")).empty());
+
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    Importes.clear();
+    PendantImport = [&](const QString& Dossier) {
+        if (Dossier == u"DUPONT") ajouterMartin();
+    };
+    Executer();
+    PendantImport = {};
+    EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_FALSE(QFile::exists(Scratch.filePath(QStringLiteral("entrees.SAV"))));
+    EXPECT_EQ(SansConclusion(Rapport.Lignes).filter(QStringLiteral("a été modifié pendant l'import")).size(), 1)
+        << Rapport.Lignes.join(u'\n').toStdString();
+
+    Importes.clear();
+    EXPECT_THROW(Executer(), ERepriseEnAttente);
+    EXPECT_TRUE(Importes.isEmpty());
+    EXPECT_TRUE(QFile::exists(Entrees));
+}
+
 TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)
 {
     EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
@@ -554,6 +677,90 @@ TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
     EXPECT_EQ(lancement.Importer(Scratch.filePath(QStringLiteral("absent.txt")), false, Rapport), 2);
     EXPECT_EQ(Cabinet->Scenario->Dialogues().last().Message,
               QStringLiteral("Le fichier d'importation n'existe pas !\r\n\"%1\"").arg(Scratch.filePath(QStringLiteral("absent.txt"))));
+}
+
+// A stopped run that cannot be abandoned (another program holds its folder, or its lock file cannot
+// be made) is not abandoned, says why, and the exit code says so even when it had integrated every
+// dossier it began.
+TEST_F(BoucleDossiers, UnAbandonImpossibleNeFinitPasEnSucces)
+{
+    const QString dossier = QDir(Temp).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
+    const QString verrou = QDir(dossier).filePath(QStringLiteral("IMPORT.LCK"));
+    const std::pair<bool, QString> cas[] = {{true, QStringLiteral("en cours dans un autre programme")},
+                                            {false, QStringLiteral("ne peut pas être créé")}};
+    for (const auto& [tenu, raison] : cas) {
+        SCOPED_TRACE(raison.toStdString());
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        EcrireFichier(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT")),
+                      (QStringList{QStringLiteral("EMPREINTE;00000000000000abcd"), QStringLiteral("FICHIER;") + Entrees,
+                                   QStringLiteral("NUMERO;12"), QStringLiteral("INTEGRE;MARTIN")})
+                          .join(u'\n')
+                          .toUtf8());
+        ZUBBddJetFichiers::TVerrou autre;
+        if (tenu)
+            ASSERT_TRUE(autre.PrendreFichierVerrou(verrou));
+        else
+            ASSERT_TRUE(QDir().mkpath(verrou));
+        Abandon = true;
+        Executer();
+        EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+        EXPECT_EQ(Rapport.Lignes.filter(raison).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+        EXPECT_TRUE(QFile::exists(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT"))));
+        autre.Liberer();
+        QDir(dossier).removeRecursively();
+    }
+}
+
+// An unattended run whose log can no longer be written during the run (here a folder takes the
+// file's place): its report is lost in part, so it does not end on success.
+TEST_F(BoucleDossiers, UnLogPerduPendantLImportNeFinitPasEnSucces)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    const QString log = Scratch.filePath(QStringLiteral("import.log"));
+    TLancementImport lancement;
+    lancement.ModeAuto = true;
+    lancement.FichierLog = log;
+    lancement.ImporterFichier = [&](const QString&, const TOrigineLignes&, TStringList&, bool, TAttente*, TBilanFichier&) {
+        EXPECT_TRUE(QFile::remove(log));
+        EXPECT_TRUE(QDir().mkpath(log));
+        return true;
+    };
+    Cabinet->Scenario->Repondre(mrOk);
+    EXPECT_EQ(lancement.Importer(Entrees, false, Rapport), TImportMultiDossier::SortieErreur);
+    ASSERT_FALSE(Cabinet->Scenario->Dialogues().isEmpty());
+    EXPECT_TRUE(Cabinet->Scenario->Dialogues().last().Message.contains(
+        QStringLiteral("n'a pas pu être écrit en entier dans le fichier log \"%1\"").arg(log)))
+        << Cabinet->Scenario->Dialogues().last().Message.toStdString();
+}
+
+// A run without a log or a window prints its report: a standard output that cannot be written
+// (here the full device) loses it, so the run does not end on success either.
+TEST_F(BoucleDossiers, UneSortieStandardPleineNeFinitPasEnSucces)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    TLancementImport lancement;
+    lancement.ImporterFichier = [](const QString&, const TOrigineLignes&, TStringList&, bool, TAttente*, TBilanFichier&) {
+        return true;
+    };
+    TRapportSortie sortie;
+    Cabinet->Scenario->Repondre(mrOk);
+    std::fflush(stdout);
+    const int ancienne = ::dup(STDOUT_FILENO);
+    const int pleine = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(pleine, 0);
+    ::dup2(pleine, STDOUT_FILENO);
+    const int code = lancement.Importer(Entrees, false, sortie);
+    std::fflush(stdout);
+    std::clearerr(stdout);
+    ::dup2(ancienne, STDOUT_FILENO);
+    ::close(ancienne);
+    ::close(pleine);
+    EXPECT_EQ(code, TImportMultiDossier::SortieErreur);
+    EXPECT_GT(sortie.LignesPerdues(), 0);
+    ASSERT_FALSE(Cabinet->Scenario->Dialogues().isEmpty());
+    EXPECT_TRUE(Cabinet->Scenario->Dialogues().last().Message.startsWith(
+        QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier (")))
+        << Cabinet->Scenario->Dialogues().last().Message.toStdString();
 }
 
 } // namespace

@@ -462,6 +462,21 @@ TEST(ImportProcessus, FichierAbsentOuLogManquantDonnentDeux)
     EXPECT_TRUE(sansLog.Erreurs.contains(QStringLiteral("Veuillez indiquer le chemin et nom du fichier Log !")))
         << sansLog.Erreurs.toStdString();
     EXPECT_TRUE(QFile::exists(entrees));
+
+    // A log that cannot be written (a folder stands at its path, which stops root too) is the
+    // run's whole report lost: nothing is imported rather than a success nobody can check.
+    const QString dossierLog = cabinet.Chemin(QStringLiteral("tmp"));
+    const TExecution logIllisible = cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"),
+                                                   QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
+                                                               QStringLiteral("/FICHIER_LOG=") + dossierLog}
+                                                       + cabinet.Parametres
+                                                       + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+    EXPECT_EQ(logIllisible.Code, 2);
+    EXPECT_TRUE(logIllisible.Erreurs.contains(QStringLiteral("Le fichier log \"%1\" ne peut pas être écrit").arg(dossierLog)))
+        << logIllisible.Erreurs.toStdString();
+    EXPECT_TRUE(QFile::exists(entrees));
+    EXPECT_EQ(Lignes(*cabinet.BaseDossier(QStringLiteral("DUPONT")), QStringLiteral("SELECT ECR_CODE FROM ECRITURE")),
+              QStringList());
 }
 
 } // namespace
