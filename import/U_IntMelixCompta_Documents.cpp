@@ -97,26 +97,41 @@ void TImportationComptaMelix::PremierPassageGED()
     }
 }
 
-void TImportationComptaMelix::ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur)
+namespace {
+
+// What links a filed document to the entry (or its line) of Generateur: at once, or added to
+// Annexes when given.
+template <class Generateur>
+std::function<void(const QString&, bool, int)> LienVers(Generateur& G, std::vector<std::function<void()>>* Annexes)
 {
-    const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
-    ClasserDocument(Ligne, Generateur.Ecriture(), derniere, false, [&Generateur](const QString& Code, bool Ligne, int Cible) {
-        if (Ligne)
-            Generateur.AjouterGEDLigneEcriture(Code, Cible, DossierPublieSurWeb(false));
+    return [&G, Annexes](const QString& Code, bool Ligne, int Cible) {
+        std::function<void()> lier = [&G, Code, Ligne, Cible] {
+            if (Ligne)
+                G.AjouterGEDLigneEcriture(Code, Cible, DossierPublieSurWeb(false));
+            else
+                G.AjouterGEDEcriture(Code, Cible, DossierPublieSurWeb(false));
+        };
+        if (Annexes)
+            Annexes->push_back(std::move(lier));
         else
-            Generateur.AjouterGEDEcriture(Code, Cible, DossierPublieSurWeb(false));
-    });
+            lier();
+    };
 }
 
-void TImportationComptaMelix::ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur)
+} // namespace
+
+void TImportationComptaMelix::ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur,
+                                              std::vector<std::function<void()>>* Annexes)
 {
     const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
-    ClasserDocument(Ligne, Generateur.LireEcritureHisto(), derniere, true, [&Generateur](const QString& Code, bool Ligne, int Cible) {
-        if (Ligne)
-            Generateur.AjouterGEDLigneEcriture(Code, Cible, DossierPublieSurWeb(false));
-        else
-            Generateur.AjouterGEDEcriture(Code, Cible, DossierPublieSurWeb(false));
-    });
+    ClasserDocument(Ligne, Generateur.Ecriture(), derniere, false, LienVers(Generateur, Annexes));
+}
+
+void TImportationComptaMelix::ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur,
+                                                   std::vector<std::function<void()>>* Annexes)
+{
+    const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
+    ClasserDocument(Ligne, Generateur.LireEcritureHisto(), derniere, true, LienVers(Generateur, Annexes));
 }
 
 void TImportationComptaMelix::ClasserDocument(const QString& Ligne, const TEcriture& Ecriture,

@@ -13,6 +13,7 @@
 #include "TexteNombre.h"
 #include "U_DossierImportation.h"
 #include "U_GenEcrGenerateur.h"
+#include "U_GenEcrHisto.h"
 #include "U_GenEcrLocal.h"
 #include "U_GenEcrListes.h"
 #include "U_IntMelixComptaValeurs.h"
@@ -171,15 +172,22 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
 {
     TDataModuleBDDCompta& module = DataModuleBDDCompta();
     OuvrirGroupeEcritures();
+    NoterApportsAvantEcriture();
     try {
         TZUBTransactionEcriture transaction(module.DatabaseD_COMPTA());
         ImporterEcritureDansBloc(Ligne, Historique);
         transaction.Valider();
     } catch (...) {
+        ReprendreApportsEcriture();
+        if (Historique)
+            RemplacerGenerateurHisto();
         // The rows the module's tables hold may have been rolled back: a row left pending by the
-        // failure is dropped and the tables are read again.
-        const std::vector<TZUBTable*> tables{&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(),
-                                             &module.TableJOURNAL(), &module.TableCOMPTE()};
+        // failure is dropped and the tables are read again (the parameters a URL or an invoice
+        // number set included).
+        std::vector<TZUBTable*> tables{&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(),
+                                       &module.TableJOURNAL(), &module.TableCOMPTE()};
+        if (module.TablePARAMETRE().Active())
+            tables.push_back(&module.TablePARAMETRE());
         for (TZUBTable* table : tables)
             if (table->State() == dsEdit || table->State() == dsInsert)
                 table->Cancel();
@@ -196,6 +204,48 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
         }
     }
     SynchroniserLot(Historique);
+}
+
+void TImportationComptaMelix::NoterApportsAvantEcriture()
+{
+    FApports.DerPieceAvant.reset();
+    FApports.Lettrages.clear();
+    FApports.NbLignesAnaN = NbLignesAnaN;
+    FApports.NbLignesAnaNm = NbLignesAnaNm;
+    FApports.NbCpt40 = NbCpt40;
+    FApports.NbCpt41 = NbCpt41;
+    FApports.LignesEcriture = FApports.LignesEcritureRefusees = 0;
+}
+
+// The entry is refused whole: what it gave the file's state goes with its rows. Its journal,
+// created by it, is gone, and its number would stop the end of the file; its lettering would make
+// a group whose other part stays look complete. Its lines not yet counted as refused are: the
+// entry's own error counts one of them when a report list is given.
+void TImportationComptaMelix::ReprendreApportsEcriture()
+{
+    if (FApports.DerPieceAvant)
+        DerPiece.SetValues(FApports.DerPieceAvant->first, FApports.DerPieceAvant->second);
+    for (const auto& [cle, montant] : FApports.Lettrages)
+        DictSoldeLettrage[cle] -= montant;
+    NbLignesAnaN = FApports.NbLignesAnaN;
+    NbLignesAnaNm = FApports.NbLignesAnaNm;
+    NbCpt40 = FApports.NbCpt40;
+    NbCpt41 = FApports.NbCpt41;
+    FLignesEcartees += std::max(0, FApports.LignesEcriture - FApports.LignesEcritureRefusees - (FErreurs ? 1 : 0));
+    FApports = {};
+}
+
+// A history entry written to the base and refused whole: the generator's own tables still hold
+// the rows the rollback took back, whose keys the next entry is given again; it would be refused
+// as a duplicate. The next entries go through a new generator.
+void TImportationComptaMelix::RemplacerGenerateurHisto()
+{
+    if (!dynamic_cast<TGenererEcritureHisto*>(GE_Histo.get()))
+        return;
+    auto nouveau = std::make_unique<TGenererEcritureHisto>();
+    nouveau->SetNumeroImport(FNumeroImport);
+    FHistosRemplaces.push_back(std::move(GE_Histo));
+    GE_Histo = std::move(nouveau);
 }
 
 // Entries built in memory write only the rows they create (a journal, an account, a parameter),
@@ -278,11 +328,16 @@ void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
         if (Ligne.startsWith(u'3'))
             break;
         e.DerniereLigne = NumLgn;
+        const bool ligneEcriture = !Ligne.isEmpty() && !QStringView(u"EGLU").contains(Ligne.at(0));
+        if (ligneEcriture)
+            ++FApports.LignesEcriture;
         try {
             TraiterLigneEcriture(Ligne, e);
         } catch (const std::exception& erreur) {
             const QString message = MessageException(erreur);
             ++FNbLgnErreur;
+            if (ligneEcriture)
+                ++FApports.LignesEcritureRefusees;
             ListeErr.Add(LieuLigne(NumLgn) + QStringLiteral(": ") + message);
             ZUBLog::Signaler(LieuLigne(NumLgn) + u':' + message);
             ZUBLog::Signaler(Ligne);
@@ -505,9 +560,9 @@ void TImportationComptaMelix::TraiterLigneEcriture(const QString& Ligne, TEcritu
             PremierPassageGED();
         if (TypeGOk || DataModuleBDDCommun().ModeAccesClient()) {
             if (E.Historique)
-                ImporterLienGEDHisto(Ligne, *GE_Histo);
+                ImporterLienGEDHisto(Ligne, *GE_Histo, &E.Annexes);
             else
-                ImporterLienGED(Ligne, *E.Generateur);
+                ImporterLienGED(Ligne, *E.Generateur, &E.Annexes);
         }
         return;
     case u'U': ImporterUrl(Ligne, E); return;
@@ -610,17 +665,6 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     const QString facture = Champ(Ligne, Type2("INT_FACT"));
     if (!facture.isEmpty())
         ModifierParametre(QStringLiteral("PAR_NUM_FACT"), QStringLiteral("O"));
-    // The journal's last document number only grows: a number already noted for the entry is not
-    // looked at again (the lines of an entry mostly share theirs).
-    if (!E.Historique && Piece != E.NumeroNote && NumeroIncrementable(Piece)) {
-        if (!E.DerPieceJournal)
-            E.DerPieceJournal = DerPiece.Values(E.Journal);
-        if (Piece > *E.DerPieceJournal) {
-            DerPiece.SetValues(E.Journal, Piece);
-            E.DerPieceJournal = Piece;
-        }
-        E.NumeroNote = Piece;
-    }
     const QString lib2 = ChampNonVide(Ligne, Type2("INT_LIB2"));
     const QString libelle = Renseigne(lib2) ? lib2 : Champ(Ligne, Type2("INT_LIB"));
     bool partiel = false;
@@ -637,6 +681,9 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         if (!TryEncodeDate(annee, mois, NbJoursDansMois(mois, annee), rapprochement))
             throw EGestion(QStringLiteral("La date de rapprochement \"%1\" n'existe pas !").arg(rapDor));
     }
+    // The due date is read before the line is added: a line whose due date is not a date is left
+    // out whole, never booked without it.
+    const TDateTime echeance = EcheanceLigne(Ligne);
     TDateTime anciennete = 0;
     if (const QStringView ancien = ChampBrut(Ligne, Type2("INT_ANCIEN")); !ancien.isEmpty() && ancien != u"0000")
         anciennete = DateDebutExercice() - StrToInt(Champ(Ligne, Type2("INT_ANCIEN")).trimmed());
@@ -682,8 +729,43 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
                        dateTVA, QString(), partiel, libre1, libre2, quantite2, unite2, dateLettrage,
                        E.InfosEIC->LEInfosEIC(), -1);
     }
-    ApresAjoutLigne(Ligne, E, regl, lettrage, partiel);
+    NoterNumeroPiece(E, Piece);
+    ApresAjoutLigne(Ligne, E, regl, lettrage, partiel, echeance);
     ReporterBordereau(Ligne, E);
+}
+
+// The journal's last document number only grows: a number already noted for the entry is not
+// looked at again (the lines of an entry mostly share theirs). Noted once the line is added: a
+// line left out gives no number.
+void TImportationComptaMelix::NoterNumeroPiece(TEcritureEnCours& E, const QString& Piece)
+{
+    if (E.Historique || Piece == E.NumeroNote || !NumeroIncrementable(Piece))
+        return;
+    if (!E.DerPieceJournal)
+        E.DerPieceJournal = DerPiece.Values(E.Journal);
+    if (Piece > *E.DerPieceJournal) {
+        if (!FApports.DerPieceAvant)
+            FApports.DerPieceAvant = std::pair{E.Journal, *E.DerPieceJournal};
+        DerPiece.SetValues(E.Journal, Piece);
+        E.DerPieceJournal = Piece;
+    }
+    E.NumeroNote = Piece;
+}
+
+// The due date INT_ECH of a general line, 0 when it has none (blank or zeros).
+TDateTime TImportationComptaMelix::EcheanceLigne(const QString& Ligne)
+{
+    const QStringView brut = ChampBrut(Ligne, Type2("INT_ECH"));
+    if (brut.isEmpty() || brut == u"000000")
+        return 0;
+    int a, m, j;
+    // A value that is not a date is refused in the words of its OEM reading.
+    if (!DateAAMMJJLue(brut, a, m, j))
+        LireDateAAMMJJ(Champ(Ligne, Type2("INT_ECH")), a, m, j);
+    TDateTime date = 0;
+    if (!TryEncodeDate(a, m, j, date))
+        throw EGestion(QStringLiteral("La date d'échéance \"%1\" n'existe pas !").arg(Champ(Ligne, Type2("INT_ECH"))));
+    return date;
 }
 
 QString TImportationComptaMelix::LettrageLigne(const QString& Ligne, bool& Partiel)
@@ -733,7 +815,7 @@ double TImportationComptaMelix::TauxLigne(const QString& Ligne, const TEcritureE
 // What follows a general line once added: its due date, VAT on receipts, analytic fields and
 // lettering group.
 void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnCours& E, QChar Reglement,
-                                              const QString& Lettrage, bool Partiel)
+                                              const QString& Lettrage, bool Partiel, TDateTime Echeance)
 {
     IGenererEcriture& g = *E.Generateur;
     const QChar premier = E.Compte.isEmpty() ? QChar() : E.Compte.at(0);
@@ -743,21 +825,19 @@ void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnC
                                                                         : QChar(u'G');
     if (!E.Historique && E.Nature == 3 && (SaisieEncaissementClient() || SaisieEncaissementFournisseur()))
         RepartirTVAEncaissement(CompteAvantConversionDe(Champ(Ligne, Type2("INT_CPT"))), E);
-    const QStringView echeance = ChampBrut(Ligne, Type2("INT_ECH"));
-    if (!echeance.isEmpty() && echeance != u"000000") {
-        int a, m, j;
-        // A value that is not a date is refused in the words of its OEM reading.
-        if (!DateAAMMJJLue(echeance, a, m, j))
-            LireDateAAMMJJ(Champ(Ligne, Type2("INT_ECH")), a, m, j);
-        g.AjouterEcheance(g.NbLignes() - 1, EncodeDate(a, m, j),
-                          MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0, 0, 0, Reglement, false);
-    }
+    if (Echeance != 0)
+        g.AjouterEcheance(g.NbLignes() - 1, Echeance, MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0,
+                          0, 0, Reglement, false);
     if (!ChampBrut(Ligne, Type2("INT_ANA1")).isEmpty()) {
         ImporterLigneAnalytique(QStringLiteral("X"), E.Jour, Ligne, E);
         E.SauterAnalytique = true;
     }
-    if (!Lettrage.isEmpty() && !E.Historique && !Partiel)
-        DictSoldeLettrage[E.Compte + QStringLiteral("£¤") + Lettrage] += g.ObtenirSoldePivot();
+    if (!Lettrage.isEmpty() && !E.Historique && !Partiel) {
+        const QString cle = E.Compte + QStringLiteral("£¤") + Lettrage;
+        const Currency solde = g.ObtenirSoldePivot();
+        DictSoldeLettrage[cle] += solde;
+        FApports.Lettrages.emplace_back(cle, solde);
+    }
     ++NbLigIN;
 }
 
@@ -788,6 +868,8 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
         throw EGestion(QStringLiteral("L'écriture du journal %1 n'a pas pu être validée (code %2), elle n'est pas importée !")
                            .arg(E.Journal, QString::number(int(resultat))));
     }
+    for (const std::function<void()>& annexe : E.Annexes)
+        annexe();
     if (equilibree) {
         ++NbLgnEquilibrage;
         // The lines the balancing line was added to, and where, for the user to check them.

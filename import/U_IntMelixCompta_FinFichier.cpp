@@ -210,6 +210,12 @@ void TImportationComptaMelix::EcrireFilesAttente()
         GE_NetNp1->ValiderLiensGED();
         GE_NetNp1->ValiderRepartTVA(-1, tedEncaissement);
     }
+    for (const std::unique_ptr<IGenererEcritureHisto>& histo : FHistosRemplaces) {
+        histo->ValiderInfosEcriture();
+        histo->ValiderUrls();
+        histo->ValiderNotes();
+        histo->ValiderLiensGED();
+    }
     if (GE_Histo) {
         GE_Histo->ValiderInfosEcriture();
         GE_Histo->ValiderUrls();
@@ -218,6 +224,7 @@ void TImportationComptaMelix::EcrireFilesAttente()
     }
     GE_NetNp1.reset();
     GE_Histo.reset();
+    FHistosRemplaces.clear();
     ExecuterRequetes(AliasBDDDossierCompta, ListeInsertRegroupement);
     ExecuterRequetes(AliasBDDDossierCompta, ListeInsertUnite);
     ExecuterRequetes(AliasBDDDossierCompta, ListeInsertSecAna);

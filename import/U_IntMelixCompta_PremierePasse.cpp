@@ -249,6 +249,7 @@ bool TImportationComptaMelix::BalanceMarqueeEnBase()
 
 void TImportationComptaMelix::CreerGenerateurs()
 {
+    FHistosRemplaces.clear();
     if (DataModuleBDDCommun().GenerationEcritureLocale()) {
         // Built in memory, written in bulk at the end of the file (and by batches on the way).
         auto netNp1 = std::make_unique<TGenererEcritureLocale>(tmgeMultiEcriture);

@@ -15,6 +15,7 @@
 #include "U_ZUBBdd.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 #include <type_traits>
@@ -218,6 +219,21 @@ TYPED_TEST(ImportFichier, LigneAUneDateInexistanteSignalee)
     this->VerifierCoherence();
 }
 
+// A line whose due date is not a date (29/02 of a year that has none, a letter among the digits)
+// is left out whole, as its report says: it is not booked without its due date.
+TYPED_TEST(ImportFichier, LigneAEcheanceInexistanteLaisseeDeCote)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("VE", "240310", "G411000", "0", "12000", {{"INT_ECH", QStringLiteral("230229")}}),
+                           L2("VE", "240310", "G411000", "0", "3000", {{"INT_ECH", QStringLiteral("2404A1")}}),
+                           L2("VE", "240310", "G706000", "1", "15000"), QStringLiteral("3")});
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"VE|2024|3|10|471|150|0", "VE|2024|3|10|706000|0|150"}))
+        << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne [23]: "))).size(), 2) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
+    this->VerifierCoherence();
+}
+
 // An entry none of whose lines could be added leaves nothing behind, or a line alone that
 // cannot stand as an entry: no header without its lines.
 TYPED_TEST(ImportFichier, EcritureSansLigneValideRetiree)
@@ -249,6 +265,40 @@ TYPED_TEST(ImportFichier, EcritureEcriteEnUneTransaction)
     this->VerifierCoherence();
 }
 
+// An entry refused whole takes back what it gave the rest of the file: the journal it created
+// and its last document number (the end of the file runs), its part of a lettering group (the
+// partner line left alone loses its lettering), its note and URL (never put on the next entry),
+// and every one of its lines counts as refused.
+TYPED_TEST(ImportFichier, EcritureRefuseeNeLaisseRienAuFichier)
+{
+    Refuser471(this->FContexteSuite, true);
+    this->ImporterFichier({QStringLiteral("1"),
+                           L2("NV", "240310", "G411000", "0", "12000",
+                              {{"INT_LET_CODE", QStringLiteral("AA")}, {"INT_PIE", QStringLiteral("P99")}}),
+                           L2("NV", "240310", "G706000", "1", "11000", {{"INT_PIE", QStringLiteral("P99")}}),
+                           Enregistrement(COMPTA_ENREG_TYPE_L, {{"INL_EL", QStringLiteral("E")}, {"INL_NOTE", QStringLiteral("Note refusée")}}),
+                           Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")}, {"INU_URL", QStringLiteral("http://refusee")}}),
+                           L2("NV", "240310", "G706000", "1", "500", {{"INT_PIE", QStringLiteral("P99")}}),
+                           QStringLiteral("3"),
+                           L2("BQ", "240320", "G411000", "1", "12000", {{"INT_LET_CODE", QStringLiteral("AA")}}),
+                           L2("BQ", "240320", "G512000", "0", "12000"), QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    const std::string texte = rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, LE_LET FROM LIGNE_ECRITURE ORDER BY CPT_CODE")),
+              (QStringList{"411000|", "512000|"}))
+        << texte;
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_NOTE, ECR_URL FROM ECRITURE")), QStringList{"|"}) << texte;
+    EXPECT_EQ(this->Compter(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE = 'NV'")), 0);
+    EXPECT_EQ(rapport.filter(QStringLiteral("refus du 471")).size(), 1) << texte;
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Il manque une partie du lettrage pour le compte \"411000\" groupe \"AA\" !")))
+        << texte;
+    EXPECT_TRUE(this->Import->Echec().isEmpty()) << this->Import->Echec().toStdString();
+    EXPECT_EQ(this->Import->LignesRefusees(), 3) << texte;
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("N"));
+    this->VerifierCoherence();
+}
+
 // Built in memory, entries write only what they create, grouped on files: an entry refused once
 // it has created its journal takes the journal back with it, and the next entry's journal stays.
 TYPED_TEST(ImportFichier, EcritureEnMemoireRefuseeAvecCeQuElleACree)
@@ -267,6 +317,33 @@ TYPED_TEST(ImportFichier, EcritureEnMemoireRefuseeAvecCeQuElleACree)
     EXPECT_EQ(this->Compter(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE = 'N2'")), 1);
     EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1) << rapport.toStdString();
     this->VerifierCoherence();
+}
+
+// A history entry refused whole (its balancing account refused by the base) leaves none of its
+// rows and no URL; the next history entry is imported.
+TYPED_TEST(ImportFichier, EcritureHistoriqueRefuseeRetiree)
+{
+    auto h = [](const char* Compte, const char* Sens, const char* Montant) {
+        QString ligne = L2("OD", "230615", Compte, Sens, Montant);
+        ligne[0] = u'H';
+        return ligne;
+    };
+    Refuser471(this->FContexteSuite, true, QStringLiteral("COMPTE"));
+    this->ImporterFichier({QStringLiteral("1"), h("G606100", "0", "10000"), h("G512000", "1", "9000"),
+                           Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")},
+                                                                {"INU_URL", QStringLiteral("http://refusee")}}),
+                           QStringLiteral("3"), h("G606100", "0", "4000"), h("G512000", "1", "4000"),
+                           Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")},
+                                                                {"INU_URL", QStringLiteral("http://bonne")}}),
+                           QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HLE_DEB_ORG, HLE_CRE_ORG FROM HISTO_LIGNE_ECRITURE ORDER BY CPT_CODE")),
+              (QStringList{"512000|0|40", "606100|40|0"}))
+        << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT HE_URL FROM HISTO_ECRITURE")), QStringList{"http://bonne"});
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne"))).size(), 1) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(rapport.filter(QStringLiteral("refus du 471")).size(), 1) << rapport.join(u'\n').toStdString();
 }
 
 // Reconciliation records write their history headers and lines together: when a line is refused,
