@@ -802,10 +802,19 @@ double TImportationComptaMelix::TauxLigne(const QString& Ligne, const TEcritureE
 {
     if (E.Devise == u'E')
         return 1.0;
-    QString texte = Champ(Ligne, Type2("INT_TAUX")).trimmed();
-    if (!texte.isEmpty()) {
+    const QString lu = Champ(Ligne, Type2("INT_TAUX")).trimmed();
+    if (!lu.isEmpty()) {
+        QString texte = lu;
         texte.replace(u',', u'.');
-        return texte.contains(u'.') ? texte.toDouble() : StrToCurr(ConvertirNombreSigne(texte)).ToDouble() / 100000.0;
+        if (!texte.contains(u'.'))
+            return StrToCurr(ConvertirNombreSigne(texte)).ToDouble() / 100000.0;
+        // Digits around one separator; any other text (two separators, an exponent, a letter) is
+        // refused with its line rather than read as a rate of 0.
+        const bool nombre = texte.count(u'.') == 1 && texte.size() > 1
+                            && std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c == u'.' || (c >= u'0' && c <= u'9'); });
+        if (!nombre)
+            throw EGestion(QStringLiteral("Le taux \"%1\" n'est pas un nombre !").arg(lu));
+        return texte.toDouble();
     }
     TDateTime date = 0;
     TryEncodeDate(E.Annee, E.Mois, Jour, date);

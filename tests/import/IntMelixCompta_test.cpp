@@ -234,6 +234,24 @@ TYPED_TEST(ImportFichier, LigneAEcheanceInexistanteLaisseeDeCote)
     this->VerifierCoherence();
 }
 
+// A rate that is not a number (two separators, an exponent, a letter) refuses its line with a
+// report, never read as a rate of 0; the entry is balanced on 471 without it.
+TYPED_TEST(ImportFichier, TauxIllisibleRefuse)
+{
+    for (const char* taux : {"0,8,1", "1.5e2", "0,8x"}) {
+        SCOPED_TRACE(taux);
+        this->CompteRendu.Clear();
+        this->ImporterFichier({QStringLiteral("1"),
+                               L2("AC", "240420", "G606100", "0", "10000", {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", QStringLiteral("0,8")}}),
+                               L2("AC", "240420", "G401000", "1", "10000", {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", QString::fromLatin1(taux)}}),
+                               QStringLiteral("3")});
+        const QStringList rapport = this->CompteRendu.ToStringList();
+        EXPECT_EQ(rapport.filter(QStringLiteral("ligne 3: Le taux")).size(), 1) << rapport.join(u'\n').toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '401000'")), 0);
+        this->VerifierCoherence();
+    }
+}
+
 // An entry none of whose lines could be added leaves nothing behind, or a line alone that
 // cannot stand as an entry: no header without its lines.
 TYPED_TEST(ImportFichier, EcritureSansLigneValideRetiree)
