@@ -310,9 +310,11 @@ protected:
     // access), or the portal's exchange service (client access, origin "ZEQ").
     enum class TRouteDocument { Plateforme, Panier, Echange };
     // The document filed by its road and linked to the entry (Code of the entry for "E") or to its
-    // last line (Code of the line for "L").
+    // last line (Code of the line for "L"); the file filed is deleted when asked, at once or,
+    // Annexes given, with the links once the entry is validated.
     void ClasserDocument(const QString& Ligne, const TEcriture& Ecriture, const TLigneEcriture& DerniereLigne, bool Historique,
-                         const std::function<void(const QString&, bool, int)>& Lier);
+                         const std::function<void(const QString&, bool, int)>& Lier,
+                         std::vector<std::function<void()>>* Annexes);
     // The store's identifier of a document filed, or to file; empty (with its report line) when it
     // could not be filed.
     QString IdentifiantDocumentGed(const QString& Chemin, const QString& NomDocument, int Plan, const QString& DateDocument,

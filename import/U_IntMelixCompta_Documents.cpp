@@ -124,19 +124,20 @@ void TImportationComptaMelix::ImporterLienGED(const QString& Ligne, IGenererEcri
                                               std::vector<std::function<void()>>* Annexes)
 {
     const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
-    ClasserDocument(Ligne, Generateur.Ecriture(), derniere, false, LienVers(Generateur, Annexes));
+    ClasserDocument(Ligne, Generateur.Ecriture(), derniere, false, LienVers(Generateur, Annexes), Annexes);
 }
 
 void TImportationComptaMelix::ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur,
                                                    std::vector<std::function<void()>>* Annexes)
 {
     const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
-    ClasserDocument(Ligne, Generateur.LireEcritureHisto(), derniere, true, LienVers(Generateur, Annexes));
+    ClasserDocument(Ligne, Generateur.LireEcritureHisto(), derniere, true, LienVers(Generateur, Annexes), Annexes);
 }
 
 void TImportationComptaMelix::ClasserDocument(const QString& Ligne, const TEcriture& Ecriture,
                                               const TLigneEcriture& DerniereLigne, bool Historique,
-                                              const std::function<void(const QString&, bool, int)>& Lier)
+                                              const std::function<void(const QString&, bool, int)>& Lier,
+                                              std::vector<std::function<void()>>* Annexes)
 {
     const QString el = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_EL")).trimmed();
     const QString piece = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_PIECE")).trimmed();
@@ -222,8 +223,14 @@ void TImportationComptaMelix::ClasserDocument(const QString& Ligne, const TEcrit
         Lier(QStringLiteral("GED;") + identifiant, false, Ecriture.ECR_CODE);
     else if (el == u"L")
         Lier(QStringLiteral("GED;") + identifiant, true, DerniereLigne.LE_CODE);
-    if (FEffacementDocGED && route != TRouteDocument::Echange)
-        QFile::remove(CheminWindows::VersLocal(chemin));
+    // The file goes with the entry's links: an entry refused whole keeps it for the next import.
+    if (FEffacementDocGED && route != TRouteDocument::Echange) {
+        std::function<void()> effacer = [local = CheminWindows::VersLocal(chemin)] { QFile::remove(local); };
+        if (Annexes)
+            Annexes->push_back(std::move(effacer));
+        else
+            effacer();
+    }
 }
 
 void TImportationComptaMelix::SignalerDocumentIntrouvable(const QString& NomDocument, const QString& Chemin)

@@ -128,6 +128,36 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
     this->VerifierCoherence();
 }
 
+// Documents to delete once filed: the file of an entry refused whole stays on disk, that of an
+// entry imported goes.
+TYPED_TEST(Documents, DocumentDUneEcritureRefuseeGarde)
+{
+    this->PlateformeAvecGed();
+    QTemporaryDir pieces;
+    const QString refusee = pieces.filePath(QStringLiteral("refusee.pdf")), importee = pieces.filePath(QStringLiteral("importee.pdf"));
+    for (const QString& chemin : {refusee, importee}) {
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("%PDF");
+    }
+    const auto ligne = [](const char* Jour, const char* Compte, const char* Sens, const char* Montant) {
+        return Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QStringLiteral("OD")}, {"INT_DAT", QString::fromLatin1(Jour)},
+                                                    {"INT_CPT", QString::fromLatin1(Compte)}, {"INT_DC", QString::fromLatin1(Sens)},
+                                                    {"INT_MT", QString::fromLatin1(Montant)}});
+    };
+    Refuser471(this->FContexteSuite, true);
+    this->Import->SetEffacementDocGED(true);
+    this->ImporterFichier({QStringLiteral("1"), ligne("240315", "G606100", "0", "12000"), ligne("240315", "G401000", "1", "10000"),
+                           this->LigneG(refusee, "E", "7"), QStringLiteral("3"), ligne("240316", "G606100", "0", "500"),
+                           ligne("240316", "G401000", "1", "500"), this->LigneG(importee, "E", "7"), QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    ParametrageCommun().UqaClientSQLServeur.clear();
+    DefinirBibliothequeUqaClient(nullptr);
+    EXPECT_TRUE(QFile::exists(refusee)) << this->CompteRendu.Text().toStdString();
+    EXPECT_FALSE(QFile::exists(importee));
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_GED FROM ECRITURE")), QStringList{"GED;2"});
+}
+
 TYPED_TEST(Documents, UnFichierSansDossierEstCherchePuisDansLaRacineDesDossiers)
 {
     this->PlateformeAvecGed();
