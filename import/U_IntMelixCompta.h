@@ -207,6 +207,7 @@ protected:
         int NbLignesAnaN = 0, NbLignesAnaNm = 0, NbCpt40 = 0, NbCpt41 = 0;
         int LignesEcriture = 0;   // entry lines read (not due dates, notes, URLs or documents)
         int LignesEcritureRefusees = 0;   // of which refused by their own error, counted already
+        bool Demarree = false;   // the generator was asked to start the entry
     };
     TApportsEcriture FApports;
     void NoterApportsAvantEcriture();

@@ -178,9 +178,10 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
         ImporterEcritureDansBloc(Ligne, Historique);
         transaction.Valider();
     } catch (...) {
-        ReprendreApportsEcriture();
-        if (Historique)
+        // Only a history entry the generator started may leave rows in its tables.
+        if (Historique && FApports.Demarree)
             RemplacerGenerateurHisto();
+        ReprendreApportsEcriture();
         // The rows the module's tables hold may have been rolled back: a row left pending by the
         // failure is dropped and the tables are read again (the parameters a URL or an invoice
         // number set included).
@@ -215,6 +216,7 @@ void TImportationComptaMelix::NoterApportsAvantEcriture()
     FApports.NbCpt40 = NbCpt40;
     FApports.NbCpt41 = NbCpt41;
     FApports.LignesEcriture = FApports.LignesEcritureRefusees = 0;
+    FApports.Demarree = false;
 }
 
 // The entry is refused whole: what it gave the file's state goes with its rows. Its journal,
@@ -525,6 +527,7 @@ bool TImportationComptaMelix::EcritureRefusee(const QString& Ligne, const TEcrit
 void TImportationComptaMelix::DemarrerEcriture(const QString& Ligne, TEcritureEnCours& E)
 {
     IGenererEcriture& g = *E.Generateur;
+    FApports.Demarree = true;
     {
         TTraceSuspendue trace;
         g.InitEcriture(E.Annee, static_cast<quint8>(E.Mois), E.Devise, E.Journal, E.Extourne, E.Reference,
