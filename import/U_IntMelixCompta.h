@@ -193,11 +193,17 @@ protected:
         // the generator queues them by the entry's key, which a refused entry gives back to the
         // next one on some engines.
         std::vector<std::function<void()>> Annexes;
+        int LignesAjoutees = 0;   // lines handed to the generator
         TEcritureEnCours();
         ~TEcritureEnCours();
     };
     void ImporterEcriture(QString& Ligne, bool Historique);
-    void ImporterEcritureDansBloc(QString& Ligne, bool Historique);
+    // False when what the entry wrote is to be rolled back without a word (a history entry none
+    // of whose lines could be added: each was reported).
+    bool ImporterEcritureDansBloc(QString& Ligne, bool Historique);
+    // After the entry's transaction was rolled back: the importer's state and the module's tables
+    // follow; a refusal (Signalee) counts the entry's lines as refused.
+    void AbandonnerEcriture(bool Historique, bool Signalee);
     // What the entry being imported gave the file's own state, taken back when the entry is
     // refused whole (its rows are rolled back): the journal's last document number, its part of
     // the lettering groups, the counters of the report, and its lines still to count as refused.
@@ -211,7 +217,7 @@ protected:
     };
     TApportsEcriture FApports;
     void NoterApportsAvantEcriture();
-    void ReprendreApportsEcriture();
+    void ReprendreApportsEcriture(bool Signalee);
     int FTailleLotSynchronisation = 150000;
     void SynchroniserLot(bool Historique);
     // Entries are committed by groups (each entry still whole alone): a commit of a dossier file
@@ -252,7 +258,7 @@ protected:
     // The suspense account of the lines the import adds itself, created when missing the way the
     // generators create a line's account.
     void CreerCompteAttente(IGenererEcriture& Generateur, const QString& Code, const QString& Libelle);
-    void CloreEcriture(TEcritureEnCours& E);
+    bool CloreEcriture(TEcritureEnCours& E);
     bool Equilibrer(const TEcritureEnCours& E);
     // INT_LONG_MT when given and not zero, else INT_MT, in cents.
     Currency MontantLigne(const QString& Ligne) const;

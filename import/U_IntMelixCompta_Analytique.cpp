@@ -161,6 +161,7 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
                        Champ(Ligne, Type2("INT_PIE")), Champ(Ligne, Type2("INT_FACT")),
                        Champ(Ligne, Type2("INT_LIB")), debit, credit, compte, QString(), 1.0, 0, u'R', Currency(),
                        QString(), QString(), QString(), false, Currency(), QString(), QString());
+        ++E.LignesAjoutees;
     }
 
     if (Ligne.startsWith(u'H')) {

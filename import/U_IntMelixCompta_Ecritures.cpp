@@ -170,30 +170,21 @@ Currency TImportationComptaMelix::MontantLigne(const QString& Ligne) const
 // that do not balance.
 void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
 {
-    TDataModuleBDDCompta& module = DataModuleBDDCompta();
     OuvrirGroupeEcritures();
     NoterApportsAvantEcriture();
+    bool aGarder = false;
     try {
-        TZUBTransactionEcriture transaction(module.DatabaseD_COMPTA());
-        ImporterEcritureDansBloc(Ligne, Historique);
-        transaction.Valider();
+        TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+        aGarder = ImporterEcritureDansBloc(Ligne, Historique);
+        if (aGarder)
+            transaction.Valider();
     } catch (...) {
-        // Only a history entry the generator started may leave rows in its tables.
-        if (Historique && FApports.Demarree)
-            RemplacerGenerateurHisto();
-        ReprendreApportsEcriture();
-        // The rows the module's tables hold may have been rolled back: a row left pending by the
-        // failure is dropped and the tables are read again (the parameters a URL or an invoice
-        // number set included).
-        std::vector<TZUBTable*> tables{&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(),
-                                       &module.TableJOURNAL(), &module.TableCOMPTE()};
-        if (module.TablePARAMETRE().Active())
-            tables.push_back(&module.TablePARAMETRE());
-        for (TZUBTable* table : tables)
-            if (table->State() == dsEdit || table->State() == dsInsert)
-                table->Cancel();
-        ZUBBdd::RafraichirTables(tables);
+        AbandonnerEcriture(Historique, true);
         throw;
+    }
+    if (!aGarder) {
+        AbandonnerEcriture(Historique, false);
+        return;
     }
     if (FGroupeEcrituresOuvert && ++FEcrituresGroupees >= TailleGroupeEcritures) {
         // The group holds the entries of many lines already counted as imported: its commit
@@ -205,6 +196,26 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
         }
     }
     SynchroniserLot(Historique);
+}
+
+void TImportationComptaMelix::AbandonnerEcriture(bool Historique, bool Signalee)
+{
+    // Only a history entry the generator started may leave rows in its tables.
+    if (Historique && FApports.Demarree)
+        RemplacerGenerateurHisto();
+    ReprendreApportsEcriture(Signalee);
+    // The rows the module's tables hold may have been rolled back: a row left pending by the
+    // failure is dropped and the tables are read again (the parameters a URL or an invoice number
+    // set included).
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    std::vector<TZUBTable*> tables{&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(), &module.TableJOURNAL(),
+                                   &module.TableCOMPTE()};
+    if (module.TablePARAMETRE().Active())
+        tables.push_back(&module.TablePARAMETRE());
+    for (TZUBTable* table : tables)
+        if (table->State() == dsEdit || table->State() == dsInsert)
+            table->Cancel();
+    ZUBBdd::RafraichirTables(tables);
 }
 
 void TImportationComptaMelix::NoterApportsAvantEcriture()
@@ -221,9 +232,9 @@ void TImportationComptaMelix::NoterApportsAvantEcriture()
 
 // The entry is refused whole: what it gave the file's state goes with its rows. Its journal,
 // created by it, is gone, and its number would stop the end of the file; its lettering would make
-// a group whose other part stays look complete. Its lines not yet counted as refused are: the
-// entry's own error counts one of them when a report list is given.
-void TImportationComptaMelix::ReprendreApportsEcriture()
+// a group whose other part stays look complete. A refused entry's lines not yet counted as
+// refused are: the entry's own error counts one of them when a report list is given.
+void TImportationComptaMelix::ReprendreApportsEcriture(bool Signalee)
 {
     if (FApports.DerPieceAvant)
         DerPiece.SetValues(FApports.DerPieceAvant->first, FApports.DerPieceAvant->second);
@@ -233,7 +244,8 @@ void TImportationComptaMelix::ReprendreApportsEcriture()
     NbLignesAnaNm = FApports.NbLignesAnaNm;
     NbCpt40 = FApports.NbCpt40;
     NbCpt41 = FApports.NbCpt41;
-    FLignesEcartees += std::max(0, FApports.LignesEcriture - FApports.LignesEcritureRefusees - (FErreurs ? 1 : 0));
+    if (Signalee)
+        FLignesEcartees += std::max(0, FApports.LignesEcriture - FApports.LignesEcritureRefusees - (FErreurs ? 1 : 0));
     FApports = {};
 }
 
@@ -306,7 +318,7 @@ void TImportationComptaMelix::SynchroniserLot(bool Historique)
     NbEcr = 0;
 }
 
-void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Historique)
+bool TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Historique)
 {
     TEcritureEnCours e;
     e.Historique = Historique;
@@ -325,7 +337,7 @@ void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
     } retrait{Historique ? nullptr : GE_NetNp1.get()};
     e.PremiereLigne = NumLgn;
     if (!OuvrirEcriture(Ligne, e))
-        return;
+        return true;
     for (;;) {
         if (Ligne.startsWith(u'3'))
             break;
@@ -352,8 +364,9 @@ void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
     }
     // A failure of the closing is the entry's, which the report names by its lines.
     RecordEnCours = {e.PremiereLigne, e.DerniereLigne};
-    CloreEcriture(e);
+    const bool aGarder = CloreEcriture(e);
     RecordEnCours = {};
+    return aGarder;
 }
 
 bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E)
@@ -732,6 +745,7 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
                        dateTVA, QString(), partiel, libre1, libre2, quantite2, unite2, dateLettrage,
                        E.InfosEIC->LEInfosEIC(), -1);
     }
+    ++E.LignesAjoutees;
     NoterNumeroPiece(E, Piece);
     ApresAjoutLigne(Ligne, E, regl, lettrage, partiel, echeance);
     ReporterBordereau(Ligne, E);
@@ -853,14 +867,17 @@ void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnC
     ++NbLigIN;
 }
 
-void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
+bool TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
 {
     IGenererEcriture& g = *E.Generateur;
-    // The header of a current entry is written when it opens: an entry none of whose lines could
-    // be added (each was reported) is removed rather than left without lines.
+    // The header is written when the entry opens: an entry none of whose lines could be added
+    // (each was reported) is removed rather than left without lines; a history one with its
+    // transaction, the history generator having no removal of its own.
+    if (E.Historique && E.LignesAjoutees == 0)
+        return false;
     if (!E.Historique && g.NbLignes() <= 0) {
         g.Annuler();
-        return;
+        return true;
     }
     // An entry that cannot be balanced or validated is dropped whole: the in-memory generator
     // would otherwise keep it, unbalanced, for its synchronisation.
@@ -891,6 +908,7 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
                                 CurrToStrF(ecart < Currency() ? -ecart : ecart, ffFixed, 2)));
     }
     ++NbEcr;
+    return true;
 }
 
 // The balancing line on 471 of an entry whose lines do not balance; true when one was added.

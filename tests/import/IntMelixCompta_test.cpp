@@ -364,6 +364,23 @@ TYPED_TEST(ImportFichier, EcritureHistoriqueRefuseeRetiree)
     EXPECT_EQ(rapport.filter(QStringLiteral("refus du 471")).size(), 1) << rapport.join(u'\n').toStdString();
 }
 
+// A history entry none of whose lines could be added leaves no header without lines.
+TYPED_TEST(ImportFichier, EcritureHistoriqueSansLigneValideRetiree)
+{
+    QString ligne = L2("OD", "230615", "G606100", "0", "4000", {{"INT_RAPDOR", QStringLiteral("202313")}});
+    ligne[0] = u'H';
+    QString suivante = L2("OD", "230615", "G606100", "0", "4000");
+    suivante[0] = u'H';
+    QString contrepartie = L2("OD", "230615", "G512000", "1", "4000");
+    contrepartie[0] = u'H';
+    this->ImporterFichier({QStringLiteral("1"), ligne, QStringLiteral("3"), suivante, contrepartie, QStringLiteral("3")});
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 1) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_LIGNE_ECRITURE")), 2);
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne"))).size(), 1) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Import->LignesRefusees(), 1);
+}
+
 // Reconciliation records write their history headers and lines together: when a line is refused,
 // no header is left without its lines.
 TYPED_TEST(ImportFichier, RapprochementsEnUneTransaction)
