@@ -194,6 +194,9 @@ protected:
         // next one on some engines.
         std::vector<std::function<void()>> Annexes;
         int LignesAjoutees = 0;   // lines handed to the generator
+        // The last general line was refused: what belongs to it (its due date, analytic lines,
+        // line notes, URLs and documents) is refused too, never given to the line before.
+        bool DerniereLigneRefusee = false;
         TEcritureEnCours();
         ~TEcritureEnCours();
     };

@@ -570,7 +570,12 @@ void TImportationComptaMelix::TraiterLigneEcriture(const QString& Ligne, TEcritu
 {
     if (Ligne.isEmpty())
         return;
-    switch (Ligne.at(0).unicode()) {
+    const QChar type = Ligne.at(0);
+    const bool deLaLigne = type == u'E' || ((type == u'L' || type == u'U' || type == u'G') && Ligne.size() > 1 && Ligne.at(1) == u'L')
+                           || (!QStringView(u"EGLU").contains(type) && ChampBrut(Ligne, Type2("INT_CPT")).startsWith(u'X'));
+    if (deLaLigne && E.DerniereLigneRefusee)
+        throw EGestion(QStringLiteral("La ligne d'écriture à laquelle cet enregistrement se rapporte a été refusée, il n'est pas importé !"));
+    switch (type.unicode()) {
     case u'G':
         if (!TypeGOk && PremierPassGed)
             PremierPassageGED();
@@ -604,6 +609,8 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
 {
     if (LigneExclueParAnalytique(Ligne))
         return;
+    // Cleared once the line is added.
+    E.DerniereLigneRefusee = true;
     E.SauterAnalytique = false;
     // A field left blank is passed over where the line holds it: its OEM reading has as many
     // characters, so it is empty exactly when the cut is.
@@ -746,6 +753,7 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
                        E.InfosEIC->LEInfosEIC(), -1);
     }
     ++E.LignesAjoutees;
+    E.DerniereLigneRefusee = false;
     NoterNumeroPiece(E, Piece);
     ApresAjoutLigne(Ligne, E, regl, lettrage, partiel, echeance);
     ReporterBordereau(Ligne, E);

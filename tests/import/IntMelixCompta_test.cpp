@@ -234,6 +234,22 @@ TYPED_TEST(ImportFichier, LigneAEcheanceInexistanteLaisseeDeCote)
     this->VerifierCoherence();
 }
 
+// What belongs to a refused line (its due date record, its line note) is refused with it, never
+// given to the line before.
+TYPED_TEST(ImportFichier, SousEnregistrementsDUneLigneRefusee)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("VE", "240310", "G411000", "0", "10000"),
+                           L2("VE", "240331", "G411000", "0", "5000", {{"INT_RAPDOR", QStringLiteral("202413")}}),
+                           QStringLiteral("E240531000000005000"),
+                           Enregistrement(COMPTA_ENREG_TYPE_L, {{"INL_EL", QStringLiteral("L")}, {"INL_NOTE", QStringLiteral("Note de la ligne refusée")}}),
+                           L2("VE", "240310", "G706000", "1", "15000"), QStringLiteral("3")});
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT LE_NOTE FROM LIGNE_ECRITURE WHERE CPT_CODE = '411000'")), QStringList{""});
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne [345]: "))).size(), 3) << rapport.join(u'\n').toStdString();
+    this->VerifierCoherence();
+}
+
 // A rate that is not a number (two separators, an exponent, a letter) refuses its line with a
 // report, never read as a rate of 0; the entry is balanced on 471 without it.
 TYPED_TEST(ImportFichier, TauxIllisibleRefuse)
