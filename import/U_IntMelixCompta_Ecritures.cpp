@@ -135,6 +135,25 @@ QString FinEIC(QStringView EIC)
     return fin;
 }
 
+// A record that belongs to the last general line: a due date, an analytic line, or a note, URL
+// or document for the line ("L" in its second column).
+bool DeLaDerniereLigne(const QString& Ligne)
+{
+    const QChar type = Ligne.at(0);
+    if (type == u'E')
+        return true;
+    if (type == u'L' || type == u'U' || type == u'G')
+        return Ligne.size() > 1 && Ligne.at(1) == u'L';
+    return CouperValeur(Ligne, Type2("INT_CPT")).startsWith(u'X');
+}
+
+// A digit text around one separator ".", as a rate with decimals is written.
+bool NombreDecimal(QStringView Texte)
+{
+    return Texte.count(u'.') == 1 && Texte.size() > 1
+           && std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c == u'.' || (c >= u'0' && c <= u'9'); });
+}
+
 // A document number that ends with digits, the ones a next number can be made from.
 bool NumeroIncrementable(const QString& Numero)
 {
@@ -570,12 +589,10 @@ void TImportationComptaMelix::TraiterLigneEcriture(const QString& Ligne, TEcritu
 {
     if (Ligne.isEmpty())
         return;
-    const QChar type = Ligne.at(0);
-    const bool deLaLigne = type == u'E' || ((type == u'L' || type == u'U' || type == u'G') && Ligne.size() > 1 && Ligne.at(1) == u'L')
-                           || (!QStringView(u"EGLU").contains(type) && ChampBrut(Ligne, Type2("INT_CPT")).startsWith(u'X'));
-    if (deLaLigne && E.DerniereLigneRefusee)
-        throw EGestion(QStringLiteral("La ligne d'écriture à laquelle cet enregistrement se rapporte a été refusée, il n'est pas importé !"));
-    switch (type.unicode()) {
+    if (E.DerniereLigneRefusee && DeLaDerniereLigne(Ligne))
+        throw EGestion(QStringLiteral("La ligne d'écriture à laquelle cet enregistrement se rapporte a été refusée, "
+                                      "il n'est pas importé !"));
+    switch (Ligne.at(0).unicode()) {
     case u'G':
         if (!TypeGOk && PremierPassGed)
             PremierPassageGED();
@@ -835,9 +852,7 @@ double TImportationComptaMelix::TauxLigne(const QString& Ligne, const TEcritureE
             return StrToCurr(ConvertirNombreSigne(texte)).ToDouble() / 100000.0;
         // Digits around one separator; any other text (two separators, an exponent, a letter) is
         // refused with its line rather than read as a rate of 0.
-        const bool nombre = texte.count(u'.') == 1 && texte.size() > 1
-                            && std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c == u'.' || (c >= u'0' && c <= u'9'); });
-        if (!nombre)
+        if (!NombreDecimal(texte))
             throw EGestion(QStringLiteral("Le taux \"%1\" n'est pas un nombre !").arg(lu));
         return texte.toDouble();
     }
