@@ -154,6 +154,18 @@ bool NombreDecimal(QStringView Texte)
            && std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c == u'.' || (c >= u'0' && c <= u'9'); });
 }
 
+// A "yyyymmdd" date of an entry line: none (0) when blank, zeros or not a number; eight digits
+// that are not a day of the calendar (29/02 of a year without one) refuse the line rather than
+// being dropped without a word.
+TDateTime DateAAAAMMJJLigne(const QString& Texte)
+{
+    const TDateTime date = LireDateAAAAMMJJ(Texte);
+    if (date == 0 && Texte.size() == 8 && Texte != u"00000000"
+        && std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        throw EGestion(QStringLiteral("La date \"%1\" n'existe pas !").arg(Texte));
+    return date;
+}
+
 // A document number that ends with digits, the ones a next number can be made from.
 bool NumeroIncrementable(const QString& Numero)
 {
@@ -757,10 +769,10 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     E.Jour = Jour;
     const TDateTime dateTVA = ChampBrut(Ligne, Type2("INT_DATE_TVA")).isEmpty()
                                   ? TDateTime(0)
-                                  : LireDateAAAAMMJJ(Champ(Ligne, Type2("INT_DATE_TVA")));
+                                  : DateAAAAMMJJLigne(Champ(Ligne, Type2("INT_DATE_TVA")));
     const QString libre1 = ValeurChampLibre(1, Ligne, E.Compte, E);
     const QString libre2 = ValeurChampLibre(2, Ligne, E.Compte, E);
-    const TDateTime dateLettrage = ImportType6 ? LireDateAAAAMMJJ(Champ(Ligne, Type2("INT_DATE_LET"))) : TDateTime(0);
+    const TDateTime dateLettrage = ImportType6 ? DateAAAAMMJJLigne(Champ(Ligne, Type2("INT_DATE_LET"))) : TDateTime(0);
     {
         TTraceSuspendue trace;
         g.AjouterLigne(static_cast<quint8>(Jour), Piece, facture, libelle, lettrage, premierLettrage, rapprochement,

@@ -219,17 +219,18 @@ TYPED_TEST(ImportFichier, LigneAUneDateInexistanteSignalee)
     this->VerifierCoherence();
 }
 
-// A line whose due date is not a date (29/02 of a year that has none, a letter among the digits)
-// is left out whole, as its report says: it is not booked without its due date.
+// A line whose due date or VAT date is not a date (29/02 of a year that has none, a letter among
+// the digits) is left out whole, as its report says: it is not booked without that date.
 TYPED_TEST(ImportFichier, LigneAEcheanceInexistanteLaisseeDeCote)
 {
     this->ImporterFichier({QStringLiteral("1"), L2("VE", "240310", "G411000", "0", "12000", {{"INT_ECH", QStringLiteral("230229")}}),
                            L2("VE", "240310", "G411000", "0", "3000", {{"INT_ECH", QStringLiteral("2404A1")}}),
-                           L2("VE", "240310", "G706000", "1", "15000"), QStringLiteral("3")});
+                           L2("VE", "240310", "G411000", "0", "5000", {{"INT_DATE_TVA", QStringLiteral("20230229")}}),
+                           L2("VE", "240310", "G706000", "1", "20000"), QStringLiteral("3")});
     const QStringList rapport = this->CompteRendu.ToStringList();
-    EXPECT_EQ(this->LignesEcritures(), (QStringList{"VE|2024|3|10|471|150|0", "VE|2024|3|10|706000|0|150"}))
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"VE|2024|3|10|471|200|0", "VE|2024|3|10|706000|0|200"}))
         << rapport.join(u'\n').toStdString();
-    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne [23]: "))).size(), 2) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne [234]: "))).size(), 3) << rapport.join(u'\n').toStdString();
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
     this->VerifierCoherence();
 }
