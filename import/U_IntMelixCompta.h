@@ -405,6 +405,11 @@ protected:
     // tables still held its rows), kept for what they queued for the entries before it.
     std::vector<std::unique_ptr<IGenererEcritureHisto>> FHistosRemplaces;
     void RemplacerGenerateurHisto();
+    // Documents filed that are to be deleted (EffacementDocGED), deleted once the links of their
+    // entries are written at the end of the file: until then the file is the way back to a link
+    // that a failure lost.
+    QStringList FDocumentsAEffacer;
+    void EffacerDocumentsClasses();
     TEcrStatut FStatutImport = tesImport;
     qint32 FNumeroImport = 0;
     // This file's lines are added to the balance instead of its rebuild (PreparerBalanceParAjout):

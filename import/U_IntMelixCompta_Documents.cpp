@@ -223,14 +223,24 @@ void TImportationComptaMelix::ClasserDocument(const QString& Ligne, const TEcrit
         Lier(QStringLiteral("GED;") + identifiant, false, Ecriture.ECR_CODE);
     else if (el == u"L")
         Lier(QStringLiteral("GED;") + identifiant, true, DerniereLigne.LE_CODE);
-    // The file goes with the entry's links: an entry refused whole keeps it for the next import.
+    // The file goes once the entry's links are written: an entry refused whole keeps it for the
+    // next import.
     if (FEffacementDocGED && route != TRouteDocument::Echange) {
-        std::function<void()> effacer = [local = CheminWindows::VersLocal(chemin)] { QFile::remove(local); };
+        std::function<void()> effacer = [this, local = CheminWindows::VersLocal(chemin)] { FDocumentsAEffacer << local; };
         if (Annexes)
             Annexes->push_back(std::move(effacer));
         else
             effacer();
     }
+}
+
+void TImportationComptaMelix::EffacerDocumentsClasses()
+{
+    FDocumentsAEffacer.removeDuplicates();
+    for (const QString& chemin : std::as_const(FDocumentsAEffacer))
+        if (QFile::exists(chemin) && !QFile::remove(chemin))
+            ZUBLog::Signaler(QStringLiteral("Le document \"%1\" n'a pas pu être supprimé.").arg(chemin));
+    FDocumentsAEffacer.clear();
 }
 
 void TImportationComptaMelix::SignalerDocumentIntrouvable(const QString& NomDocument, const QString& Chemin)

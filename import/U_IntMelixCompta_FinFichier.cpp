@@ -179,6 +179,7 @@ void TImportationComptaMelix::ApresLecture()
     if (GE_NetNp1)
         GE_NetNp1->MAJParametrageAnalytique();
     EcrireFilesAttente();
+    EffacerDocumentsClasses();
     if (ListeInsertSecAna.Count() > 0)
         module.TableSECTION_ANA().Refresh();
     if (HistoriqueRepris)

@@ -158,6 +158,51 @@ TYPED_TEST(Documents, DocumentDUneEcritureRefuseeGarde)
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_GED FROM ECRITURE")), QStringList{"GED;2"});
 }
 
+// A trigger of the dossier's database that refuses every document link written to an entry
+// (dropped with Creer false).
+void RefuserLiensGed(ContexteJet& Contexte, bool Creer)
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    ASSERT_GE(connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_ged BEFORE UPDATE OF ECR_GED ON ECRITURE "
+                                                        "BEGIN SELECT RAISE(ABORT, 'refus du lien'); END")
+                                       : QStringLiteral("DROP TRIGGER refus_ged")),
+              0)
+        << connexion.DerniereErreur().toStdString();
+}
+
+void RefuserLiensGed(ContexteMariaDB&, bool Creer)
+{
+    TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_ged BEFORE UPDATE ON ECRITURE FOR EACH ROW BEGIN IF "
+                                              "NOT (NEW.ECR_GED <=> OLD.ECR_GED) THEN SIGNAL SQLSTATE '45000' SET "
+                                              "MESSAGE_TEXT = 'refus du lien'; END IF; END")
+                             : QStringLiteral("DROP TRIGGER refus_ged"));
+}
+
+// A document to delete once filed stays on disk while its link is not written: the end of the
+// file refused, the entry is in the dossier without its link, and the file is the way back to it.
+TYPED_TEST(Documents, DocumentGardeTantQueSonLienNEstPasEcrit)
+{
+    this->PlateformeAvecGed();
+    QTemporaryDir pieces;
+    const QString facture = pieces.filePath(QStringLiteral("facture.pdf"));
+    QFile fichier(facture);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write("%PDF");
+    fichier.close();
+    RefuserLiensGed(this->FContexteSuite, true);
+    this->Import->SetEffacementDocGED(true);
+    this->ImporterFichier({this->Ligne2("G606100", "0"), this->Ligne2("G401000", "1"), this->LigneG(facture, "E", "7")});
+    RefuserLiensGed(this->FContexteSuite, false);
+    ParametrageCommun().UqaClientSQLServeur.clear();
+    DefinirBibliothequeUqaClient(nullptr);
+    EXPECT_TRUE(this->Import->Echec().contains(QStringLiteral("refus du lien"))) << this->Import->Echec().toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_GED FROM ECRITURE")), QStringList{""});
+    EXPECT_TRUE(QFile::exists(facture));
+}
+
 TYPED_TEST(Documents, UnFichierSansDossierEstCherchePuisDansLaRacineDesDossiers)
 {
     this->PlateformeAvecGed();
