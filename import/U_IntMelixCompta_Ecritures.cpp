@@ -156,13 +156,13 @@ bool NombreDecimal(QStringView Texte)
 
 // A "yyyymmdd" date of an entry line: none (0) when blank, zeros or not a number; eight digits
 // that are not a day of the calendar (29/02 of a year without one) refuse the line rather than
-// being dropped without a word.
-TDateTime DateAAAAMMJJLigne(const QString& Texte)
+// being dropped without a word, the report naming the date by Nom.
+TDateTime DateAAAAMMJJLigne(const QString& Texte, const QString& Nom)
 {
     const TDateTime date = LireDateAAAAMMJJ(Texte);
     if (date == 0 && Texte.size() == 8 && Texte != u"00000000"
         && std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        throw EGestion(QStringLiteral("La date \"%1\" n'existe pas !").arg(Texte));
+        throw EGestion(QStringLiteral("La %1 \"%2\" n'existe pas !").arg(Nom, Texte));
     return date;
 }
 
@@ -769,10 +769,10 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     E.Jour = Jour;
     const TDateTime dateTVA = ChampBrut(Ligne, Type2("INT_DATE_TVA")).isEmpty()
                                   ? TDateTime(0)
-                                  : DateAAAAMMJJLigne(Champ(Ligne, Type2("INT_DATE_TVA")));
+                                  : DateAAAAMMJJLigne(Champ(Ligne, Type2("INT_DATE_TVA")), QStringLiteral("date de TVA"));
     const QString libre1 = ValeurChampLibre(1, Ligne, E.Compte, E);
     const QString libre2 = ValeurChampLibre(2, Ligne, E.Compte, E);
-    const TDateTime dateLettrage = ImportType6 ? DateAAAAMMJJLigne(Champ(Ligne, Type2("INT_DATE_LET"))) : TDateTime(0);
+    const TDateTime dateLettrage = ImportType6 ? DateAAAAMMJJLigne(Champ(Ligne, Type2("INT_DATE_LET")), QStringLiteral("date de lettrage")) : TDateTime(0);
     {
         TTraceSuspendue trace;
         g.AjouterLigne(static_cast<quint8>(Jour), Piece, facture, libelle, lettrage, premierLettrage, rapprochement,
@@ -814,8 +814,9 @@ TDateTime TImportationComptaMelix::EcheanceLigne(const QString& Ligne)
         return 0;
     int a, m, j;
     // A value that is not a date is refused in the words of its OEM reading.
-    if (!DateAAMMJJLue(brut, a, m, j))
-        LireDateAAMMJJ(Champ(Ligne, Type2("INT_ECH")), a, m, j);
+    if (!DateAAMMJJLue(brut, a, m, j) && !DateAAMMJJLue(Champ(Ligne, Type2("INT_ECH")), a, m, j))
+        throw EGestion(QStringLiteral("La date d'échéance \"%1\" n'est pas une date au format AAMMJJ !")
+                           .arg(Champ(Ligne, Type2("INT_ECH"))));
     TDateTime date = 0;
     if (!TryEncodeDate(a, m, j, date))
         throw EGestion(QStringLiteral("La date d'échéance \"%1\" n'existe pas !").arg(Champ(Ligne, Type2("INT_ECH"))));

@@ -230,7 +230,10 @@ TYPED_TEST(ImportFichier, LigneAEcheanceInexistanteLaisseeDeCote)
     const QStringList rapport = this->CompteRendu.ToStringList();
     EXPECT_EQ(this->LignesEcritures(), (QStringList{"VE|2024|3|10|471|200|0", "VE|2024|3|10|706000|0|200"}))
         << rapport.join(u'\n').toStdString();
-    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne [234]: "))).size(), 3) << rapport.join(u'\n').toStdString();
+    // Each report line names its line and the date refused.
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne [23]: La date d'échéance "))).size(), 2)
+        << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(rapport.filter(QStringLiteral("ligne 4: La date de TVA \"20230229\"")).size(), 1) << rapport.join(u'\n').toStdString();
     EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
     this->VerifierCoherence();
 }
@@ -252,8 +255,9 @@ TYPED_TEST(ImportFichier, SousEnregistrementsDUneLigneRefusee)
 }
 
 // A rate that is not a number (two separators, an exponent, a letter) refuses its line with a
-// report, never read as a rate of 0; the entry is balanced on 471 without it.
-TYPED_TEST(ImportFichier, TauxIllisibleRefuse)
+// report, never read as a rate of 0; the entry is balanced on 471 without it. A rate written in
+// any accepted form is read.
+TYPED_TEST(ImportFichier, TauxLuOuRefuse)
 {
     for (const char* taux : {"0,8,1", "1.5e2", "0,8x"}) {
         SCOPED_TRACE(taux);
@@ -266,6 +270,24 @@ TYPED_TEST(ImportFichier, TauxIllisibleRefuse)
         EXPECT_EQ(rapport.filter(QStringLiteral("ligne 3: Le taux")).size(), 1) << rapport.join(u'\n').toStdString();
         EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '401000'")), 0);
         this->VerifierCoherence();
+    }
+    // The forms a rate is written in are read as before: a comma or a point, padded with zeros,
+    // or no separator (hundred-thousandths).
+    const std::pair<const char*, double> lus[] = {{"1,5", 1.5}, {"1.5", 1.5}, {"00001,500000", 1.5}, {"150", 0.0015}, {"15000", 0.15}};
+    for (const auto& [taux, attendu] : lus) {
+        SCOPED_TRACE(taux);
+        this->CompteRendu.Clear();
+        const QString texte = QString::fromLatin1(taux);
+        this->ImporterFichier({QStringLiteral("1"),
+                               L2("AC", "240420", "G606100", "0", "10000", {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", texte}}),
+                               L2("AC", "240420", "G401000", "1", "10000",
+                                  {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", texte}, {"INT_LIB", texte}}),
+                               QStringLiteral("3")});
+        EXPECT_TRUE(this->CompteRendu.ToStringList().filter(QStringLiteral("Le taux")).isEmpty()) << this->CompteRendu.Text().toStdString();
+        EXPECT_DOUBLE_EQ(this->Valeur(QStringLiteral("SELECT LE_TAUX FROM LIGNE_ECRITURE WHERE CPT_CODE = '401000' AND LE_LIB = '%1'")
+                                          .arg(texte))
+                             .AsDouble(),
+                         attendu);
     }
 }
 
