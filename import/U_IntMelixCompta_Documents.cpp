@@ -130,7 +130,9 @@ void TImportationComptaMelix::ImporterLienGED(const QString& Ligne, IGenererEcri
 void TImportationComptaMelix::ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur,
                                                    std::vector<std::function<void()>>* Annexes)
 {
-    const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
+    TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
+    // A history generator keeps no list of its lines: its current line is known by its code only.
+    derniere.LE_CODE = Generateur.LireDerHleCode();
     ClasserDocument(Ligne, Generateur.LireEcritureHisto(), derniere, true, LienVers(Generateur, Annexes), Annexes);
 }
 

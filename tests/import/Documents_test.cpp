@@ -158,6 +158,29 @@ TYPED_TEST(Documents, DocumentDUneEcritureRefuseeGarde)
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_GED FROM ECRITURE")), QStringList{"GED;2"});
 }
 
+// A document for the line of a history entry is linked to that entry's last line.
+TYPED_TEST(Documents, DocumentDeLaLigneDUneEcritureHistorique)
+{
+    this->PlateformeAvecGed().Ged.Exercices.insert(QStringLiteral("2023"), QStringLiteral("EX23"));
+    QTemporaryDir pieces;
+    const QString facture = pieces.filePath(QStringLiteral("releve.pdf"));
+    QFile fichier(facture);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write("%PDF");
+    fichier.close();
+    const auto h = [](const char* Compte, const char* Sens) {
+        return Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_TYP", QStringLiteral("H")}, {"INT_JAL", QStringLiteral("OD")},
+                                                    {"INT_DAT", QStringLiteral("230615")}, {"INT_CPT", QString::fromLatin1(Compte)},
+                                                    {"INT_DC", QString::fromLatin1(Sens)}, {"INT_MT", QStringLiteral("4000")}});
+    };
+    this->ImporterFichier({QStringLiteral("1"), h("G606100", "0"), h("G512000", "1"), this->LigneG(facture, "L", "7"), QStringLiteral("3")});
+    ParametrageCommun().UqaClientSQLServeur.clear();
+    DefinirBibliothequeUqaClient(nullptr);
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HLE_GED FROM HISTO_LIGNE_ECRITURE ORDER BY CPT_CODE")),
+              (QStringList{"512000|GED;1", "606100|"}))
+        << this->CompteRendu.Text().toStdString();
+}
+
 // A trigger of the dossier's database that refuses every document link written to an entry
 // (dropped with Creer false).
 void RefuserLiensGed(ContexteJet& Contexte, bool Creer)
