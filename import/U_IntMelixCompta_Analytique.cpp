@@ -102,7 +102,9 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
             ZUBBdd::ValiderEnreg(parametres);
         }
     } else {
-        if (!InfosAnalytique.AnaParametre || (!InfosAnalytique.AdapterGeneAna && g.NbLignes() <= 0))
+        // A history generator keeps no list of its lines: its current line is known by its code.
+        const bool uneLigne = E.Historique ? GE_Histo->LireDerHleCode() != 0 : g.NbLignes() > 0;
+        if (!InfosAnalytique.AnaParametre || (!InfosAnalytique.AdapterGeneAna && !uneLigne))
             return;
         for (int i = 0; i < InfosAnalytique.NbNivAna && i < 3; ++i) {
             const TFormatAna& f = InfosAnalytique.SectionsAna[i];

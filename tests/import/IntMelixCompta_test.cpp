@@ -663,6 +663,25 @@ TYPED_TEST(ImportFichier, SectionsNonHierarchiques)
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
 }
 
+// An analytic line of a history entry (the dossier's levels given by its identity record) goes to
+// the entry's last line, as that of a current entry does.
+TYPED_TEST(ImportFichier, AnalytiqueDUneEcritureHistorique)
+{
+    auto h = [](const char* Compte, const char* Sens) {
+        QString ligne = L2("OD", "230615", Compte, Sens, "4000");
+        ligne[0] = u'H';
+        return ligne;
+    };
+    this->AutoriserImport();
+    this->ImporterFichier({Enregistrement(COMPTA_ENREG_TYPE_6, {{"IND_DOS_CODE", QStringLiteral("123")}, {"IND_CANA", QStringLiteral("1")}}),
+                           QStringLiteral("1"), h("G606100", "0"), h("XAB", "0"), h("G512000", "1"), QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_LIGNE_ECRITURE")), 2) << this->CompteRendu.Text().toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HANA_N1, HANA_DEB_ORG FROM HISTO_ANALYTIQUE INNER JOIN HISTO_LIGNE_ECRITURE "
+                                          "ON (HISTO_ANALYTIQUE.HLE_CODE = HISTO_LIGNE_ECRITURE.HLE_CODE)")),
+              QStringList{"606100|#ANA|40"})
+        << this->CompteRendu.Text().toStdString();
+}
+
 // History entries go to the history tables with their URL; the archived totals of the exercise
 // they fall in are rebuilt from them, that exercise's bounds recorded when the dossier had none.
 TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
