@@ -19,6 +19,16 @@
 
 namespace {
 
+// A document file written into Dossier.
+QString EcrirePiece(const QTemporaryDir& Dossier, const QString& Nom, const QByteArray& Contenu = "%PDF")
+{
+    const QString chemin = Dossier.filePath(Nom);
+    QFile fichier(chemin);
+    EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(Contenu);
+    return chemin;
+}
+
 template <class Contexte>
 class Documents : public DossierImport<Contexte> {
 protected:
@@ -51,6 +61,9 @@ protected:
         ParametrageCommun().UqaClientSQLServeur.clear();
         DossierImport<Contexte>::TearDown();
     }
+    // A document file of the test's own folder.
+    QString Piece(const QString& Nom) { return EcrirePiece(Pieces, Nom); }
+    QTemporaryDir Pieces;
     static QString Ligne2(const char* Compte, const char* Sens)
     {
         return Enregistrement(COMPTA_ENREG_TYPE_2,
@@ -133,13 +146,7 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
 TYPED_TEST(Documents, DocumentDUneEcritureRefuseeGarde)
 {
     this->PlateformeAvecGed();
-    QTemporaryDir pieces;
-    const QString refusee = pieces.filePath(QStringLiteral("refusee.pdf")), importee = pieces.filePath(QStringLiteral("importee.pdf"));
-    for (const QString& chemin : {refusee, importee}) {
-        QFile fichier(chemin);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write("%PDF");
-    }
+    const QString refusee = this->Piece(QStringLiteral("refusee.pdf")), importee = this->Piece(QStringLiteral("importee.pdf"));
     const auto ligne = [](const char* Jour, const char* Compte, const char* Sens, const char* Montant) {
         return Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QStringLiteral("OD")}, {"INT_DAT", QString::fromLatin1(Jour)},
                                                     {"INT_CPT", QString::fromLatin1(Compte)}, {"INT_DC", QString::fromLatin1(Sens)},
@@ -162,12 +169,7 @@ TYPED_TEST(Documents, DocumentDUneEcritureRefuseeGarde)
 TYPED_TEST(Documents, DocumentDeLaLigneDUneEcritureHistorique)
 {
     this->PlateformeAvecGed().Ged.Exercices.insert(QStringLiteral("2023"), QStringLiteral("EX23"));
-    QTemporaryDir pieces;
-    const QString facture = pieces.filePath(QStringLiteral("releve.pdf"));
-    QFile fichier(facture);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write("%PDF");
-    fichier.close();
+    const QString facture = this->Piece(QStringLiteral("releve.pdf"));
     const auto h = [](const char* Compte, const char* Sens) {
         return Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_TYP", QStringLiteral("H")}, {"INT_JAL", QStringLiteral("OD")},
                                                     {"INT_DAT", QStringLiteral("230615")}, {"INT_CPT", QString::fromLatin1(Compte)},
@@ -209,12 +211,7 @@ void RefuserLiensGed(ContexteMariaDB&, bool Creer)
 TYPED_TEST(Documents, DocumentGardeTantQueSonLienNEstPasEcrit)
 {
     this->PlateformeAvecGed();
-    QTemporaryDir pieces;
-    const QString facture = pieces.filePath(QStringLiteral("facture.pdf"));
-    QFile fichier(facture);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write("%PDF");
-    fichier.close();
+    const QString facture = this->Piece(QStringLiteral("facture.pdf"));
     RefuserLiensGed(this->FContexteSuite, true);
     this->Import->SetEffacementDocGED(true);
     this->ImporterFichier({this->Ligne2("G606100", "0"), this->Ligne2("G401000", "1"), this->LigneG(facture, "E", "7")});
@@ -288,14 +285,7 @@ protected:
         Documents<Contexte>::TearDown();
     }
 
-    QString Piece(const QString& Nom)
-    {
-        const QString chemin = Pieces.filePath(Nom);
-        QFile fichier(chemin);
-        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write("%PDF-1.4 piece");
-        return chemin;
-    }
+    QString Piece(const QString& Nom) { return EcrirePiece(Pieces, Nom, "%PDF-1.4 piece"); }
 
     TPortailLocal Portail;
     QTemporaryDir Pieces;
