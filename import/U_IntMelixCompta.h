@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class TDossierImportation;
 class TGenererEcritureHistoLocale;
@@ -187,11 +189,38 @@ protected:
         bool SauterAnalytique = false;
         // The entry's first and last lines in the file, for the report.
         int PremiereLigne = 0, DerniereLigne = 0;
+        // Its notes, URLs and document links, handed to the generator once the entry is validated:
+        // the generator queues them by the entry's key, which a refused entry gives back to the
+        // next one on some engines.
+        std::vector<std::function<void()>> Annexes;
+        int LignesAjoutees = 0;   // lines handed to the generator
+        // The last general line was refused: what belongs to it (its due date, analytic lines,
+        // line notes, URLs and documents) is refused too, never given to the line before.
+        bool DerniereLigneRefusee = false;
         TEcritureEnCours();
         ~TEcritureEnCours();
     };
     void ImporterEcriture(QString& Ligne, bool Historique);
-    void ImporterEcritureDansBloc(QString& Ligne, bool Historique);
+    // False when what the entry wrote is to be rolled back without a word (a history entry none
+    // of whose lines could be added: each was reported).
+    bool ImporterEcritureDansBloc(QString& Ligne, bool Historique);
+    // After the entry's transaction was rolled back: the importer's state and the module's tables
+    // follow; a refusal (Signalee) counts the entry's lines as refused.
+    void AbandonnerEcriture(bool Historique, bool Signalee);
+    // What the entry being imported gave the file's own state, taken back when the entry is
+    // refused whole (its rows are rolled back): the journal's last document number, its part of
+    // the lettering groups, the counters of the report, and its lines still to count as refused.
+    struct TApportsEcriture {
+        std::optional<std::pair<QString, QString>> DerPieceAvant;   // journal, its former last number
+        std::vector<std::pair<QString, Currency>> Lettrages;        // key of DictSoldeLettrage, amount added
+        int NbLignesAnaN = 0, NbLignesAnaNm = 0, NbCpt40 = 0, NbCpt41 = 0;
+        int LignesEcriture = 0;   // entry lines read (not due dates, notes, URLs or documents)
+        int LignesEcritureRefusees = 0;   // of which refused by their own error, counted already
+        bool Demarree = false;   // the generator was asked to start the entry
+    };
+    TApportsEcriture FApports;
+    void NoterApportsAvantEcriture();
+    void ReprendreApportsEcriture(bool Signalee);
     int FTailleLotSynchronisation = 150000;
     void SynchroniserLot(bool Historique);
     // Entries are committed by groups (each entry still whole alone): a commit of a dossier file
@@ -218,7 +247,9 @@ protected:
     void NoterUnites(const QStringList& Codes);
     double TauxLigne(const QString& Ligne, const TEcritureEnCours& E, int Jour);
     void ApresAjoutLigne(const QString& Ligne, TEcritureEnCours& E, QChar Reglement, const QString& Lettrage,
-                         bool Partiel);
+                         bool Partiel, TDateTime Echeance);
+    void NoterNumeroPiece(TEcritureEnCours& E, const QString& Piece);
+    static TDateTime EcheanceLigne(const QString& Ligne);
     void ImporterEcheance(const QString& Ligne, TEcritureEnCours& E);
     void ImporterNote(const QString& Ligne, TEcritureEnCours& E);
     void ImporterUrl(const QString& Ligne, TEcritureEnCours& E);
@@ -230,7 +261,7 @@ protected:
     // The suspense account of the lines the import adds itself, created when missing the way the
     // generators create a line's account.
     void CreerCompteAttente(IGenererEcriture& Generateur, const QString& Code, const QString& Libelle);
-    void CloreEcriture(TEcritureEnCours& E);
+    bool CloreEcriture(TEcritureEnCours& E);
     bool Equilibrer(const TEcritureEnCours& E);
     // INT_LONG_MT when given and not zero, else INT_MT, in cents.
     Currency MontantLigne(const QString& Ligne) const;
@@ -278,17 +309,22 @@ protected:
     // ---- document links (U_IntMelixCompta_Documents.cpp)
     void PremierPassageGED();
     // Ligne is the "G" record; the link goes to the current entry of the generator.
-    void ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur);
-    void ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur);
+    // The link is handed to the generator at once, or added to Annexes when given.
+    void ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur,
+                         std::vector<std::function<void()>>* Annexes = nullptr);
+    void ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur,
+                              std::vector<std::function<void()>>* Annexes = nullptr);
     void SignalerDocumentNonClasse(const QString& Ligne, const TEcriture& Ecriture);
     void SignalerDocumentIntrouvable(const QString& NomDocument, const QString& Chemin);
     // The road of a document: the platform's store, the portal's basket then its store (client
     // access), or the portal's exchange service (client access, origin "ZEQ").
     enum class TRouteDocument { Plateforme, Panier, Echange };
     // The document filed by its road and linked to the entry (Code of the entry for "E") or to its
-    // last line (Code of the line for "L").
+    // last line (Code of the line for "L"); the file filed is deleted when asked, at once or,
+    // Annexes given, with the links once the entry is validated.
     void ClasserDocument(const QString& Ligne, const TEcriture& Ecriture, const TLigneEcriture& DerniereLigne, bool Historique,
-                         const std::function<void(const QString&, bool, int)>& Lier);
+                         const std::function<void(const QString&, bool, int)>& Lier,
+                         std::vector<std::function<void()>>* Annexes);
     // The store's identifier of a document filed, or to file; empty (with its report line) when it
     // could not be filed.
     QString IdentifiantDocumentGed(const QString& Chemin, const QString& NomDocument, int Plan, const QString& DateDocument,
@@ -365,6 +401,15 @@ protected:
     TStringList ListeRequetesRapprochement;
     std::unique_ptr<IGenererEcriture> GE_NetNp1;
     std::unique_ptr<IGenererEcritureHisto> GE_Histo;
+    // History generators written to the base, replaced after an entry refused whole (their own
+    // tables still held its rows), kept for what they queued for the entries before it.
+    std::vector<std::unique_ptr<IGenererEcritureHisto>> FHistosRemplaces;
+    void RemplacerGenerateurHisto();
+    // Documents filed that are to be deleted (EffacementDocGED), deleted once the links of their
+    // entries are written at the end of the file: until then the file is the way back to a link
+    // that a failure lost.
+    QStringList FDocumentsAEffacer;
+    void EffacerDocumentsClasses();
     TEcrStatut FStatutImport = tesImport;
     qint32 FNumeroImport = 0;
     // This file's lines are added to the balance instead of its rebuild (PreparerBalanceParAjout):

@@ -102,7 +102,9 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
             ZUBBdd::ValiderEnreg(parametres);
         }
     } else {
-        if (!InfosAnalytique.AnaParametre || (!InfosAnalytique.AdapterGeneAna && g.NbLignes() <= 0))
+        // A history generator keeps no list of its lines: its current line is known by its code.
+        const bool uneLigne = E.Historique ? GE_Histo->LireDerHleCode() != 0 : g.NbLignes() > 0;
+        if (!InfosAnalytique.AnaParametre || (!InfosAnalytique.AdapterGeneAna && !uneLigne))
             return;
         for (int i = 0; i < InfosAnalytique.NbNivAna && i < 3; ++i) {
             const TFormatAna& f = InfosAnalytique.SectionsAna[i];
@@ -161,6 +163,7 @@ void TImportationComptaMelix::ImporterLigneAnalytique(const QString& Code, int J
                        Champ(Ligne, Type2("INT_PIE")), Champ(Ligne, Type2("INT_FACT")),
                        Champ(Ligne, Type2("INT_LIB")), debit, credit, compte, QString(), 1.0, 0, u'R', Currency(),
                        QString(), QString(), QString(), false, Currency(), QString(), QString());
+        ++E.LignesAjoutees;
     }
 
     if (Ligne.startsWith(u'H')) {

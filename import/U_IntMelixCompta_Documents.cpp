@@ -97,31 +97,49 @@ void TImportationComptaMelix::PremierPassageGED()
     }
 }
 
-void TImportationComptaMelix::ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur)
+namespace {
+
+// What links a filed document to the entry (or its line) of Generateur: at once, or added to
+// Annexes when given.
+template <class Generateur>
+std::function<void(const QString&, bool, int)> LienVers(Generateur& G, std::vector<std::function<void()>>* Annexes)
 {
-    const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
-    ClasserDocument(Ligne, Generateur.Ecriture(), derniere, false, [&Generateur](const QString& Code, bool Ligne, int Cible) {
-        if (Ligne)
-            Generateur.AjouterGEDLigneEcriture(Code, Cible, DossierPublieSurWeb(false));
+    return [&G, Annexes](const QString& Code, bool Ligne, int Cible) {
+        std::function<void()> lier = [&G, Code, Ligne, Cible] {
+            if (Ligne)
+                G.AjouterGEDLigneEcriture(Code, Cible, DossierPublieSurWeb(false));
+            else
+                G.AjouterGEDEcriture(Code, Cible, DossierPublieSurWeb(false));
+        };
+        if (Annexes)
+            Annexes->push_back(std::move(lier));
         else
-            Generateur.AjouterGEDEcriture(Code, Cible, DossierPublieSurWeb(false));
-    });
+            lier();
+    };
 }
 
-void TImportationComptaMelix::ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur)
+} // namespace
+
+void TImportationComptaMelix::ImporterLienGED(const QString& Ligne, IGenererEcriture& Generateur,
+                                              std::vector<std::function<void()>>* Annexes)
 {
     const TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
-    ClasserDocument(Ligne, Generateur.LireEcritureHisto(), derniere, true, [&Generateur](const QString& Code, bool Ligne, int Cible) {
-        if (Ligne)
-            Generateur.AjouterGEDLigneEcriture(Code, Cible, DossierPublieSurWeb(false));
-        else
-            Generateur.AjouterGEDEcriture(Code, Cible, DossierPublieSurWeb(false));
-    });
+    ClasserDocument(Ligne, Generateur.Ecriture(), derniere, false, LienVers(Generateur, Annexes), Annexes);
+}
+
+void TImportationComptaMelix::ImporterLienGEDHisto(const QString& Ligne, IGenererEcritureHisto& Generateur,
+                                                   std::vector<std::function<void()>>* Annexes)
+{
+    TLigneEcriture derniere = Generateur.NbLignes() > 0 ? Generateur.LLignes(Generateur.NbLignes() - 1) : TLigneEcriture();
+    // A history generator keeps no list of its lines: its current line is known by its code only.
+    derniere.LE_CODE = Generateur.LireDerHleCode();
+    ClasserDocument(Ligne, Generateur.LireEcritureHisto(), derniere, true, LienVers(Generateur, Annexes), Annexes);
 }
 
 void TImportationComptaMelix::ClasserDocument(const QString& Ligne, const TEcriture& Ecriture,
                                               const TLigneEcriture& DerniereLigne, bool Historique,
-                                              const std::function<void(const QString&, bool, int)>& Lier)
+                                              const std::function<void(const QString&, bool, int)>& Lier,
+                                              std::vector<std::function<void()>>* Annexes)
 {
     const QString el = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_EL")).trimmed();
     const QString piece = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_G, "ING_PIECE")).trimmed();
@@ -207,8 +225,24 @@ void TImportationComptaMelix::ClasserDocument(const QString& Ligne, const TEcrit
         Lier(QStringLiteral("GED;") + identifiant, false, Ecriture.ECR_CODE);
     else if (el == u"L")
         Lier(QStringLiteral("GED;") + identifiant, true, DerniereLigne.LE_CODE);
-    if (FEffacementDocGED && route != TRouteDocument::Echange)
-        QFile::remove(CheminWindows::VersLocal(chemin));
+    // The file goes once the entry's links are written: an entry refused whole keeps it for the
+    // next import.
+    if (FEffacementDocGED && route != TRouteDocument::Echange) {
+        std::function<void()> effacer = [this, local = CheminWindows::VersLocal(chemin)] { FDocumentsAEffacer << local; };
+        if (Annexes)
+            Annexes->push_back(std::move(effacer));
+        else
+            effacer();
+    }
+}
+
+void TImportationComptaMelix::EffacerDocumentsClasses()
+{
+    FDocumentsAEffacer.removeDuplicates();
+    for (const QString& chemin : std::as_const(FDocumentsAEffacer))
+        if (QFile::exists(chemin) && !QFile::remove(chemin))
+            ZUBLog::Signaler(QStringLiteral("Le document \"%1\" n'a pas pu être supprimé.").arg(chemin));
+    FDocumentsAEffacer.clear();
 }
 
 void TImportationComptaMelix::SignalerDocumentIntrouvable(const QString& NomDocument, const QString& Chemin)

@@ -13,6 +13,7 @@
 #include "TexteNombre.h"
 #include "U_DossierImportation.h"
 #include "U_GenEcrGenerateur.h"
+#include "U_GenEcrHisto.h"
 #include "U_GenEcrLocal.h"
 #include "U_GenEcrListes.h"
 #include "U_IntMelixComptaValeurs.h"
@@ -134,6 +135,37 @@ QString FinEIC(QStringView EIC)
     return fin;
 }
 
+// A record that belongs to the last general line: a due date, an analytic line, or a note, URL
+// or document for the line ("L" in its second column).
+bool DeLaDerniereLigne(const QString& Ligne)
+{
+    const QChar type = Ligne.at(0);
+    if (type == u'E')
+        return true;
+    if (type == u'L' || type == u'U' || type == u'G')
+        return Ligne.size() > 1 && Ligne.at(1) == u'L';
+    return CouperValeur(Ligne, Type2("INT_CPT")).startsWith(u'X');
+}
+
+// A digit text around one separator ".", as a rate with decimals is written.
+bool NombreDecimal(QStringView Texte)
+{
+    return Texte.count(u'.') == 1 && Texte.size() > 1
+           && std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c == u'.' || (c >= u'0' && c <= u'9'); });
+}
+
+// A "yyyymmdd" date of an entry line: none (0) when blank, zeros or not a number; eight digits
+// that are not a day of the calendar (29/02 of a year without one) refuse the line rather than
+// being dropped without a word, the report naming the date by Nom.
+TDateTime DateAAAAMMJJLigne(const QString& Texte, const QString& Nom)
+{
+    const TDateTime date = LireDateAAAAMMJJ(Texte);
+    if (date == 0 && Texte.size() == 8 && Texte != u"00000000"
+        && std::all_of(Texte.cbegin(), Texte.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        throw EGestion(QStringLiteral("La %1 \"%2\" n'existe pas !").arg(Nom, Texte));
+    return date;
+}
+
 // A document number that ends with digits, the ones a next number can be made from.
 bool NumeroIncrementable(const QString& Numero)
 {
@@ -169,22 +201,21 @@ Currency TImportationComptaMelix::MontantLigne(const QString& Ligne) const
 // that do not balance.
 void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
 {
-    TDataModuleBDDCompta& module = DataModuleBDDCompta();
     OuvrirGroupeEcritures();
+    NoterApportsAvantEcriture();
+    bool aGarder = false;
     try {
-        TZUBTransactionEcriture transaction(module.DatabaseD_COMPTA());
-        ImporterEcritureDansBloc(Ligne, Historique);
-        transaction.Valider();
+        TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+        aGarder = ImporterEcritureDansBloc(Ligne, Historique);
+        if (aGarder)
+            transaction.Valider();
     } catch (...) {
-        // The rows the module's tables hold may have been rolled back: a row left pending by the
-        // failure is dropped and the tables are read again.
-        const std::vector<TZUBTable*> tables{&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(),
-                                             &module.TableJOURNAL(), &module.TableCOMPTE()};
-        for (TZUBTable* table : tables)
-            if (table->State() == dsEdit || table->State() == dsInsert)
-                table->Cancel();
-        ZUBBdd::RafraichirTables(tables);
+        AbandonnerEcriture(Historique, true);
         throw;
+    }
+    if (!aGarder) {
+        AbandonnerEcriture(Historique, false);
+        return;
     }
     if (FGroupeEcrituresOuvert && ++FEcrituresGroupees >= TailleGroupeEcritures) {
         // The group holds the entries of many lines already counted as imported: its commit
@@ -196,6 +227,70 @@ void TImportationComptaMelix::ImporterEcriture(QString& Ligne, bool Historique)
         }
     }
     SynchroniserLot(Historique);
+}
+
+void TImportationComptaMelix::AbandonnerEcriture(bool Historique, bool Signalee)
+{
+    // Only a history entry the generator started may leave rows in its tables.
+    if (Historique && FApports.Demarree)
+        RemplacerGenerateurHisto();
+    ReprendreApportsEcriture(Signalee);
+    // The rows the module's tables hold may have been rolled back: a row left pending by the
+    // failure is dropped and the tables are read again (the parameters a URL or an invoice number
+    // set included).
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    std::vector<TZUBTable*> tables{&module.TableECRITURE(), &module.TableLIGNE_ECRITURE(), &module.TableJOURNAL(),
+                                   &module.TableCOMPTE()};
+    if (module.TablePARAMETRE().Active())
+        tables.push_back(&module.TablePARAMETRE());
+    for (TZUBTable* table : tables)
+        if (table->State() == dsEdit || table->State() == dsInsert)
+            table->Cancel();
+    ZUBBdd::RafraichirTables(tables);
+}
+
+void TImportationComptaMelix::NoterApportsAvantEcriture()
+{
+    FApports.DerPieceAvant.reset();
+    FApports.Lettrages.clear();
+    FApports.NbLignesAnaN = NbLignesAnaN;
+    FApports.NbLignesAnaNm = NbLignesAnaNm;
+    FApports.NbCpt40 = NbCpt40;
+    FApports.NbCpt41 = NbCpt41;
+    FApports.LignesEcriture = FApports.LignesEcritureRefusees = 0;
+    FApports.Demarree = false;
+}
+
+// The entry is refused whole: what it gave the file's state goes with its rows. Its journal,
+// created by it, is gone, and its number would stop the end of the file; its lettering would make
+// a group whose other part stays look complete. A refused entry's lines not yet counted as
+// refused are: the entry's own error counts one of them when a report list is given.
+void TImportationComptaMelix::ReprendreApportsEcriture(bool Signalee)
+{
+    if (FApports.DerPieceAvant)
+        DerPiece.SetValues(FApports.DerPieceAvant->first, FApports.DerPieceAvant->second);
+    for (const auto& [cle, montant] : FApports.Lettrages)
+        DictSoldeLettrage[cle] -= montant;
+    NbLignesAnaN = FApports.NbLignesAnaN;
+    NbLignesAnaNm = FApports.NbLignesAnaNm;
+    NbCpt40 = FApports.NbCpt40;
+    NbCpt41 = FApports.NbCpt41;
+    if (Signalee)
+        FLignesEcartees += std::max(0, FApports.LignesEcriture - FApports.LignesEcritureRefusees - (FErreurs ? 1 : 0));
+    FApports = {};
+}
+
+// A history entry written to the base and refused whole: the generator's own tables still hold
+// the rows the rollback took back, whose keys the next entry is given again; it would be refused
+// as a duplicate. The next entries go through a new generator.
+void TImportationComptaMelix::RemplacerGenerateurHisto()
+{
+    if (!dynamic_cast<TGenererEcritureHisto*>(GE_Histo.get()))
+        return;
+    auto nouveau = std::make_unique<TGenererEcritureHisto>();
+    nouveau->SetNumeroImport(FNumeroImport);
+    FHistosRemplaces.push_back(std::move(GE_Histo));
+    GE_Histo = std::move(nouveau);
 }
 
 // Entries built in memory write only the rows they create (a journal, an account, a parameter),
@@ -254,7 +349,7 @@ void TImportationComptaMelix::SynchroniserLot(bool Historique)
     NbEcr = 0;
 }
 
-void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Historique)
+bool TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Historique)
 {
     TEcritureEnCours e;
     e.Historique = Historique;
@@ -273,16 +368,21 @@ void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
     } retrait{Historique ? nullptr : GE_NetNp1.get()};
     e.PremiereLigne = NumLgn;
     if (!OuvrirEcriture(Ligne, e))
-        return;
+        return true;
     for (;;) {
         if (Ligne.startsWith(u'3'))
             break;
         e.DerniereLigne = NumLgn;
+        const bool ligneEcriture = !Ligne.isEmpty() && !QStringView(u"EGLU").contains(Ligne.at(0));
+        if (ligneEcriture)
+            ++FApports.LignesEcriture;
         try {
             TraiterLigneEcriture(Ligne, e);
         } catch (const std::exception& erreur) {
             const QString message = MessageException(erreur);
             ++FNbLgnErreur;
+            if (ligneEcriture)
+                ++FApports.LignesEcritureRefusees;
             ListeErr.Add(LieuLigne(NumLgn) + QStringLiteral(": ") + message);
             ZUBLog::Signaler(LieuLigne(NumLgn) + u':' + message);
             ZUBLog::Signaler(Ligne);
@@ -295,8 +395,9 @@ void TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
     }
     // A failure of the closing is the entry's, which the report names by its lines.
     RecordEnCours = {e.PremiereLigne, e.DerniereLigne};
-    CloreEcriture(e);
+    const bool aGarder = CloreEcriture(e);
     RecordEnCours = {};
+    return aGarder;
 }
 
 bool TImportationComptaMelix::OuvrirEcriture(const QString& Ligne, TEcritureEnCours& E)
@@ -470,6 +571,7 @@ bool TImportationComptaMelix::EcritureRefusee(const QString& Ligne, const TEcrit
 void TImportationComptaMelix::DemarrerEcriture(const QString& Ligne, TEcritureEnCours& E)
 {
     IGenererEcriture& g = *E.Generateur;
+    FApports.Demarree = true;
     {
         TTraceSuspendue trace;
         g.InitEcriture(E.Annee, static_cast<quint8>(E.Mois), E.Devise, E.Journal, E.Extourne, E.Reference,
@@ -499,15 +601,18 @@ void TImportationComptaMelix::TraiterLigneEcriture(const QString& Ligne, TEcritu
 {
     if (Ligne.isEmpty())
         return;
+    if (E.DerniereLigneRefusee && DeLaDerniereLigne(Ligne))
+        throw EGestion(QStringLiteral("La ligne d'écriture à laquelle cet enregistrement se rapporte a été refusée, "
+                                      "il n'est pas importé !"));
     switch (Ligne.at(0).unicode()) {
     case u'G':
         if (!TypeGOk && PremierPassGed)
             PremierPassageGED();
         if (TypeGOk || DataModuleBDDCommun().ModeAccesClient()) {
             if (E.Historique)
-                ImporterLienGEDHisto(Ligne, *GE_Histo);
+                ImporterLienGEDHisto(Ligne, *GE_Histo, &E.Annexes);
             else
-                ImporterLienGED(Ligne, *E.Generateur);
+                ImporterLienGED(Ligne, *E.Generateur, &E.Annexes);
         }
         return;
     case u'U': ImporterUrl(Ligne, E); return;
@@ -533,6 +638,8 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
 {
     if (LigneExclueParAnalytique(Ligne))
         return;
+    // Cleared once the line is added.
+    E.DerniereLigneRefusee = true;
     E.SauterAnalytique = false;
     // A field left blank is passed over where the line holds it: its OEM reading has as many
     // characters, so it is empty exactly when the cut is.
@@ -610,17 +717,6 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     const QString facture = Champ(Ligne, Type2("INT_FACT"));
     if (!facture.isEmpty())
         ModifierParametre(QStringLiteral("PAR_NUM_FACT"), QStringLiteral("O"));
-    // The journal's last document number only grows: a number already noted for the entry is not
-    // looked at again (the lines of an entry mostly share theirs).
-    if (!E.Historique && Piece != E.NumeroNote && NumeroIncrementable(Piece)) {
-        if (!E.DerPieceJournal)
-            E.DerPieceJournal = DerPiece.Values(E.Journal);
-        if (Piece > *E.DerPieceJournal) {
-            DerPiece.SetValues(E.Journal, Piece);
-            E.DerPieceJournal = Piece;
-        }
-        E.NumeroNote = Piece;
-    }
     const QString lib2 = ChampNonVide(Ligne, Type2("INT_LIB2"));
     const QString libelle = Renseigne(lib2) ? lib2 : Champ(Ligne, Type2("INT_LIB"));
     bool partiel = false;
@@ -637,6 +733,9 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
         if (!TryEncodeDate(annee, mois, NbJoursDansMois(mois, annee), rapprochement))
             throw EGestion(QStringLiteral("La date de rapprochement \"%1\" n'existe pas !").arg(rapDor));
     }
+    // The due date is read before the line is added: a line whose due date is not a date is left
+    // out whole, never booked without it.
+    const TDateTime echeance = EcheanceLigne(Ligne);
     TDateTime anciennete = 0;
     if (const QStringView ancien = ChampBrut(Ligne, Type2("INT_ANCIEN")); !ancien.isEmpty() && ancien != u"0000")
         anciennete = DateDebutExercice() - StrToInt(Champ(Ligne, Type2("INT_ANCIEN")).trimmed());
@@ -670,10 +769,10 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
     E.Jour = Jour;
     const TDateTime dateTVA = ChampBrut(Ligne, Type2("INT_DATE_TVA")).isEmpty()
                                   ? TDateTime(0)
-                                  : LireDateAAAAMMJJ(Champ(Ligne, Type2("INT_DATE_TVA")));
+                                  : DateAAAAMMJJLigne(Champ(Ligne, Type2("INT_DATE_TVA")), QStringLiteral("date de TVA"));
     const QString libre1 = ValeurChampLibre(1, Ligne, E.Compte, E);
     const QString libre2 = ValeurChampLibre(2, Ligne, E.Compte, E);
-    const TDateTime dateLettrage = ImportType6 ? LireDateAAAAMMJJ(Champ(Ligne, Type2("INT_DATE_LET"))) : TDateTime(0);
+    const TDateTime dateLettrage = ImportType6 ? DateAAAAMMJJLigne(Champ(Ligne, Type2("INT_DATE_LET")), QStringLiteral("date de lettrage")) : TDateTime(0);
     {
         TTraceSuspendue trace;
         g.AjouterLigne(static_cast<quint8>(Jour), Piece, facture, libelle, lettrage, premierLettrage, rapprochement,
@@ -682,8 +781,46 @@ void TImportationComptaMelix::AjouterLigneGenerale(const QString& Ligne, TEcritu
                        dateTVA, QString(), partiel, libre1, libre2, quantite2, unite2, dateLettrage,
                        E.InfosEIC->LEInfosEIC(), -1);
     }
-    ApresAjoutLigne(Ligne, E, regl, lettrage, partiel);
+    ++E.LignesAjoutees;
+    E.DerniereLigneRefusee = false;
+    NoterNumeroPiece(E, Piece);
+    ApresAjoutLigne(Ligne, E, regl, lettrage, partiel, echeance);
     ReporterBordereau(Ligne, E);
+}
+
+// The journal's last document number only grows: a number already noted for the entry is not
+// looked at again (the lines of an entry mostly share theirs). Noted once the line is added: a
+// line left out gives no number.
+void TImportationComptaMelix::NoterNumeroPiece(TEcritureEnCours& E, const QString& Piece)
+{
+    if (E.Historique || Piece == E.NumeroNote || !NumeroIncrementable(Piece))
+        return;
+    if (!E.DerPieceJournal)
+        E.DerPieceJournal = DerPiece.Values(E.Journal);
+    if (Piece > *E.DerPieceJournal) {
+        if (!FApports.DerPieceAvant)
+            FApports.DerPieceAvant = std::pair{E.Journal, *E.DerPieceJournal};
+        DerPiece.SetValues(E.Journal, Piece);
+        E.DerPieceJournal = Piece;
+    }
+    E.NumeroNote = Piece;
+}
+
+// The due date INT_ECH of a general line, 0 when it has none (blank or zeros).
+TDateTime TImportationComptaMelix::EcheanceLigne(const QString& Ligne)
+{
+    const QStringView brut = ChampBrut(Ligne, Type2("INT_ECH"));
+    if (brut.isEmpty() || brut == u"000000")
+        return 0;
+    int a, m, j;
+    // A value that is not a date is refused in the words of its OEM reading.
+    if (!DateAAMMJJLue(brut, a, m, j) && !DateAAMMJJLue(Champ(Ligne, Type2("INT_ECH")), a, m, j))
+        throw EGestion(QStringLiteral("La date d'échéance \"%1\" n'est pas une date au format AAMMJJ !")
+                           .arg(Champ(Ligne, Type2("INT_ECH"))));
+    TDateTime date = 0;
+    if (!TryEncodeDate(a, m, j, date))
+        throw EGestion(QStringLiteral("La date d'échéance \"%1\" n'existe pas !").arg(Champ(Ligne, Type2("INT_ECH"))));
+    return date;
 }
 
 QString TImportationComptaMelix::LettrageLigne(const QString& Ligne, bool& Partiel)
@@ -720,10 +857,17 @@ double TImportationComptaMelix::TauxLigne(const QString& Ligne, const TEcritureE
 {
     if (E.Devise == u'E')
         return 1.0;
-    QString texte = Champ(Ligne, Type2("INT_TAUX")).trimmed();
-    if (!texte.isEmpty()) {
+    const QString lu = Champ(Ligne, Type2("INT_TAUX")).trimmed();
+    if (!lu.isEmpty()) {
+        QString texte = lu;
         texte.replace(u',', u'.');
-        return texte.contains(u'.') ? texte.toDouble() : StrToCurr(ConvertirNombreSigne(texte)).ToDouble() / 100000.0;
+        if (!texte.contains(u'.'))
+            return StrToCurr(ConvertirNombreSigne(texte)).ToDouble() / 100000.0;
+        // Digits around one separator; any other text (two separators, an exponent, a letter) is
+        // refused with its line rather than read as a rate of 0.
+        if (!NombreDecimal(texte))
+            throw EGestion(QStringLiteral("Le taux \"%1\" n'est pas un nombre !").arg(lu));
+        return texte.toDouble();
     }
     TDateTime date = 0;
     TryEncodeDate(E.Annee, E.Mois, Jour, date);
@@ -733,7 +877,7 @@ double TImportationComptaMelix::TauxLigne(const QString& Ligne, const TEcritureE
 // What follows a general line once added: its due date, VAT on receipts, analytic fields and
 // lettering group.
 void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnCours& E, QChar Reglement,
-                                              const QString& Lettrage, bool Partiel)
+                                              const QString& Lettrage, bool Partiel, TDateTime Echeance)
 {
     IGenererEcriture& g = *E.Generateur;
     const QChar premier = E.Compte.isEmpty() ? QChar() : E.Compte.at(0);
@@ -743,32 +887,33 @@ void TImportationComptaMelix::ApresAjoutLigne(const QString& Ligne, TEcritureEnC
                                                                         : QChar(u'G');
     if (!E.Historique && E.Nature == 3 && (SaisieEncaissementClient() || SaisieEncaissementFournisseur()))
         RepartirTVAEncaissement(CompteAvantConversionDe(Champ(Ligne, Type2("INT_CPT"))), E);
-    const QStringView echeance = ChampBrut(Ligne, Type2("INT_ECH"));
-    if (!echeance.isEmpty() && echeance != u"000000") {
-        int a, m, j;
-        // A value that is not a date is refused in the words of its OEM reading.
-        if (!DateAAMMJJLue(echeance, a, m, j))
-            LireDateAAMMJJ(Champ(Ligne, Type2("INT_ECH")), a, m, j);
-        g.AjouterEcheance(g.NbLignes() - 1, EncodeDate(a, m, j),
-                          MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0, 0, 0, Reglement, false);
-    }
+    if (Echeance != 0)
+        g.AjouterEcheance(g.NbLignes() - 1, Echeance, MontantEcheance(E.Debit != Currency() ? E.Debit : E.Credit, E), 0,
+                          0, 0, Reglement, false);
     if (!ChampBrut(Ligne, Type2("INT_ANA1")).isEmpty()) {
         ImporterLigneAnalytique(QStringLiteral("X"), E.Jour, Ligne, E);
         E.SauterAnalytique = true;
     }
-    if (!Lettrage.isEmpty() && !E.Historique && !Partiel)
-        DictSoldeLettrage[E.Compte + QStringLiteral("£¤") + Lettrage] += g.ObtenirSoldePivot();
+    if (!Lettrage.isEmpty() && !E.Historique && !Partiel) {
+        const QString cle = E.Compte + QStringLiteral("£¤") + Lettrage;
+        const Currency solde = g.ObtenirSoldePivot();
+        DictSoldeLettrage[cle] += solde;
+        FApports.Lettrages.emplace_back(cle, solde);
+    }
     ++NbLigIN;
 }
 
-void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
+bool TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
 {
     IGenererEcriture& g = *E.Generateur;
-    // The header of a current entry is written when it opens: an entry none of whose lines could
-    // be added (each was reported) is removed rather than left without lines.
+    // The header is written when the entry opens: an entry none of whose lines could be added
+    // (each was reported) is removed rather than left without lines; a history one with its
+    // transaction, the history generator having no removal of its own.
+    if (E.Historique && E.LignesAjoutees == 0)
+        return false;
     if (!E.Historique && g.NbLignes() <= 0) {
         g.Annuler();
-        return;
+        return true;
     }
     // An entry that cannot be balanced or validated is dropped whole: the in-memory generator
     // would otherwise keep it, unbalanced, for its synchronisation.
@@ -788,6 +933,8 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
         throw EGestion(QStringLiteral("L'écriture du journal %1 n'a pas pu être validée (code %2), elle n'est pas importée !")
                            .arg(E.Journal, QString::number(int(resultat))));
     }
+    for (const std::function<void()>& annexe : E.Annexes)
+        annexe();
     if (equilibree) {
         ++NbLgnEquilibrage;
         // The lines the balancing line was added to, and where, for the user to check them.
@@ -797,6 +944,7 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
                                 CurrToStrF(ecart < Currency() ? -ecart : ecart, ffFixed, 2)));
     }
     ++NbEcr;
+    return true;
 }
 
 // The balancing line on 471 of an entry whose lines do not balance; true when one was added.

@@ -179,6 +179,7 @@ void TImportationComptaMelix::ApresLecture()
     if (GE_NetNp1)
         GE_NetNp1->MAJParametrageAnalytique();
     EcrireFilesAttente();
+    EffacerDocumentsClasses();
     if (ListeInsertSecAna.Count() > 0)
         module.TableSECTION_ANA().Refresh();
     if (HistoriqueRepris)
@@ -210,6 +211,12 @@ void TImportationComptaMelix::EcrireFilesAttente()
         GE_NetNp1->ValiderLiensGED();
         GE_NetNp1->ValiderRepartTVA(-1, tedEncaissement);
     }
+    for (const std::unique_ptr<IGenererEcritureHisto>& histo : FHistosRemplaces) {
+        histo->ValiderInfosEcriture();
+        histo->ValiderUrls();
+        histo->ValiderNotes();
+        histo->ValiderLiensGED();
+    }
     if (GE_Histo) {
         GE_Histo->ValiderInfosEcriture();
         GE_Histo->ValiderUrls();
@@ -218,6 +225,7 @@ void TImportationComptaMelix::EcrireFilesAttente()
     }
     GE_NetNp1.reset();
     GE_Histo.reset();
+    FHistosRemplaces.clear();
     ExecuterRequetes(AliasBDDDossierCompta, ListeInsertRegroupement);
     ExecuterRequetes(AliasBDDDossierCompta, ListeInsertUnite);
     ExecuterRequetes(AliasBDDDossierCompta, ListeInsertSecAna);

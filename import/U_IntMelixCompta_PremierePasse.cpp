@@ -60,6 +60,7 @@ void TImportationComptaMelix::ReinitialiserEtat()
     ListeSecAnaCharge = false;
     NbLgnEquilibrage = 0;
     FLignesEcartees = 0;
+    FDocumentsAEffacer.clear();
     if (!FErreurs)
         FormIntErreursComptaMelix.Clear();
     InfosAnalytique.AnaParametre = InfosAnalytique.RecupAna6 = InfosAnalytique.RecupAna7 = false;
@@ -249,6 +250,7 @@ bool TImportationComptaMelix::BalanceMarqueeEnBase()
 
 void TImportationComptaMelix::CreerGenerateurs()
 {
+    FHistosRemplaces.clear();
     if (DataModuleBDDCommun().GenerationEcritureLocale()) {
         // Built in memory, written in bulk at the end of the file (and by batches on the way).
         auto netNp1 = std::make_unique<TGenererEcritureLocale>(tmgeMultiEcriture);

@@ -57,19 +57,25 @@ void TImportationComptaMelix::ImporterNote(const QString& Ligne, TEcritureEnCour
     QString note = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_L, "INL_NOTE"));
     const QString cible = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_L, "INL_EL"));
     IGenererEcriture& g = *E.Generateur;
+    const auto noteEcriture = [&g, &E](const QString& Note, int Code) {
+        E.Annexes.push_back([&g, Note, Code] { g.AjouterNoteEcriture(Note, Code); });
+    };
+    const auto noteLigne = [&g, &E](const QString& Note, int Code) {
+        E.Annexes.push_back([&g, Note, Code] { g.AjouterNoteLigneEcriture(Note, Code); });
+    };
     if (E.Historique) {
         if (cible == u"E")
-            g.AjouterNoteEcriture(note, GE_Histo->LireEcritureHisto().ECR_CODE);
+            noteEcriture(note, GE_Histo->LireEcritureHisto().ECR_CODE);
         else if (cible == u"L")
-            g.AjouterNoteLigneEcriture(note, GE_Histo->LireDerHleCode());
+            noteLigne(note, GE_Histo->LireDerHleCode());
         return;
     }
     note = ZUBMemo::Formater(note.replace(QStringLiteral("'CRLF'"), QStringLiteral("\r\n")));
     if (cible == u"E") {
-        g.AjouterNoteEcriture(note, g.Ecriture().ECR_CODE);
+        noteEcriture(note, g.Ecriture().ECR_CODE);
         TableEcrARafraichir = true;
     } else if (cible == u"L" && g.NbLignes() > 0) {
-        g.AjouterNoteLigneEcriture(note, g.LLignes(g.NbLignes() - 1).LE_CODE);
+        noteLigne(note, g.LLignes(g.NbLignes() - 1).LE_CODE);
     }
 }
 
@@ -78,16 +84,22 @@ void TImportationComptaMelix::ImporterUrl(const QString& Ligne, TEcritureEnCours
     const QString url = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_U, "INU_URL"));
     const QString cible = Champ(Ligne, PositionChamp(COMPTA_ENREG_TYPE_U, "INU_EL"));
     IGenererEcriture& g = *E.Generateur;
+    const auto urlEcriture = [&g, &E, &url](int Code) {
+        E.Annexes.push_back([&g, url, Code] { g.AjouterUrlEcriture(url, Code, false); });
+    };
+    const auto urlLigne = [&g, &E, &url](int Code) {
+        E.Annexes.push_back([&g, url, Code] { g.AjouterUrlLigneEcriture(url, Code, false); });
+    };
     if (E.Historique) {
         if (cible == u"E")
-            g.AjouterUrlEcriture(url, GE_Histo->LireEcritureHisto().ECR_CODE, false);
+            urlEcriture(GE_Histo->LireEcritureHisto().ECR_CODE);
         else if (cible == u"L")
-            g.AjouterUrlLigneEcriture(url, GE_Histo->LireDerHleCode(), false);
+            urlLigne(GE_Histo->LireDerHleCode());
     } else if (cible == u"E") {
-        g.AjouterUrlEcriture(url, g.Ecriture().ECR_CODE, false);
+        urlEcriture(g.Ecriture().ECR_CODE);
         TableEcrARafraichir = true;
     } else if (cible == u"L" && g.NbLignes() > 0) {
-        g.AjouterUrlLigneEcriture(url, g.LLignes(g.NbLignes() - 1).LE_CODE, false);
+        urlLigne(g.LLignes(g.NbLignes() - 1).LE_CODE);
     }
     TZUBTable& parametres = DataModuleBDDCompta().TablePARAMETRE();
     if (!parametres.IsEmpty() && !parametres.FieldByName(QStringLiteral("PAR_URL_PIECE")).AsBoolean()) {

@@ -337,7 +337,9 @@ void TImportation::TerminerFichier()
     if (ImportNonAutoriseTRST || ImportNonAutorise)
         return;
     const QString chemin = CheminWindows::VersLocal(FFichier);
-    if (FErreurs && FErreurs->Count() > 0 && FNbLgnErreur > 0) {
+    // A reading ended by an error keeps its file whether a report list was given or not: emptied
+    // or deleted, the lines not read would be lost.
+    if ((FErreurs && FErreurs->Count() > 0 && FNbLgnErreur > 0) || !FEchec.isEmpty()) {
         const QString nomErreur = NomErreur(chemin);
         QFile::remove(nomErreur);
         if (!QFile::rename(chemin, nomErreur))

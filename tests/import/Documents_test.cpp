@@ -19,6 +19,16 @@
 
 namespace {
 
+// A document file written into Dossier.
+QString EcrirePiece(const QTemporaryDir& Dossier, const QString& Nom, const QByteArray& Contenu = "%PDF")
+{
+    const QString chemin = Dossier.filePath(Nom);
+    QFile fichier(chemin);
+    EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(Contenu);
+    return chemin;
+}
+
 template <class Contexte>
 class Documents : public DossierImport<Contexte> {
 protected:
@@ -51,6 +61,9 @@ protected:
         ParametrageCommun().UqaClientSQLServeur.clear();
         DossierImport<Contexte>::TearDown();
     }
+    // A document file of the test's own folder.
+    QString Piece(const QString& Nom) { return EcrirePiece(Pieces, Nom); }
+    QTemporaryDir Pieces;
     static QString Ligne2(const char* Compte, const char* Sens)
     {
         return Enregistrement(COMPTA_ENREG_TYPE_2,
@@ -128,6 +141,88 @@ TYPED_TEST(Documents, SurLaPlateformeLeDocumentEstClasseEtLie)
     this->VerifierCoherence();
 }
 
+// Documents to delete once filed: the file of an entry refused whole stays on disk, that of an
+// entry imported goes.
+TYPED_TEST(Documents, DocumentDUneEcritureRefuseeGarde)
+{
+    this->PlateformeAvecGed();
+    const QString refusee = this->Piece(QStringLiteral("refusee.pdf")), importee = this->Piece(QStringLiteral("importee.pdf"));
+    const auto ligne = [](const char* Jour, const char* Compte, const char* Sens, const char* Montant) {
+        return Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QStringLiteral("OD")}, {"INT_DAT", QString::fromLatin1(Jour)},
+                                                    {"INT_CPT", QString::fromLatin1(Compte)}, {"INT_DC", QString::fromLatin1(Sens)},
+                                                    {"INT_MT", QString::fromLatin1(Montant)}});
+    };
+    Refuser471(this->FContexteSuite, true);
+    this->Import->SetEffacementDocGED(true);
+    this->ImporterFichier({QStringLiteral("1"), ligne("240315", "G606100", "0", "12000"), ligne("240315", "G401000", "1", "10000"),
+                           this->LigneG(refusee, "E", "7"), QStringLiteral("3"), ligne("240316", "G606100", "0", "500"),
+                           ligne("240316", "G401000", "1", "500"), this->LigneG(importee, "E", "7"), QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    ParametrageCommun().UqaClientSQLServeur.clear();
+    DefinirBibliothequeUqaClient(nullptr);
+    EXPECT_TRUE(QFile::exists(refusee)) << this->CompteRendu.Text().toStdString();
+    EXPECT_FALSE(QFile::exists(importee));
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_GED FROM ECRITURE")), QStringList{"GED;2"});
+}
+
+// A document for the line of a history entry is linked to that entry's last line.
+TYPED_TEST(Documents, DocumentDeLaLigneDUneEcritureHistorique)
+{
+    this->PlateformeAvecGed().Ged.Exercices.insert(QStringLiteral("2023"), QStringLiteral("EX23"));
+    const QString facture = this->Piece(QStringLiteral("releve.pdf"));
+    const auto h = [](const char* Compte, const char* Sens) {
+        return Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_TYP", QStringLiteral("H")}, {"INT_JAL", QStringLiteral("OD")},
+                                                    {"INT_DAT", QStringLiteral("230615")}, {"INT_CPT", QString::fromLatin1(Compte)},
+                                                    {"INT_DC", QString::fromLatin1(Sens)}, {"INT_MT", QStringLiteral("4000")}});
+    };
+    this->ImporterFichier({QStringLiteral("1"), h("G606100", "0"), h("G512000", "1"), this->LigneG(facture, "L", "7"), QStringLiteral("3")});
+    ParametrageCommun().UqaClientSQLServeur.clear();
+    DefinirBibliothequeUqaClient(nullptr);
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HLE_GED FROM HISTO_LIGNE_ECRITURE ORDER BY CPT_CODE")),
+              (QStringList{"512000|GED;1", "606100|"}))
+        << this->CompteRendu.Text().toStdString();
+}
+
+// A trigger of the dossier's database that refuses every document link written to an entry
+// (dropped with Creer false).
+void RefuserLiensGed(ContexteJet& Contexte, bool Creer)
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    ASSERT_GE(connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_ged BEFORE UPDATE OF ECR_GED ON ECRITURE "
+                                                        "BEGIN SELECT RAISE(ABORT, 'refus du lien'); END")
+                                       : QStringLiteral("DROP TRIGGER refus_ged")),
+              0)
+        << connexion.DerniereErreur().toStdString();
+}
+
+void RefuserLiensGed(ContexteMariaDB&, bool Creer)
+{
+    TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+    connexion.Executer(Creer ? QStringLiteral("CREATE TRIGGER refus_ged BEFORE UPDATE ON ECRITURE FOR EACH ROW BEGIN IF "
+                                              "NOT (NEW.ECR_GED <=> OLD.ECR_GED) THEN SIGNAL SQLSTATE '45000' SET "
+                                              "MESSAGE_TEXT = 'refus du lien'; END IF; END")
+                             : QStringLiteral("DROP TRIGGER refus_ged"));
+}
+
+// A document to delete once filed stays on disk while its link is not written: the end of the
+// file refused, the entry is in the dossier without its link, and the file is the way back to it.
+TYPED_TEST(Documents, DocumentGardeTantQueSonLienNEstPasEcrit)
+{
+    this->PlateformeAvecGed();
+    const QString facture = this->Piece(QStringLiteral("facture.pdf"));
+    RefuserLiensGed(this->FContexteSuite, true);
+    this->Import->SetEffacementDocGED(true);
+    this->ImporterFichier({this->Ligne2("G606100", "0"), this->Ligne2("G401000", "1"), this->LigneG(facture, "E", "7")});
+    RefuserLiensGed(this->FContexteSuite, false);
+    ParametrageCommun().UqaClientSQLServeur.clear();
+    DefinirBibliothequeUqaClient(nullptr);
+    EXPECT_TRUE(this->Import->Echec().contains(QStringLiteral("refus du lien"))) << this->Import->Echec().toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_GED FROM ECRITURE")), QStringList{""});
+    EXPECT_TRUE(QFile::exists(facture));
+}
+
 TYPED_TEST(Documents, UnFichierSansDossierEstCherchePuisDansLaRacineDesDossiers)
 {
     this->PlateformeAvecGed();
@@ -190,14 +285,7 @@ protected:
         Documents<Contexte>::TearDown();
     }
 
-    QString Piece(const QString& Nom)
-    {
-        const QString chemin = Pieces.filePath(Nom);
-        QFile fichier(chemin);
-        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write("%PDF-1.4 piece");
-        return chemin;
-    }
+    QString Piece(const QString& Nom) { return EcrirePiece(Pieces, Nom, "%PDF-1.4 piece"); }
 
     TPortailLocal Portail;
     QTemporaryDir Pieces;

@@ -15,6 +15,7 @@
 #include "U_ZUBBdd.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 #include <type_traits>
@@ -218,6 +219,78 @@ TYPED_TEST(ImportFichier, LigneAUneDateInexistanteSignalee)
     this->VerifierCoherence();
 }
 
+// A line whose due date or VAT date is not a date (29/02 of a year that has none, a letter among
+// the digits) is left out whole, as its report says: it is not booked without that date.
+TYPED_TEST(ImportFichier, LigneAEcheanceInexistanteLaisseeDeCote)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("VE", "240310", "G411000", "0", "12000", {{"INT_ECH", QStringLiteral("230229")}}),
+                           L2("VE", "240310", "G411000", "0", "3000", {{"INT_ECH", QStringLiteral("2404A1")}}),
+                           L2("VE", "240310", "G411000", "0", "5000", {{"INT_DATE_TVA", QStringLiteral("20230229")}}),
+                           L2("VE", "240310", "G706000", "1", "20000"), QStringLiteral("3")});
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"VE|2024|3|10|471|200|0", "VE|2024|3|10|706000|0|200"}))
+        << rapport.join(u'\n').toStdString();
+    // Each report line names its line and the date refused.
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne [23]: La date d'échéance "))).size(), 2)
+        << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(rapport.filter(QStringLiteral("ligne 4: La date de TVA \"20230229\"")).size(), 1) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0);
+    this->VerifierCoherence();
+}
+
+// What belongs to a refused line (its due date record, its line note) is refused with it, never
+// given to the line before.
+TYPED_TEST(ImportFichier, SousEnregistrementsDUneLigneRefusee)
+{
+    this->ImporterFichier({QStringLiteral("1"), L2("VE", "240310", "G411000", "0", "10000"),
+                           L2("VE", "240331", "G411000", "0", "5000", {{"INT_RAPDOR", QStringLiteral("202413")}}),
+                           QStringLiteral("E240531000000005000"),
+                           Enregistrement(COMPTA_ENREG_TYPE_L, {{"INL_EL", QStringLiteral("L")}, {"INL_NOTE", QStringLiteral("Note de la ligne refusée")}}),
+                           L2("VE", "240310", "G706000", "1", "15000"), QStringLiteral("3")});
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 0) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT LE_NOTE FROM LIGNE_ECRITURE WHERE CPT_CODE = '411000'")), QStringList{""});
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne [345]: "))).size(), 3) << rapport.join(u'\n').toStdString();
+    this->VerifierCoherence();
+}
+
+// A rate that is not a number (two separators, an exponent, a letter) refuses its line with a
+// report, never read as a rate of 0; the entry is balanced on 471 without it. A rate written in
+// any accepted form is read.
+TYPED_TEST(ImportFichier, TauxLuOuRefuse)
+{
+    for (const char* taux : {"0,8,1", "1.5e2", "0,8x"}) {
+        SCOPED_TRACE(taux);
+        this->CompteRendu.Clear();
+        this->ImporterFichier({QStringLiteral("1"),
+                               L2("AC", "240420", "G606100", "0", "10000", {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", QStringLiteral("0,8")}}),
+                               L2("AC", "240420", "G401000", "1", "10000", {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", QString::fromLatin1(taux)}}),
+                               QStringLiteral("3")});
+        const QStringList rapport = this->CompteRendu.ToStringList();
+        EXPECT_EQ(rapport.filter(QStringLiteral("ligne 3: Le taux")).size(), 1) << rapport.join(u'\n').toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '401000'")), 0);
+        this->VerifierCoherence();
+    }
+    // The forms a rate is written in are read as before: a comma or a point, padded with zeros,
+    // or no separator (hundred-thousandths).
+    const std::pair<const char*, double> lus[] = {{"1,5", 1.5}, {"1.5", 1.5}, {"00001,500000", 1.5}, {"150", 0.0015}, {"15000", 0.15}};
+    for (const auto& [taux, attendu] : lus) {
+        SCOPED_TRACE(taux);
+        this->CompteRendu.Clear();
+        const QString texte = QString::fromLatin1(taux);
+        this->ImporterFichier({QStringLiteral("1"),
+                               L2("AC", "240420", "G606100", "0", "10000", {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", texte}}),
+                               L2("AC", "240420", "G401000", "1", "10000",
+                                  {{"INT_DEVISE", QStringLiteral("D")}, {"INT_TAUX", texte}, {"INT_LIB", texte}}),
+                               QStringLiteral("3")});
+        EXPECT_TRUE(this->CompteRendu.ToStringList().filter(QStringLiteral("Le taux")).isEmpty()) << this->CompteRendu.Text().toStdString();
+        EXPECT_DOUBLE_EQ(this->Valeur(QStringLiteral("SELECT LE_TAUX FROM LIGNE_ECRITURE WHERE CPT_CODE = '401000' AND LE_LIB = '%1'")
+                                          .arg(texte))
+                             .AsDouble(),
+                         attendu);
+    }
+}
+
 // An entry none of whose lines could be added leaves nothing behind, or a line alone that
 // cannot stand as an entry: no header without its lines.
 TYPED_TEST(ImportFichier, EcritureSansLigneValideRetiree)
@@ -249,6 +322,40 @@ TYPED_TEST(ImportFichier, EcritureEcriteEnUneTransaction)
     this->VerifierCoherence();
 }
 
+// An entry refused whole takes back what it gave the rest of the file: the journal it created
+// and its last document number (the end of the file runs), its part of a lettering group (the
+// partner line left alone loses its lettering), its note and URL (never put on the next entry),
+// and every one of its lines counts as refused.
+TYPED_TEST(ImportFichier, EcritureRefuseeNeLaisseRienAuFichier)
+{
+    Refuser471(this->FContexteSuite, true);
+    this->ImporterFichier({QStringLiteral("1"),
+                           L2("NV", "240310", "G411000", "0", "12000",
+                              {{"INT_LET_CODE", QStringLiteral("AA")}, {"INT_PIE", QStringLiteral("P99")}}),
+                           L2("NV", "240310", "G706000", "1", "11000", {{"INT_PIE", QStringLiteral("P99")}}),
+                           Enregistrement(COMPTA_ENREG_TYPE_L, {{"INL_EL", QStringLiteral("E")}, {"INL_NOTE", QStringLiteral("Note refusée")}}),
+                           Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")}, {"INU_URL", QStringLiteral("http://refusee")}}),
+                           L2("NV", "240310", "G706000", "1", "500", {{"INT_PIE", QStringLiteral("P99")}}),
+                           QStringLiteral("3"),
+                           L2("BQ", "240320", "G411000", "1", "12000", {{"INT_LET_CODE", QStringLiteral("AA")}}),
+                           L2("BQ", "240320", "G512000", "0", "12000"), QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    const std::string texte = rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, LE_LET FROM LIGNE_ECRITURE ORDER BY CPT_CODE")),
+              (QStringList{"411000|", "512000|"}))
+        << texte;
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT ECR_NOTE, ECR_URL FROM ECRITURE")), QStringList{"|"}) << texte;
+    EXPECT_EQ(this->Compter(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE = 'NV'")), 0);
+    EXPECT_EQ(rapport.filter(QStringLiteral("refus du 471")).size(), 1) << texte;
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Il manque une partie du lettrage pour le compte \"411000\" groupe \"AA\" !")))
+        << texte;
+    EXPECT_TRUE(this->Import->Echec().isEmpty()) << this->Import->Echec().toStdString();
+    EXPECT_EQ(this->Import->LignesRefusees(), 3) << texte;
+    EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("N"));
+    this->VerifierCoherence();
+}
+
 // Built in memory, entries write only what they create, grouped on files: an entry refused once
 // it has created its journal takes the journal back with it, and the next entry's journal stays.
 TYPED_TEST(ImportFichier, EcritureEnMemoireRefuseeAvecCeQuElleACree)
@@ -267,6 +374,50 @@ TYPED_TEST(ImportFichier, EcritureEnMemoireRefuseeAvecCeQuElleACree)
     EXPECT_EQ(this->Compter(QStringLiteral("JOURNAL"), QStringLiteral("JNL_CODE = 'N2'")), 1);
     EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1) << rapport.toStdString();
     this->VerifierCoherence();
+}
+
+// A history entry refused whole (its balancing account refused by the base) leaves none of its
+// rows and no URL; the next history entry is imported.
+TYPED_TEST(ImportFichier, EcritureHistoriqueRefuseeRetiree)
+{
+    auto h = [](const char* Compte, const char* Sens, const char* Montant) {
+        QString ligne = L2("OD", "230615", Compte, Sens, Montant);
+        ligne[0] = u'H';
+        return ligne;
+    };
+    Refuser471(this->FContexteSuite, true, QStringLiteral("COMPTE"));
+    this->ImporterFichier({QStringLiteral("1"), h("G606100", "0", "10000"), h("G512000", "1", "9000"),
+                           Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")},
+                                                                {"INU_URL", QStringLiteral("http://refusee")}}),
+                           QStringLiteral("3"), h("G606100", "0", "4000"), h("G512000", "1", "4000"),
+                           Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")},
+                                                                {"INU_URL", QStringLiteral("http://bonne")}}),
+                           QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HLE_DEB_ORG, HLE_CRE_ORG FROM HISTO_LIGNE_ECRITURE ORDER BY CPT_CODE")),
+              (QStringList{"512000|0|40", "606100|40|0"}))
+        << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT HE_URL FROM HISTO_ECRITURE")), QStringList{"http://bonne"});
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne"))).size(), 1) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(rapport.filter(QStringLiteral("refus du 471")).size(), 1) << rapport.join(u'\n').toStdString();
+}
+
+// A history entry none of whose lines could be added leaves no header without lines.
+TYPED_TEST(ImportFichier, EcritureHistoriqueSansLigneValideRetiree)
+{
+    QString ligne = L2("OD", "230615", "G606100", "0", "4000", {{"INT_RAPDOR", QStringLiteral("202313")}});
+    ligne[0] = u'H';
+    QString suivante = L2("OD", "230615", "G606100", "0", "4000");
+    suivante[0] = u'H';
+    QString contrepartie = L2("OD", "230615", "G512000", "1", "4000");
+    contrepartie[0] = u'H';
+    this->ImporterFichier({QStringLiteral("1"), ligne, QStringLiteral("3"), suivante, contrepartie, QStringLiteral("3")});
+    const QStringList rapport = this->CompteRendu.ToStringList();
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 1) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_LIGNE_ECRITURE")), 2);
+    EXPECT_EQ(rapport.filter(QRegularExpression(QStringLiteral("^ligne"))).size(), 1) << rapport.join(u'\n').toStdString();
+    EXPECT_EQ(this->Import->LignesRefusees(), 1);
 }
 
 // Reconciliation records write their history headers and lines together: when a line is refused,
@@ -510,6 +661,25 @@ TYPED_TEST(ImportFichier, SectionsNonHierarchiques)
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT SEC_N1, SEC_N2, SEC_N3, SEC_LIB FROM SECTION_ANA ORDER BY SEC_N1 DESC")),
               (QStringList{"A|||", "|B||Lib"}));
     EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
+}
+
+// An analytic line of a history entry (the dossier's levels given by its identity record) goes to
+// the entry's last line, as that of a current entry does.
+TYPED_TEST(ImportFichier, AnalytiqueDUneEcritureHistorique)
+{
+    auto h = [](const char* Compte, const char* Sens) {
+        QString ligne = L2("OD", "230615", Compte, Sens, "4000");
+        ligne[0] = u'H';
+        return ligne;
+    };
+    this->AutoriserImport();
+    this->ImporterFichier({Enregistrement(COMPTA_ENREG_TYPE_6, {{"IND_DOS_CODE", QStringLiteral("123")}, {"IND_CANA", QStringLiteral("1")}}),
+                           QStringLiteral("1"), h("G606100", "0"), h("XAB", "0"), h("G512000", "1"), QStringLiteral("3")});
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_LIGNE_ECRITURE")), 2) << this->CompteRendu.Text().toStdString();
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HANA_N1, HANA_DEB_ORG FROM HISTO_ANALYTIQUE INNER JOIN HISTO_LIGNE_ECRITURE "
+                                          "ON (HISTO_ANALYTIQUE.HLE_CODE = HISTO_LIGNE_ECRITURE.HLE_CODE)")),
+              QStringList{"606100|#ANA|40"})
+        << this->CompteRendu.Text().toStdString();
 }
 
 // History entries go to the history tables with their URL; the archived totals of the exercise

@@ -224,6 +224,23 @@ TEST_F(Importation, ErreurHorsLigneArreteLaLecture)
     EXPECT_TRUE(rapport[0].contains("Suppression des mouvements N et N+1 impossible"));
 }
 
+// A reading ended by an error outside a line keeps the file as ".ERR" also without a report
+// list: emptied or deleted, the lines not read would be lost.
+TEST_F(Importation, ErreurHorsLigneSansRapportGardeLeFichier)
+{
+    for (const bool effacement : {false, true}) {
+        SCOPED_TRACE(effacement);
+        QFile::remove(fichier + ".ERR");
+        Ecrire("1\r\n2\r\n");
+        importation.SetErreurs(nullptr);
+        importation.SetEffacement(effacement);
+        importation.Avant = [](ImportationTest&) { throw Exception("panne"); };
+        importation.Executer();
+        EXPECT_EQ(LireOctets(fichier + ".ERR"), "1\r\n2\r\n");
+        EXPECT_FALSE(QFile::exists(fichier));
+    }
+}
+
 TEST_F(Importation, FichierRefuseParLaPremierePasse)
 {
     Ecrire("6\r\n2\r\n");
