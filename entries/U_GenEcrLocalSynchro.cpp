@@ -366,6 +366,8 @@ void TSynchroniserEcritureLocale::ExecuterTraitement()
     try {
         std::optional<TZUBTransactionEcriture> transaction;
         if (FUneTransaction && !FTransaction) transaction.emplace(*FCible);
+        // A run in the dossier's own transaction is taken back whole by its rollback.
+        if (!FTransaction) SauvegarderRangeesChargees();
         SynchroniserEcritures(false);
         SynchroniserEcritures(true);
         // A run waited for writes on the main thread: the copy's rows are written meanwhile, each

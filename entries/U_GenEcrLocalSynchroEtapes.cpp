@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -314,9 +315,49 @@ void TSynchroniserEcritureLocale::EffacerMarquesThread(TZUBDataBase& Base)
     if (FNbEchInserees > 0) effacer(QStringLiteral("ECHEANCE"), QStringLiteral("ECH"), QStringLiteral("ECH_CODE"), echeances);
 }
 
-// The rows the run inserted, found by its marker, with what hangs on its lines. Each table is
-// cleaned on its own, so that one that cannot be reached does not keep the run's rows in the
-// others; the first failure is raised once all were tried. Rows the run updated keep its changes.
+// The stored entries and lines the run updates, and the side rows of stored lines it replaces,
+// as they are before it writes anything.
+void TSynchroniserEcritureLocale::SauvegarderRangeesChargees()
+{
+    auto chargees = [](const auto& Rangees) {
+        std::set<int> codes;
+        for (const auto& [code, r] : Rangees)
+            if (code > 0) codes.insert(code);
+        return codes;
+    };
+    auto lignesChargees = [](const auto& Lignes, const auto& Ecritures) {
+        std::set<int> codes;
+        for (const auto& [code, l] : Lignes)
+            if (code > 0 && Ecritures.count(l.ECR_CODE)) codes.insert(code);
+        return codes;
+    };
+    auto lignesDe = [](const auto& Elements) {
+        std::set<int> codes;
+        for (const auto& e : Elements)
+            if (e.LE_CODE > 0) codes.insert(e.LE_CODE);
+        return codes;
+    };
+    FAvant.Lire(*FCible, QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE"), chargees(F.Ecritures), false);
+    FAvant.Lire(*FCible, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE"), lignesChargees(F.Lignes, F.Ecritures),
+                false);
+    FAvant.Lire(*FCible, QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HE_CODE"), chargees(F.HistoEcritures), false);
+    FAvant.Lire(*FCible, QStringLiteral("HISTO_LIGNE_ECRITURE"), QStringLiteral("HLE_CODE"),
+                lignesChargees(F.HistoLignes, F.HistoEcritures), false);
+    std::set<int> echeances = lignesDe(F.Echeances);
+    for (int code : F.EcheancesASupprimer)
+        if (code > 0) echeances.insert(code);
+    FAvant.Lire(*FCible, QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE"), echeances, true);
+    FAvant.Lire(*FCible, QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE"), lignesDe(F.Analytique), true);
+    const std::set<int> tva = lignesDe(F.RepartTVA);
+    FAvant.Lire(*FCible, QStringLiteral("LIGNE_TVA_ENCAISSEMENT"), QStringLiteral("LE_CODE"), tva, true);
+    FAvant.Lire(*FCible, QStringLiteral("LIGNE_TVA_DECAISSEMENT"), QStringLiteral("LE_CODE"), tva, true);
+    FAvant.Lire(*FCible, QStringLiteral("HISTO_ANALYTIQUE"), QStringLiteral("HLE_CODE"), lignesDe(F.HistoAnalytique), true);
+}
+
+// The rows the run inserted, found by its marker, with what hangs on its lines, then the stored
+// rows it changed put back as they were. Each table is cleaned on its own, so that one that
+// cannot be reached does not keep the run's rows in the others; the first failure is raised once
+// all were tried.
 void TSynchroniserEcritureLocale::Compenser()
 {
     if (!FCible || FToutAnnule) return;
@@ -326,5 +367,16 @@ void TSynchroniserEcritureLocale::Compenser()
     contenu.HistoAnalytique = !F.HistoAnalytique.isEmpty();
     contenu.Ecritures = !F.Lignes.empty() || !F.Ecritures.empty();
     contenu.Histo = !F.HistoLignes.empty() || !F.HistoEcritures.empty();
-    CompenserRun(*FCible, FRun, contenu);
+    QString echec;
+    try {
+        CompenserRun(*FCible, FRun, contenu);
+    } catch (const std::exception& e) {
+        echec = QString::fromUtf8(e.what());
+    }
+    try {
+        FAvant.Restaurer(*FCible);
+    } catch (const std::exception& e) {
+        if (echec.isEmpty()) echec = QString::fromUtf8(e.what());
+    }
+    if (!echec.isEmpty()) throw EGestion(echec);
 }

@@ -82,6 +82,53 @@ TYPED_TEST(GenEcrLocal, EchecInjecteRienNeReste)
     }
 }
 
+// A stored entry loaded, changed and synchronised by a run that fails after its lines were
+// written (on its thread, or in the closing block that moves the balances): the entry keeps its
+// stored lines and amounts, BALANCE still equals the lines, and the next run writes the change once.
+TYPED_TEST(GenEcrLocal, EcritureChargeeEchecRienNeChange)
+{
+    for (const QString& etape : {QStringLiteral("Génération des lignes d'analytique..."),
+                                QStringLiteral("Finalisation du traitement...")}) {
+        SCOPED_TRACE(etape.toStdString());
+        this->Sql(QStringLiteral("DELETE FROM ANALYTIQUE"));
+        this->Sql(QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM BALANCE"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableBALANCEBrute()});
+        auto g = this->Nouveau();
+        this->Entete(*g, "OD");
+        ASSERT_EQ(this->Ligne(*g, 1, "606100", "50", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "50"), eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        g->Synchroniser(false, 0);
+        const int code = g->ObtenirEcrCodeDistant(-4);
+        ASSERT_GT(code, 0);
+        DataModuleBDDCompta().TableECRITURE().Refresh();
+        g->ChargerEcriture(code, false);
+        ASSERT_EQ(g->NbLignes(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const bool charge = g->LLignes(i).CPT_CODE == QStringLiteral("606100");
+            ASSERT_EQ(g->ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
+                                       charge ? Currency() : Mt("80"), g->LLignes(i).CPT_CODE, QString(), Currency(),
+                                       QString(), QString(), Currency(), QString()),
+                      eeOk);
+        }
+        g->_AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("80"), Currency(), Currency());
+        ASSERT_EQ(g->Valider(false), eeOk);
+        TSynchroniserEcritureLocale::SurEtape() = [etape](const QString& Libelle) {
+            if (Libelle == etape) throw EGestion(QStringLiteral("panne injectée"));
+        };
+        g->Synchroniser(true, 0);
+        const TAvancementSynchro fin = this->AttendreFin(*g);
+        EXPECT_EQ(fin.Etat, ttesErreur);
+        EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE")), Mt("50"));
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID <> 0 OR LE_CODE_TEMP <> 0")), 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 0);
+        this->VerifierCoherence();
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+    }
+}
+
 // A run whose writing steps share one transaction (a caller that waits), on its thread and
 // connection or at once on the dossier's own: the steps read back the codes of rows not yet
 // committed, the markers go, BALANCE stays equal to the lines, and a failure on the thread or in
