@@ -1108,6 +1108,50 @@ void CreerDeclencheur(ContexteMariaDB&, const char*)
 {
 }
 
+// On files, a line whose deletion the database refuses (a trigger), removed alone or with its
+// entry given up: the refusal is raised, the line stays with its due date, and BALANCE still
+// equals the lines (the movement that took the line out went back with it).
+TYPED_TEST(Generateur, SuppressionDeLigneRefuseeRienNeBouge)
+{
+    this->Ouvrir();
+    TZUBDataBase& base = this->Base();
+    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
+        GTEST_SKIP() << "déclencheur du fichier du dossier : fichiers seulement";
+    CreerDeclencheur(this->FContexteSuite, "CREATE TRIGGER essai_suppression BEFORE DELETE ON LIGNE_ECRITURE WHEN "
+                                           "OLD.LE_LIB = 'bloque' BEGIN SELECT RAISE(ABORT, 'suppression refusée'); END");
+    if (this->HasFatalFailure())
+        return;
+    for (const bool annuler : {false, true}) {
+        SCOPED_TRACE(annuler ? "Annuler" : "SupprimerEnregLigne");
+        auto g = this->NouveauGenerateur();
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 2, "401000", "0", "30", QStringLiteral("bloque")), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 2, "606100", "10", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 2, "606200", "20", "0"), eeOk);
+        g->AjouterEcheance(0, EncodeDate(2024, 4, 30), Mt("30"), 0, 0, 0, u'R', false);
+        const int lignes = this->Compter(QStringLiteral("LIGNE_ECRITURE"));
+        try {
+            if (annuler)
+                g->Annuler();
+            else
+                g->SupprimerEnregLigne(0);
+            ADD_FAILURE() << "suppression refusée sans erreur";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("suppression refusée"))) << e.what();
+        }
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LIB = 'bloque'")), 1);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
+                                                                           "WHERE LE_LIB = 'bloque')")),
+                  1);
+        if (!annuler) {
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), lignes);
+        }
+        this->VerifierCoherence();
+        this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'libre'"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+    }
+}
+
 // On files, inside a group, a due date the database refuses (a trigger) raises with the database's
 // message and its entry's transaction leaves nothing of it, its lines written without a record
 // included; the next entries are whole, their due dates under the keys their lists hold.
