@@ -129,6 +129,35 @@ TYPED_TEST(GenEcrLocal, EcritureChargeeEchecRienNeChange)
     }
 }
 
+// A stored line deleted from its loaded entry takes its due dates and analytic rows with it: none
+// is left naming a line the dossier no longer holds.
+TYPED_TEST(GenEcrLocal, LigneStockeeSupprimeeSansResteDeSesRangees)
+{
+    auto g = this->Nouveau();
+    const QList<int> temporaires = this->TroisEcritures(*g);
+    g->Synchroniser(false, 0);
+    const int vente = g->ObtenirEcrCodeDistant(temporaires[0]);
+    ASSERT_GT(vente, 0);
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    g->ChargerEcriture(vente, false);
+    ASSERT_EQ(g->NbLignes(), 3);
+    for (int i = 0; i < g->NbLignes(); ++i)
+        if (g->LLignes(i).CPT_CODE == QStringLiteral("C0001") || g->LLignes(i).CPT_CODE == QStringLiteral("706000")) {
+            g->SupprimerEnregLigne(i--);
+        }
+    ASSERT_EQ(this->Ligne(*g, 5, "C0001", "120", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 5, "706000", "0", "100"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(vente)), 3);
+    for (const char* table : {"ECHEANCE", "ANALYTIQUE", "LIGNE_TVA_ENCAISSEMENT"})
+        EXPECT_EQ(this->Compter(QString::fromLatin1(table),
+                                QStringLiteral("LE_CODE NOT IN (SELECT LE_CODE FROM LIGNE_ECRITURE)")),
+                  0)
+            << table;
+    this->VerifierCoherence();
+}
+
 // A run whose writing steps share one transaction (a caller that waits), on its thread and
 // connection or at once on the dossier's own: the steps read back the codes of rows not yet
 // committed, the markers go, BALANCE stays equal to the lines, and a failure on the thread or in
