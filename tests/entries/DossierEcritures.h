@@ -8,10 +8,25 @@
 
 #include "D_BDDCommun.h"
 #include "InterfaceScenario.h"
+#include "JetConnexion.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrLocalSynchro.h"
 
 #include <QList>
+
+// A trigger of the dossier's file (Declencheur, its CREATE TRIGGER statement), created beside the
+// engine; none on the server.
+inline void CreerDeclencheur(ContexteJet& Contexte, const char* Declencheur)
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    ASSERT_GE(connexion.Executer(QString::fromUtf8(Declencheur)), 0) << connexion.DerniereErreur().toStdString();
+}
+
+inline void CreerDeclencheur(ContexteMariaDB&, const char*)
+{
+}
 
 template <class Contexte>
 class DossierEcritures : public DossierCompta<Contexte> {

@@ -1094,20 +1094,6 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
     this->VerifierCoherence();
 }
 
-// A trigger of the dossier's file (Declencheur, its CREATE TRIGGER statement), created beside the
-// engine; none on the server.
-void CreerDeclencheur(ContexteJet& Contexte, const char* Declencheur)
-{
-    JetConnexion connexion;
-    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
-    connexion.DefinirTraduction(false);
-    ASSERT_GE(connexion.Executer(QString::fromUtf8(Declencheur)), 0) << connexion.DerniereErreur().toStdString();
-}
-
-void CreerDeclencheur(ContexteMariaDB&, const char*)
-{
-}
-
 // On files, a line whose deletion the database refuses (a trigger), removed alone or with its
 // entry given up: the refusal is raised, the line stays with its due date, and BALANCE still
 // equals the lines (the movement that took the line out went back with it).

@@ -10,6 +10,7 @@
 #include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocalInsertion.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBMoteurJet.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
@@ -130,17 +131,30 @@ TYPED_TEST(GenEcrLocal, EcritureChargeeEchecRienNeChange)
 }
 
 // A stored line deleted from its loaded entry takes its due dates and analytic rows with it: none
-// is left naming a line the dossier no longer holds.
+// is left naming a line the dossier no longer holds. On files, a deletion the database refuses (a
+// trigger) is raised and leaves the line whole, its due date and balance with it.
 TYPED_TEST(GenEcrLocal, LigneStockeeSupprimeeSansResteDeSesRangees)
 {
     auto g = this->Nouveau();
-    const QList<int> temporaires = this->TroisEcritures(*g);
+    const QList<int> temporaires = this->TroisEcritures(*g, QStringLiteral("bloque"));
     g->Synchroniser(false, 0);
     const int vente = g->ObtenirEcrCodeDistant(temporaires[0]);
     ASSERT_GT(vente, 0);
     DataModuleBDDCompta().TableECRITURE().Refresh();
     g->ChargerEcriture(vente, false);
     ASSERT_EQ(g->NbLignes(), 3);
+    if (dynamic_cast<TZUBMoteurJet*>(this->Base().Moteur())) {
+        CreerDeclencheur(this->FContexteSuite, "CREATE TRIGGER essai_suppression BEFORE DELETE ON LIGNE_ECRITURE WHEN "
+                                               "OLD.LE_LIB = 'bloque' BEGIN SELECT RAISE(ABORT, 'suppression refusée'); END");
+        ASSERT_FALSE(this->HasFatalFailure());
+        const int client = g->LLignes(0).CPT_CODE == QStringLiteral("C0001") ? 0 : g->LLignes(1).CPT_CODE == QStringLiteral("C0001") ? 1 : 2;
+        EXPECT_THROW(g->SupprimerEnregLigne(client), std::exception);
+        EXPECT_EQ(g->NbLignes(), 3);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+        this->VerifierCoherence();
+        this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'libre'"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+    }
     for (int i = 0; i < g->NbLignes(); ++i)
         if (g->LLignes(i).CPT_CODE == QStringLiteral("C0001") || g->LLignes(i).CPT_CODE == QStringLiteral("706000")) {
             g->SupprimerEnregLigne(i--);
