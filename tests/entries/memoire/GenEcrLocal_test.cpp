@@ -11,6 +11,7 @@
 #include "U_GenEcrLocalInsertion.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBMoteurJet.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
@@ -128,6 +129,59 @@ TYPED_TEST(GenEcrLocal, EcritureChargeeEchecRienNeChange)
         this->VerifierCoherence();
         TSynchroniserEcritureLocale::SurEtape() = nullptr;
     }
+}
+
+// On the server, the run's session killed once its entries and lines are written, before their
+// due dates: the run ends in error, its new entries are gone, the stored entry it changed holds
+// its stored lines again, and a run after it writes its own entries once.
+TYPED_TEST(GenEcrLocal, SessionDuRunTueeEntreLesEtapes)
+{
+    if (!std::is_same_v<TypeParam, ContexteMariaDB>)
+        GTEST_SKIP() << "session du serveur";
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "50", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "50"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    const int stockee = g->ObtenirEcrCodeDistant(-4);
+    ASSERT_GT(stockee, 0);
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    g->ChargerEcriture(stockee, false);
+    for (int i = 0; i < 2; ++i) {
+        const bool charge = g->LLignes(i).CPT_CODE == QStringLiteral("606100");
+        ASSERT_EQ(g->ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
+                                   charge ? Currency() : Mt("80"), g->LLignes(i).CPT_CODE, QString(), Currency(), QString(),
+                                   QString(), Currency(), QString()),
+                  eeOk);
+    }
+    ASSERT_EQ(g->Valider(false), eeOk);
+    this->TroisEcritures(*g);
+    const QString principale = VarToStr(this->Valeur(QStringLiteral("SELECT CONNECTION_ID()")));
+    const QString schema = VarToStr(this->Valeur(QStringLiteral("SELECT DATABASE()")));
+    TSynchroniserEcritureLocale::SurEtape() = [&](const QString& Libelle) {
+        if (Libelle != QStringLiteral("Génération des écheances...")) return;
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        for (auto l = admin.Interroger(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                                                      "ID <> CONNECTION_ID() AND ID <> %2")
+                                           .arg(schema, principale));
+             l->Suivant();)
+            admin.Executer(QStringLiteral("KILL ") + l->Texte(0));
+    };
+    g->Synchroniser(true, 0);
+    const TAvancementSynchro fin = this->AttendreFin(*g);
+    TSynchroniserEcritureLocale::SurEtape() = nullptr;
+    EXPECT_EQ(fin.Etat, ttesErreur);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE")), Mt("50"));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID <> 0")), 0);
+    this->VerifierCoherence();
+    this->TroisEcritures(*g);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 4);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 9);
+    this->VerifierCoherence();
 }
 
 // A stored line deleted from its loaded entry takes its due dates and analytic rows with it: none
