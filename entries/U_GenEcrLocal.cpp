@@ -502,9 +502,18 @@ void TGenererEcritureLocale::Annuler()
     const int distant = ObtenirEcrCodeDistant(code);
     FDonnees.Ecritures.erase(code);
     FDonnees.Ecritures.erase(distant);
-    // The rows of the entry left in the table (its conversion line) go with it.
-    for (auto it = FDonnees.Lignes.begin(); it != FDonnees.Lignes.end();)
-        it = it->second.ECR_CODE == code || it->second.ECR_CODE == distant ? FDonnees.Lignes.erase(it) : std::next(it);
+    // The rows of the entry left in the table (its conversion line) go with it, and so does the
+    // movement queued for one built here (a stored one's was taken back when the entry was loaded).
+    for (auto it = FDonnees.Lignes.begin(); it != FDonnees.Lignes.end();) {
+        if (it->second.ECR_CODE != code && it->second.ECR_CODE != distant) {
+            ++it;
+            continue;
+        }
+        const TLigneLocale& r = it->second;
+        if (it->first <= 0)
+            MouvementBalance(r.Ligne.CPT_CODE, -r.LE_DEB_PIV, -r.LE_CRE_PIV, DateLigne(r.Ligne.LE_JOUR), false);
+        it = FDonnees.Lignes.erase(it);
+    }
     if (distant > 0) {
         ZUBRelationsCompta::SuppressionEnCascade(QStringLiteral("DB_D_COMPTA"), QStringLiteral("ECRITURE"),
                                                  {QString::number(distant)});

@@ -829,6 +829,25 @@ TYPED_TEST(GenEcrLocal, EcartDeConversionDeLEcritureSeule)
     EXPECT_EQ(g->LigneEcartConv().LE_DEB_PIV, Currency());
 }
 
+// The conversion line of an entry given up goes with its balance movement: after the run no
+// balance holds a movement without its line. So does the one booked by a validation refused for
+// want of a second line.
+TYPED_TEST(GenEcrLocal, EcartDeConversionDUneEcritureAbandonnee)
+{
+    auto g = this->Nouveau();
+    this->EcritureAvecEcartDeConversion(*g);
+    ASSERT_EQ(g->LigneEcartConv().CPT_CODE, QStringLiteral("477000"));
+    g->Annuler();
+    g->SetControles(false);
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "512000", "100", "0"), eeOk);
+    EXPECT_THROW(g->Valider(false), EGestion);
+    g->Annuler();
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 0);
+    this->VerifierCoherence();
+}
+
 // A line built in memory and deleted leaves no movement once synchronised, even if the run
 // never happens: its reversal waits in the queue with its booking.
 TYPED_TEST(GenEcrLocal, LigneSupprimeeEnMemoire)
