@@ -1094,17 +1094,13 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
     this->VerifierCoherence();
 }
 
-// On files, a line whose deletion the database refuses (a trigger), removed alone or with its
-// entry given up: the refusal is raised, the line stays with its due date, and BALANCE still
+// A line whose deletion the database refuses (a trigger), removed alone or with its entry given
+// up: the refusal is raised, the line stays with its due date, and BALANCE still
 // equals the lines (the movement that took the line out went back with it).
 TYPED_TEST(Generateur, SuppressionDeLigneRefuseeRienNeBouge)
 {
     this->Ouvrir();
-    TZUBDataBase& base = this->Base();
-    if (!dynamic_cast<TZUBMoteurJet*>(base.Moteur()))
-        GTEST_SKIP() << "déclencheur du fichier du dossier : fichiers seulement";
-    CreerDeclencheur(this->FContexteSuite, "CREATE TRIGGER essai_suppression BEFORE DELETE ON LIGNE_ECRITURE WHEN "
-                                           "OLD.LE_LIB = 'bloque' BEGIN SELECT RAISE(ABORT, 'suppression refusée'); END");
+    RefuserSuppressionLigne(this->FContexteSuite);
     if (this->HasFatalFailure())
         return;
     for (const bool annuler : {false, true}) {
@@ -1136,6 +1132,7 @@ TYPED_TEST(Generateur, SuppressionDeLigneRefuseeRienNeBouge)
         this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'libre'"));
         ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
     }
+    RetirerRefusSuppression(this->FContexteSuite);
 }
 
 // On files, inside a group, a due date the database refuses (a trigger) raises with the database's

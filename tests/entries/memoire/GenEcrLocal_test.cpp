@@ -185,8 +185,8 @@ TYPED_TEST(GenEcrLocal, SessionDuRunTueeEntreLesEtapes)
 }
 
 // A stored line deleted from its loaded entry takes its due dates and analytic rows with it: none
-// is left naming a line the dossier no longer holds. On files, a deletion the database refuses (a
-// trigger) is raised and leaves the line whole, its due date and balance with it.
+// is left naming a line the dossier no longer holds. A deletion the database refuses (a trigger)
+// is raised and leaves the line whole, its due date and balance with it.
 TYPED_TEST(GenEcrLocal, LigneStockeeSupprimeeSansResteDeSesRangees)
 {
     auto g = this->Nouveau();
@@ -197,9 +197,8 @@ TYPED_TEST(GenEcrLocal, LigneStockeeSupprimeeSansResteDeSesRangees)
     DataModuleBDDCompta().TableECRITURE().Refresh();
     g->ChargerEcriture(vente, false);
     ASSERT_EQ(g->NbLignes(), 3);
-    if (dynamic_cast<TZUBMoteurJet*>(this->Base().Moteur())) {
-        CreerDeclencheur(this->FContexteSuite, "CREATE TRIGGER essai_suppression BEFORE DELETE ON LIGNE_ECRITURE WHEN "
-                                               "OLD.LE_LIB = 'bloque' BEGIN SELECT RAISE(ABORT, 'suppression refusée'); END");
+    {
+        RefuserSuppressionLigne(this->FContexteSuite);
         ASSERT_FALSE(this->HasFatalFailure());
         const int client = g->LLignes(0).CPT_CODE == QStringLiteral("C0001") ? 0 : g->LLignes(1).CPT_CODE == QStringLiteral("C0001") ? 1 : 2;
         EXPECT_THROW(g->SupprimerEnregLigne(client), std::exception);
@@ -208,6 +207,7 @@ TYPED_TEST(GenEcrLocal, LigneStockeeSupprimeeSansResteDeSesRangees)
         this->VerifierCoherence();
         this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'libre'"));
         ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+        RetirerRefusSuppression(this->FContexteSuite);
     }
     for (int i = 0; i < g->NbLignes(); ++i)
         if (g->LLignes(i).CPT_CODE == QStringLiteral("C0001") || g->LLignes(i).CPT_CODE == QStringLiteral("706000")) {
