@@ -184,6 +184,35 @@ TYPED_TEST(GenEcrLocal, SessionDuRunTueeEntreLesEtapes)
     this->VerifierCoherence();
 }
 
+// A stored entry given up whose removal the database refuses half-way (a trigger on one of its
+// lines) stays whole, with its due date, in the dossier and in the generator, and BALANCE still
+// equals the lines once the queue is synchronised.
+TYPED_TEST(GenEcrLocal, EcritureStockeeAbandonneeRefuseeResteEntiere)
+{
+    auto g = this->Nouveau();
+    const QList<int> temporaires = this->TroisEcritures(*g, QStringLiteral("bloque"));
+    g->Synchroniser(false, 0);
+    const int vente = g->ObtenirEcrCodeDistant(temporaires[0]);
+    ASSERT_GT(vente, 0);
+    this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'libre' WHERE CPT_CODE <> 'C0001'"));
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+    g->ChargerEcriture(vente, false);
+    ASSERT_EQ(g->NbLignes(), 3);
+    RefuserSuppressionLigne(this->FContexteSuite);
+    ASSERT_FALSE(this->HasFatalFailure());
+    EXPECT_THROW(g->Annuler(), std::exception);
+    RetirerRefusSuppression(this->FContexteSuite);
+    EXPECT_EQ(g->NbLignes(), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(vente)), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+    this->VerifierCoherence();
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(vente)), 3);
+    this->VerifierCoherence();
+}
+
 // A stored line deleted from its loaded entry takes its due dates and analytic rows with it: none
 // is left naming a line the dossier no longer holds. A deletion the database refuses (a trigger)
 // is raised and leaves the line whole, its due date and balance with it.
