@@ -204,17 +204,19 @@ void TSynchroniserEcritureLocale::SynchroniserRepartitionsTVA()
         std::lock_guard verrou(FVerrou);
         codesLe = FCodesLe;
     }
-    int precedent = 0;
+    // A stored line's splits of each kind are cleared once, before the first of that kind is
+    // written, wherever its splits stand in the queue: clearing again would drop those written.
+    QSet<std::pair<int, bool>> videes;
     TZUBBlocTransactionnel bloc(*FCible, true);
     for (const TRepartitionTVA& r : F.RepartTVA) {
         if (codesLe.contains(r.LE_CODE)) {
             const int l = codesLe.value(r.LE_CODE);
             const bool enc = r.TypeRepartition == tedEncaissement;
-            if (r.LE_CODE > 0 && r.LE_CODE != precedent) {
+            if (r.LE_CODE > 0 && !videes.contains({l, enc})) {
                 EcrireEtape(*FCible, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
                                    .arg(enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"),
                                         QString::number(l)));
-                precedent = r.LE_CODE;
+                videes.insert({l, enc});
             }
             if (enc)
                 EcrireEtape(*FCible, QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "

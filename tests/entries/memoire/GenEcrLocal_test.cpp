@@ -213,6 +213,43 @@ TYPED_TEST(GenEcrLocal, EcritureStockeeAbandonneeRefuseeResteEntiere)
     this->VerifierCoherence();
 }
 
+// The VAT splits queued for the stored lines of a loaded entry replace the stored ones whatever
+// their order: a line's splits queued apart (another line's between them) are all written, and a
+// line given splits of both kinds loses its stored ones of each kind.
+TYPED_TEST(GenEcrLocal, RepartitionsTVADesLignesStockees)
+{
+    auto g = this->Nouveau();
+    const QList<int> temporaires = this->TroisEcritures(*g);
+    g->Synchroniser(false, 0);
+    const int vente = g->ObtenirEcrCodeDistant(temporaires[0]);
+    ASSERT_GT(vente, 0);
+    const int client = g->ObtenirLeCodeDistant(0, -4);
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, LTD_DATE_TAUX, LTD_OP_IC) "
+                             "VALUES ('ANCIEN', 'T20', 1, %1, DATESERIAL(2024, 3, 5), '')")
+                  .arg(client));
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    g->ChargerEcriture(vente, false);
+    ASSERT_EQ(g->NbLignes(), 3);
+    int iClient = -1, iVente = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (g->LLignes(i).CPT_CODE == QStringLiteral("C0001")) iClient = i;
+        if (g->LLignes(i).CPT_CODE == QStringLiteral("706000")) iVente = i;
+    }
+    ASSERT_GE(iClient, 0);
+    ASSERT_GE(iVente, 0);
+    const TDateTime taux = EncodeDate(2024, 3, 5);
+    g->AjouterRepartTVA(iClient, tedEncaissement, QStringLiteral("OP1"), QStringLiteral("T20"), Mt("10"), taux, QString());
+    g->AjouterRepartTVA(iVente, tedEncaissement, QStringLiteral("OP2"), QStringLiteral("T20"), Mt("5"), taux, QString());
+    g->AjouterRepartTVA(iClient, tedEncaissement, QStringLiteral("OP3"), QStringLiteral("T20"), Mt("10"), taux, QString());
+    g->AjouterRepartTVA(iClient, tedDecaissement, QStringLiteral("OP4"), QStringLiteral("T20"), Mt("2"), taux, QString());
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_ENCAISSEMENT"), QStringLiteral("LE_CODE = %1").arg(client)), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_ENCAISSEMENT"), QStringLiteral("LTE_OP = 'OP'")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_DECAISSEMENT"), QStringLiteral("LE_CODE = %1").arg(client)), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_DECAISSEMENT"), QStringLiteral("LTD_OP = 'ANCIEN'")), 0);
+}
+
 // A stored line deleted from its loaded entry takes its due dates and analytic rows with it: none
 // is left naming a line the dossier no longer holds. A deletion the database refuses (a trigger)
 // is raised and leaves the line whole, its due date and balance with it.
