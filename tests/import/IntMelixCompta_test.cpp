@@ -536,6 +536,31 @@ TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_DEB_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 1, 1));
 }
 
+// A history entry short of 10.00 is balanced on 471 and reported, whichever generator builds it.
+TYPED_TEST(ImportFichier, HistoriqueDesequilibreReequilibre)
+{
+    auto h = [](const char* Compte, const char* Sens, const char* Montant) {
+        QString ligne = L2("OD", "230615", Compte, Sens, Montant);
+        ligne[0] = u'H';
+        return ligne;
+    };
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire ? "in memory" : "database");
+        this->Sql(QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM HISTO_ECRITURE"));
+        this->CompteRendu.Clear();
+        DataModuleBDDCommun().SetGenerationEcritureLocale(enMemoire);
+        this->ImporterFichier({QStringLiteral("1"), h("G606100", "0", "10000"), h("G512000", "1", "9000"), QStringLiteral("3")});
+        DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+        const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+        EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HLE_DEB_ORG, HLE_CRE_ORG FROM HISTO_LIGNE_ECRITURE ORDER BY CPT_CODE")),
+                  (QStringList{"471|0|10", "512000|0|90", "606100|100|0"}))
+            << rapport.toStdString();
+        EXPECT_TRUE(this->CompteRendu.ToStringList().contains(QStringLiteral("Ajout de 1 lignes de rééquilibrage d'écriture.")))
+            << rapport.toStdString();
+    }
+}
+
 // A numbered run's file of entries alone, into a dossier that already has balances: its lines
 // added to the balance give what the whole rebuild gives, case after case on the same dossier,
 // whose rows keep what the former cases left. The cases: lines of N and N+1 with a revision date

@@ -1033,6 +1033,7 @@ TYPED_TEST(GenEcrLocal, HistoriqueEnMemoire)
     ASSERT_EQ(this->Ligne(i, 2, "606100", "12.5", "0"), eeOk);
     EXPECT_EQ(i.LireDerHleCode(), -3);
     EXPECT_EQ(i.ObtenirSoldePivot(), Mt("12.5"));
+    EXPECT_EQ(i.Solde(), Mt("12.5"));
     i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(), Mt("12.5"),
                         Currency(), false, Currency(), Currency());
     EXPECT_THROW(i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(),
@@ -1051,6 +1052,35 @@ TYPED_TEST(GenEcrLocal, HistoriqueEnMemoire)
                                                                     .arg(h->ObtenirLeCodeDistant(0, -3))),
               1);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+}
+
+// A history entry given up, with its lines and analytic rows or without lines, is not written by
+// the next run; the entry after it is, with its own balance.
+TYPED_TEST(GenEcrLocal, HistoriqueAbandonneNonEcrit)
+{
+    auto h = this->template Nouveau<TGenererEcritureHistoLocale>();
+    IGenererEcritureHisto& i = *h;
+    auto entete = [&i](quint8 Mois) {
+        return i.InitEcriture(2020, Mois, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0);
+    };
+    ASSERT_EQ(entete(5), eeOk);
+    ASSERT_EQ(this->Ligne(i, 2, "606100", "30", "0"), eeOk);
+    i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(), Mt("30"), Currency(),
+                        false, Currency(), Currency());
+    i.Annuler();
+    ASSERT_EQ(entete(6), eeOk);
+    i.Annuler();
+    ASSERT_EQ(entete(7), eeOk);
+    EXPECT_EQ(i.Solde(), Currency());
+    ASSERT_EQ(this->Ligne(i, 2, "606100", "12.5", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(i, 2, "512000", "0", "10"), eeOk);
+    EXPECT_EQ(i.Solde(), Mt("2.5"));
+    EXPECT_EQ(i.Valider(false), eeOk);
+    h->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HE_MOIS = 7")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_LIGNE_ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ANALYTIQUE")), 0);
 }
 
 // A row kept from row to row: one with the same columns takes the new values, a shorter one or
