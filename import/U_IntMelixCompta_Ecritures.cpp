@@ -779,8 +779,8 @@ void TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
         equilibree = Equilibrer(E);
         resultat = g.Valider(false);
     } catch (...) {
-        if (!E.Historique)
-            g.Annuler();
+        // A history entry too: the in-memory generator would write it with its next run.
+        g.Annuler();
         throw;
     }
     if (resultat != eeOk && !E.Historique) {

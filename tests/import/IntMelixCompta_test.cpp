@@ -561,6 +561,36 @@ TYPED_TEST(ImportFichier, HistoriqueDesequilibreReequilibre)
     }
 }
 
+// A history entry whose balancing is refused (its 471 account cannot be created) is reported and
+// left out whole, whichever generator builds it; the next history entry is imported.
+TYPED_TEST(ImportFichier, HistoriqueRefuseNonEcrit)
+{
+    auto h = [](const char* Date, const char* Compte, const char* Sens, const char* Montant) {
+        QString ligne = L2("OD", Date, Compte, Sens, Montant);
+        ligne[0] = u'H';
+        return ligne;
+    };
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire ? "in memory" : "database");
+        this->Sql(QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM HISTO_ECRITURE"));
+        this->CompteRendu.Clear();
+        DataModuleBDDCommun().SetGenerationEcritureLocale(enMemoire);
+        Refuser471(this->FContexteSuite, true, QStringLiteral("COMPTE"));
+        this->ImporterFichier({QStringLiteral("1"), h("230615", "G606100", "0", "10000"), h("230615", "G512000", "1", "9000"),
+                               QStringLiteral("3"), h("230616", "G606100", "0", "2000"), h("230616", "G512000", "1", "2000"),
+                               QStringLiteral("3")});
+        Refuser471(this->FContexteSuite, false, QStringLiteral("COMPTE"));
+        DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+        const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+        EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HLE_DEB_ORG, HLE_CRE_ORG FROM HISTO_LIGNE_ECRITURE ORDER BY CPT_CODE")),
+                  (QStringList{"512000|0|20", "606100|20|0"}))
+            << rapport.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 1) << rapport.toStdString();
+        EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1) << rapport.toStdString();
+    }
+}
+
 // A numbered run's file of entries alone, into a dossier that already has balances: its lines
 // added to the balance give what the whole rebuild gives, case after case on the same dossier,
 // whose rows keep what the former cases left. The cases: lines of N and N+1 with a revision date
