@@ -59,10 +59,20 @@ void TSauvegardeRangees::Lire(TZUBDataBase& Base, const QString& Table, const QS
     FTables << t;
 }
 
+void TSauvegardeRangees::Ecrite(const QString& Table, const QList<const char*>& Colonnes)
+{
+    for (TTable& t : FTables) {
+        if (t.Nom != Table) continue;
+        t.Ecrite = true;
+        for (const char* colonne : Colonnes) t.ColonnesEcrites.insert(QString::fromLatin1(colonne).toUpper());
+    }
+}
+
 void TSauvegardeRangees::Restaurer(TZUBDataBase& Base) const
 {
     QString echec;
     for (const TTable& t : FTables) {
+        if (!t.Ecrite) continue;
         try {
             TZUBBlocTransactionnel bloc(Base);
             if (t.Remplacer)
@@ -79,7 +89,9 @@ void TSauvegardeRangees::Restaurer(TZUBDataBase& Base) const
                 }
                 QStringList affectations;
                 for (qsizetype i = 0; i < t.Colonnes.size(); ++i)
-                    if (i != cle) affectations << t.Colonnes[i] + QStringLiteral(" = ") + valeurs[i];
+                    if (i != cle && t.ColonnesEcrites.contains(t.Colonnes[i].toUpper()))
+                        affectations << t.Colonnes[i] + QStringLiteral(" = ") + valeurs[i];
+                if (affectations.isEmpty()) continue;
                 EcrireRestauration(Base, QStringLiteral("UPDATE %1 SET %2 WHERE (%3 = %4)")
                                  .arg(t.Nom, affectations.join(QStringLiteral(", ")), t.Cle, valeurs[cle]));
             }

@@ -645,8 +645,10 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
         if (insertion) {
             insertions.Ajouter(colonnes);
             temporaires << code;
-        } else
+        } else {
+            FAvant.Ecrite(table, colonnes.Noms());
             EcrireSynchro(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
+        }
         inserees += insertion;
         IncrementerAvancement();
     }
@@ -710,6 +712,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
                     ColonnesHistoLigne(valeurs, l, ecr, false, Marque());
                 else
                     ColonnesLigne(valeurs, l, ecr, false, Marque());
+                FAvant.Ecrite(table, colonnes.Noms());
                 EcrireSynchro(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
             }
             inserees += insertion;

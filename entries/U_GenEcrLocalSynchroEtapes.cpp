@@ -103,6 +103,7 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     auto vider = [&](int L) {
         if (L <= 0 || videes.contains(L)) return;
         videes.insert(L);
+        FAvant.Ecrite(QStringLiteral("ECHEANCE"));
         EcrireEtape(*FCible, QStringLiteral("DELETE FROM ECHEANCE WHERE (LE_CODE = %1)").arg(L));
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
@@ -164,6 +165,7 @@ void TSynchroniserEcritureLocale::SynchroniserAnalytique(bool Histo)
             const int l = codesLe.value(a.LE_CODE);
             if (a.LE_CODE > 0 && !videes.contains(l)) {
                 videes.insert(l);
+                FAvant.Ecrite(Histo ? QStringLiteral("HISTO_ANALYTIQUE") : QStringLiteral("ANALYTIQUE"));
                 EcrireEtape(*FCible, Histo ? QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE (HLE_CODE = %1)").arg(l)
                                      : QStringLiteral("DELETE FROM ANALYTIQUE WHERE (LE_CODE = %1)").arg(l));
             }
@@ -213,9 +215,9 @@ void TSynchroniserEcritureLocale::SynchroniserRepartitionsTVA()
             const int l = codesLe.value(r.LE_CODE);
             const bool enc = r.TypeRepartition == tedEncaissement;
             if (r.LE_CODE > 0 && !videes.contains({l, enc})) {
-                EcrireEtape(*FCible, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
-                                   .arg(enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"),
-                                        QString::number(l)));
+                const QString table = enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT");
+                FAvant.Ecrite(table);
+                EcrireEtape(*FCible, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)").arg(table, QString::number(l)));
                 videes.insert({l, enc});
             }
             if (enc)

@@ -131,6 +131,58 @@ TYPED_TEST(GenEcrLocal, EcritureChargeeEchecRienNeChange)
     }
 }
 
+// A run that fails puts back only what it wrote: a column of a stored entry it never writes, and
+// the lines of that entry which it had not reached yet, keep what another writer put there
+// meanwhile; the header it changed, and the lines it changed before failing later, go back.
+TYPED_TEST(GenEcrLocal, EchecNeRemetQueCeQueLeRunAEcrit)
+{
+    for (const QString& echec : {QStringLiteral("Génération des lignes d'écritures..."),
+                                 QStringLiteral("Finalisation du traitement...")}) {
+        SCOPED_TRACE(echec.toStdString());
+        this->Sql(QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM BALANCE"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableBALANCEBrute()});
+        auto g = this->Nouveau();
+        this->Entete(*g, "OD");
+        ASSERT_EQ(this->Ligne(*g, 1, "606100", "50", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "50"), eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        g->Synchroniser(false, 0);
+        const int code = g->ObtenirEcrCodeDistant(-4);
+        ASSERT_GT(code, 0);
+        DataModuleBDDCompta().TableECRITURE().Refresh();
+        g->ChargerEcriture(code, false);
+        ASSERT_EQ(g->NbLignes(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const bool charge = g->LLignes(i).CPT_CODE == QStringLiteral("606100");
+            ASSERT_EQ(g->ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
+                                       charge ? Currency() : Mt("80"), g->LLignes(i).CPT_CODE, QString(), Currency(),
+                                       QString(), QString(), Currency(), QString()),
+                      eeOk);
+        }
+        ASSERT_EQ(g->Valider(false), eeOk);
+        const bool lignesAtteintes = echec != QStringLiteral("Génération des lignes d'écritures...");
+        // Another writer, once the run has changed the header and before it reaches the lines.
+        TSynchroniserEcritureLocale::SurEtape() = [this, echec](const QString& Libelle) {
+            if (Libelle == QStringLiteral("Génération des lignes d'écritures...")) {
+                this->Sql(QStringLiteral("UPDATE ECRITURE SET ECR_COL_BLOQUE = 'ALICE'"));
+                this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'autre'"));
+            }
+            if (Libelle == echec) throw EGestion(QStringLiteral("panne injectée"));
+        };
+        g->Synchroniser(true, 0);
+        const TAvancementSynchro fin = this->AttendreFin(*g);
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        EXPECT_EQ(fin.Etat, ttesErreur);
+        EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT ECR_COL_BLOQUE FROM ECRITURE"))), QStringLiteral("ALICE"));
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0")), 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LIB = 'autre'")), lignesAtteintes ? 0 : 2);
+        EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE")), Mt("50"));
+        this->VerifierCoherence();
+    }
+}
+
 // On the server, the run's session killed once its entries and lines are written, before their
 // due dates: the run ends in error, its new entries are gone, the stored entry it changed holds
 // its stored lines again, and a run after it writes its own entries once.
