@@ -249,6 +249,34 @@ TYPED_TEST(ImportFichier, EcritureEcriteEnUneTransaction)
     this->VerifierCoherence();
 }
 
+// An entry refused whose removal the database refuses too (its balancing line, then the deletion
+// of one of its lines): the entry's transaction takes it back whole, and no more than it, the
+// entries before it in the same group and the next one stay; the report gives the entry's own
+// refusal.
+TYPED_TEST(ImportFichier, EcritureRefuseeEtSuppressionRefuseeSeuleRetiree)
+{
+    Refuser471(this->FContexteSuite, true);
+    RefuserSuppressionLigne(this->FContexteSuite);
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240309", "G606100", "0", "5000"),
+                           L2("OD", "240309", "G512000", "1", "5000"), QStringLiteral("3"),
+                           L2("OD", "240310", "G606100", "0", "10000", {{"INT_LIB", QStringLiteral("bloque")}}),
+                           L2("OD", "240310", "G512000", "1", "9000"), QStringLiteral("3"),
+                           L2("BQ", "240312", "G512000", "0", "1200"), L2("BQ", "240312", "G706000", "1", "1200"),
+                           QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    RetirerRefusSuppression(this->FContexteSuite);
+    CreerDeclencheur(this->FContexteSuite, "DROP TRIGGER essai_suppression");
+    const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|9|512000|0|50", "OD|2024|3|9|606100|50|0",
+                                                    "BQ|2024|3|12|512000|12|0", "BQ|2024|3|12|706000|0|12"}))
+        << rapport.toStdString();
+    // The entry's own refusal is reported, not the refusal of its removal.
+    const QStringList erreur = this->CompteRendu.ToStringList().filter(QStringLiteral("lignes 5 à 6: "));
+    ASSERT_EQ(erreur.size(), 1) << rapport.toStdString();
+    EXPECT_TRUE(erreur.front().contains(QStringLiteral("refus du 471"))) << rapport.toStdString();
+    this->VerifierCoherence();
+}
+
 // Built in memory, entries write only what they create, grouped on files: an entry refused once
 // it has created its journal takes the journal back with it, and the next entry's journal stays.
 TYPED_TEST(ImportFichier, EcritureEnMemoireRefuseeAvecCeQuElleACree)
