@@ -43,6 +43,7 @@
 class TZUBMoteurJet;
 class TZUBMoteurMySQL;
 class TZUBTable;
+class TZUBBlocTransactionnel;
 
 // The accounting module's table of lines, read again first when held lines were written beside
 // it since (it then lacks their rows); every reader of an entry's rows in that table goes through
@@ -285,6 +286,9 @@ private:
     // when the entry is given up); a failure is shown as a warning, the dossier's rows stand.
     // False when the copy did not receive the change.
     bool TerminerCopieWeb();
+    // Ends a block of the generator's that failed (U_GenEcrModification.cpp).
+    void AbandonnerBloc(std::optional<TZUBBlocTransactionnel>& Bloc, const QString& Cause, bool CopieEcrite);
+    void SupprimerEcritureDuDossier();
     // The copy's statements of a lettering the change made, sent as one of its writes.
     void CopierLettrage(const QStringList& Requetes);
     // Removes Ligne from its partial group, the copy following within the change.

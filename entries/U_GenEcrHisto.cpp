@@ -140,6 +140,33 @@ TErreurEcriture TGenererEcritureHisto::AjouterLigne(quint8 LeJour, const QString
     return eeOk;
 }
 
+void TGenererEcritureHisto::Annuler()
+{
+    std::vector<TZUBTable*> tables;
+    for (TZUBTable* table : {FTableHISTO_ECRITURE.get(), FTableHISTO_LIGNE_ECRITURE.get()}) {
+        if (!table || !table->Active())
+            continue;
+        if (table->State() == dsEdit || table->State() == dsInsert)
+            table->Cancel();
+        tables.push_back(table);
+    }
+    if (const int code = FEcritureHisto.ECR_CODE; code > 0) {
+        const QString entree = QString::number(code);
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                            QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE HLE_CODE IN (SELECT HLE_CODE FROM "
+                                           "HISTO_LIGNE_ECRITURE WHERE HE_CODE = %1)")
+                                .arg(entree));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE WHERE HE_CODE = %1").arg(entree));
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM HISTO_ECRITURE WHERE HE_CODE = %1").arg(entree));
+    }
+    ZUBBdd::RafraichirTables(tables);
+    FEcritureHisto = TEcriture();
+    CptLigne = 0;
+    FSolde = Currency();
+    FSoldePivot = Currency();
+    FDerHleCode = 0;
+}
+
 void TGenererEcritureHisto::AjouterEcheance(int, TDateTime, Currency, int, int, int, QChar, bool)
 {
 }

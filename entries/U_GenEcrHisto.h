@@ -57,6 +57,10 @@ public:
                               const QString& CodeCollaborateurEnCours) override;
     // The rows are written already.
     TErreurEcriture Valider(bool MajAutoCollaborateur) override;
+    // The current history entry's rows (analytic rows, lines, header) are deleted and the
+    // generator's tables read again: after a roll back by the caller they no longer hold rows
+    // whose keys the database gives again.
+    void Annuler() override;
     // HLE_DEB_PIV minus HLE_CRE_PIV of the line just written.
     Currency ObtenirSoldePivot() override;
 

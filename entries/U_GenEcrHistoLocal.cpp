@@ -6,6 +6,8 @@
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ZUBFormater.h"
 
+#include <QSet>
+
 TGenererEcritureHistoLocale::TGenererEcritureHistoLocale(TModeGenerationEcriture Mode) : TGenererEcritureLocale(Mode) {}
 
 TEcritureLocale* TGenererEcritureHistoLocale::EntreeHisto(int Code)
@@ -100,6 +102,31 @@ TErreurEcriture TGenererEcritureHistoLocale::AjouterLigne(
     --LeCodeMinimum;
     ++CptLigne;
     return eeOk;
+}
+
+void TGenererEcritureHistoLocale::Annuler()
+{
+    const int code = FEcritureHisto.ECR_CODE;
+    if (code != 0) {
+        FDonnees.HistoEcritures.erase(code);
+        QSet<int> lignes;
+        for (auto it = FDonnees.HistoLignes.begin(); it != FDonnees.HistoLignes.end();) {
+            if (it->second.ECR_CODE != code) {
+                ++it;
+                continue;
+            }
+            lignes.insert(it->first);
+            it = FDonnees.HistoLignes.erase(it);
+        }
+        FDonnees.HistoAnalytique.removeIf([&lignes](const TAnalytique& a) { return lignes.contains(a.LE_CODE); });
+        auto deLEcriture = [code](const TRequeteVistane& r) { return r.ECR_CODE == code; };
+        FDonnees.EcrituresVistane.removeIf(deLEcriture);
+        FDonnees.LignesVistane.removeIf(deLEcriture);
+    }
+    FEcritureHisto = TEcriture();
+    CptLigne = 0;
+    FDerHleCode = 0;
+    FSolde = Currency();
 }
 
 // A row with both sides (or none) would be written on one side with the sum of both: refused.

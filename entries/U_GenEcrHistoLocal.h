@@ -47,6 +47,11 @@ public:
                               const QString& CodeCollaborateurEnCours) override;
     // The rows are kept as they came.
     TErreurEcriture Valider(bool) override { return eeOk; }
+    // Debits minus credits of the current history entry's lines, in its currency.
+    Currency Solde() const override { return FSolde; }
+    // The current history entry leaves the generator with its lines, their analytic rows and the
+    // copy's statements queued for them: the next run does not write it.
+    void Annuler() override;
     // HLE_DEB_PIV minus HLE_CRE_PIV of the line just added.
     Currency ObtenirSoldePivot() override;
     // Hands the history rows and their analytic rows over; the ordinary tables stay.

@@ -20,6 +20,9 @@
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ZUBRelationsCompta.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -493,31 +497,74 @@ void TGenererEcritureLocale::ComptabiliserEcartConversion()
 void TGenererEcritureLocale::Annuler()
 {
     FExercice.reset();
-    for (int i = int(ListeLigneEcr.size()) - 1; i >= 0; --i) SupprimerEnregLigne(i);
     if (ExportIN()) {
+        for (int i = int(ListeLigneEcr.size()) - 1; i >= 0; --i) SupprimerEnregLigne(i);
         FDerNumEcrValidee = -2;
         return;
     }
     const int code = FEcriture.ECR_CODE;
     const int distant = ObtenirEcrCodeDistant(code);
-    FDonnees.Ecritures.erase(code);
-    FDonnees.Ecritures.erase(distant);
-    // The rows of the entry left in the table (its conversion line) go with it.
-    for (auto it = FDonnees.Lignes.begin(); it != FDonnees.Lignes.end();)
-        it = it->second.ECR_CODE == code || it->second.ECR_CODE == distant ? FDonnees.Lignes.erase(it) : std::next(it);
-    if (distant > 0) {
+    if (distant <= 0) {
+        RetirerEcriture(code, distant);
+        FDerNumEcrValidee = -2;
+        return;
+    }
+    // A stored entry goes whole or stays whole: its rows in one block, and after a refusal the
+    // generator holds the entry and its queue as before.
+    const std::vector<TLigneEcriture> lignes = ListeLigneEcr;
+    const TDonneesSynchro donnees = FDonnees;
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    std::optional<TZUBBlocTransactionnel> bloc(std::in_place, dm.DatabaseD_COMPTA());
+    try {
+        RetirerEcriture(code, distant);
         ZUBRelationsCompta::SuppressionEnCascade(QStringLiteral("DB_D_COMPTA"), QStringLiteral("ECRITURE"),
                                                  {QString::number(distant)});
         if (!FEcriture.ECR_REF.isEmpty())
             ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
                                 QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
                                     .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
-        // The portal would otherwise show an entry the dossier no longer has.
-        if (DossierPublieSurWeb(false))
-            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                                QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(distant));
+        bloc->Valider();
+    } catch (...) {
+        ListeLigneEcr = lignes;
+        FDonnees = donnees;
+        const bool propre = bloc->BlocOuvert();
+        bloc.reset();
+        if (propre) {
+            try {
+                ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
+                                          &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
+            } catch (const std::exception& e) {
+                ZUBLog::Signaler(QStringLiteral("Ecriture %1 : les tables n'ont pu être relues : %2")
+                                     .arg(QString::number(distant), QString::fromUtf8(e.what())));
+            }
+        }
+        throw;
     }
+    // The portal would otherwise show an entry the dossier no longer has.
+    if (DossierPublieSurWeb(false))
+        ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                            QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(distant));
     FDerNumEcrValidee = -2;
+}
+
+// The entry's lines, then what is left of it in the generator (its header, its conversion line
+// with the movement queued for one built here; a stored one's was taken back when the entry was
+// loaded).
+void TGenererEcritureLocale::RetirerEcriture(int Code, int Distant)
+{
+    for (int i = int(ListeLigneEcr.size()) - 1; i >= 0; --i) SupprimerEnregLigne(i);
+    FDonnees.Ecritures.erase(Code);
+    FDonnees.Ecritures.erase(Distant);
+    for (auto it = FDonnees.Lignes.begin(); it != FDonnees.Lignes.end();) {
+        if (it->second.ECR_CODE != Code && it->second.ECR_CODE != Distant) {
+            ++it;
+            continue;
+        }
+        const TLigneLocale& r = it->second;
+        if (it->first <= 0)
+            MouvementBalance(r.Ligne.CPT_CODE, -r.LE_DEB_PIV, -r.LE_CRE_PIV, DateLigne(r.Ligne.LE_JOUR), false);
+        it = FDonnees.Lignes.erase(it);
+    }
 }
 
 void TGenererEcritureLocale::TrfEcriture(int EcrNum, int A, int M, const QString& JnlCode, int J, bool ModifierPiece,

@@ -263,6 +263,8 @@ protected:
     void Lancer(bool Asynchrone, int EcrCode, TDonneesSynchro Donnees);
     TSynchroniserEcritureLocale* Synchro(int EcrCode) const;
     void MouvementBalance(const QString& CptCode, Currency Debit, Currency Credit, TDateTime Date, bool Immediat);
+    void SupprimerLigneStockee(const TLigneEcriture& L, int Code, const TLigneLocale* Rangee);
+    void RetirerEcriture(int Code, int Distant);
 
     TDonneesSynchro FDonnees;
     TEcriture FEcriture;

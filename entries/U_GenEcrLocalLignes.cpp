@@ -15,7 +15,10 @@
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBFormater.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBTable.h"
 
 #include <optional>
@@ -270,33 +273,72 @@ void TGenererEcritureLocale::SupprimerEnregLigne(int NumLgn)
         code = ObtenirLeCodeDistant(FEcriture.ECR_CODE, code);
         it = FDonnees.Lignes.find(code);
     }
-    if (it != FDonnees.Lignes.end()) {
-        MouvementBalance(l.CPT_CODE, -it->second.LE_DEB_PIV, -it->second.LE_CRE_PIV, DateLigne(l.LE_JOUR), code > 0);
-        FDonnees.Lignes.erase(it);
+    if (code > 0) SupprimerLigneStockee(l, code, it != FDonnees.Lignes.end() ? &it->second : nullptr);
+    else if (it != FDonnees.Lignes.end())
+        MouvementBalance(l.CPT_CODE, -it->second.LE_DEB_PIV, -it->second.LE_CRE_PIV, DateLigne(l.LE_JOUR), false);
+    if (it != FDonnees.Lignes.end()) FDonnees.Lignes.erase(it);
+    // Nothing queued for the line is written once it is gone.
+    for (int c : {l.LE_CODE, code}) {
+        FDonnees.Echeances.removeIf([c](const TEcheance& e) { return e.LE_CODE == c; });
+        FDonnees.Analytique.removeIf([c](const TAnalytique& a) { return a.LE_CODE == c; });
+        FDonnees.RepartTVA.removeIf([c](const TRepartitionTVA& r) { return r.LE_CODE == c; });
+        FDonnees.EcheancesASupprimer.removeAll(c);
     }
-    if (code > 0) {
-        if (!l.LE_LET.trimmed().isEmpty()) {
-            TLettrage lettrage(l.CPT_CODE, Currency(), -1, TDateTime());
-            if (l.LE_LET_PARTIEL)
-                lettrage.DelettrerLignePartiel(code);
+    ListeLigneEcr.erase(ListeLigneEcr.begin() + NumLgn);
+}
+
+// A line of the dossier goes at once, whole or not at all: its balance movement (Rangee, the
+// line as the generator holds it, when it does), lettering, analytic rows, due dates, VAT splits
+// and row in one block; a refusal rolls it back, the module's tables are read again, and the
+// refusal travels up with the line still in the entry. The copy follows once the dossier's rows
+// are gone.
+void TGenererEcritureLocale::SupprimerLigneStockee(const TLigneEcriture& L, int Code, const TLigneLocale* Rangee)
+{
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    std::optional<TZUBBlocTransactionnel> bloc(std::in_place, dm.DatabaseD_COMPTA());
+    try {
+        if (Rangee) MouvementBalance(L.CPT_CODE, -Rangee->LE_DEB_PIV, -Rangee->LE_CRE_PIV, DateLigne(L.LE_JOUR), true);
+        if (!L.LE_LET.trimmed().isEmpty()) {
+            TLettrage lettrage(L.CPT_CODE, Currency(), -1, TDateTime());
+            if (L.LE_LET_PARTIEL)
+                lettrage.DelettrerLignePartiel(Code);
             else
-                lettrage.DelettrerGroupe(l.LE_LET, true);
+                lettrage.DelettrerGroupe(L.LE_LET, true);
         }
-        SupprimerAnalytiqueLigne(code);
-        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        SupprimerAnalytiqueLigne(Code);
+        for (const char* table : {"ECHEANCE", "LIGNE_TVA_ENCAISSEMENT", "LIGNE_TVA_DECAISSEMENT"})
+            ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
+                                                                   .arg(QLatin1String(table), QString::number(Code)));
         TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
-        if (lignes.Locate(QStringLiteral("LE_CODE"), {Variant(code)}, {}))
+        if (lignes.Locate(QStringLiteral("LE_CODE"), {Variant(Code)}, {}))
             ZUBBdd::SupprimerEnreg(lignes);
         else
             ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
-                                QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE = %1)").arg(code));
-        if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()) {
-            SupprimerAnalytiqueLigneMySQL(code);
-            ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
-                                QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)").arg(code));
+                                QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE = %1)").arg(Code));
+        bloc->Valider();
+    } catch (...) {
+        const bool propre = bloc->BlocOuvert();
+        bloc.reset();
+        if (propre) {
+            try {
+                ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
+                                          &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
+            } catch (const std::exception& e) {
+                ZUBLog::Signaler(QStringLiteral("Ligne %1 : les tables n'ont pu être relues : %2")
+                                     .arg(QString::number(Code), QString::fromUtf8(e.what())));
+            }
         }
+        throw;
     }
-    ListeLigneEcr.erase(ListeLigneEcr.begin() + NumLgn);
+    if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()) {
+        SupprimerAnalytiqueLigneMySQL(Code);
+        ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                            QStringLiteral("DELETE ECHEANCE FROM LIGNE_ECRITURE INNER JOIN ECHEANCE ON LIGNE_ECRITURE.LE_CODE = "
+                                           "ECHEANCE.LE_CODE WHERE LIGNE_ECRITURE.LE_CODE_MDB = %1")
+                                .arg(Code));
+        ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                            QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)").arg(Code));
+    }
 }
 
 // ---- reading the lines

@@ -366,6 +366,8 @@ void TSynchroniserEcritureLocale::ExecuterTraitement()
     try {
         std::optional<TZUBTransactionEcriture> transaction;
         if (FUneTransaction && !FTransaction) transaction.emplace(*FCible);
+        // A run in the dossier's own transaction is taken back whole by its rollback.
+        if (!FTransaction) SauvegarderRangeesChargees();
         SynchroniserEcritures(false);
         SynchroniserEcritures(true);
         // A run waited for writes on the main thread: the copy's rows are written meanwhile, each
@@ -643,8 +645,10 @@ void TSynchroniserEcritureLocale::SynchroniserEcritures(bool Histo)
         if (insertion) {
             insertions.Ajouter(colonnes);
             temporaires << code;
-        } else
+        } else {
+            FAvant.Ecrite(table, colonnes.Noms());
             EcrireSynchro(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HE_CODE") : QStringLiteral("ECR_CODE"), code));
+        }
         inserees += insertion;
         IncrementerAvancement();
     }
@@ -708,6 +712,7 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
                     ColonnesHistoLigne(valeurs, l, ecr, false, Marque());
                 else
                     ColonnesLigne(valeurs, l, ecr, false, Marque());
+                FAvant.Ecrite(table, colonnes.Noms());
                 EcrireSynchro(*FCible, Modification(table, colonnes, Histo ? QStringLiteral("HLE_CODE") : QStringLiteral("LE_CODE"), code));
             }
             inserees += insertion;

@@ -21,6 +21,7 @@
 // is committed right after the dossier's.
 
 #include "U_GenEcr.h"
+#include "U_GenEcrLocalSauvegarde.h"
 
 #include <QList>
 #include <QMap>
@@ -251,6 +252,7 @@ private:
     };
     TRevisionEnCours MettreAJourORIs();
     void EffacerMarquesThread(TZUBDataBase& Base);
+    void SauvegarderRangeesChargees();
     void Compenser();
     // The web copy (U_GenEcrLocalSynchroWeb.cpp), on a connection of the run's own, committed
     // once the dossier's rows are; a failure is raised, the run's marks in the copy reset.
@@ -306,6 +308,8 @@ private:
     bool FCodesALInsertion = false;
     // The identifier the run's rows carry: none when they take their keys at insertion.
     quint32 Marque() const { return FCodesALInsertion ? 0 : FRun; }
+    // The stored rows the run changes in place, as they were before it: put back by a failed run.
+    TSauvegardeRangees FAvant;
     // Held on FBase while the run lives; goes before it.
     std::unique_ptr<TVieRun> FVie;
     QMap<int, int> FCodesEcr;

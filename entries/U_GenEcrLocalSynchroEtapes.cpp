@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -102,6 +103,7 @@ void TSynchroniserEcritureLocale::SynchroniserEcheances()
     auto vider = [&](int L) {
         if (L <= 0 || videes.contains(L)) return;
         videes.insert(L);
+        FAvant.Ecrite(QStringLiteral("ECHEANCE"));
         EcrireEtape(*FCible, QStringLiteral("DELETE FROM ECHEANCE WHERE (LE_CODE = %1)").arg(L));
     };
     for (int code : F.EcheancesASupprimer) vider(ligne(code));
@@ -163,6 +165,7 @@ void TSynchroniserEcritureLocale::SynchroniserAnalytique(bool Histo)
             const int l = codesLe.value(a.LE_CODE);
             if (a.LE_CODE > 0 && !videes.contains(l)) {
                 videes.insert(l);
+                FAvant.Ecrite(Histo ? QStringLiteral("HISTO_ANALYTIQUE") : QStringLiteral("ANALYTIQUE"));
                 EcrireEtape(*FCible, Histo ? QStringLiteral("DELETE FROM HISTO_ANALYTIQUE WHERE (HLE_CODE = %1)").arg(l)
                                      : QStringLiteral("DELETE FROM ANALYTIQUE WHERE (LE_CODE = %1)").arg(l));
             }
@@ -203,17 +206,19 @@ void TSynchroniserEcritureLocale::SynchroniserRepartitionsTVA()
         std::lock_guard verrou(FVerrou);
         codesLe = FCodesLe;
     }
-    int precedent = 0;
+    // A stored line's splits of each kind are cleared once, before the first of that kind is
+    // written, wherever its splits stand in the queue: clearing again would drop those written.
+    QSet<std::pair<int, bool>> videes;
     TZUBBlocTransactionnel bloc(*FCible, true);
     for (const TRepartitionTVA& r : F.RepartTVA) {
         if (codesLe.contains(r.LE_CODE)) {
             const int l = codesLe.value(r.LE_CODE);
             const bool enc = r.TypeRepartition == tedEncaissement;
-            if (r.LE_CODE > 0 && r.LE_CODE != precedent) {
-                EcrireEtape(*FCible, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
-                                   .arg(enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT"),
-                                        QString::number(l)));
-                precedent = r.LE_CODE;
+            if (r.LE_CODE > 0 && !videes.contains({l, enc})) {
+                const QString table = enc ? QStringLiteral("LIGNE_TVA_ENCAISSEMENT") : QStringLiteral("LIGNE_TVA_DECAISSEMENT");
+                FAvant.Ecrite(table);
+                EcrireEtape(*FCible, QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)").arg(table, QString::number(l)));
+                videes.insert({l, enc});
             }
             if (enc)
                 EcrireEtape(*FCible, QStringLiteral("INSERT INTO LIGNE_TVA_ENCAISSEMENT (LTE_OP, TVA_CODE, LTE_MT, LE_CODE, "
@@ -314,9 +319,49 @@ void TSynchroniserEcritureLocale::EffacerMarquesThread(TZUBDataBase& Base)
     if (FNbEchInserees > 0) effacer(QStringLiteral("ECHEANCE"), QStringLiteral("ECH"), QStringLiteral("ECH_CODE"), echeances);
 }
 
-// The rows the run inserted, found by its marker, with what hangs on its lines. Each table is
-// cleaned on its own, so that one that cannot be reached does not keep the run's rows in the
-// others; the first failure is raised once all were tried. Rows the run updated keep its changes.
+// The stored entries and lines the run updates, and the side rows of stored lines it replaces,
+// as they are before it writes anything.
+void TSynchroniserEcritureLocale::SauvegarderRangeesChargees()
+{
+    auto chargees = [](const auto& Rangees) {
+        std::set<int> codes;
+        for (const auto& [code, r] : Rangees)
+            if (code > 0) codes.insert(code);
+        return codes;
+    };
+    auto lignesChargees = [](const auto& Lignes, const auto& Ecritures) {
+        std::set<int> codes;
+        for (const auto& [code, l] : Lignes)
+            if (code > 0 && Ecritures.count(l.ECR_CODE)) codes.insert(code);
+        return codes;
+    };
+    auto lignesDe = [](const auto& Elements) {
+        std::set<int> codes;
+        for (const auto& e : Elements)
+            if (e.LE_CODE > 0) codes.insert(e.LE_CODE);
+        return codes;
+    };
+    FAvant.Lire(*FCible, QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE"), chargees(F.Ecritures), false);
+    FAvant.Lire(*FCible, QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CODE"), lignesChargees(F.Lignes, F.Ecritures),
+                false);
+    FAvant.Lire(*FCible, QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HE_CODE"), chargees(F.HistoEcritures), false);
+    FAvant.Lire(*FCible, QStringLiteral("HISTO_LIGNE_ECRITURE"), QStringLiteral("HLE_CODE"),
+                lignesChargees(F.HistoLignes, F.HistoEcritures), false);
+    std::set<int> echeances = lignesDe(F.Echeances);
+    for (int code : F.EcheancesASupprimer)
+        if (code > 0) echeances.insert(code);
+    FAvant.Lire(*FCible, QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE"), echeances, true);
+    FAvant.Lire(*FCible, QStringLiteral("ANALYTIQUE"), QStringLiteral("LE_CODE"), lignesDe(F.Analytique), true);
+    const std::set<int> tva = lignesDe(F.RepartTVA);
+    FAvant.Lire(*FCible, QStringLiteral("LIGNE_TVA_ENCAISSEMENT"), QStringLiteral("LE_CODE"), tva, true);
+    FAvant.Lire(*FCible, QStringLiteral("LIGNE_TVA_DECAISSEMENT"), QStringLiteral("LE_CODE"), tva, true);
+    FAvant.Lire(*FCible, QStringLiteral("HISTO_ANALYTIQUE"), QStringLiteral("HLE_CODE"), lignesDe(F.HistoAnalytique), true);
+}
+
+// The rows the run inserted, found by its marker, with what hangs on its lines, then the stored
+// rows it changed put back as they were. Each table is cleaned on its own, so that one that
+// cannot be reached does not keep the run's rows in the others; the first failure is raised once
+// all were tried.
 void TSynchroniserEcritureLocale::Compenser()
 {
     if (!FCible || FToutAnnule) return;
@@ -326,5 +371,16 @@ void TSynchroniserEcritureLocale::Compenser()
     contenu.HistoAnalytique = !F.HistoAnalytique.isEmpty();
     contenu.Ecritures = !F.Lignes.empty() || !F.Ecritures.empty();
     contenu.Histo = !F.HistoLignes.empty() || !F.HistoEcritures.empty();
-    CompenserRun(*FCible, FRun, contenu);
+    QString echec;
+    try {
+        CompenserRun(*FCible, FRun, contenu);
+    } catch (const std::exception& e) {
+        echec = QString::fromUtf8(e.what());
+    }
+    try {
+        FAvant.Restaurer(*FCible);
+    } catch (const std::exception& e) {
+        if (echec.isEmpty()) echec = QString::fromUtf8(e.what());
+    }
+    if (!echec.isEmpty()) throw EGestion(echec);
 }

@@ -9,8 +9,37 @@
 #include "U_Lettrage.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBTable.h"
+#include "U_ThreadBalanceCpt.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBValSQL.h"
+
+#include <mutex>
+#include <optional>
+
+// A block of the generator's that failed: rolled back, and when it was its own (not an outer
+// transaction's, whose owner decides), the module's tables, which hold what the database no longer
+// has, are read again. What the block sent to the copy (CopieEcrite) goes back there too: the
+// copy's change fails, and the copy takes the entry as absent until it is copied again.
+void TGenererEcriture::AbandonnerBloc(std::optional<TZUBBlocTransactionnel>& Bloc, const QString& Cause,
+                                      bool CopieEcrite)
+{
+    const bool propre = Bloc && Bloc->BlocOuvert();
+    Bloc.reset();
+    if (CopieEcrite && FCopieWeb->Ouverte())
+        FCopieWeb->Echouer(Cause);
+    if (!propre)
+        return;
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    try {
+        ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
+                                  &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Ecriture %1 : les tables n'ont pu être relues : %2")
+                             .arg(QString::number(FEcriture.ECR_CODE), QString::fromUtf8(e.what())));
+    }
+}
 
 TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
 {
@@ -97,22 +126,37 @@ void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
         const TDateTime date = DateLigne(l.LE_JOUR);
         // The copy follows after the dossier's rows, as one of the change's writes.
         const bool copier = DossierPublieSurWeb(false) && !IgnorerSynchroMySQL();
-        if (FMAJBalance)
-            dm.MAJBalance(compte, debit, credit, date, true, FIgnorerRazVisasRevNp1, true, FRazVisasRevCompte);
-        else
-            dm.GererDerevision(compte, debit, credit, date, FIgnorerRazVisasRevNp1);
-        if (!l.LE_LET.trimmed().isEmpty()) {
-            if (l.LE_LET_PARTIEL)
-                DelettrerLignePartielle(l);
+        // The line goes whole or stays whole: its balance movement, lettering, analytic rows and
+        // due dates go back with a row the database refuses to delete. The balance thread shares
+        // the connection: it must not write into the block meanwhile.
+        std::unique_lock<std::recursive_mutex> exclusion;
+        if (FThreadBalanceCpt)
+            exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
+        std::optional<TZUBBlocTransactionnel> bloc(std::in_place, dm.DatabaseD_COMPTA());
+        try {
+            if (FMAJBalance)
+                dm.MAJBalance(compte, debit, credit, date, true, FIgnorerRazVisasRevNp1, true, FRazVisasRevCompte);
             else
-                SupprimerLettrage(l.CPT_CODE, l.LE_LET);
+                dm.GererDerevision(compte, debit, credit, date, FIgnorerRazVisasRevNp1);
+            if (!l.LE_LET.trimmed().isEmpty()) {
+                if (l.LE_LET_PARTIEL)
+                    DelettrerLignePartielle(l);
+                else
+                    SupprimerLettrage(l.CPT_CODE, l.LE_LET);
+            }
+            SupprimerAnalytiqueLigne(l.LE_CODE);
+            ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
+                                QStringLiteral("DELETE * FROM ECHEANCE WHERE (LE_CODE = %1)").arg(l.LE_CODE));
+            if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(l.LE_CODE)}))
+                throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(l.LE_CODE));
+            ZUBBdd::SupprimerEnreg(lignes);
+            bloc->Valider();
+        } catch (const std::exception& e) {
+            // Only an undone lettering was sent to the copy before the line's row.
+            AbandonnerBloc(bloc, QString::fromUtf8(e.what()), copier && !l.LE_LET.trimmed().isEmpty());
+            throw;
         }
-        SupprimerAnalytiqueLigne(l.LE_CODE);
-        ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
-                            QStringLiteral("DELETE * FROM ECHEANCE WHERE (LE_CODE = %1)").arg(l.LE_CODE));
-        if (!lignes.Locate(QStringLiteral("LE_CODE"), {Variant(l.LE_CODE)}))
-            throw EGestion(QStringLiteral("Ligne écriture %1 non trouvée !").arg(l.LE_CODE));
-        ZUBBdd::SupprimerEnreg(lignes);
+        exclusion = {};
         if (copier)
             FCopieWeb->Ecrire([&] {
                 FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
@@ -139,34 +183,58 @@ void TGenererEcriture::Annuler()
     // the lines held with it are written and taken back, their balances with them, as any other.
     FEcheancesDifferees.clear();
     EcrireEnteteDifferee();
-    if (FEcriture.ECR_CODE > 0) {
+    if (FEcriture.ECR_CODE > 0 && !ExportIN()) {
+        // Held lines cannot be written inside a block: they are, before it.
+        EcrireDifferes();
+        // The entry goes whole or stays whole, its lines with it.
+        // The balance thread shares the connection: it must not write into the block meanwhile.
+        std::unique_lock<std::recursive_mutex> exclusion;
+        if (FThreadBalanceCpt)
+            exclusion = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
+        const std::vector<TLigneEcriture> lignes = LE;
+        std::optional<TZUBBlocTransactionnel> bloc(std::in_place, DataModuleBDDCompta().DatabaseD_COMPTA());
+        try {
+            SupprimerEcritureDuDossier();
+            bloc->Valider();
+        } catch (const std::exception& e) {
+            LE = lignes;
+            AbandonnerBloc(bloc, QString::fromUtf8(e.what()), true);
+            throw;
+        }
+        exclusion = {};
+        // The copy loses the entry whole, or keeps it whole.
+        TerminerCopieWeb();
+    } else if (FEcriture.ECR_CODE > 0) {
         for (int i = static_cast<int>(LE.size()) - 1; i >= 0; --i)
             SupprimerEnregLigne(i);
-        if (!ExportIN()) {
-            TDataModuleBDDCompta& dm = DataModuleBDDCompta();
-            TZUBTable& ecritures = dm.TableECRITURE();
-            if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != FEcriture.ECR_CODE)
-                ecritures.FindKey({Variant(FEcriture.ECR_CODE)});
-            if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != FEcriture.ECR_CODE)
-                throw EGestion(QStringLiteral("Table écriture désynchronisée !"));
-            ZUBBdd::SupprimerEnreg(ecritures);
-            if (!FEcriture.ECR_REF.isEmpty())
-                ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
-                                    QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
-                                        .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
-            if (DossierPublieSurWeb(false))
-                FCopieWeb->Ecrire([&] {
-                    FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
-                    ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
-                                        QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(FEcriture.ECR_CODE));
-                });
-            // The copy loses the entry whole, or keeps it whole.
-            TerminerCopieWeb();
-        }
     } else {
         // An exported entry: nothing was written.
         while (!LE.empty())
             RetirerLigne(static_cast<int>(LE.size()) - 1);
     }
     FDerNumEcrValidee = -2;
+}
+
+// The entry's lines, then its header, and the references made to it.
+void TGenererEcriture::SupprimerEcritureDuDossier()
+{
+    for (int i = static_cast<int>(LE.size()) - 1; i >= 0; --i)
+        SupprimerEnregLigne(i);
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    TZUBTable& ecritures = dm.TableECRITURE();
+    if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != FEcriture.ECR_CODE)
+        ecritures.FindKey({Variant(FEcriture.ECR_CODE)});
+    if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != FEcriture.ECR_CODE)
+        throw EGestion(QStringLiteral("Table écriture désynchronisée !"));
+    ZUBBdd::SupprimerEnreg(ecritures);
+    if (!FEcriture.ECR_REF.isEmpty())
+        ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
+                            QStringLiteral("UPDATE ECRITURE SET ECR_REF = \"\" WHERE (ECR_REF = %1)")
+                                .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
+    if (DossierPublieSurWeb(false))
+        FCopieWeb->Ecrire([&] {
+            FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
+            ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
+                                QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(FEcriture.ECR_CODE));
+        });
 }

@@ -924,8 +924,15 @@ bool TImportationComptaMelix::CloreEcriture(TEcritureEnCours& E)
         equilibree = Equilibrer(E);
         resultat = g.Valider(false);
     } catch (...) {
-        if (!E.Historique)
+        // A history entry too: the in-memory generator would write it with its next run. The
+        // entry's own failure is the one reported: what its removal could not take back, the
+        // entry's transaction does.
+        try {
             g.Annuler();
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(QStringLiteral("%1 : l'écriture du journal %2 n'a pu être retirée : %3")
+                                 .arg(LieuLignes(E.PremiereLigne, E.DerniereLigne), E.Journal, MessageException(e)));
+        }
         throw;
     }
     if (resultat != eeOk && !E.Historique) {

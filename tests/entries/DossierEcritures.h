@@ -8,10 +8,51 @@
 
 #include "D_BDDCommun.h"
 #include "InterfaceScenario.h"
+#include "JetConnexion.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrLocalSynchro.h"
 
 #include <QList>
+
+// A trigger of the dossier's file (Declencheur, its CREATE TRIGGER statement), created beside the
+// engine; none on the server.
+inline void CreerDeclencheur(ContexteJet& Contexte, const char* Declencheur)
+{
+    JetConnexion connexion;
+    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
+    connexion.DefinirTraduction(false);
+    ASSERT_GE(connexion.Executer(QString::fromUtf8(Declencheur)), 0) << connexion.DerniereErreur().toStdString();
+}
+
+inline void CreerDeclencheur(ContexteMariaDB&, const char*)
+{
+}
+
+// The deletion of a line labelled "bloque" refused by the database (a trigger of the file or of
+// the server's schema); RetirerRefusSuppression drops the server's, whose schema outlives the test.
+inline void RefuserSuppressionLigne(ContexteJet& Contexte)
+{
+    CreerDeclencheur(Contexte, "CREATE TRIGGER essai_suppression BEFORE DELETE ON LIGNE_ECRITURE WHEN "
+                               "OLD.LE_LIB = 'bloque' BEGIN SELECT RAISE(ABORT, 'suppression refusée'); END");
+}
+
+inline void RefuserSuppressionLigne(ContexteMariaDB& Contexte)
+{
+    TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Contexte.Schema));
+    schema.Executer(QStringLiteral("CREATE TRIGGER essai_suppression BEFORE DELETE ON LIGNE_ECRITURE FOR EACH ROW BEGIN IF "
+                                   "OLD.LE_LIB = 'bloque' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'suppression "
+                                   "refusée'; END IF; END"));
+}
+
+inline void RetirerRefusSuppression(ContexteJet&)
+{
+}
+
+inline void RetirerRefusSuppression(ContexteMariaDB& Contexte)
+{
+    TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Contexte.Schema));
+    schema.Executer(QStringLiteral("DROP TRIGGER IF EXISTS essai_suppression"));
+}
 
 template <class Contexte>
 class DossierEcritures : public DossierCompta<Contexte> {

@@ -1094,18 +1094,45 @@ TYPED_TEST(Generateur, LigneSurFichiersSansEnregistrementCommeAvecLui)
     this->VerifierCoherence();
 }
 
-// A trigger of the dossier's file (Declencheur, its CREATE TRIGGER statement), created beside the
-// engine; none on the server.
-void CreerDeclencheur(ContexteJet& Contexte, const char* Declencheur)
+// A line whose deletion the database refuses (a trigger), removed alone or with its entry given
+// up: the refusal is raised, the line stays with its due date, and BALANCE still
+// equals the lines (the movement that took the line out went back with it).
+TYPED_TEST(Generateur, SuppressionDeLigneRefuseeRienNeBouge)
 {
-    JetConnexion connexion;
-    ASSERT_TRUE(connexion.Ouvrir(Contexte.Chemin));
-    connexion.DefinirTraduction(false);
-    ASSERT_GE(connexion.Executer(QString::fromUtf8(Declencheur)), 0) << connexion.DerniereErreur().toStdString();
-}
-
-void CreerDeclencheur(ContexteMariaDB&, const char*)
-{
+    this->Ouvrir();
+    RefuserSuppressionLigne(this->FContexteSuite);
+    if (this->HasFatalFailure())
+        return;
+    for (const bool annuler : {false, true}) {
+        SCOPED_TRACE(annuler ? "Annuler" : "SupprimerEnregLigne");
+        auto g = this->NouveauGenerateur();
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 2, "401000", "0", "30", QStringLiteral("bloque")), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 2, "606100", "10", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 2, "606200", "20", "0"), eeOk);
+        g->AjouterEcheance(0, EncodeDate(2024, 4, 30), Mt("30"), 0, 0, 0, u'R', false);
+        const int lignes = this->Compter(QStringLiteral("LIGNE_ECRITURE"));
+        try {
+            if (annuler)
+                g->Annuler();
+            else
+                g->SupprimerEnregLigne(0);
+            ADD_FAILURE() << "suppression refusée sans erreur";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("suppression refusée"))) << e.what();
+        }
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LIB = 'bloque'")), 1);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE"), QStringLiteral("LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE "
+                                                                           "WHERE LE_LIB = 'bloque')")),
+                  1);
+        if (!annuler) {
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), lignes);
+        }
+        this->VerifierCoherence();
+        this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'libre'"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+    }
+    RetirerRefusSuppression(this->FContexteSuite);
 }
 
 // On files, inside a group, a due date the database refuses (a trigger) raises with the database's

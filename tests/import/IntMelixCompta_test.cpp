@@ -356,6 +356,34 @@ TYPED_TEST(ImportFichier, EcritureRefuseeNeLaisseRienAuFichier)
     this->VerifierCoherence();
 }
 
+// An entry refused whose removal the database refuses too (its balancing line, then the deletion
+// of one of its lines): the entry's transaction takes it back whole, and no more than it, the
+// entries before it in the same group and the next one stay; the report gives the entry's own
+// refusal.
+TYPED_TEST(ImportFichier, EcritureRefuseeEtSuppressionRefuseeSeuleRetiree)
+{
+    Refuser471(this->FContexteSuite, true);
+    RefuserSuppressionLigne(this->FContexteSuite);
+    this->ImporterFichier({QStringLiteral("1"), L2("OD", "240309", "G606100", "0", "5000"),
+                           L2("OD", "240309", "G512000", "1", "5000"), QStringLiteral("3"),
+                           L2("OD", "240310", "G606100", "0", "10000", {{"INT_LIB", QStringLiteral("bloque")}}),
+                           L2("OD", "240310", "G512000", "1", "9000"), QStringLiteral("3"),
+                           L2("BQ", "240312", "G512000", "0", "1200"), L2("BQ", "240312", "G706000", "1", "1200"),
+                           QStringLiteral("3")});
+    Refuser471(this->FContexteSuite, false);
+    RetirerRefusSuppression(this->FContexteSuite);
+    CreerDeclencheur(this->FContexteSuite, "DROP TRIGGER essai_suppression");
+    const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+    EXPECT_EQ(this->LignesEcritures(), (QStringList{"OD|2024|3|9|512000|0|50", "OD|2024|3|9|606100|50|0",
+                                                    "BQ|2024|3|12|512000|12|0", "BQ|2024|3|12|706000|0|12"}))
+        << rapport.toStdString();
+    // The entry's own refusal is reported, not the refusal of its removal.
+    const QStringList erreur = this->CompteRendu.ToStringList().filter(QStringLiteral("lignes 5 à 6: "));
+    ASSERT_EQ(erreur.size(), 1) << rapport.toStdString();
+    EXPECT_TRUE(erreur.front().contains(QStringLiteral("refus du 471"))) << rapport.toStdString();
+    this->VerifierCoherence();
+}
+
 // Built in memory, entries write only what they create, grouped on files: an entry refused once
 // it has created its journal takes the journal back with it, and the next entry's journal stays.
 TYPED_TEST(ImportFichier, EcritureEnMemoireRefuseeAvecCeQuElleACree)
@@ -704,6 +732,61 @@ TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
               (QStringList{"2023|12|512000|0|40", "2023|12|606100|40|0"}));
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_FIN_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 12, 31));
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT PAR_DEB_EX1 FROM PARAMETRE_COMPTA")).AsDateTime(), EncodeDate(2023, 1, 1));
+}
+
+// A history entry short of 10.00 is balanced on 471 and reported, whichever generator builds it.
+TYPED_TEST(ImportFichier, HistoriqueDesequilibreReequilibre)
+{
+    auto h = [](const char* Compte, const char* Sens, const char* Montant) {
+        QString ligne = L2("OD", "230615", Compte, Sens, Montant);
+        ligne[0] = u'H';
+        return ligne;
+    };
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire ? "in memory" : "database");
+        this->Sql(QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM HISTO_ECRITURE"));
+        this->CompteRendu.Clear();
+        DataModuleBDDCommun().SetGenerationEcritureLocale(enMemoire);
+        this->ImporterFichier({QStringLiteral("1"), h("G606100", "0", "10000"), h("G512000", "1", "9000"), QStringLiteral("3")});
+        DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+        const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+        EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HLE_DEB_ORG, HLE_CRE_ORG FROM HISTO_LIGNE_ECRITURE ORDER BY CPT_CODE")),
+                  (QStringList{"471|0|10", "512000|0|90", "606100|100|0"}))
+            << rapport.toStdString();
+        EXPECT_TRUE(this->CompteRendu.ToStringList().contains(QStringLiteral("Ajout de 1 lignes de rééquilibrage d'écriture.")))
+            << rapport.toStdString();
+    }
+}
+
+// A history entry whose balancing is refused (its 471 account cannot be created) is reported and
+// left out whole, whichever generator builds it; the next history entry is imported.
+TYPED_TEST(ImportFichier, HistoriqueRefuseNonEcrit)
+{
+    auto h = [](const char* Date, const char* Compte, const char* Sens, const char* Montant) {
+        QString ligne = L2("OD", Date, Compte, Sens, Montant);
+        ligne[0] = u'H';
+        return ligne;
+    };
+    for (const bool enMemoire : {false, true}) {
+        SCOPED_TRACE(enMemoire ? "in memory" : "database");
+        this->Sql(QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM HISTO_ECRITURE"));
+        this->CompteRendu.Clear();
+        DataModuleBDDCommun().SetGenerationEcritureLocale(enMemoire);
+        Refuser471(this->FContexteSuite, true, QStringLiteral("COMPTE"));
+        this->ImporterFichier({QStringLiteral("1"), h("230615", "G606100", "0", "10000"), h("230615", "G512000", "1", "9000"),
+                               QStringLiteral("3"), h("230616", "G606100", "0", "2000"), h("230616", "G512000", "1", "2000"),
+                               QStringLiteral("3")});
+        Refuser471(this->FContexteSuite, false, QStringLiteral("COMPTE"));
+        DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+        const QString rapport = this->CompteRendu.ToStringList().join(u'\n');
+        EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, HLE_DEB_ORG, HLE_CRE_ORG FROM HISTO_LIGNE_ECRITURE ORDER BY CPT_CODE")),
+                  (QStringList{"512000|0|20", "606100|20|0"}))
+            << rapport.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 1) << rapport.toStdString();
+        EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1) << rapport.toStdString();
+    }
 }
 
 // A numbered run's file of entries alone, into a dossier that already has balances: its lines

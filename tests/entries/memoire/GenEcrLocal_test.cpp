@@ -10,6 +10,8 @@
 #include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrLocalInsertion.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBMoteurJet.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
 
@@ -80,6 +82,266 @@ TYPED_TEST(GenEcrLocal, EchecInjecteRienNeReste)
         }
         EXPECT_EQ(g->ObtenirEcrCodeDistant(-4), -4);
     }
+}
+
+// A stored entry loaded, changed and synchronised by a run that fails after its lines were
+// written (on its thread, or in the closing block that moves the balances): the entry keeps its
+// stored lines and amounts, BALANCE still equals the lines, and the next run writes the change once.
+TYPED_TEST(GenEcrLocal, EcritureChargeeEchecRienNeChange)
+{
+    for (const QString& etape : {QStringLiteral("Génération des lignes d'analytique..."),
+                                QStringLiteral("Finalisation du traitement...")}) {
+        SCOPED_TRACE(etape.toStdString());
+        this->Sql(QStringLiteral("DELETE FROM ANALYTIQUE"));
+        this->Sql(QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM BALANCE"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableBALANCEBrute()});
+        auto g = this->Nouveau();
+        this->Entete(*g, "OD");
+        ASSERT_EQ(this->Ligne(*g, 1, "606100", "50", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "50"), eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        g->Synchroniser(false, 0);
+        const int code = g->ObtenirEcrCodeDistant(-4);
+        ASSERT_GT(code, 0);
+        DataModuleBDDCompta().TableECRITURE().Refresh();
+        g->ChargerEcriture(code, false);
+        ASSERT_EQ(g->NbLignes(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const bool charge = g->LLignes(i).CPT_CODE == QStringLiteral("606100");
+            ASSERT_EQ(g->ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
+                                       charge ? Currency() : Mt("80"), g->LLignes(i).CPT_CODE, QString(), Currency(),
+                                       QString(), QString(), Currency(), QString()),
+                      eeOk);
+        }
+        g->_AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("80"), Currency(), Currency());
+        ASSERT_EQ(g->Valider(false), eeOk);
+        TSynchroniserEcritureLocale::SurEtape() = [etape](const QString& Libelle) {
+            if (Libelle == etape) throw EGestion(QStringLiteral("panne injectée"));
+        };
+        g->Synchroniser(true, 0);
+        const TAvancementSynchro fin = this->AttendreFin(*g);
+        EXPECT_EQ(fin.Etat, ttesErreur);
+        EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE")), Mt("50"));
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID <> 0 OR LE_CODE_TEMP <> 0")), 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 0);
+        this->VerifierCoherence();
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+    }
+}
+
+// A run that fails puts back only what it wrote: a column of a stored entry it never writes, and
+// the lines of that entry which it had not reached yet, keep what another writer put there
+// meanwhile; the header it changed, and the lines it changed before failing later, go back.
+TYPED_TEST(GenEcrLocal, EchecNeRemetQueCeQueLeRunAEcrit)
+{
+    for (const QString& echec : {QStringLiteral("Génération des lignes d'écritures..."),
+                                 QStringLiteral("Finalisation du traitement...")}) {
+        SCOPED_TRACE(echec.toStdString());
+        this->Sql(QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM ECRITURE"));
+        this->Sql(QStringLiteral("DELETE FROM BALANCE"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableBALANCEBrute()});
+        auto g = this->Nouveau();
+        this->Entete(*g, "OD");
+        ASSERT_EQ(this->Ligne(*g, 1, "606100", "50", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "50"), eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        g->Synchroniser(false, 0);
+        const int code = g->ObtenirEcrCodeDistant(-4);
+        ASSERT_GT(code, 0);
+        DataModuleBDDCompta().TableECRITURE().Refresh();
+        g->ChargerEcriture(code, false);
+        ASSERT_EQ(g->NbLignes(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const bool charge = g->LLignes(i).CPT_CODE == QStringLiteral("606100");
+            ASSERT_EQ(g->ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
+                                       charge ? Currency() : Mt("80"), g->LLignes(i).CPT_CODE, QString(), Currency(),
+                                       QString(), QString(), Currency(), QString()),
+                      eeOk);
+        }
+        ASSERT_EQ(g->Valider(false), eeOk);
+        const bool lignesAtteintes = echec != QStringLiteral("Génération des lignes d'écritures...");
+        // Another writer, once the run has changed the header and before it reaches the lines.
+        TSynchroniserEcritureLocale::SurEtape() = [this, echec](const QString& Libelle) {
+            if (Libelle == QStringLiteral("Génération des lignes d'écritures...")) {
+                this->Sql(QStringLiteral("UPDATE ECRITURE SET ECR_COL_BLOQUE = 'ALICE'"));
+                this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'autre'"));
+            }
+            if (Libelle == echec) throw EGestion(QStringLiteral("panne injectée"));
+        };
+        g->Synchroniser(true, 0);
+        const TAvancementSynchro fin = this->AttendreFin(*g);
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        EXPECT_EQ(fin.Etat, ttesErreur);
+        EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT ECR_COL_BLOQUE FROM ECRITURE"))), QStringLiteral("ALICE"));
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0")), 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LIB = 'autre'")), lignesAtteintes ? 0 : 2);
+        EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE")), Mt("50"));
+        this->VerifierCoherence();
+    }
+}
+
+// On the server, the run's session killed once its entries and lines are written, before their
+// due dates: the run ends in error, its new entries are gone, the stored entry it changed holds
+// its stored lines again, and a run after it writes its own entries once.
+TYPED_TEST(GenEcrLocal, SessionDuRunTueeEntreLesEtapes)
+{
+    if (!std::is_same_v<TypeParam, ContexteMariaDB>)
+        GTEST_SKIP() << "session du serveur";
+    auto g = this->Nouveau();
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 1, "606100", "50", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "50"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    const int stockee = g->ObtenirEcrCodeDistant(-4);
+    ASSERT_GT(stockee, 0);
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    g->ChargerEcriture(stockee, false);
+    for (int i = 0; i < 2; ++i) {
+        const bool charge = g->LLignes(i).CPT_CODE == QStringLiteral("606100");
+        ASSERT_EQ(g->ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
+                                   charge ? Currency() : Mt("80"), g->LLignes(i).CPT_CODE, QString(), Currency(), QString(),
+                                   QString(), Currency(), QString()),
+                  eeOk);
+    }
+    ASSERT_EQ(g->Valider(false), eeOk);
+    this->TroisEcritures(*g);
+    const QString principale = VarToStr(this->Valeur(QStringLiteral("SELECT CONNECTION_ID()")));
+    const QString schema = VarToStr(this->Valeur(QStringLiteral("SELECT DATABASE()")));
+    TSynchroniserEcritureLocale::SurEtape() = [&](const QString& Libelle) {
+        if (Libelle != QStringLiteral("Génération des écheances...")) return;
+        TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+        for (auto l = admin.Interroger(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                                                      "ID <> CONNECTION_ID() AND ID <> %2")
+                                           .arg(schema, principale));
+             l->Suivant();)
+            admin.Executer(QStringLiteral("KILL ") + l->Texte(0));
+    };
+    g->Synchroniser(true, 0);
+    const TAvancementSynchro fin = this->AttendreFin(*g);
+    TSynchroniserEcritureLocale::SurEtape() = nullptr;
+    EXPECT_EQ(fin.Etat, ttesErreur);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE")), Mt("50"));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_THREADID <> 0")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_THREADID <> 0")), 0);
+    this->VerifierCoherence();
+    this->TroisEcritures(*g);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 4);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 9);
+    this->VerifierCoherence();
+}
+
+// A stored entry given up whose removal the database refuses half-way (a trigger on one of its
+// lines) stays whole, with its due date, in the dossier and in the generator, and BALANCE still
+// equals the lines once the queue is synchronised.
+TYPED_TEST(GenEcrLocal, EcritureStockeeAbandonneeRefuseeResteEntiere)
+{
+    auto g = this->Nouveau();
+    const QList<int> temporaires = this->TroisEcritures(*g, QStringLiteral("bloque"));
+    g->Synchroniser(false, 0);
+    const int vente = g->ObtenirEcrCodeDistant(temporaires[0]);
+    ASSERT_GT(vente, 0);
+    this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'libre' WHERE CPT_CODE <> 'C0001'"));
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+    g->ChargerEcriture(vente, false);
+    ASSERT_EQ(g->NbLignes(), 3);
+    RefuserSuppressionLigne(this->FContexteSuite);
+    ASSERT_FALSE(this->HasFatalFailure());
+    EXPECT_THROW(g->Annuler(), std::exception);
+    RetirerRefusSuppression(this->FContexteSuite);
+    EXPECT_EQ(g->NbLignes(), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(vente)), 3);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+    this->VerifierCoherence();
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(vente)), 3);
+    this->VerifierCoherence();
+}
+
+// The VAT splits queued for the stored lines of a loaded entry replace the stored ones whatever
+// their order: a line's splits queued apart (another line's between them) are all written, and a
+// line given splits of both kinds loses its stored ones of each kind.
+TYPED_TEST(GenEcrLocal, RepartitionsTVADesLignesStockees)
+{
+    auto g = this->Nouveau();
+    const QList<int> temporaires = this->TroisEcritures(*g);
+    g->Synchroniser(false, 0);
+    const int vente = g->ObtenirEcrCodeDistant(temporaires[0]);
+    ASSERT_GT(vente, 0);
+    const int client = g->ObtenirLeCodeDistant(0, -4);
+    this->Sql(QStringLiteral("INSERT INTO LIGNE_TVA_DECAISSEMENT (LTD_OP, TVA_CODE, LTD_MT, LE_CODE, LTD_DATE_TAUX, LTD_OP_IC) "
+                             "VALUES ('ANCIEN', 'T20', 1, %1, DATESERIAL(2024, 3, 5), '')")
+                  .arg(client));
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    g->ChargerEcriture(vente, false);
+    ASSERT_EQ(g->NbLignes(), 3);
+    int iClient = -1, iVente = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (g->LLignes(i).CPT_CODE == QStringLiteral("C0001")) iClient = i;
+        if (g->LLignes(i).CPT_CODE == QStringLiteral("706000")) iVente = i;
+    }
+    ASSERT_GE(iClient, 0);
+    ASSERT_GE(iVente, 0);
+    const TDateTime taux = EncodeDate(2024, 3, 5);
+    g->AjouterRepartTVA(iClient, tedEncaissement, QStringLiteral("OP1"), QStringLiteral("T20"), Mt("10"), taux, QString());
+    g->AjouterRepartTVA(iVente, tedEncaissement, QStringLiteral("OP2"), QStringLiteral("T20"), Mt("5"), taux, QString());
+    g->AjouterRepartTVA(iClient, tedEncaissement, QStringLiteral("OP3"), QStringLiteral("T20"), Mt("10"), taux, QString());
+    g->AjouterRepartTVA(iClient, tedDecaissement, QStringLiteral("OP4"), QStringLiteral("T20"), Mt("2"), taux, QString());
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_ENCAISSEMENT"), QStringLiteral("LE_CODE = %1").arg(client)), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_ENCAISSEMENT"), QStringLiteral("LTE_OP = 'OP'")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_DECAISSEMENT"), QStringLiteral("LE_CODE = %1").arg(client)), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_TVA_DECAISSEMENT"), QStringLiteral("LTD_OP = 'ANCIEN'")), 0);
+}
+
+// A stored line deleted from its loaded entry takes its due dates and analytic rows with it: none
+// is left naming a line the dossier no longer holds. A deletion the database refuses (a trigger)
+// is raised and leaves the line whole, its due date and balance with it.
+TYPED_TEST(GenEcrLocal, LigneStockeeSupprimeeSansResteDeSesRangees)
+{
+    auto g = this->Nouveau();
+    const QList<int> temporaires = this->TroisEcritures(*g, QStringLiteral("bloque"));
+    g->Synchroniser(false, 0);
+    const int vente = g->ObtenirEcrCodeDistant(temporaires[0]);
+    ASSERT_GT(vente, 0);
+    DataModuleBDDCompta().TableECRITURE().Refresh();
+    g->ChargerEcriture(vente, false);
+    ASSERT_EQ(g->NbLignes(), 3);
+    {
+        RefuserSuppressionLigne(this->FContexteSuite);
+        ASSERT_FALSE(this->HasFatalFailure());
+        const int client = g->LLignes(0).CPT_CODE == QStringLiteral("C0001") ? 0 : g->LLignes(1).CPT_CODE == QStringLiteral("C0001") ? 1 : 2;
+        EXPECT_THROW(g->SupprimerEnregLigne(client), std::exception);
+        EXPECT_EQ(g->NbLignes(), 3);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+        this->VerifierCoherence();
+        this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'libre'"));
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+        RetirerRefusSuppression(this->FContexteSuite);
+    }
+    for (int i = 0; i < g->NbLignes(); ++i)
+        if (g->LLignes(i).CPT_CODE == QStringLiteral("C0001") || g->LLignes(i).CPT_CODE == QStringLiteral("706000")) {
+            g->SupprimerEnregLigne(i--);
+        }
+    ASSERT_EQ(this->Ligne(*g, 5, "C0001", "120", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 5, "706000", "0", "100"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(vente)), 3);
+    for (const char* table : {"ECHEANCE", "ANALYTIQUE", "LIGNE_TVA_ENCAISSEMENT"})
+        EXPECT_EQ(this->Compter(QString::fromLatin1(table),
+                                QStringLiteral("LE_CODE NOT IN (SELECT LE_CODE FROM LIGNE_ECRITURE)")),
+                  0)
+            << table;
+    this->VerifierCoherence();
 }
 
 // A run whose writing steps share one transaction (a caller that waits), on its thread and
@@ -685,6 +947,25 @@ TYPED_TEST(GenEcrLocal, EcartDeConversionDeLEcritureSeule)
     EXPECT_EQ(g->LigneEcartConv().LE_DEB_PIV, Currency());
 }
 
+// The conversion line of an entry given up goes with its balance movement: after the run no
+// balance holds a movement without its line. So does the one booked by a validation refused for
+// want of a second line.
+TYPED_TEST(GenEcrLocal, EcartDeConversionDUneEcritureAbandonnee)
+{
+    auto g = this->Nouveau();
+    this->EcritureAvecEcartDeConversion(*g);
+    ASSERT_EQ(g->LigneEcartConv().CPT_CODE, QStringLiteral("477000"));
+    g->Annuler();
+    g->SetControles(false);
+    ASSERT_EQ(g->InitEcriture(2024, 5, u'F', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "512000", "100", "0"), eeOk);
+    EXPECT_THROW(g->Valider(false), EGestion);
+    g->Annuler();
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 0);
+    this->VerifierCoherence();
+}
+
 // A line built in memory and deleted leaves no movement once synchronised, even if the run
 // never happens: its reversal waits in the queue with its booking.
 TYPED_TEST(GenEcrLocal, LigneSupprimeeEnMemoire)
@@ -804,6 +1085,7 @@ TYPED_TEST(GenEcrLocal, HistoriqueEnMemoire)
     ASSERT_EQ(this->Ligne(i, 2, "606100", "12.5", "0"), eeOk);
     EXPECT_EQ(i.LireDerHleCode(), -3);
     EXPECT_EQ(i.ObtenirSoldePivot(), Mt("12.5"));
+    EXPECT_EQ(i.Solde(), Mt("12.5"));
     i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(), Mt("12.5"),
                         Currency(), false, Currency(), Currency());
     EXPECT_THROW(i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(),
@@ -822,6 +1104,35 @@ TYPED_TEST(GenEcrLocal, HistoriqueEnMemoire)
                                                                     .arg(h->ObtenirLeCodeDistant(0, -3))),
               1);
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+}
+
+// A history entry given up, with its lines and analytic rows or without lines, is not written by
+// the next run; the entry after it is, with its own balance.
+TYPED_TEST(GenEcrLocal, HistoriqueAbandonneNonEcrit)
+{
+    auto h = this->template Nouveau<TGenererEcritureHistoLocale>();
+    IGenererEcritureHisto& i = *h;
+    auto entete = [&i](quint8 Mois) {
+        return i.InitEcriture(2020, Mois, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0);
+    };
+    ASSERT_EQ(entete(5), eeOk);
+    ASSERT_EQ(this->Ligne(i, 2, "606100", "30", "0"), eeOk);
+    i.AjouterAnalytique(i.LireDerHleCode(), QStringLiteral("S1"), QString(), QString(), QString(), Mt("30"), Currency(),
+                        false, Currency(), Currency());
+    i.Annuler();
+    ASSERT_EQ(entete(6), eeOk);
+    i.Annuler();
+    ASSERT_EQ(entete(7), eeOk);
+    EXPECT_EQ(i.Solde(), Currency());
+    ASSERT_EQ(this->Ligne(i, 2, "606100", "12.5", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(i, 2, "512000", "0", "10"), eeOk);
+    EXPECT_EQ(i.Solde(), Mt("2.5"));
+    EXPECT_EQ(i.Valider(false), eeOk);
+    h->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE"), QStringLiteral("HE_MOIS = 7")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_LIGNE_ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ANALYTIQUE")), 0);
 }
 
 // A row kept from row to row: one with the same columns takes the new values, a shorter one or
