@@ -45,7 +45,7 @@ void TSauvegardeRangees::Lire(TZUBDataBase& Base, const QString& Table, const QS
                               bool Remplacer)
 {
     if (Codes.empty()) return;
-    TTable t{Table, Cle, Remplacer, ConditionsSauvegarde(Cle, Codes), {}, {}};
+    TTable t{Table, Cle, Remplacer, ConditionsSauvegarde(Cle, Codes), {}, {}, false, {}};
     for (const QString& condition : t.Conditions) {
         const auto lus = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table, condition), true);
         if (t.Colonnes.isEmpty())
