@@ -261,6 +261,10 @@ void TIntegrationDonneesWeb::IntegrerEcriture(TEtatEcritures& Etat, const TZUBQu
                                               int& EcrCodeLocal, IRevueIntegrationWeb* Revue)
 {
     const int ecrCode = Ligne.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
+    // The write-backs go whole or not at all: a connection lost half-way must not leave the web
+    // entry marked integrated while its local entry is removed again. The transaction is opened
+    // first, since the queue sends its full batches as the entry is copied.
+    TZUBTransactionEcriture transaction(Etat.File.Connexion());
     TCopieEnregistrement copie;
     copie.Cle = QStringLiteral("ECR_CODE");
     const qint64 idPaniere = ObtenirIdPaniere(Ligne.FieldByName(QStringLiteral("ECR_GED")).AsString());
@@ -277,9 +281,6 @@ void TIntegrationDonneesWeb::IntegrerEcriture(TEtatEcritures& Etat, const TZUBQu
     // there removes the local entry and must leave the web one waiting.
     if (AnalytiqueActive())
         IntegrerAnalytique(Etat.LignesLocales);
-    // The write-backs go whole or not at all: a connection lost half-way must not leave the web
-    // entry marked integrated while its local entry is removed again.
-    TZUBTransactionEcriture transaction(Etat.File.Connexion());
     Etat.File.Valider();
     transaction.Valider();
 }

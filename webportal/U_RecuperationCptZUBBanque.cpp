@@ -20,6 +20,8 @@
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString LigneVentilee = QStringLiteral("Ligne ventilée");
@@ -174,6 +176,9 @@ bool TRecuperationCptZUBBanque::TraiterReleve(int ZubCode)
                                              {ZubCode}),
                                       true);
     bool integre = false;
+    // The statement's writes run once it is walked: the greatest order a line of each lot took
+    // so far, so that the lines added after two lines of one lot never share an order.
+    QHash<int, int> ordresPris;
     for (infos->First(); !infos->Eof(); infos->Next()) {
         const int liCode = infos->FieldByName(QStringLiteral("ZUB_LI_CODE")).AsInteger();
         if (!lignesBanque->FindKey({Variant(liCode)}))
@@ -195,10 +200,14 @@ bool TRecuperationCptZUBBanque::TraiterReleve(int ZubCode)
         base.Ordre = ValeurEntiere(AliasBDDDossierCompta, Format(QStringLiteral("SELECT MAX(ZUB_LI_ORDRE) AS MAX_ORDRE FROM "
                                                                       "ZUB_BANQUE_LIGNE WHERE (ZUB_CODE = %d) and (ZUB_LI_LOT = %d)"),
                                                        {ZubCode, base.Lot}));
+        base.Ordre = std::max(base.Ordre, ordresPris.value(base.Lot));
         base.ZubCode = ZubCode;
         revue->First();
         TEnregZubBanqueLigne ligne = LireLigne(*revue, base);
         ligne.Nature = u'O';
+        const auto retenirOrdre = [&ordresPris, &base, &ligne] {
+            ordresPris[base.Lot] = std::max(ordresPris.value(base.Lot), ligne.Ordre);
+        };
         if (revue->RecordCount() == 1) {
             if (ligne.Compte.trimmed().isEmpty() && ligne.Note.trimmed().isEmpty())
                 continue;
@@ -206,6 +215,7 @@ bool TRecuperationCptZUBBanque::TraiterReleve(int ZubCode)
                 VentilerTVA(ligne, liCode, true);
             else
                 ModifierLigneBanque(ligne, liCode);
+            retenirOrdre();
             continue;
         }
         for (revue->First(); !revue->Eof(); revue->Next()) {
@@ -231,6 +241,7 @@ bool TRecuperationCptZUBBanque::TraiterReleve(int ZubCode)
                     AjouterLigneBanque(ligne);
             }
         }
+        retenirOrdre();
     }
     if (integre)
         FListeRequetes << Format(QStringLiteral("DELETE FROM TACHE WHERE (ZUB_CODE = %d)"), {ZubCode});

@@ -159,10 +159,11 @@ protected:
                                           "FROM ZUB_BANQUE_LIGNE ORDER BY ZUB_LI_ORDRE, ZUB_LI_CODE"),
                            {2, 3});
     }
-    // The lines of statement 7 once integrated.
+    // The lines of statement 7 once integrated: the VAT line of line 1 and the parts of line 2,
+    // all of lot 1, each take an order of their own after the lot's greatest.
     inline static const QStringList LignesBancairesIntegrees{
         "0||100.0000|0.0000|M|", "1|606100|100.0000|94.7900|M|Ligne ventilée", "3|606200|100.0000|100.0000|O|Ligne ventilée",
-        "4|445660|0.0000|5.2100|A|", "4|606100|80.0000|80.0000|A|Ligne ventilée", "5|445660|20.0000|20.0000|A|Ligne ventilée"};
+        "4|445660|0.0000|5.2100|A|", "5|606100|80.0000|80.0000|A|Ligne ventilée", "6|445660|20.0000|20.0000|A|Ligne ventilée"};
 
     QStringList Listes;
     QTemporaryDir DossierTemp;
@@ -630,6 +631,33 @@ TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
     EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 1);
     EXPECT_EQ(Compter(QStringLiteral("LIGNE_ECRITURE")), 3);
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_CODE_MDB <> 0")), QStringList{"3"});
+}
+
+// An entry long enough for its write-backs to fill more than one batch of the copy's queue, the
+// copy lost on the last one: no batch may have reached the copy ahead of the others, so the web
+// entry keeps waiting while its local copy is removed.
+TEST_F(IntegrationDonneesWeb, RenvoiDUneLongueEcritureCoupeALaFin)
+{
+    OuvrirPublie();
+    UneEcritureWebSelectionnee();
+    QStringList lignes;
+    for (int i = 0; i < 998; ++i)
+        lignes << QStringLiteral("(%1, 1, %2, 5, 'F12', 'Achat', '606100', 0, 0, 0, 0, 0)").arg(QString::number(100 + i),
+                                                                                                  QString::number(4 + i));
+    SqlCopie(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_ORDRE, LE_JOUR, LE_PIECE, LE_LIB, CPT_CODE, "
+                            "LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_CODE_MDB) VALUES ")
+             + lignes.join(u','));
+    PanneCopie(QStringLiteral("BEFORE UPDATE"), QStringLiteral("LIGNE_ECRITURE"),
+               QStringLiteral("NEW.LE_CODE = 1097 AND NEW.LE_CODE_MDB <> 0"));
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    integration.Executer();
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT IFNULL(ECR_CODE_MDB, 0) FROM ECRITURE")), QStringList{"0"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_CODE_MDB <> 0")), QStringList{"0"});
+    ASSERT_FALSE(Listes.isEmpty());
+    EXPECT_TRUE(Listes[0].contains(QStringLiteral("connexion perdue"))) << Listes[0].toStdString();
 }
 
 // An account with movements in the dossier only (a local entry the copy never received) is a
