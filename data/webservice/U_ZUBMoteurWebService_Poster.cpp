@@ -50,7 +50,7 @@ void TZUBMoteurWebService::LeverErreurAsynchrone()
 }
 
 TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode, const QString& Action, bool Synchrone,
-                                                                const QString& Corps)
+                                                                const QString& Corps, bool Lecture)
 {
     std::lock_guard verrou(SCPoster);
     if (!FWebPostSynchrone || !Connecte())
@@ -87,7 +87,7 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
                 } else {
                     AfficherErreurFatale(WebPost->PostResult());
                 }
-            } else if (PremiereConnexion && EstActionLecture(Action)) {
+            } else if (PremiereConnexion && (Lecture || EstActionLecture(Action))) {
                 // One silent retry after an opening, for a read only: a write whose answer was
                 // lost may have been applied, and would be applied twice.
                 ReponseDlg = 6;

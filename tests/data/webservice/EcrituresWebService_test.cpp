@@ -468,8 +468,6 @@ TEST_F(EcrituresWebServiceTest, AnyFailureOfTheSenderReachesTheNextPost)
     EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
 }
 
-} // namespace
-
 // The first post after an opening is retried silently when it fails, but only a read: a write whose
 // answer was lost may have been applied, and posting it again would apply it twice. The write's
 // failure is reported instead.
@@ -517,6 +515,9 @@ TEST_F(EcrituresWebServiceTest, AWriteFailingFirstAfterAnOpeningIsPostedOnce)
         EXPECT_EQ(service.Recues(c.Action).size(), 1u);
         EXPECT_FALSE(moteur->BlocTransactionnelActif());
         service.DefinirReponse(nullptr);
+        // Reported once: the next read does not raise it again.
+        TClients lu;
+        EXPECT_EQ(Message([&] { Ecrire(lu, QStringLiteral("SELECT CODE, NOM FROM CLIENT")); }), "<rien>");
     }
 }
 
@@ -538,3 +539,5 @@ TEST_F(EcrituresWebServiceTest, ASecondBlockLeavesTheFirstOneWhole)
     ASSERT_EQ(blocs.size(), 1u);
     EXPECT_EQ(ContenuBloc(blocs[0]).size(), 2);
 }
+
+} // namespace
