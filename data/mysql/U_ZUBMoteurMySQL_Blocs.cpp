@@ -24,6 +24,10 @@ std::atomic<quint64> NumerosEcrituresGroupees{0};
 void TZUBMoteurMySQL::DebutBlocTransactionnel()
 {
     Tracer(QStringLiteral("DebutBlocTransactionnel"));
+    // A second block is refused before anything is committed: the group's commit would take the
+    // active block's sent writes with it.
+    if (BlocTransactionnelActif())
+        ActiverBlocTransactionnel();
     // A block of its own ends with its own commit or roll back: what a group holds is committed
     // first, so that the block's roll back cannot take it.
     if (FGroupe && !FTransactionEcriture)

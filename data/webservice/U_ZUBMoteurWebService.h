@@ -193,7 +193,10 @@ private:
     void Tracer(const QString& Methode, const QString& Detail = QString()) const;
 
     // ---- posting (U_ZUBMoteurWebService_Poster.cpp)
-    TReponsePost Poster(TMethode Methode, const QString& Action, bool Synchrone, const QString& Corps);
+    // Lecture: the post only reads, whatever its action (an "Executer" of a SELECT), so that its first
+    // failure after an opening may be retried silently as a "Select" or an "Existe" is.
+    TReponsePost Poster(TMethode Methode, const QString& Action, bool Synchrone, const QString& Corps,
+                        bool Lecture = false);
     void EssayerPost(TWebPostService& Canal, const QString& Corps, bool PremierEssai, bool Synchrone);
     void GererErreurServeur(TWebPostService& Canal, const QString& Message);
     void AfficherErreurFatale(const QString& Message);

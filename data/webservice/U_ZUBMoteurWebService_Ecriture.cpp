@@ -417,6 +417,10 @@ void TZUBMoteurWebService::EnvoyerBloc()
 void TZUBMoteurWebService::DebutBlocTransactionnel()
 {
     Tracer(QStringLiteral("ZUBMoteurWebService.DebutBlocTransactionnel"));
+    // A second block is refused before the queue is drained: the queue then holds the writes of
+    // the active block, which must leave together at its end, never one by one.
+    if (BlocTransactionnelActif())
+        ActiverBlocTransactionnel();
     if (ThreadTransaction) {
         std::unique_lock verrou(FSCTransaction);
         if (!FTransactions.empty())

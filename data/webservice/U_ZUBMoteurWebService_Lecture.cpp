@@ -144,8 +144,10 @@ int TZUBMoteurWebService::Executer(const QString& Requete)
     const int timeOut = FWebPostSynchrone->TimeOut();
     FWebPostSynchrone->SetTimeOut(TimeOutExecuter);
     const TScopeExit remettre([this, timeOut] { FWebPostSynchrone->SetTimeOut(timeOut); });
+    const QString ordre = ZUBAdaptationSQL::ExtraireOrdre(requete);
     const TReponsePost reponse = Poster(TMethode::Post, QStringLiteral("Executer"), true,
-                                        TCorpsJSON().Texte("Rq", Chiffrer(requete)).Texte("Dbr", Dbr()).Texte("Db", QString()).Ecrire());
+                                        TCorpsJSON().Texte("Rq", Chiffrer(requete)).Texte("Dbr", Dbr()).Texte("Db", QString()).Ecrire(),
+                                        ordre == u"SELECT" || ordre == u"SHOW");
     if (reponse.Erreur)
         throw TZUBDALException(Trim(reponse.Resultat).isEmpty()
                                    ? QStringLiteral("Erreur lors de l'envoi d'une demande au serveur !")

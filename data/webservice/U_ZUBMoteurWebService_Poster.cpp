@@ -24,6 +24,16 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::PosterDirect(TWebPostSe
     return {Canal.PostResult(), Canal.PostErreur()};
 }
 
+namespace {
+
+bool EstActionLecture(const QString& Action)
+{
+    const QString action = Action.toUpper();
+    return action == u"SELECT" || action == u"EXISTE";
+}
+
+} // namespace
+
 QString ErreurServeur(const QString& Texte)
 {
     return QStringLiteral("Le serveur à renvoyé une erreur: \r\n\"%1\"").arg(Texte);
@@ -40,7 +50,7 @@ void TZUBMoteurWebService::LeverErreurAsynchrone()
 }
 
 TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode, const QString& Action, bool Synchrone,
-                                                                const QString& Corps)
+                                                                const QString& Corps, bool Lecture)
 {
     std::lock_guard verrou(SCPoster);
     if (!FWebPostSynchrone || !Connecte())
@@ -77,8 +87,9 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
                 } else {
                     AfficherErreurFatale(WebPost->PostResult());
                 }
-            } else if (PremiereConnexion) {
-                // One silent retry after an opening.
+            } else if (PremiereConnexion && (Lecture || EstActionLecture(Action))) {
+                // One silent retry after an opening, for a read only: a write whose answer was
+                // lost may have been applied, and would be applied twice.
                 ReponseDlg = 6;
                 PremiereConnexion = false;
             } else if (Synchrone && Action.toUpper() != u"SELECT") {

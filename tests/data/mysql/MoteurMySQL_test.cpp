@@ -601,6 +601,37 @@ TEST_F(MoteurMySQL, GroupeCommitEnUneFoisEtPerteSignaleeJusquASaFermeture)
     EXPECT_EQ(lignes(), QStringLiteral("1,2,3,8"));
 }
 
+// Inside a group, a second block start is refused without committing what the first block has
+// already sent: that block still ends whole (committed by its end) or not at all (abandoned).
+TEST_F(MoteurMySQL, SecondDebutDeBlocDansUnGroupeNeValidePasLePremier)
+{
+    TTableEssai table(*Base, QStringLiteral("LIGNE"));
+    Base->OuvrirGroupeEcritures();
+    for (const bool terminer : {false, true}) {
+        SCOPED_TRACE(terminer ? "fin du bloc" : "bloc abandonné");
+        Moteur().DebutBlocTransactionnel();
+        for (int i = 1; i <= 301; ++i)
+            Moteur().ExecuterSQL(table, QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (%1, '401')").arg(i), false,
+                                 true, false, false);
+        ASSERT_EQ(Moteur().NbTransactionsEnAttente(), 1);
+        try {
+            Moteur().DebutBlocTransactionnel();
+            FAIL() << "second bloc accepté";
+        } catch (const TZUBDALException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Bloc transactionnel est déjà actif !"));
+        }
+        EXPECT_TRUE(Moteur().BlocTransactionnelActif());
+        EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
+        if (terminer)
+            Moteur().FinBlocTransactionnel();
+        else
+            Moteur().AnnulerBlocTransactionnel();
+        EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), terminer ? QStringLiteral("301") : QStringLiteral("0"));
+    }
+    Base->FermerGroupeEcritures();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("301"));
+}
+
 // An entry's savepoint goes with its first statement (in the same request when that is a text, a
 // row added through Ajouter included), and an entry that sends nothing sends no savepoint: an
 // entry rolled back, whatever its first statement or none, leaves nothing of its own and takes

@@ -468,4 +468,76 @@ TEST_F(EcrituresWebServiceTest, AnyFailureOfTheSenderReachesTheNextPost)
     EXPECT_EQ(moteur->NbTransactionsEnAttente(), 0);
 }
 
+// The first post after an opening is retried silently when it fails, but only a read: a write whose
+// answer was lost may have been applied, and posting it again would apply it twice. The write's
+// failure is reported instead.
+TEST_F(EcrituresWebServiceTest, AWriteFailingFirstAfterAnOpeningIsPostedOnce)
+{
+    struct TCas {
+        const char* Nom;
+        QString Action;
+        std::function<void(TZUBMoteurWebService&, TZUBDataSet&)> Ecrire;
+    };
+    const TCas cas[] = {
+        {"queued update", QStringLiteral("Update"),
+         [](TZUBMoteurWebService& m, TZUBDataSet& d) {
+             m.ExecuterSQL(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"), false, false, false, false);
+             TClients lu;
+             m.ExecuterSQL(lu, QStringLiteral("SELECT CODE FROM CLIENT"), false, false, false, false);
+         }},
+        {"synchronous update", QStringLiteral("Update"),
+         [](TZUBMoteurWebService& m, TZUBDataSet& d) {
+             m.ExecuterSQL(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"), false, false, true, false);
+         }},
+        {"block", QStringLiteral("BlocTransactionnel"),
+         [](TZUBMoteurWebService& m, TZUBDataSet& d) {
+             m.DebutBlocTransactionnel();
+             m.ExecuterSQL(d, QStringLiteral("INSERT INTO CLIENT (CODE) VALUES (1)"), false, false, false, false);
+             m.FinBlocTransactionnel();
+         }},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        moteur->FermerConnexion();
+        moteur->OuvrirConnexion();
+        service.Oublier();
+        // The service applied the write; its answer was lost on the way back.
+        service.DefinirReponse([&c](const TRequeteRecue& r, httplib::Response& res) {
+            if (r.Action != c.Action)
+                return false;
+            res.status = 502;
+            res.set_content("passerelle", "text/plain");
+            return true;
+        });
+        TClients d;
+        const QString message = Message([&] { c.Ecrire(*moteur, d); });
+        EXPECT_TRUE(message.contains("passerelle")) << message.toStdString();
+        EXPECT_EQ(service.Recues(c.Action).size(), 1u);
+        EXPECT_FALSE(moteur->BlocTransactionnelActif());
+        service.DefinirReponse(nullptr);
+        // Reported once: the next read does not raise it again.
+        TClients lu;
+        EXPECT_EQ(Message([&] { Ecrire(lu, QStringLiteral("SELECT CODE, NOM FROM CLIENT")); }), "<rien>");
+    }
+}
+
+// A second start while a block is active is refused, and the writes the block holds stay queued:
+// they leave together at its end, not one by one ahead of it.
+TEST_F(EcrituresWebServiceTest, ASecondBlockLeavesTheFirstOneWhole)
+{
+    TClients d;
+    moteur->DebutBlocTransactionnel();
+    Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"));
+    Ecrire(d, QStringLiteral("DELETE FROM CLIENT WHERE CODE=2"));
+    EXPECT_EQ(Message([&] { moteur->DebutBlocTransactionnel(); }), "Bloc transactionnel est déjà actif !");
+    EXPECT_TRUE(moteur->BlocTransactionnelActif());
+    EXPECT_EQ(moteur->NbTransactionsEnAttente(), 2);
+    moteur->FinBlocTransactionnel();
+    EXPECT_TRUE(service.Recues(QStringLiteral("Update")).empty());
+    EXPECT_TRUE(service.Recues(QStringLiteral("Delete")).empty());
+    const auto blocs = service.Recues(QStringLiteral("BlocTransactionnel"));
+    ASSERT_EQ(blocs.size(), 1u);
+    EXPECT_EQ(ContenuBloc(blocs[0]).size(), 2);
+}
+
 } // namespace

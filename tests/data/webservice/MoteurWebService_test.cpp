@@ -404,6 +404,41 @@ TEST_F(MoteurWebServiceTest, RefusalsRaiseAtOnce)
     EXPECT_TRUE(scenario->Dialogues().isEmpty());
 }
 
+// The first post after an opening is retried silently when it reads, "Executer" of a SELECT included;
+// an "Executer" that writes is posted once and its failure raised: it may have been applied.
+TEST_F(MoteurWebServiceTest, AnExecuterIsRetriedAfterAnOpeningOnlyWhenItReads)
+{
+    struct TCas {
+        const char* Requete;
+        size_t Envois;
+        bool Leve;
+    };
+    for (const TCas& c : {TCas{"SELECT A, B FROM T", 2, false}, TCas{"UPDATE T SET A = 1", 1, true}}) {
+        SCOPED_TRACE(c.Requete);
+        service.Oublier();
+        bool echoue = false;
+        service.DefinirReponse([&echoue](const TRequeteRecue& r, httplib::Response& res) {
+            if (r.Action != u"Executer" || echoue)
+                return false;
+            echoue = true;
+            res.status = 502;
+            res.set_content("passerelle", "text/plain");
+            return true;
+        });
+        // Executer opens the connection itself: its post is the first after the opening.
+        const QString requete = QString::fromLatin1(c.Requete);
+        if (c.Leve)
+            EXPECT_THROW(moteur->Executer(requete), TZUBDALException);
+        else
+            EXPECT_EQ(moteur->Executer(requete), 3);
+        EXPECT_EQ(service.Recues(QStringLiteral("Executer")).size(), c.Envois);
+        EXPECT_TRUE(scenario->Dialogues().isEmpty());
+        EXPECT_TRUE(scenario->ComptesARebours().isEmpty());
+        service.DefinirReponse(nullptr);
+        moteur->FermerConnexion();
+    }
+}
+
 TEST_F(MoteurWebServiceTest, CacheErrorReopensOnceThenIsFatal)
 {
     int erreurs = 0;
