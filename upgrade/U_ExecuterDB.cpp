@@ -173,8 +173,10 @@ void TExecuterDB::SauvegarderExecuter(const std::function<void()>& Action)
         return;
     }
     const QString sauvegarde = ZUBBddJetFichiers::ChangerExtension(Param(), QStringLiteral(".savscript"));
+    bool actionCommencee = false;
     try {
         if (SauvegarderBase(sauvegarde) && CompacterBase()) {
+            actionCommencee = true;
             Action();
             SupprimerFichier(sauvegarde);
         }
@@ -182,7 +184,13 @@ void TExecuterDB::SauvegarderExecuter(const std::function<void()>& Action)
         if (DB)
             DB->Close();
         DB = nullptr;
-        RestaurerBase(sauvegarde);
+        if (!RestaurerBase(sauvegarde) && actionCommencee)
+            // The file keeps what the action wrote before it failed: the run must not go on and
+            // record the version over it, and the backup stays for whoever mends it.
+            throw EArretMiseAJour(QStringLiteral("TExecuterDB.SauvegarderExecuter: Erreur lors de l'exécution de la procédure de "
+                                                 "mise à jour sur le fichier \"%1\", qui n'a pu être remis en état depuis \"%2\".")
+                                      .arg(Param(), sauvegarde)
+                                  + QStringLiteral("\r\n") + MessageException(e));
         SupprimerFichier(sauvegarde);
         throw EExecuterDB(QStringLiteral("TExecuterDB.SauvegarderExecuter: Erreur lors de l'exécution de la procédure de "
                                          "mise à jour sur le fichier \"%1\".").arg(Param())

@@ -76,7 +76,15 @@ TMarqueursMiseAJour::TMarqueursMiseAJour(const QString& F)
         throw EInOutError(QStringLiteral("Création du fichier \"%1\" impossible : %2")
                               .arg(FichierUtilisateur(F), utilisateur.errorString()));
     }
-    utilisateur.write(CodePage::EncoderAnsi(NomDetenteur() + QStringLiteral("\r\n")));
+    // Another program names the holder from this file: an upgrade nobody could be told of does
+    // not start.
+    if (utilisateur.write(CodePage::EncoderAnsi(NomDetenteur() + QStringLiteral("\r\n"))) < 0 || !utilisateur.flush()) {
+        const QString erreur = utilisateur.errorString();
+        utilisateur.close();
+        QFile::remove(D->Utilisateur);
+        D->Marqueur.SupprimerEtLiberer();
+        throw EInOutError(QStringLiteral("Écriture du fichier \"%1\" impossible : %2").arg(FichierUtilisateur(F), erreur));
+    }
 }
 
 TMarqueursMiseAJour::~TMarqueursMiseAJour()

@@ -12,15 +12,19 @@
 #include "U_ScriptMiseAJour.h"
 #include "U_StructureDAO.h"
 #include "U_ZUBBddJet_Fichiers.h"
+#include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBQuery.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 TMiseAJourBase::TMiseAJourBase()
     : Attente(std::make_unique<TAttente>())
@@ -111,6 +115,13 @@ void TMiseAJourBase::MettreAJour()
     if (!FUtilisationBaseSQL && BaseVerrouilleeParAutres())
         return;
     TMarqueursMiseAJour marqueurs(CheminBaseMDB());
+    // The version was read before the markers were held: another program may have upgraded the
+    // base in between, and its sections must not run a second time.
+    CurrVer = std::max(CurrVer, LireVersionStockee());
+    if (CurrVer >= DerVer)
+        return;
+    if (!FUtilisationBaseSQL)
+        SupprimerCopiesPerimees();
     Attente->SetTexte(QStringLiteral("Mise à jour (%1)...").arg(FBase.toLower()));
     Attente->Executer();
 }
@@ -318,6 +329,20 @@ void TMiseAJourBase::EnregistrerVersion(int Version)
         DB->ExecuteBloc({QStringLiteral("DELETE * FROM VERSION"),
                          QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (%1)").arg(Version)});
     }
+}
+
+int TMiseAJourBase::LireVersionStockee()
+{
+    if (!FUtilisationBaseSQL)
+        return TStructureDAO(CheminBaseMDB()).VersionStockee();
+    ConnexionDB();
+    const QString table = ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(FBase);
+    auto requete = ZUBBdd::CreerRequete(*DataBaseMAJ_SQL, QStringLiteral("SELECT MAX(VER_NUM) AS V FROM %1").arg(table), true);
+    const TField& champ = requete->FieldByName(QStringLiteral("V"));
+    const int version = champ.IsNull() ? 0 : champ.AsInteger();
+    requete.reset();
+    DeconnecterDB();
+    return version;
 }
 
 void TMiseAJourBase::TraiterLigne(const QString& Ligne)

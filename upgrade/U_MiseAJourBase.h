@@ -70,6 +70,7 @@ private:
     void ExecuterScript();
     void SignalerEtapesJamaisExecutees(const QStringList& Lignes);
     void EnregistrerVersion(int Version);
+    int LireVersionStockee();
     QString FichierCopieSection() const;
     void SauvegarderSection();
     void TerminerSection(int Version);

@@ -86,6 +86,11 @@ void TStructureDAO::ExecuterSQLite(const QString& Sql)
         throw EDatabaseError(connexion.DerniereErreur());
 }
 
+int TStructureDAO::VersionStockee()
+{
+    return Requete1(QStringLiteral("SELECT CAST(MAX(VER_NUM) AS TEXT) FROM VERSION")).toInt();
+}
+
 QString TStructureDAO::NomExact(const QString& Table)
 {
     for (const QString& nom : TableDefs())

@@ -56,6 +56,9 @@ public:
     };
     TProprietesChamp Proprietes(const QString& Table, const QString& Champ);
 
+    // The version the file's VERSION table holds; 0 when it holds none.
+    int VersionStockee();
+
     // ---- statements and changes
     // Runs a Jet-dialect statement.
     void Execute(const QString& RequeteJet);

@@ -4,6 +4,8 @@
 #include "U_MarqueursMiseAJour.h"
 #include "U_ZUBSysteme.h"
 
+#include <QFileInfo>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,17 @@ TEST_F(Marqueurs, UnSecondProgrammeEstRefusePendantLaMiseAJourPuisAdmisEnsuite)
     }
     EXPECT_FALSE(QFile::exists(Marqueur()));
     EXPECT_EQ(secondProgramme(), 0);
+}
+
+// A holder's name that cannot be written (a full disk) refuses the upgrade and leaves no marker.
+TEST_F(Marqueurs, UnDetenteurQuiNePeutEtreEcritRefuseLaMiseAJour)
+{
+    const QString utilisateur = QDir(Commun).filePath(QStringLiteral("C_COMMUN.UTL"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), utilisateur));
+    EXPECT_THROW(TMarqueursMiseAJour{Fichier()}, EInOutError);
+    EXPECT_FALSE(QFile::exists(Marqueur()));
+    EXPECT_FALSE(QFileInfo(utilisateur).isSymLink());
+    EXPECT_NO_THROW(TMarqueursMiseAJour{Fichier()});
 }
 
 TEST_F(Marqueurs, SansCollaborateurLeMarqueurPorteLeNomDeLOrdinateur)

@@ -8,6 +8,7 @@
 #include "U_BilansMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_MarqueursMiseAJour.h"
+#include "U_MiseAJourBase.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBQuery.h"
 
@@ -54,6 +55,20 @@ public:
     }
 };
 
+// A step whose backup is lost before it fails, having written to the file: the file cannot be put
+// back from it.
+class EtapeSansSauvegardeEnEchec : public TExecuterDB {
+public:
+    void Executer() override
+    {
+        SauvegarderExecuter([this] {
+            ExecuterSurBase(QStringLiteral("INSERT INTO SECURITE_FONCTION (SECU_CODE, FONC_CODE) VALUES (\"COMP\", \"PERD\")"));
+            QFile::remove(ZUBBddJetFichiers::Local(ZUBBddJetFichiers::ChangerExtension(Param(), QStringLiteral(".savscript"))));
+            throw EGestion(QStringLiteral("Étape sans sauvegarde en échec"));
+        });
+    }
+};
+
 class MiseAJour : public ContexteCabinet {
 protected:
     void SetUp() override
@@ -68,6 +83,7 @@ protected:
         EnregistrerClasseExecuter<EtapeEnEchec>(QStringLiteral("TEtapeEnEchec"));
         EnregistrerClasseExecuter<EtapeBloquante>(QStringLiteral("TEtapeBloquante"));
         EnregistrerClasseExecuter<EtapeSauvegardeeEnEchec>(QStringLiteral("TEtapeSauvegardeeEnEchec"));
+        EnregistrerClasseExecuter<EtapeSansSauvegardeEnEchec>(QStringLiteral("TEtapeSansSauvegardeEnEchec"));
         Ecrire(QStringLiteral("donnees.ver"), {
             QStringLiteral("@ESSAI"), QStringLiteral("; lignes d'essai"), QStringLiteral("ESS_CODE;ESS_LIB"),
             QStringLiteral("\"B\";\"Deuxième\""), QStringLiteral("\"C\";\"Troisième\""),
@@ -343,6 +359,21 @@ TEST_F(MiseAJour, UneEtapeEnEchecApresSaSauvegardeRendLeFichierIntact)
     EXPECT_TRUE(Rapport().contains(QStringLiteral("Mise à jour (c_commun) : 1 commande(s) en erreur")));
 }
 
+// A failing step whose file cannot be put back from its backup has left the file half-changed:
+// the run stops rather than record the version over it, and the section is put back whole.
+TEST_F(MiseAJour, UneEtapeQuiNePeutRemettreSonFichierArreteLaMiseAJour)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=353"), QStringLiteral("#353"),
+                                               QStringLiteral("EXE=TEtapeSansSauvegardeEnEchec")});
+    Scenario->Repondre(mrOk);
+    EXPECT_THROW(InitBDDAvecMiseAJour(Communs, FichierCommun()), EAbort);
+    ASSERT_EQ(Scenario->Dialogues().size(), 1);
+    EXPECT_TRUE(Scenario->Dialogues()[0].Message.contains(QStringLiteral("remis en état"))) << Scenario->Dialogues()[0].Message.toStdString();
+    InitBDD(Communs, FichierCommun(), false);
+    EXPECT_EQ(Version(), 352);
+    EXPECT_TRUE(Valeurs(QStringLiteral("SELECT FONC_CODE FROM SECURITE_FONCTION WHERE FONC_CODE = \"PERD\"")).isEmpty());
+}
+
 // A base at its script's version opens without an upgrade on the connection its version was read
 // on; another program's upgrade under way still refuses it, and leaves it closed.
 TEST_F(MiseAJour, UneBaseAJourSOuvreEtUneMiseAJourEnCoursAilleursLaRefuseFermee)
@@ -360,6 +391,32 @@ TEST_F(MiseAJour, UneBaseAJourSOuvreEtUneMiseAJourEnCoursAilleursLaRefuseFermee)
     EXPECT_FALSE(Communs->Connected());
     ASSERT_EQ(Scenario->Dialogues().size(), 1);
     EXPECT_TRUE(Scenario->Dialogues()[0].Message.contains(QStringLiteral("\"COL1\""))) << Scenario->Dialogues()[0].Message.toStdString();
+}
+
+// Two programs read the old version at the same time; the first upgrades while the second is
+// between its checks and its markers. The second finds the base upgraded and replays nothing:
+// the section's rows are written once and no command fails.
+TEST_F(MiseAJour, UneBaseMiseAJourEntreTempsParUnAutreProgrammeNEstPasRejouee)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=353"), QStringLiteral("#353"),
+                                               QStringLiteral("SQL=CREATE TABLE ESSAI (ESS_CODE TEXT(10))"),
+                                               QStringLiteral("SQL=INSERT INTO ESSAI (ESS_CODE) VALUES (\"A\")")});
+    InitBDD(Communs, FichierCommun(), false);
+    const int ancienne = Version();
+    Communs->Close();
+    TMiseAJourBase second;
+    second.SetBase(QStringLiteral("C_COMMUN"));
+    second.Donnees = QDir(BaseEssai).filePath(QStringLiteral("donnees.ver"));
+    second.RepBase = Commun;
+    second.CurrVer = ancienne;
+    ASSERT_TRUE(second.MiseAJourAFaire());
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    Communs->Close();
+    second.MettreAJour();
+    InitBDD(Communs, FichierCommun(), false);
+    EXPECT_EQ(Version(), 353);
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT ESS_CODE FROM ESSAI")), QStringList{QStringLiteral("A")});
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
 }
 
 // A dossier base another user holds open is not opened at its old version.

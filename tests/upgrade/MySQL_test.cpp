@@ -9,6 +9,7 @@
 #include "CodePage.h"
 #include "U_ExecuterDB.h"
 #include "U_MaintenanceSchemasSQL.h"
+#include "U_MiseAJourBase.h"
 #include "U_SchemaStructureSQL.h"
 #include "U_UtilsGestion_Bases.h"
 #include "U_UtilsGestion_InitBDD.h"
@@ -194,6 +195,35 @@ TEST_F(MiseAJourMySQL, UnScriptPasseFaitReverifierLeSchemaDansLaMemeOuverture)
                                     "TABLE_NAME = 'JOURNAL' AND COLUMN_NAME = 'JNL_LIB'")
                          .arg(Schema)),
               QStringLiteral("1"));
+}
+
+// On the server, where no marker holds a second program back, the version is read again through
+// the upgrade's own connection once it starts: a schema another program brought up in between
+// keeps its rows once.
+TEST_F(MiseAJourMySQL, UnSchemaMisAJourEntreTempsParUnAutreProgrammeNEstPasRejoue)
+{
+    const QString description = QDir(BaseEssai).filePath(QStringLiteral("compta.ini"));
+    TMaintenanceSchemasSQL(Adresse, Module->Login, Module->MotDePasse).MettreAJour(Schema, description, true);
+    Serveur().Executer(QStringLiteral("UPDATE %1.VERSION_COMPTA SET VER_NUM = 451").arg(Schema));
+    Ecrire(QStringLiteral("DB_D_COMPTA.ver"),
+           {QStringLiteral("D_COMPTA=452"), QStringLiteral("#452"),
+            QStringLiteral("SQL=INSERT INTO JOURNAL (JNL_CODE, JNL_LIB) VALUES (\"DB\", \"Double\")")});
+    Ecrire(QStringLiteral("donnees.ver"), {QStringLiteral("@JOURNAL"), QString(), QStringLiteral("JNL_CODE;JNL_LIB")});
+    TMiseAJourBase second;
+    second.SetBase(QStringLiteral("D_COMPTA"));
+    second.Donnees = QDir(BaseEssai).filePath(QStringLiteral("donnees.ver"));
+    second.RepBase = Dossier;
+    second.ServeurSQLCommuns = Adresse;
+    second.ServeurSQLDossiers = Adresse;
+    second.CurrVer = 451;
+    ASSERT_TRUE(second.MiseAJourAFaire());
+    // The first program's run, done while the second was between its check and its upgrade; its
+    // row was then changed by a user, so a replay would write it a second time.
+    Serveur().Executer(QStringLiteral("INSERT INTO %1.JOURNAL (JNL_CODE, JNL_LIB) VALUES ('D1', 'Double')").arg(Schema));
+    Serveur().Executer(QStringLiteral("UPDATE %1.VERSION_COMPTA SET VER_NUM = 452").arg(Schema));
+    second.MettreAJour();
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT COUNT(*) FROM %1.JOURNAL WHERE JNL_LIB = 'Double'").arg(Schema)), QStringLiteral("1"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT MAX(VER_NUM) FROM %1.VERSION_COMPTA").arg(Schema)), QStringLiteral("452"));
 }
 
 // Within one dossier opening a dossier schema found on the server is not asked for again, one not
