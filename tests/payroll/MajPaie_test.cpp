@@ -135,6 +135,10 @@ TEST(MajPaie, ChampNumeriqueIllisibleRefuse)
          "le champ SVAE-M1 n'est pas un nombre entier (\"0012345A7\")"},
         {"mois de variable", QStringLiteral("VAJOU2000") + variable + QStringLiteral("1A2025"),
          "le champ SVAE-DAT-MOIS n'est pas un nombre entier (\"1A\")"},
+        // Signs, leading zeros and blanks are numbers as the update reads them: the line is kept.
+        {"montants signés, mois en blanc",
+         QStringLiteral("VAJOU2000T    1-000123451+00012345") + QStringLiteral("0         ").repeated(4) + QStringLiteral("ON01  2025"),
+         nullptr},
     };
     QTemporaryDir dossier;
     for (const auto& c : cas) {
@@ -147,6 +151,12 @@ TEST(MajPaie, ChampNumeriqueIllisibleRefuse)
         seqRub.FichierMLX = source.fileName();
         seqRub.FichierMJP = dossier.filePath(QStringLiteral("SeqRub.mjp"));
         seqRub.VersionMAJ = 90;
+        if (!c.Refus) {
+            EXPECT_TRUE(seqRub.ConvertirMLXtoMJP());
+            EXPECT_EQ(seqRub.LignesRefusees, QStringList());
+            EXPECT_TRUE(Contenu(seqRub.FichierMJP).contains("-00012345!1!+00012345!"));
+            continue;
+        }
         EXPECT_FALSE(seqRub.ConvertirMLXtoMJP());
         EXPECT_EQ(seqRub.LignesRefusees, QStringList{QStringLiteral("  - Ligne 1 refusée : %1.").arg(QString::fromUtf8(c.Refus))});
         EXPECT_EQ(Contenu(seqRub.FichierMJP), QByteArray());
@@ -435,6 +445,9 @@ TEST(MajPaie, ReparationInterrompueRejoueeALOuvertureSuivante)
         QStringLiteral("INSERT INTO TYPE_BORDEREAU (TB_CODE) VALUES (\"#RET\")"),
         QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, LD_CODE, RUB_CODE, PODC_CODE_INST) VALUES (\"#RET\", \"X1\", 10, \"A020\")"),
         QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, LD_CODE, RUB_CODE, PODC_CODE_INST) VALUES (\"#RET\", \"X2\", 11, \"0579\")"),
+        // A pension fund of the old agreement: the repair copies it through a table append, which
+        // must write inside the update's transaction too.
+        QStringLiteral("INSERT INTO BORDEREAUX (BDX_CODE, BDX_NUM_AGR, TB_CODE, BDX_LIB) VALUES (\"MORN\", \"G023\", \"#RET\", \"Mornay\")"),
     });
     t.ExecuterLivre({Commande("CAI", "AJOU", "700", "#RET!X3", QStringLiteral("!!!!!!!!!!Ajoutée!7!"))});
     const QByteArray commun = QFile::encodeName(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")));
@@ -461,13 +474,16 @@ TEST(MajPaie, ReparationInterrompueRejoueeALOuvertureSuivante)
         TCabinetPaie::TLecture communs(t, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"));
         return communs.Lignes(QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE"))
                + communs.Lignes(QStringLiteral("SELECT TB_CODE, RUB_CODE FROM LIGNE_CAISSE ORDER BY RUB_CODE"))
-               + communs.Lignes(QStringLiteral("SELECT TB_CODE, TB_OPS FROM TYPE_BORDEREAU WHERE TB_CODE = \"#RET\""));
+               + communs.Lignes(QStringLiteral("SELECT TB_CODE, TB_OPS FROM TYPE_BORDEREAU WHERE TB_CODE = \"#RET\""))
+               + communs.Lignes(QStringLiteral("SELECT BDX_CODE, BDX_NUM_AGR, TB_CODE, BDX_TYPE, BDX_LIB FROM BORDEREAUX ORDER BY BDX_CODE"));
     };
     EXPECT_EQ(etat(), (QStringList{QStringLiteral("38"), QStringLiteral("#RET|10"), QStringLiteral("#RET|11"),
-                                   QStringLiteral("#RET|")}));
+                                   QStringLiteral("#RET|"), QStringLiteral("MORN|G023|#RET||Mornay")}));
 
     sqlite("DROP TRIGGER REFUS");
     ASSERT_TRUE(OuvrirEtFermerCabinetPaie());
     EXPECT_EQ(etat(), (QStringList{QStringLiteral("95"), QStringLiteral("#MORNAY_RT|10"), QStringLiteral("#RET|11"),
-                                   QStringLiteral("#RET|700"), QStringLiteral("#RET|I")}));
+                                   QStringLiteral("#RET|700"), QStringLiteral("#RET|I"),
+                                   QStringLiteral("MORN|H023|#RET|I|Prevoyance Mornay"),
+                                   QStringLiteral("MORNAY_RT|G023|#MORNAY_RT||MORNAY retraite")}));
 }
