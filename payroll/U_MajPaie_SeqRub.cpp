@@ -261,8 +261,13 @@ bool TImportationSeqRub::FiltrerSource(QChar Lettre, const QString& Ligne)
     const QString commande = Ligne.mid(1, 4).trimmed();
     if (Lettre == u'P') return Filtrer(Lettre, commande, Champ(Ligne, CleP, "SPLA-EXIST"));
     if (Lettre != u'R') return Filtrer(Lettre, commande, QString());
-    const int numero = Champ(Ligne, CleR, "SRUB-NUM").trimmed().toInt();
-    const int ordre = Champ(Ligne, CleR, "SRUB-ORD").trimmed().toInt();
+    const QString texteNumero = Champ(Ligne, CleR, "SRUB-NUM").trimmed();
+    const QString texteOrdre = Champ(Ligne, CleR, "SRUB-ORD").trimmed();
+    // An unreadable number or order would read as 0 and pass for the line that completes a
+    // rubric, dropped without a word: the line goes on to the check, which refuses it.
+    if ((!texteNumero.isEmpty() && !EstEntier(texteNumero)) || (!texteOrdre.isEmpty() && !EstEntier(texteOrdre))) return true;
+    const int numero = texteNumero.toInt();
+    const int ordre = texteOrdre.toInt();
     if (FRubCodeComplette == 0) FRubCodeComplette = numero;
     bool passe = false;
     if (commande == QLatin1String("ASUP")) {

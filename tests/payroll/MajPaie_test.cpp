@@ -128,6 +128,8 @@ TEST(MajPaie, ChampNumeriqueIllisibleRefuse)
         const char* Refus;
     } cas[] = {
         {"ordre de rubrique", QStringLiteral("RASUP3000000X"), "le champ SRUB-ORD n'est pas un nombre entier (\"000X\")"},
+        // Read as 0, it would pass for the line completing the rubric and be dropped unreported.
+        {"ordre d'une ligne ajoutée", QStringLiteral("RAJOU3000000X"), "le champ SRUB-ORD n'est pas un nombre entier (\"000X\")"},
         {"exposant négatif", QStringLiteral("RASUP30000002") + rubrique + QStringLiteral("0001-1"),
          "le champ SRUB-E1 n'est pas un nombre entier de 0 à 255 (\"-1\")"},
         {"code de libellé", QStringLiteral("LAJOU2O00Salaire"), "le champ SLIC-CLE n'est pas un nombre entier (\"2O00\")"},
