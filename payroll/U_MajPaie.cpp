@@ -48,13 +48,18 @@ void TMajPaie::MettreAJour(bool AfficherCompteRendu)
     const int version =
         LireEntierPaie(AliasCPaie, QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE "), QStringLiteral("VER_NUM"));
     TImportationSeqRub seqRub;
-    if (version < livree && seqRub.ExporterFichierMJP(version)) {
-        SauvegarderCommun();
+    const bool aAppliquer = version < livree && seqRub.ExporterFichierMJP(version);
+    if (!aAppliquer && version >= 87) return;
+    if (aAppliquer) SauvegarderCommun();
+    TZUBDataBase* base = RechercherDataBase(AliasCPaie);
+    if (!base) throw EGestion(QStringLiteral("Base de données \"%1\" introuvable !").arg(AliasCPaie));
+    // The commands, the new version and the repairs the old version calls for are one unit: a
+    // repair failing half-way leaves the version where it was, so the next opening runs it again
+    // instead of leaving it half-done behind a version that no longer asks for it.
+    TZUBTransactionEcriture transaction(*base);
+    if (aAppliquer) {
         FichierMJP = seqRub.FichierMJP;
         AfficherRapport = AfficherCompteRendu;
-        TZUBDataBase* base = RechercherDataBase(AliasCPaie);
-        if (!base) throw EGestion(QStringLiteral("Base de données \"%1\" introuvable !").arg(AliasCPaie));
-        TZUBTransactionEcriture transaction(*base);
         const QString local = CheminWindows::VersLocal(FichierMJP);
         QFile fichier(local);
         int lignes = 0;
@@ -62,12 +67,12 @@ void TMajPaie::MettreAJour(bool AfficherCompteRendu)
         AppliquerCommandes(lignes);
         ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("DELETE * FROM VERSION_SOCIALE"));
         ZUBBdd::ExecuterSQL(AliasCPaie, QStringLiteral("INSERT INTO VERSION_SOCIALE (VER_NUM) VALUES (%1)").arg(livree));
-        transaction.Valider();
-        if (AfficherRapport && !FRapport.isEmpty())
-            RapportPaie().Afficher(QStringLiteral("Rapport de mise à jour du paramétrage de paie"), FRapport);
     }
     if (version < 40) ReparerParametrageVersion40();
     if (version < 87) ReparerParametrageVersion87();
+    transaction.Valider();
+    if (aAppliquer && AfficherRapport && !FRapport.isEmpty())
+        RapportPaie().Afficher(QStringLiteral("Rapport de mise à jour du paramétrage de paie"), FRapport);
 }
 
 void TMajPaie::AppliquerCommandes(int NbLignes)

@@ -65,6 +65,20 @@ constexpr TChamp ValR[] = {C("SRUB-NOM", "LR_NOTE", 30), C("FILLER", "FILLER", 4
                            C("SRUB-F2", "LR_F2", 1),     C("SRUB-R2", "LR_R2", 4),  C("SRUB-E2", "LR_E2", 2),
                            C("SRUB-F3", "LR_F3", 1),     C("SRUB-R3", "LR_R3", 4),  C("SRUB-E3", "LR_E3", 2)};
 
+// The fields the update reads as whole numbers (a blank reads as 0): a source line holding
+// anything else there would be delivered and then refused by every opening of the commons.
+struct TChampEntier {
+    char Lettre;
+    bool DansValeur;
+    const char* Nom;
+};
+constexpr TChampEntier ChampsEntiers[] = {
+    {'R', false, "SRUB-NUM"},     {'R', false, "SRUB-ORD"},      {'R', true, "SRUB-R1"}, {'R', true, "SRUB-E1"},
+    {'R', true, "SRUB-R2"},       {'R', true, "SRUB-E2"},        {'R', true, "SRUB-R3"}, {'R', true, "SRUB-E3"},
+    {'L', false, "SLIC-CLE"},     {'V', false, "SVAE-CLE"},      {'V', true, "SVAE-M1"}, {'V', true, "SVAE-M2"},
+    {'V', true, "SVAE-M3"},       {'V', true, "SVAE-M4"},        {'V', true, "SVAE-M5"}, {'V', true, "SVAE-M6"},
+    {'V', true, "SVAE-DAT-MOIS"}, {'V', true, "SVAE-DAT-ANNEE"}};
+
 struct TDispositions {
     TEnregistrement Cle;
     TEnregistrement Valeur;
@@ -247,8 +261,13 @@ bool TImportationSeqRub::FiltrerSource(QChar Lettre, const QString& Ligne)
     const QString commande = Ligne.mid(1, 4).trimmed();
     if (Lettre == u'P') return Filtrer(Lettre, commande, Champ(Ligne, CleP, "SPLA-EXIST"));
     if (Lettre != u'R') return Filtrer(Lettre, commande, QString());
-    const int numero = Champ(Ligne, CleR, "SRUB-NUM").trimmed().toInt();
-    const int ordre = Champ(Ligne, CleR, "SRUB-ORD").trimmed().toInt();
+    const QString texteNumero = Champ(Ligne, CleR, "SRUB-NUM").trimmed();
+    const QString texteOrdre = Champ(Ligne, CleR, "SRUB-ORD").trimmed();
+    // An unreadable number or order would read as 0 and pass for the line that completes a
+    // rubric, dropped without a word: the line goes on to the check, which refuses it.
+    if ((!texteNumero.isEmpty() && !EstEntier(texteNumero)) || (!texteOrdre.isEmpty() && !EstEntier(texteOrdre))) return true;
+    const int numero = texteNumero.toInt();
+    const int ordre = texteOrdre.toInt();
     if (FRubCodeComplette == 0) FRubCodeComplette = numero;
     bool passe = false;
     if (commande == QLatin1String("ASUP")) {
@@ -278,6 +297,22 @@ bool TImportationSeqRub::LigneSourceValide(QChar Lettre, const QString& Ligne, i
                                   .arg(QString::number(Numero), QLatin1String(champ.Src), QString(interdit));
             return false;
         }
+    }
+    QString valeur;
+    for (const TChamp& champ : d.Cle)
+        if (QLatin1String(champ.Dest) == QLatin1String("MAJ_VALEUR")) valeur = Champ(Ligne, d.Cle, champ.Src);
+    for (const TChampEntier& entier : ChampsEntiers) {
+        if (Lettre != QLatin1Char(entier.Lettre)) continue;
+        const QString texte = entier.DansValeur ? Champ(valeur, d.Valeur, entier.Nom) : Champ(Ligne, d.Cle, entier.Nom);
+        // The exponents of a rubric line are stored as bytes.
+        const bool octet = QLatin1String(entier.Nom).startsWith(QLatin1String("SRUB-E"));
+        bool ok = false;
+        const int nombre = texte.trimmed().toInt(&ok);
+        if (texte.trimmed().isEmpty() || (ok && (!octet || (nombre >= 0 && nombre <= 255)))) continue;
+        LignesRefusees << QStringLiteral("  - Ligne %1 refusée : le champ %2 n'est pas un nombre entier%3 (\"%4\").")
+                              .arg(QString::number(Numero), QLatin1String(entier.Nom),
+                                   octet ? QStringLiteral(" de 0 à 255") : QString(), texte.trimmed());
+        return false;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Exceptions.h"
 #include "InterfaceScenario.h"
 #include "JetConnexion.h"
+#include "D_BDDCommun.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBValSQL.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -112,6 +114,55 @@ TEST(MajPaie, ConversionDuFichierSource)
         QStringLiteral("  - Ligne 14 refusée : le champ SVAE-VARIABLE contient \"!\"."),
         QString()};
     EXPECT_EQ(rapport, attendu);
+}
+
+// A field the update reads as a number that holds anything else refuses its line at conversion,
+// naming the line and the field: delivered, it would stop every opening of the firm's commons.
+TEST(MajPaie, ChampNumeriqueIllisibleRefuse)
+{
+    const QString variable = QStringLiteral("T    ") + QStringLiteral("1001234567").repeated(6) + QStringLiteral("ON01");
+    const QString rubrique = QString(34, u' ') + QStringLiteral("201");
+    const struct {
+        const char* Cas;
+        QString Ligne;
+        const char* Refus;
+    } cas[] = {
+        {"ordre de rubrique", QStringLiteral("RASUP3000000X"), "le champ SRUB-ORD n'est pas un nombre entier (\"000X\")"},
+        // Read as 0, it would pass for the line completing the rubric and be dropped unreported.
+        {"ordre d'une ligne ajoutée", QStringLiteral("RAJOU3000000X"), "le champ SRUB-ORD n'est pas un nombre entier (\"000X\")"},
+        {"exposant négatif", QStringLiteral("RASUP30000002") + rubrique + QStringLiteral("0001-1"),
+         "le champ SRUB-E1 n'est pas un nombre entier de 0 à 255 (\"-1\")"},
+        {"code de libellé", QStringLiteral("LAJOU2O00Salaire"), "le champ SLIC-CLE n'est pas un nombre entier (\"2O00\")"},
+        {"montant de variable", QStringLiteral("VAJOU2000T    10012345A7"),
+         "le champ SVAE-M1 n'est pas un nombre entier (\"0012345A7\")"},
+        {"mois de variable", QStringLiteral("VAJOU2000") + variable + QStringLiteral("1A2025"),
+         "le champ SVAE-DAT-MOIS n'est pas un nombre entier (\"1A\")"},
+        // Signs, leading zeros and blanks are numbers as the update reads them: the line is kept.
+        {"montants signés, mois en blanc",
+         QStringLiteral("VAJOU2000T    1-000123451+00012345") + QStringLiteral("0         ").repeated(4) + QStringLiteral("ON01  2025"),
+         nullptr},
+    };
+    QTemporaryDir dossier;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        QFile source(dossier.filePath(QStringLiteral("source.mlx")));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write(c.Ligne.toLatin1() + "\r\n");
+        source.close();
+        TImportationSeqRub seqRub;
+        seqRub.FichierMLX = source.fileName();
+        seqRub.FichierMJP = dossier.filePath(QStringLiteral("SeqRub.mjp"));
+        seqRub.VersionMAJ = 90;
+        if (!c.Refus) {
+            EXPECT_TRUE(seqRub.ConvertirMLXtoMJP());
+            EXPECT_EQ(seqRub.LignesRefusees, QStringList());
+            EXPECT_TRUE(Contenu(seqRub.FichierMJP).contains("-00012345!1!+00012345!"));
+            continue;
+        }
+        EXPECT_FALSE(seqRub.ConvertirMLXtoMJP());
+        EXPECT_EQ(seqRub.LignesRefusees, QStringList{QStringLiteral("  - Ligne 1 refusée : %1.").arg(QString::fromUtf8(c.Refus))});
+        EXPECT_EQ(Contenu(seqRub.FichierMJP), QByteArray());
+    }
 }
 
 // An exchange file that cannot be written whole (a full disk) fails the conversion, naming the
@@ -384,4 +435,57 @@ TEST(MajPaie, CommandesParDomaine)
     EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT GRI_CODE, LGR_VAL_E1, LGR_VAL_SORTIE FROM LIGNE_GRILLE")),
               QStringList{QStringLiteral("G1|1,5|12,25")});
     EXPECT_EQ(TCabinetPaie::Lignes(base, QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE")), QStringList{QStringLiteral("95")});
+}
+
+// A repair of old commons that fails half-way takes the update back with it: the commons keep
+// their version, so the next opening applies the commands and runs the repair again, whole.
+TEST(MajPaie, ReparationInterrompueRejoueeALOuvertureSuivante)
+{
+    TCabinetPaie t;
+    t.ExecuterCommunPaie({
+        QStringLiteral("INSERT INTO VERSION_SOCIALE (VER_NUM) VALUES (38)"),
+        QStringLiteral("INSERT INTO TYPE_BORDEREAU (TB_CODE) VALUES (\"#RET\")"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, LD_CODE, RUB_CODE, PODC_CODE_INST) VALUES (\"#RET\", \"X1\", 10, \"A020\")"),
+        QStringLiteral("INSERT INTO LIGNE_CAISSE (TB_CODE, LD_CODE, RUB_CODE, PODC_CODE_INST) VALUES (\"#RET\", \"X2\", 11, \"0579\")"),
+        // A pension fund of the old agreement: the repair copies it through a table append, which
+        // must write inside the update's transaction too.
+        QStringLiteral("INSERT INTO BORDEREAUX (BDX_CODE, BDX_NUM_AGR, TB_CODE, BDX_LIB) VALUES (\"MORN\", \"G023\", \"#RET\", \"Mornay\")"),
+    });
+    t.ExecuterLivre({Commande("CAI", "AJOU", "700", "#RET!X3", QStringLiteral("!!!!!!!!!!Ajoutée!7!"))});
+    const QByteArray commun = QFile::encodeName(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")));
+    const auto sqlite = [&](const char* Requete) {
+        sqlite3* base = nullptr;
+        ASSERT_EQ(sqlite3_open(commun.constData(), &base), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(base, Requete, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
+        sqlite3_close(base);
+    };
+    // The repair's second step (the fund type marked as a pension's) is refused, after its first
+    // step moved the line.
+    sqlite("CREATE TRIGGER REFUS BEFORE UPDATE ON TYPE_BORDEREAU BEGIN SELECT RAISE(ABORT, 'refus'); END");
+    t.Scenario->Repondre(mrOk);
+    bool ouvert = true;
+    try {
+        ouvert = OuvrirEtFermerCabinetPaie();
+    } catch (const Exception&) {
+        ouvert = false;
+    }
+    EXPECT_FALSE(ouvert);
+    LibererDataModuleBDDPaie();
+    LibererDataModuleBDDCommun();
+    const auto etat = [&] {
+        TCabinetPaie::TLecture communs(t, QStringLiteral("Commun/C_PAIE.MDB"), QStringLiteral("DB_C_PAIE.STRUCT"));
+        return communs.Lignes(QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE"))
+               + communs.Lignes(QStringLiteral("SELECT TB_CODE, RUB_CODE FROM LIGNE_CAISSE ORDER BY RUB_CODE"))
+               + communs.Lignes(QStringLiteral("SELECT TB_CODE, TB_OPS FROM TYPE_BORDEREAU WHERE TB_CODE = \"#RET\""))
+               + communs.Lignes(QStringLiteral("SELECT BDX_CODE, BDX_NUM_AGR, TB_CODE, BDX_TYPE, BDX_LIB FROM BORDEREAUX ORDER BY BDX_CODE"));
+    };
+    EXPECT_EQ(etat(), (QStringList{QStringLiteral("38"), QStringLiteral("#RET|10"), QStringLiteral("#RET|11"),
+                                   QStringLiteral("#RET|"), QStringLiteral("MORN|G023|#RET||Mornay")}));
+
+    sqlite("DROP TRIGGER REFUS");
+    ASSERT_TRUE(OuvrirEtFermerCabinetPaie());
+    EXPECT_EQ(etat(), (QStringList{QStringLiteral("95"), QStringLiteral("#MORNAY_RT|10"), QStringLiteral("#RET|11"),
+                                   QStringLiteral("#RET|700"), QStringLiteral("#RET|I"),
+                                   QStringLiteral("MORN|H023|#RET|I|Prevoyance Mornay"),
+                                   QStringLiteral("MORNAY_RT|G023|#MORNAY_RT||MORNAY retraite")}));
 }
