@@ -59,11 +59,13 @@ bool EstCompteResultat(const QString& CptCode)
 
 TSemaphoreBalance::TSemaphoreBalance()
 {
-    TSemaphore::Instance().ActiverSemaphore(NomSemaphore, CodeCollaborateur(), 100, 20);
+    FPris = TSemaphore::Instance().ActiverSemaphore(NomSemaphore, CodeCollaborateur(), 100, 20);
 }
 
 TSemaphoreBalance::~TSemaphoreBalance()
 {
+    if (!FPris)
+        return;
     try {
         TSemaphore::Instance().DesactiverSemaphore(NomSemaphore, CodeCollaborateur());
     } catch (const Exception& e) {
