@@ -57,9 +57,9 @@ bool EstCompteResultat(const QString& CptCode)
 
 } // namespace
 
-TSemaphoreBalance::TSemaphoreBalance()
+TSemaphoreBalance::TSemaphoreBalance(int Delai, int Essais)
 {
-    FPris = TSemaphore::Instance().ActiverSemaphore(NomSemaphore, CodeCollaborateur(), 100, 20);
+    FPris = TSemaphore::Instance().ActiverSemaphore(NomSemaphore, CodeCollaborateur(), Delai, Essais);
 }
 
 TSemaphoreBalance::~TSemaphoreBalance()

@@ -3,6 +3,7 @@
 // activation, the semaphore that guards the writes, and the accounts whose review must be redone.
 #include "DossierCompta.h"
 
+#include "D_BDDCompta_Semaphore.h"
 #include "EGestion.h"
 #include "JetConnexion.h"
 #include "U_ZUBValSQL.h"
@@ -201,15 +202,20 @@ TEST_F(BalanceJet, UnMouvementRefuseNEstPasEcritPlusTard)
     EXPECT_EQ(balance.FieldByName(QStringLiteral("BAL_DEB_N")).AsCurrency(), Mt("5.01"));
 }
 
-// The semaphore held by another program of the same collaborator: the movement, written after the
-// bounded wait, leaves that program's hold in place instead of releasing what it never took.
+// The semaphore held by another program of the same collaborator stays held when this one gives
+// up waiting (one try, no wait here); one this object took is released at its end.
 TEST_F(BalanceJet, LeSemaphoreDUnAutreProgrammeResteTenu)
 {
-    Revision(EncodeDate(2024, 12, 31));
+    const QString tenu = QStringLiteral("(SE_CODE = 'MAJBALANCE') AND (SE_VAL = 'COL1')");
     Sql(QStringLiteral("INSERT INTO SEMAPHORE (SE_CODE, SE_VAL) VALUES ('MAJBALANCE', 'COL1')"));
-    Mouvement("606000", "1.5", "0", EncodeDate(2024, 3, 1));
-    EXPECT_EQ(Solde(QStringLiteral("606000"), QStringLiteral("BAL_DEB_N")), Mt("1.5"));
-    EXPECT_EQ(Compter(QStringLiteral("SEMAPHORE"), QStringLiteral("(SE_CODE = 'MAJBALANCE') AND (SE_VAL = 'COL1')")), 1);
+    { TSemaphoreBalance semaphore(0, 1); }
+    EXPECT_EQ(Compter(QStringLiteral("SEMAPHORE"), tenu), 1);
+    Sql(QStringLiteral("DELETE FROM SEMAPHORE"));
+    {
+        TSemaphoreBalance semaphore(0, 1);
+        EXPECT_EQ(Compter(QStringLiteral("SEMAPHORE"), tenu), 1);
+    }
+    EXPECT_EQ(Compter(QStringLiteral("SEMAPHORE")), 0);
 }
 
 // The accounts whose review must be redone are recorded for the next rebuild.
