@@ -127,7 +127,8 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
             RemplacerBalance(calcul, Attente, aActiver);
             transaction.Valider();
         } catch (...) {
-            // Taken back by now: the module's copy of the rows is read again.
+            // Taken back by now, the module's copy of the rows is read again (inside an outer
+            // transaction, not yet: its owner rolls back and reads them again itself).
             RafraichirTables({FTableBALANCEBrute.get()});
             throw;
         }
