@@ -264,6 +264,7 @@ private:
     void ReconstruireBalance(TAttente* Attente);
     std::unique_ptr<TCreationTableBalArc> CalculerPeriodesBalance();
     void EcrireBalanceCalculee(TTableMemBalArc& Calcul, std::set<QString>& AActiver, bool Ajouter);
+    void RemplacerBalance(std::unique_ptr<TCreationTableBalArc>& Calcul, TAttente* Attente, std::set<QString>& AActiver);
     void AjouterLignesBalance(const QString& ConditionEcritures);
     void TerminerBalance();
     void AjouterComptesActif(const QString& Table, std::set<QString>& AActiver);

@@ -57,13 +57,15 @@ bool EstCompteResultat(const QString& CptCode)
 
 } // namespace
 
-TSemaphoreBalance::TSemaphoreBalance()
+TSemaphoreBalance::TSemaphoreBalance(int Delai, int Essais)
 {
-    TSemaphore::Instance().ActiverSemaphore(NomSemaphore, CodeCollaborateur(), 100, 20);
+    FPris = TSemaphore::Instance().ActiverSemaphore(NomSemaphore, CodeCollaborateur(), Delai, Essais);
 }
 
 TSemaphoreBalance::~TSemaphoreBalance()
 {
+    if (!FPris)
+        return;
     try {
         TSemaphore::Instance().DesactiverSemaphore(NomSemaphore, CodeCollaborateur());
     } catch (const Exception& e) {

@@ -120,19 +120,18 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
         // rows this rebuild was about to judge (and inside a write transaction nobody else even
         // saw the release).
         TSemaphoreBalance semaphore;
-        ExecuterSQL(AliasBDDDossierCompta,
-                    QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = 0, BAL_CRE_N = 0, BAL_DEB_NP1 = 0, BAL_CRE_NP1 = 0, "
-                                   "BAL_DEB_N_REV = 0, BAL_CRE_N_REV = 0, BAL_DEB_NP1_REV = 0, BAL_CRE_NP1_REV = 0, "
-                                   "CPT_CATEG = \" \""),
-                    true);
-        RafraichirTables({FTableBALANCEBrute.get()});
-        EcrireBalanceCalculee(calcul->TableMemBalArc(), aActiver, false);
-        calcul.reset();
-        if (Attente)
-            Attente->SetTexte(QStringLiteral("Activation des comptes"));
-        AjouterComptesActif(QStringLiteral("ARCHIVAGE"), aActiver);
-        AjouterComptesActif(QStringLiteral("HISTO_LIGNE_ECRITURE"), aActiver);
-        ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM BALANCE WHERE (CPT_CATEG = \" \")"));
+        // From the reset to the removal one write transaction, ended before the semaphore is
+        // released: a rebuild refused half-way leaves the former balance, not rows at zero.
+        try {
+            TZUBTransactionEcriture transaction(*FDatabaseD_COMPTA);
+            RemplacerBalance(calcul, Attente, aActiver);
+            transaction.Valider();
+        } catch (...) {
+            // Taken back by now, the module's copy of the rows is read again (inside an outer
+            // transaction, not yet: its owner rolls back and reads them again itself).
+            RafraichirTables({FTableBALANCEBrute.get()});
+            throw;
+        }
     }
     MarquerSimulationsARefaire();
     ViderComptesDerevises();
@@ -142,6 +141,26 @@ void TDataModuleBDDCompta::ReconstruireBalance(TAttente* Attente)
     MAJCycleBalance();
     RafraichirTables({FTableCOMPTE.get()});
     TerminerBalance();
+}
+
+// Every row reset, the computed totals written, the rows of accounts with archives or history
+// kept and those left without movement removed.
+void TDataModuleBDDCompta::RemplacerBalance(std::unique_ptr<TCreationTableBalArc>& Calcul, TAttente* Attente,
+                                            std::set<QString>& AActiver)
+{
+    ExecuterSQL(AliasBDDDossierCompta,
+                QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = 0, BAL_CRE_N = 0, BAL_DEB_NP1 = 0, BAL_CRE_NP1 = 0, "
+                               "BAL_DEB_N_REV = 0, BAL_CRE_N_REV = 0, BAL_DEB_NP1_REV = 0, BAL_CRE_NP1_REV = 0, "
+                               "CPT_CATEG = \" \""),
+                true);
+    RafraichirTables({FTableBALANCEBrute.get()});
+    EcrireBalanceCalculee(Calcul->TableMemBalArc(), AActiver, false);
+    Calcul.reset();
+    if (Attente)
+        Attente->SetTexte(QStringLiteral("Activation des comptes"));
+    AjouterComptesActif(QStringLiteral("ARCHIVAGE"), AActiver);
+    AjouterComptesActif(QStringLiteral("HISTO_LIGNE_ECRITURE"), AActiver);
+    ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM BALANCE WHERE (CPT_CATEG = \" \")"));
 }
 
 std::unique_ptr<TCreationTableBalArc> PreparerReconstructionBalance()

@@ -3,7 +3,9 @@
 // activation, the semaphore that guards the writes, and the accounts whose review must be redone.
 #include "DossierCompta.h"
 
+#include "D_BDDCompta_Semaphore.h"
 #include "EGestion.h"
+#include "JetConnexion.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -161,6 +163,59 @@ TYPED_TEST(Balance, ActiverUnCompteInconnuEstRefuseAvantLaBalance)
     EXPECT_EQ(this->Compter(QStringLiteral("BALANCE")), 0);
     module.MAJBalance(QStringLiteral("606000"), Mt("1"), Currency(), EncodeDate(2024, 1, 1), false, false, true, true);
     EXPECT_EQ(VarToStr(this->Valeur(QStringLiteral("SELECT CPT_ACT FROM COMPTE WHERE CPT_CODE = '606000'"))), QStringLiteral("O"));
+}
+
+class BalanceJet : public Balance<ContexteJet> {
+protected:
+    // A trigger of the dossier's file, made or dropped beside the engine.
+    void Declencheur(const char* Instruction)
+    {
+        JetConnexion connexion;
+        ASSERT_TRUE(connexion.Ouvrir(FContexteSuite.Chemin));
+        connexion.DefinirTraduction(false);
+        ASSERT_GE(connexion.Executer(QString::fromUtf8(Instruction)), 0) << connexion.DerniereErreur().toStdString();
+    }
+};
+
+// A movement whose balance row the database refuses leaves nothing behind: neither the next
+// movement on the same account nor one on another account writes it later, once the refusal is
+// gone, and neither is refused in its turn.
+TEST_F(BalanceJet, UnMouvementRefuseNEstPasEcritPlusTard)
+{
+    Revision(EncodeDate(2024, 12, 31));
+    const TDateTime date = EncodeDate(2024, 3, 1);
+    Mouvement("606000", "5", "0", date);
+    Mouvement("641000", "2", "0", date);
+    Declencheur("CREATE TRIGGER essai_balance BEFORE UPDATE ON BALANCE WHEN NEW.BAL_DEB_N >= 1000 "
+                "BEGIN SELECT RAISE(ABORT, 'balance refusée'); END");
+    EXPECT_ANY_THROW(Mouvement("606000", "1000", "0", date));
+    // Still refused while the trigger stands: the other account's movement goes through.
+    Mouvement("641000", "3", "0", date);
+    EXPECT_ANY_THROW(Mouvement("606000", "1000", "0", date));
+    Declencheur("DROP TRIGGER essai_balance");
+    Mouvement("641000", "4", "0", date);
+    Mouvement("606000", "0.01", "0", date);
+    EXPECT_EQ(Solde(QStringLiteral("606000"), QStringLiteral("BAL_DEB_N")), Mt("5.01"));
+    EXPECT_EQ(Solde(QStringLiteral("641000"), QStringLiteral("BAL_DEB_N")), Mt("9"));
+    TZUBTable& balance = DataModuleBDDCompta().TableBALANCEBrute();
+    ASSERT_TRUE(balance.FindKey({Variant(QStringLiteral("606000"))}));
+    EXPECT_EQ(balance.FieldByName(QStringLiteral("BAL_DEB_N")).AsCurrency(), Mt("5.01"));
+}
+
+// The semaphore held by another program of the same collaborator stays held when this one gives
+// up waiting (one try, no wait here); one this object took is released at its end.
+TEST_F(BalanceJet, LeSemaphoreDUnAutreProgrammeResteTenu)
+{
+    const QString tenu = QStringLiteral("(SE_CODE = 'MAJBALANCE') AND (SE_VAL = 'COL1')");
+    Sql(QStringLiteral("INSERT INTO SEMAPHORE (SE_CODE, SE_VAL) VALUES ('MAJBALANCE', 'COL1')"));
+    { TSemaphoreBalance semaphore(0, 1); }
+    EXPECT_EQ(Compter(QStringLiteral("SEMAPHORE"), tenu), 1);
+    Sql(QStringLiteral("DELETE FROM SEMAPHORE"));
+    {
+        TSemaphoreBalance semaphore(0, 1);
+        EXPECT_EQ(Compter(QStringLiteral("SEMAPHORE"), tenu), 1);
+    }
+    EXPECT_EQ(Compter(QStringLiteral("SEMAPHORE")), 0);
 }
 
 // The accounts whose review must be redone are recorded for the next rebuild.

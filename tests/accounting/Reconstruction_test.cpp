@@ -1,8 +1,9 @@
 // The balance rebuilt from the entries: the totals of N, N+1 and of the revision equal the sum of
 // the lines, accounts without movements lose their row while those with archives or history keep
 // one at zero, reviews to redo clear their visas, accounts with movements are marked active, and
-// the accounts' "active" mark can be recomputed whole. The lines read once for every period give
-// the totals the per-period statements give.
+// the accounts' "active" mark can be recomputed whole; a rebuild refused half-way leaves the
+// balance as it was. The lines read once for every period give the totals the per-period
+// statements give.
 #include "DossierCompta.h"
 
 #include "D_BDDCompta_BalArc.h"
@@ -187,6 +188,36 @@ TEST_F(ReconstructionJet, UneLectureGardeLesCodesPlusLongsQueLaColonne)
     EXPECT_EQ(uneLecture, BalanceDeLaReconstruction(false));
     // The statements' text fields give 255 characters of the code.
     EXPECT_TRUE(uneLecture.contains(code.left(255) + QStringLiteral(" P0 4.0000 0.0000"))) << uneLecture.join(u'\n').toStdString();
+}
+
+// A rebuild refused half-way (one account's row refused by the database) leaves the balance as it
+// was, in the dossier and in the module's table: no row emptied, none left unclassed, the
+// semaphore free.
+TEST_F(ReconstructionJet, UneReconstructionInterrompueLaisseLaBalanceIntacte)
+{
+    Ligne(1, QStringLiteral("606000"), EncodeDate(2024, 3, 10), QStringLiteral("10"), QStringLiteral("0"));
+    Ligne(2, QStringLiteral("701000"), EncodeDate(2024, 3, 10), QStringLiteral("0"), QStringLiteral("20"));
+    LigneBalance(QStringLiteral("606000"), QStringLiteral("10"));
+    LigneBalance(QStringLiteral("701000"), QStringLiteral("0"), QStringLiteral("20"));
+    {
+        JetConnexion connexion;
+        ASSERT_TRUE(connexion.Ouvrir(FContexteSuite.Chemin));
+        connexion.DefinirTraduction(false);
+        ASSERT_GE(connexion.Executer(QStringLiteral("CREATE TRIGGER essai_balance BEFORE UPDATE ON BALANCE WHEN NEW.CPT_CODE = "
+                                                    "'701000' AND NEW.BAL_CRE_N <> 0 BEGIN SELECT RAISE(ABORT, 'refus'); END")),
+                  0)
+            << connexion.DerniereErreur().toStdString();
+    }
+    OuvrirDossier();
+    TDataModuleBDDCompta& module = DataModuleBDDCompta();
+    EXPECT_ANY_THROW(module.CreerBalance());
+    EXPECT_EQ(Solde(QStringLiteral("606000"), QStringLiteral("BAL_DEB_N")), Mt("10"));
+    EXPECT_EQ(Solde(QStringLiteral("701000"), QStringLiteral("BAL_CRE_N")), Mt("20"));
+    EXPECT_EQ(Compter(QStringLiteral("BALANCE"), QStringLiteral("CPT_CATEG = 'G'")), 2);
+    EXPECT_EQ(Compter(QStringLiteral("SEMAPHORE")), 0);
+    TZUBTable& balance = module.TableBALANCEBrute();
+    ASSERT_TRUE(balance.FindKey({Variant(QStringLiteral("606000"))}));
+    EXPECT_EQ(balance.FieldByName(QStringLiteral("BAL_DEB_N")).AsCurrency(), Mt("10"));
 }
 
 TYPED_TEST(Reconstruction, LaBalanceEgaleLaSommeDesLignes)

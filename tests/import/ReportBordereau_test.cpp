@@ -164,9 +164,13 @@ TYPED_TEST(ReportBordereau, CompteAttenteRefuseEcritureEcartee)
 }
 
 // The balance rebuild refused at the end of the file: the mark stays "O", so the next opening
-// rebuilds the balance.
+// rebuilds the balance, and the former rows stay as they were (the rebuild's reset and removal
+// belong to the end of the file's transaction, committed nowhere before it).
 TYPED_TEST(ReportBordereau, MarqueConserveeSiLaBalanceNEstPasReconstruite)
 {
+    this->Sql(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, CPT_CATEG, CYC_CODE, BAL_REV, BAL_REV_NP1, BAL_DEB_N, BAL_CRE_N, "
+                             "BAL_DEB_NP1, BAL_CRE_NP1, BAL_DEB_N_REV, BAL_CRE_N_REV, BAL_DEB_NP1_REV, BAL_CRE_NP1_REV) "
+                             "VALUES ('512000', 'G', '', 'N', 'N', 7, 0, 0, 0, 0, 0, 0, 0)"));
     Refuser471(this->FContexteSuite, true, QStringLiteral("BALANCE"));
     this->Dialogues->Repondre(mrOk);
     this->ImporterFichier({QStringLiteral("1"), LigneLongue("G606100", "0"), QStringLiteral("3")});
@@ -174,5 +178,6 @@ TYPED_TEST(ReportBordereau, MarqueConserveeSiLaBalanceNEstPasReconstruite)
     ASSERT_EQ(this->Dialogues->Dialogues().size(), 1);
     EXPECT_TRUE(this->Dialogues->Dialogues()[0].Message.contains(QStringLiteral("refus du 471")));
     EXPECT_EQ(this->Compter(QStringLiteral("BALANCE"), QStringLiteral("CPT_CODE = '471'")), 0);
+    EXPECT_EQ(this->Lignes(QStringLiteral("SELECT CPT_CODE, CPT_CATEG, BAL_DEB_N FROM BALANCE")), QStringList{"512000|G|7"});
     EXPECT_EQ(this->Texte(QStringLiteral("SELECT PAR_RECALCULER_BALANCE FROM PARAMETRE_COMPTA")), QStringLiteral("O"));
 }
