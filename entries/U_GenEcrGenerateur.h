@@ -53,6 +53,11 @@ TZUBTable& TableLignesAJour();
 // unchanged, otherwise.
 bool RemplacerLitteralLigne(QString& Ligne, int Rang, const QString& Avant, const QString& Apres);
 
+// After a generator's own block failed: the accounting module's entry, line, balance, account and
+// parameter tables, which hold what the database no longer has, read again; a failure to read them
+// is logged under Objet ("Ecriture 12"), the block's own failure being the one that travels up.
+void RelireTablesEcritures(const QString& Objet);
+
 class TGenererEcriture : public virtual IGenererEcriture {
 public:
     TGenererEcriture();

@@ -529,15 +529,7 @@ void TGenererEcritureLocale::Annuler()
         FDonnees = donnees;
         const bool propre = bloc->BlocOuvert();
         bloc.reset();
-        if (propre) {
-            try {
-                ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
-                                          &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
-            } catch (const std::exception& e) {
-                ZUBLog::Signaler(QStringLiteral("Ecriture %1 : les tables n'ont pu être relues : %2")
-                                     .arg(QString::number(distant), QString::fromUtf8(e.what())));
-            }
-        }
+        if (propre) RelireTablesEcritures(QStringLiteral("Ecriture %1").arg(distant));
         throw;
     }
     // The portal would otherwise show an entry the dossier no longer has.

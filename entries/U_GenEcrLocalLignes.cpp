@@ -319,15 +319,7 @@ void TGenererEcritureLocale::SupprimerLigneStockee(const TLigneEcriture& L, int 
     } catch (...) {
         const bool propre = bloc->BlocOuvert();
         bloc.reset();
-        if (propre) {
-            try {
-                ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
-                                          &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
-            } catch (const std::exception& e) {
-                ZUBLog::Signaler(QStringLiteral("Ligne %1 : les tables n'ont pu être relues : %2")
-                                     .arg(QString::number(Code), QString::fromUtf8(e.what())));
-            }
-        }
+        if (propre) RelireTablesEcritures(QStringLiteral("Ligne %1").arg(Code));
         throw;
     }
     if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()) {

@@ -18,10 +18,21 @@
 #include <mutex>
 #include <optional>
 
+void RelireTablesEcritures(const QString& Objet)
+{
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    try {
+        ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
+                                  &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("%1 : les tables n'ont pu être relues : %2").arg(Objet, QString::fromUtf8(e.what())));
+    }
+}
+
 // A block of the generator's that failed: rolled back, and when it was its own (not an outer
-// transaction's, whose owner decides), the module's tables, which hold what the database no longer
-// has, are read again. What the block sent to the copy (CopieEcrite) goes back there too: the
-// copy's change fails, and the copy takes the entry as absent until it is copied again.
+// transaction's, whose owner decides), the module's tables are read again. What the block sent to
+// the copy (CopieEcrite) goes back there too: the copy's change fails, and the copy takes the
+// entry as absent until it is copied again.
 void TGenererEcriture::AbandonnerBloc(std::optional<TZUBBlocTransactionnel>& Bloc, const QString& Cause,
                                       bool CopieEcrite)
 {
@@ -29,16 +40,8 @@ void TGenererEcriture::AbandonnerBloc(std::optional<TZUBBlocTransactionnel>& Blo
     Bloc.reset();
     if (CopieEcrite && FCopieWeb->Ouverte())
         FCopieWeb->Echouer(Cause);
-    if (!propre)
-        return;
-    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
-    try {
-        ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
-                                  &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
-    } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Ecriture %1 : les tables n'ont pu être relues : %2")
-                             .arg(QString::number(FEcriture.ECR_CODE), QString::fromUtf8(e.what())));
-    }
+    if (propre)
+        RelireTablesEcritures(QStringLiteral("Ecriture %1").arg(FEcriture.ECR_CODE));
 }
 
 TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
