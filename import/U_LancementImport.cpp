@@ -231,7 +231,7 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         if (const int perdues = rapport.LignesPerdues(); perdues > 0)
             throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier%1 (%2 ligne(s) perdue(s)) : "
                                              "les dossiers intégrés et les lignes refusées n'y sont pas tous.")
-                                  .arg(log ? QStringLiteral(" dans le fichier log \"%1\"").arg(FichierLog) : QString(),
+                                  .arg(log ? QString(QStringLiteral(" dans le fichier log \"") + FichierLog + u'"') : QString(),
                                        QString::number(perdues)));
     };
     try {
