@@ -45,6 +45,15 @@ QString L2(const char* Journal, const char* Date, const char* Compte, const char
     return ligne;
 }
 
+// The same line of a history entry ("H" in place of "2").
+QString LH(const char* Journal, const char* Date, const char* Compte, const char* Sens, const char* Montant,
+           std::initializer_list<std::pair<const char*, QString>> Autres = {})
+{
+    QString ligne = L2(Journal, Date, Compte, Sens, Montant, Autres);
+    ligne[0] = u'H';
+    return ligne;
+}
+
 // The dossier as another program may handle it during an import: its balance rebuilt whole once
 // the file's entries are written, before the end of the file.
 class TDossierReconstruitAvantFin : public IDossierCourant {
@@ -408,11 +417,7 @@ TYPED_TEST(ImportFichier, EcritureEnMemoireRefuseeAvecCeQuElleACree)
 // rows and no URL; the next history entry is imported.
 TYPED_TEST(ImportFichier, EcritureHistoriqueRefuseeRetiree)
 {
-    auto h = [](const char* Compte, const char* Sens, const char* Montant) {
-        QString ligne = L2("OD", "230615", Compte, Sens, Montant);
-        ligne[0] = u'H';
-        return ligne;
-    };
+    auto h = [](const char* Compte, const char* Sens, const char* Montant) { return LH("OD", "230615", Compte, Sens, Montant); };
     Refuser471(this->FContexteSuite, true, QStringLiteral("COMPTE"));
     this->ImporterFichier({QStringLiteral("1"), h("G606100", "0", "10000"), h("G512000", "1", "9000"),
                            Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")},
@@ -434,12 +439,9 @@ TYPED_TEST(ImportFichier, EcritureHistoriqueRefuseeRetiree)
 // A history entry none of whose lines could be added leaves no header without lines.
 TYPED_TEST(ImportFichier, EcritureHistoriqueSansLigneValideRetiree)
 {
-    QString ligne = L2("OD", "230615", "G606100", "0", "4000", {{"INT_RAPDOR", QStringLiteral("202313")}});
-    ligne[0] = u'H';
-    QString suivante = L2("OD", "230615", "G606100", "0", "4000");
-    suivante[0] = u'H';
-    QString contrepartie = L2("OD", "230615", "G512000", "1", "4000");
-    contrepartie[0] = u'H';
+    const QString ligne = LH("OD", "230615", "G606100", "0", "4000", {{"INT_RAPDOR", QStringLiteral("202313")}});
+    const QString suivante = LH("OD", "230615", "G606100", "0", "4000");
+    const QString contrepartie = LH("OD", "230615", "G512000", "1", "4000");
     this->ImporterFichier({QStringLiteral("1"), ligne, QStringLiteral("3"), suivante, contrepartie, QStringLiteral("3")});
     const QStringList rapport = this->CompteRendu.ToStringList();
     EXPECT_EQ(this->Compter(QStringLiteral("HISTO_ECRITURE")), 1) << rapport.join(u'\n').toStdString();
@@ -695,11 +697,7 @@ TYPED_TEST(ImportFichier, SectionsNonHierarchiques)
 // the entry's last line, as that of a current entry does.
 TYPED_TEST(ImportFichier, AnalytiqueDUneEcritureHistorique)
 {
-    auto h = [](const char* Compte, const char* Sens) {
-        QString ligne = L2("OD", "230615", Compte, Sens, "4000");
-        ligne[0] = u'H';
-        return ligne;
-    };
+    auto h = [](const char* Compte, const char* Sens) { return LH("OD", "230615", Compte, Sens, "4000"); };
     this->AutoriserImport();
     this->ImporterFichier({Enregistrement(COMPTA_ENREG_TYPE_6, {{"IND_DOS_CODE", QStringLiteral("123")}, {"IND_CANA", QStringLiteral("1")}}),
                            QStringLiteral("1"), h("G606100", "0"), h("XAB", "0"), h("G512000", "1"), QStringLiteral("3")});
@@ -714,11 +712,7 @@ TYPED_TEST(ImportFichier, AnalytiqueDUneEcritureHistorique)
 // they fall in are rebuilt from them, that exercise's bounds recorded when the dossier had none.
 TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
 {
-    auto h = [](const char* Compte, const char* Sens) {
-        QString ligne = L2("OD", "230615", Compte, Sens, "4000");
-        ligne[0] = u'H';
-        return ligne;
-    };
+    auto h = [](const char* Compte, const char* Sens) { return LH("OD", "230615", Compte, Sens, "4000"); };
     this->ImporterFichier({QStringLiteral("1"), h("G606100", "0"), h("G512000", "1"),
                            Enregistrement(COMPTA_ENREG_TYPE_U, {{"INU_EL", QStringLiteral("E")},
                                                                 {"INU_URL", QStringLiteral("https://exemple/piece?a='1'")}}),
@@ -737,11 +731,7 @@ TYPED_TEST(ImportFichier, HistoriqueEtArchivage)
 // A history entry short of 10.00 is balanced on 471 and reported, whichever generator builds it.
 TYPED_TEST(ImportFichier, HistoriqueDesequilibreReequilibre)
 {
-    auto h = [](const char* Compte, const char* Sens, const char* Montant) {
-        QString ligne = L2("OD", "230615", Compte, Sens, Montant);
-        ligne[0] = u'H';
-        return ligne;
-    };
+    auto h = [](const char* Compte, const char* Sens, const char* Montant) { return LH("OD", "230615", Compte, Sens, Montant); };
     for (const bool enMemoire : {false, true}) {
         SCOPED_TRACE(enMemoire ? "in memory" : "database");
         this->Sql(QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE"));
@@ -763,11 +753,7 @@ TYPED_TEST(ImportFichier, HistoriqueDesequilibreReequilibre)
 // left out whole, whichever generator builds it; the next history entry is imported.
 TYPED_TEST(ImportFichier, HistoriqueRefuseNonEcrit)
 {
-    auto h = [](const char* Date, const char* Compte, const char* Sens, const char* Montant) {
-        QString ligne = L2("OD", Date, Compte, Sens, Montant);
-        ligne[0] = u'H';
-        return ligne;
-    };
+    auto h = [](const char* Date, const char* Compte, const char* Sens, const char* Montant) { return LH("OD", Date, Compte, Sens, Montant); };
     for (const bool enMemoire : {false, true}) {
         SCOPED_TRACE(enMemoire ? "in memory" : "database");
         this->Sql(QStringLiteral("DELETE FROM HISTO_LIGNE_ECRITURE"));
