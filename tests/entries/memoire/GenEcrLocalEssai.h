@@ -54,6 +54,29 @@ protected:
                   eeOk);
     }
 
+    // An entry 606100/512000 of 50 synchronised, then loaded into G and its lines changed to 80
+    // (not validated yet): Code is its stored code.
+    void StockerPuisChargerA80(TGenererEcritureLocale& G, int& Code)
+    {
+        Entete(G, "OD");
+        ASSERT_EQ(this->Ligne(G, 1, "606100", "50", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(G, 1, "512000", "0", "50"), eeOk);
+        ASSERT_EQ(G.Valider(false), eeOk);
+        G.Synchroniser(false, 0);
+        Code = G.ObtenirEcrCodeDistant(-4);
+        ASSERT_GT(Code, 0);
+        DataModuleBDDCompta().TableECRITURE().Refresh();
+        G.ChargerEcriture(Code, false);
+        ASSERT_EQ(G.NbLignes(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const bool charge = G.LLignes(i).CPT_CODE == QStringLiteral("606100");
+            ASSERT_EQ(G.ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
+                                      charge ? Currency() : Mt("80"), G.LLignes(i).CPT_CODE, QString(), Currency(),
+                                      QString(), QString(), Currency(), QString()),
+                      eeOk);
+        }
+    }
+
     // A sale to C0001 with a due date, an analytic row and a VAT split, a purchase, and the
     // customer's payment lettered with the sale: returns the temporary codes of the entries.
     QList<int> TroisEcritures(TGenererEcritureLocale& G, const QString& Libelle = QStringLiteral("Ligne"))

@@ -98,23 +98,8 @@ TYPED_TEST(GenEcrLocal, EcritureChargeeEchecRienNeChange)
         this->Sql(QStringLiteral("DELETE FROM BALANCE"));
         ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableBALANCEBrute()});
         auto g = this->Nouveau();
-        this->Entete(*g, "OD");
-        ASSERT_EQ(this->Ligne(*g, 1, "606100", "50", "0"), eeOk);
-        ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "50"), eeOk);
-        ASSERT_EQ(g->Valider(false), eeOk);
-        g->Synchroniser(false, 0);
-        const int code = g->ObtenirEcrCodeDistant(-4);
-        ASSERT_GT(code, 0);
-        DataModuleBDDCompta().TableECRITURE().Refresh();
-        g->ChargerEcriture(code, false);
-        ASSERT_EQ(g->NbLignes(), 2);
-        for (int i = 0; i < 2; ++i) {
-            const bool charge = g->LLignes(i).CPT_CODE == QStringLiteral("606100");
-            ASSERT_EQ(g->ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
-                                       charge ? Currency() : Mt("80"), g->LLignes(i).CPT_CODE, QString(), Currency(),
-                                       QString(), QString(), Currency(), QString()),
-                      eeOk);
-        }
+        int code = 0;
+        ASSERT_NO_FATAL_FAILURE(this->StockerPuisChargerA80(*g, code));
         g->_AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), Mt("80"), Currency(), Currency());
         ASSERT_EQ(g->Valider(false), eeOk);
         TSynchroniserEcritureLocale::SurEtape() = [etape](const QString& Libelle) {
@@ -144,23 +129,8 @@ TYPED_TEST(GenEcrLocal, EchecNeRemetQueCeQueLeRunAEcrit)
         this->Sql(QStringLiteral("DELETE FROM BALANCE"));
         ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableBALANCEBrute()});
         auto g = this->Nouveau();
-        this->Entete(*g, "OD");
-        ASSERT_EQ(this->Ligne(*g, 1, "606100", "50", "0"), eeOk);
-        ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "50"), eeOk);
-        ASSERT_EQ(g->Valider(false), eeOk);
-        g->Synchroniser(false, 0);
-        const int code = g->ObtenirEcrCodeDistant(-4);
-        ASSERT_GT(code, 0);
-        DataModuleBDDCompta().TableECRITURE().Refresh();
-        g->ChargerEcriture(code, false);
-        ASSERT_EQ(g->NbLignes(), 2);
-        for (int i = 0; i < 2; ++i) {
-            const bool charge = g->LLignes(i).CPT_CODE == QStringLiteral("606100");
-            ASSERT_EQ(g->ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
-                                       charge ? Currency() : Mt("80"), g->LLignes(i).CPT_CODE, QString(), Currency(),
-                                       QString(), QString(), Currency(), QString()),
-                      eeOk);
-        }
+        int code = 0;
+        ASSERT_NO_FATAL_FAILURE(this->StockerPuisChargerA80(*g, code));
         ASSERT_EQ(g->Valider(false), eeOk);
         const bool lignesAtteintes = echec != QStringLiteral("Génération des lignes d'écritures...");
         // Another writer, once the run has changed the header and before it reaches the lines.
@@ -191,22 +161,8 @@ TYPED_TEST(GenEcrLocal, SessionDuRunTueeEntreLesEtapes)
     if (!std::is_same_v<TypeParam, ContexteMariaDB>)
         GTEST_SKIP() << "session du serveur";
     auto g = this->Nouveau();
-    this->Entete(*g, "OD");
-    ASSERT_EQ(this->Ligne(*g, 1, "606100", "50", "0"), eeOk);
-    ASSERT_EQ(this->Ligne(*g, 1, "512000", "0", "50"), eeOk);
-    ASSERT_EQ(g->Valider(false), eeOk);
-    g->Synchroniser(false, 0);
-    const int stockee = g->ObtenirEcrCodeDistant(-4);
-    ASSERT_GT(stockee, 0);
-    DataModuleBDDCompta().TableECRITURE().Refresh();
-    g->ChargerEcriture(stockee, false);
-    for (int i = 0; i < 2; ++i) {
-        const bool charge = g->LLignes(i).CPT_CODE == QStringLiteral("606100");
-        ASSERT_EQ(g->ModifierLigne(i, 1, QStringLiteral("P1"), QStringLiteral("L"), charge ? Mt("80") : Currency(),
-                                   charge ? Currency() : Mt("80"), g->LLignes(i).CPT_CODE, QString(), Currency(), QString(),
-                                   QString(), Currency(), QString()),
-                  eeOk);
-    }
+    int stockee = 0;
+    ASSERT_NO_FATAL_FAILURE(this->StockerPuisChargerA80(*g, stockee));
     ASSERT_EQ(g->Valider(false), eeOk);
     this->TroisEcritures(*g);
     const QString principale = VarToStr(this->Valeur(QStringLiteral("SELECT CONNECTION_ID()")));
