@@ -185,7 +185,7 @@ TFormRTFBordures::TFormRTFBordures(bool Cellules, QWidget* Parent)
     : QDialog(Parent), FEpaisseur(Mesure(this, 0.25, 6, QStringLiteral("pt"))), FTrame(new QComboBox(this))
 {
     setWindowTitle(QStringLiteral("Bordures et trames"));
-    auto* bordures = new QGroupBox(QStringLiteral("Bordures des cellules"), this);
+    auto* bordures = new QGroupBox(Cellules ? QStringLiteral("Bordures des cellules") : QStringLiteral("Bordures du paragraphe"), this);
     auto* grille = new QGridLayout(bordures);
     const char* const libelles[] = {"&Haut", "&Bas", "&Gauche", "&Droite"};
     for (int i = 0; i < 4; ++i) {
@@ -197,8 +197,6 @@ TFormRTFBordures::TFormRTFBordures(bool Cellules, QWidget* Parent)
     epaisseur->addRow(QStringLiteral("&Epaisseur :"), FEpaisseur);
     grille->addLayout(epaisseur, 2, 0, 1, 2);
     FEpaisseur->setValue(0.75);
-    // A paragraph outside a table has no borders Qt's text can draw: only its shading is offered.
-    bordures->setEnabled(Cellules);
     for (const TTrame& trame : Trames) {
         QPixmap echantillon(16, 16);
         echantillon.fill(trame.Couleur.isValid() ? trame.Couleur : QColor(Qt::white));

@@ -3,6 +3,7 @@
 #include "F_DialoguesEditeurRTF.h"
 #include "F_DialoguesFormatRTF.h"
 #include "Registre.h"
+#include "U_BorduresParagrapheRTF.h"
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
@@ -40,9 +41,26 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace {
+
+// A cell's format with none of its four sides drawn.
+QTextTableCellFormat SansBordures()
+{
+    QTextTableCellFormat format;
+    for (QTextFormat::Property cote : {QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder,
+                                       QTextFormat::TableCellLeftBorder, QTextFormat::TableCellRightBorder})
+        format.setProperty(cote, 0.0);
+    return format;
+}
+
+const std::pair<TZoomPage, QString> ZoomsPage[] = {{TZoomPage::zpLargeurPage, QStringLiteral("Largeur de page")},
+                                                   {TZoomPage::zpPageEntiere, QStringLiteral("Page entière")},
+                                                   {TZoomPage::zpDeuxPages, QStringLiteral("Deux pages")}};
 
 const QString Titre = QStringLiteral("Editeur de texte formaté ");
 // The registry key of the editor's settings and the section of its recent files.
@@ -140,8 +158,18 @@ TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
     FListeZoom = new QComboBox(this);
     for (int zoom : ZoomsProposes())
         FListeZoom->addItem(QStringLiteral("%1 %").arg(zoom), zoom);
+    // The page zooms' items hold their mode negated, so that no percentage is taken for one.
+    for (const auto& [mode, libelle] : ZoomsPage)
+        FListeZoom->addItem(libelle, -int(mode));
     FListeZoom->setToolTip(QStringLiteral("Zoom"));
-    connect(FListeZoom, &QComboBox::activated, this, [this](int Item) { SetZoom(FListeZoom->itemData(Item).toInt()); });
+    connect(FListeZoom, &QComboBox::activated, this, [this](int Item) {
+        const int valeur = FListeZoom->itemData(Item).toInt();
+        if (valeur < 0)
+            SetZoomPage(TZoomPage(-valeur));
+        else
+            SetZoom(valeur);
+    });
+    FEditeur->viewport()->installEventFilter(this);
     // The list stays the window's action: the bar, emptied at each mode, only shows it.
     FActionZoom = new QWidgetAction(this);
     FActionZoom->setDefaultWidget(FListeZoom);
@@ -504,7 +532,7 @@ void TFormEditeurRTFEtendu::AfficherZoom()
 {
     FZoom->setText(QStringLiteral("Zoom = %1%").arg(FPourcentageZoom));
     if (FListeZoom) {
-        const int item = FListeZoom->findData(FPourcentageZoom);
+        const int item = FListeZoom->findData(FZoomPage == TZoomPage::zpAucun ? FPourcentageZoom : -int(FZoomPage));
         if (item >= 0)
             FListeZoom->setCurrentIndex(item);
     }
@@ -519,9 +547,46 @@ const QList<int>& TFormEditeurRTFEtendu::ZoomsProposes()
 void TFormEditeurRTFEtendu::SetZoom(int Pourcentage)
 {
     // A zoom beyond 1000 % is set back to 100 %.
+    FZoomPage = TZoomPage::zpAucun;
     FPourcentageZoom = Pourcentage > 0 && Pourcentage <= 1000 ? Pourcentage : 100;
+    FEditeur->setLineWrapMode(QTextEdit::WidgetWidth);
     AppliquerZoom(*FEditeur, FPourcentageZoom, FPeripheriqueZoom);
     AfficherZoom();
+}
+
+void TFormEditeurRTFEtendu::SetZoomPage(TZoomPage Mode)
+{
+    if (Mode == TZoomPage::zpAucun) {
+        SetZoom(100);
+        return;
+    }
+    FZoomPage = Mode;
+    const qreal dpi = logicalDpiX();
+    FPourcentageZoom = PourcentagePage(Mode, FMiseEnPage, FEditeur->viewport()->size(), dpi);
+    FEditeur->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    FEditeur->setLineWrapColumnOrWidth(qRound(LargeurTextePage(FMiseEnPage, FPourcentageZoom, dpi)));
+    AppliquerZoom(*FEditeur, FPourcentageZoom, FPeripheriqueZoom);
+    AfficherZoom();
+}
+
+bool TFormEditeurRTFEtendu::eventFilter(QObject* Objet, QEvent* Event)
+{
+    if (Objet == FEditeur->viewport()) {
+        if (Event->type() == QEvent::Resize && FZoomPage != TZoomPage::zpAucun) {
+            SetZoomPage(FZoomPage);
+        } else if (Event->type() == QEvent::Wheel) {
+            // QTextEdit zooms only a read-only text by itself, through its font: the wheel goes
+            // through the editor's own zoom, editable or not.
+            const auto* roue = static_cast<QWheelEvent*>(Event);
+            if (roue->modifiers() & Qt::ControlModifier) {
+                const int pas = roue->angleDelta().y() > 0 ? 10 : roue->angleDelta().y() < 0 ? -10 : 0;
+                if (pas != 0)
+                    SetZoom(std::clamp((FPourcentageZoom + pas) / 10 * 10, 10, 500));
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(Objet, Event);
 }
 
 void TFormEditeurRTFEtendu::SetNoteAuto(const QByteArray& Texte)
@@ -649,6 +714,8 @@ void TFormEditeurRTFEtendu::Imprimer()
 void TFormEditeurRTFEtendu::SetMiseEnPage(const QPageLayout& MiseEnPage)
 {
     FMiseEnPage = MiseEnPage;
+    if (FZoomPage != TZoomPage::zpAucun)
+        SetZoomPage(FZoomPage);
 }
 
 void TFormEditeurRTFEtendu::MiseEnPage()
@@ -658,7 +725,7 @@ void TFormEditeurRTFEtendu::MiseEnPage()
     QPageSetupDialog dialogue(&imprimante, this);
     dialogue.setWindowTitle(QStringLiteral("Mise en page"));
     if (dialogue.exec() == QDialog::Accepted)
-        FMiseEnPage = imprimante.pageLayout();
+        SetMiseEnPage(imprimante.pageLayout());
 }
 
 // The printed text on the preview's pages, as Imprimer prints it, in the page setup's layout.
@@ -964,17 +1031,23 @@ void TFormEditeurRTFEtendu::PucesNumeros()
 }
 
 // In a table, the borders and shading of the cells selected; elsewhere the shading of the
-// paragraphs selected.
+// paragraphs selected and their borders, which put them in a frame of bordered paragraphs (taken
+// out of it when every side is cleared).
 void TFormEditeurRTFEtendu::BorduresTrames()
 {
     QTextCursor curseur = FEditeur->textCursor();
     QTextTable* table = curseur.currentTable();
+    QTextTable* cadre = table && EstCadreParagraphes(*table) ? table : nullptr;
+    if (cadre)
+        table = nullptr;
     TFormRTFBordures dialogue(table != nullptr, this);
-    if (table)
+    if (table) {
         dialogue.SetCellule(table->cellAt(curseur).format().toTableCellFormat());
-    else
+    } else {
+        dialogue.SetCellule(cadre ? cadre->cellAt(0, 0).format().toTableCellFormat() : SansBordures());
         dialogue.SetFond(curseur.blockFormat().hasProperty(QTextFormat::BackgroundBrush) ? curseur.blockFormat().background().color()
                                                                                         : QColor());
+    }
     if (dialogue.exec() != QDialog::Accepted)
         return;
     curseur.beginEditBlock();
@@ -998,8 +1071,19 @@ void TFormEditeurRTFEtendu::BorduresTrames()
             if (!bloc.movePosition(QTextCursor::NextBlock))
                 break;
         }
+        // The shading stays the paragraphs' own: the frame carries only the borders.
+        QTextTableCellFormat bordures = dialogue.Cellule(QTextTableCellFormat());
+        bordures.clearBackground();
+        const bool aucune = bordures == SansBordures();
+        if (cadre && aucune)
+            RetirerCadreParagraphes(*cadre);
+        else if (cadre)
+            SetBorduresCadre(*cadre, bordures);
+        else if (!aucune)
+            EncadrerParagraphes(curseur, bordures);
     }
     curseur.endEditBlock();
+    FEditeur->setTextCursor(curseur);
 }
 
 void TFormEditeurRTFEtendu::Tabulations()

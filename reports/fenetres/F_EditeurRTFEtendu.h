@@ -140,10 +140,14 @@ public:
     void Tabulations();
     // The minimum height of the selected rows, asked in millimetres.
     void HauteurLigne();
-    // The zoom list's percentages, and the zoom shown.
+    // The zoom list's percentages, and the zoom shown. A page zoom computes its percentage from
+    // the page set up and the editor's size, again at each resize; the text then breaks its lines
+    // as on the printed page. Ctrl and the mouse wheel zoom by steps of 10 %.
     static const QList<int>& ZoomsProposes();
     int Zoom() const { return FPourcentageZoom; }
+    TZoomPage ZoomPage() const { return FZoomPage; }
     void SetZoom(int Pourcentage);
+    void SetZoomPage(TZoomPage Mode);
     QComboBox& ListeZoom() { return *FListeZoom; }
     // The last four files opened or saved, the latest first, kept in the user's registry.
     const QStringList& FichiersRecents() const { return FFichiersRecents; }
@@ -152,6 +156,7 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Objet, QEvent* Event) override;
 
 private:
     void CreerMenus();
@@ -183,6 +188,7 @@ private:
     QComboBox* FListeZoom = nullptr;
     QWidgetAction* FActionZoom = nullptr;
     int FPourcentageZoom = 100;
+    TZoomPage FZoomPage = TZoomPage::zpAucun;
     std::unique_ptr<TZoomTexte> FPeripheriqueZoom;
     QToolBar* FBarreOutils = nullptr;
     TWPImageList FImagesBarre;

@@ -2,9 +2,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QPageLayout>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 int TZoomTexte::metric(PaintDeviceMetric Metrique) const
 {
@@ -25,6 +28,26 @@ int TZoomTexte::metric(PaintDeviceMetric Metrique) const
     case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
     default: return QPaintDevice::metric(Metrique);
     }
+}
+
+int PourcentagePage(TZoomPage Mode, const QPageLayout& Page, const QSize& Vue, qreal DpiEcran)
+{
+    const QSizeF papier = Page.fullRectPoints().size() * DpiEcran / 72.0;
+    if (Mode == TZoomPage::zpAucun || papier.isEmpty() || Vue.isEmpty())
+        return 100;
+    const qreal largeur = Vue.width() / papier.width();
+    const qreal hauteur = Vue.height() / papier.height();
+    qreal part = largeur;
+    if (Mode == TZoomPage::zpPageEntiere)
+        part = std::min(largeur, hauteur);
+    else if (Mode == TZoomPage::zpDeuxPages)
+        part = std::min(largeur, hauteur / 2);
+    return std::clamp(int(part * 100), 10, 500);
+}
+
+qreal LargeurTextePage(const QPageLayout& Page, int Pourcentage, qreal DpiEcran)
+{
+    return Page.paintRectPoints().width() * DpiEcran / 72.0 * Pourcentage / 100;
 }
 
 void AppliquerZoom(QTextEdit& Editeur, int Pourcentage, std::unique_ptr<TZoomTexte>& Peripherique)

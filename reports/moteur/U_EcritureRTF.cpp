@@ -1,6 +1,7 @@
 #include "U_EcritureRTF.h"
 
 #include "CodePage.h"
+#include "U_BorduresParagrapheRTF.h"
 #include "U_ChampsRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
@@ -68,7 +69,9 @@ private:
     {
         for (auto it = Cadre.begin(); !it.atEnd(); ++it) {
             if (const QTextFrame* enfant = it.currentFrame()) {
-                if (const auto* table = qobject_cast<const QTextTable*>(enfant))
+                if (const auto* table = qobject_cast<const QTextTable*>(enfant); table && EstCadreParagraphes(*table))
+                    EcrireParagraphesEncadres(*table, Sortie);
+                else if (table)
                     EcrireTable(*table, Sortie);
                 else
                     EcrireCadre(*enfant, Sortie, DansTable);
@@ -126,6 +129,31 @@ private:
         Sortie += "\\pard\r\n";
     }
 
+    // The paragraphs of a frame of bordered paragraphs, each with the frame's borders: rich text
+    // draws the paragraphs that follow each other with the same borders in one box. Each ends with
+    // "\par", the reading leaving the frame at the first paragraph without them.
+    void EcrireParagraphesEncadres(const QTextTable& Cadre, QByteArray& Sortie)
+    {
+        static const std::pair<const char*, QTextFormat::Property> cotes[] = {
+            {"\\brdrt", QTextFormat::TableCellTopBorder},
+            {"\\brdrl", QTextFormat::TableCellLeftBorder},
+            {"\\brdrb", QTextFormat::TableCellBottomBorder},
+            {"\\brdrr", QTextFormat::TableCellRightBorder},
+        };
+        const QTextTableCell cellule = Cadre.cellAt(0, 0);
+        const QTextTableCellFormat format = cellule.format().toTableCellFormat();
+        QByteArray bordures;
+        for (const auto& [mot, propriete] : cotes)
+            if (const qreal largeur = format.doubleProperty(propriete); largeur > 0)
+                bordures += mot + QByteArray("\\brdrs\\brdrw") + Twips(largeur);
+        const QTextBlock fin = cellule.lastCursorPosition().block();
+        for (QTextBlock bloc = cellule.firstCursorPosition().block(); bloc.isValid(); bloc = bloc.next()) {
+            EcrireParagraphe(bloc, Sortie, false, false, bordures);
+            if (bloc == fin)
+                break;
+        }
+    }
+
     // A cell's borders, single, of the width it was given (none for 0), and its shading.
     QByteArray BorduresCellule(const QTextTableCellFormat& Format)
     {
@@ -169,7 +197,7 @@ private:
 
     // A paragraph; the last of a cell ends with the cell, and the document's last with the document,
     // not with "\par".
-    void EcrireParagraphe(const QTextBlock& Bloc, QByteArray& Sortie, bool DansTable, bool Dernier)
+    void EcrireParagraphe(const QTextBlock& Bloc, QByteArray& Sortie, bool DansTable, bool Dernier, const QByteArray& Bordures = {})
     {
         const QTextBlockFormat format = Bloc.blockFormat();
         if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
@@ -199,6 +227,7 @@ private:
                     + QByteArray("\\tx") + Twips(tab.position);
         if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
             Sortie += "\\cbpat" + QByteArray::number(Indice(FCouleurs, format.background().color().toRgb()) + 1);
+        Sortie += Bordures;
         Sortie += ' ';
         for (auto it = Bloc.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();

@@ -1,6 +1,7 @@
 #include "U_TexteRiche.h"
 
 #include "CodePage.h"
+#include "U_BorduresParagrapheRTF.h"
 #include "U_ChampsRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
@@ -15,6 +16,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -29,6 +31,9 @@ struct TParagrapheRTF {
     QColor Fond;
     // The bullet or numbering ("\pn"), 0 for none.
     QTextListFormat::Style Liste = QTextListFormat::Style(0);
+    // The paragraph's borders' widths in twips, top, left, bottom and right; -1 for none.
+    std::array<int, 4> Bordures{-1, -1, -1, -1};
+    bool Encadre() const { return std::any_of(Bordures.begin(), Bordures.end(), [](int Largeur) { return Largeur >= 0; }); }
 };
 
 // A length read, kept within the largest page of rich text (22 inches either way): a longer one
@@ -113,6 +118,8 @@ public:
             }
         }
         Vider();
+        if (FCadre)
+            SortirDuCadre();
     }
 
     const QList<QByteArray>& GroupesPage() const { return FGroupesPage; }
@@ -219,8 +226,11 @@ private:
                 FTable = nullptr;
                 FOrigines.clear();
             }
+            PlacerDansCadre();
             return;
         }
+        if (FCadre)
+            SortirDuCadre();
         if (!FLigneTerminee && FTable)
             return;
         const int colonnes = std::max<int>(1, int(FBordsCellules.size()));
@@ -241,6 +251,36 @@ private:
         FColonne = 0;
         FLigneTerminee = false;
         FCurseur = FTable->cellAt(FLigne, 0).firstCursorPosition();
+    }
+
+    // Bordered paragraphs go into a frame of one cell that carries their borders, one frame for the
+    // paragraphs that follow each other with the same borders (as rich text draws them in one box).
+    void PlacerDansCadre()
+    {
+        const TParagrapheRTF& p = Etat().Paragraphe;
+        if (FCadre && (!p.Encadre() || p.Bordures != FBorduresCadre))
+            SortirDuCadre();
+        if (FCadre || !p.Encadre())
+            return;
+        static const QTextFormat::Property cotes[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
+                                                      QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
+        QTextTableCellFormat format;
+        for (int i = 0; i < 4; ++i)
+            format.setProperty(cotes[i], p.Bordures[i] >= 0 ? Pixels(p.Bordures[i]) : 0.0);
+        FCadre = FCurseur.insertTable(1, 1, FormatCadreParagraphes());
+        RetirerParagrapheVideAvant(*FCadre);
+        SetBorduresCadre(*FCadre, format);
+        FBorduresCadre = p.Bordures;
+        FCurseur = FCadre->cellAt(0, 0).firstCursorPosition();
+    }
+
+    // After the frame's last paragraph: the empty paragraph its "\par" opened in the frame goes.
+    void SortirDuCadre()
+    {
+        if (FCurseur.block().text().isEmpty() && FCurseur.block() != FCadre->cellAt(0, 0).firstCursorPosition().block())
+            FCurseur.deletePreviousChar();
+        FCurseur.setPosition(FCadre->lastPosition() + 1);
+        FCadre = nullptr;
     }
 
     // A picture, an object or a header or footer: the whole group is taken as it stands, and the
@@ -505,6 +545,7 @@ private:
             Vider();
             e.Paragraphe = TParagrapheRTF();
             e.DansTable = false;
+            FCoteParagraphe = -1;
         } else if (Mot == "intbl") e.DansTable = true;
         else if (Mot == "trowd") {
             FBordsCellules.clear();
@@ -512,6 +553,7 @@ private:
             FFormatsCellules.clear();
             FFormatCellule = QTextTableCellFormat();
             FHauteurLigne = 0;
+            FCoteParagraphe = -1;
         } else if (Mot == "trrh") FHauteurLigne = Longueur(Parametre);
         else if (Mot == "li") e.Paragraphe.Gauche = Longueur(Parametre);
         else if (Mot == "ri") e.Paragraphe.Droite = Longueur(Parametre);
@@ -541,11 +583,19 @@ private:
         else if (Mot == "pnlcrm") e.Paragraphe.Liste = QTextListFormat::ListLowerRoman;
         else if (Mot == "pnucrm") e.Paragraphe.Liste = QTextListFormat::ListUpperRoman;
         else if (Mot == "pntxtb") e.TexteNumero = true;
-        else if (Mot == "clbrdrt") FCoteBordure = QTextFormat::TableCellTopBorder;
-        else if (Mot == "clbrdrl") FCoteBordure = QTextFormat::TableCellLeftBorder;
-        else if (Mot == "clbrdrb") FCoteBordure = QTextFormat::TableCellBottomBorder;
-        else if (Mot == "clbrdrr") FCoteBordure = QTextFormat::TableCellRightBorder;
-        else if (Mot == "brdrt" || Mot == "brdrl" || Mot == "brdrb" || Mot == "brdrr" || Mot == "box") FCoteBordure = 0;
+        else if (Mot.startsWith("clbrdr")) {
+            FCoteParagraphe = -1;
+            if (Mot == "clbrdrt") FCoteBordure = QTextFormat::TableCellTopBorder;
+            else if (Mot == "clbrdrl") FCoteBordure = QTextFormat::TableCellLeftBorder;
+            else if (Mot == "clbrdrb") FCoteBordure = QTextFormat::TableCellBottomBorder;
+            else if (Mot == "clbrdrr") FCoteBordure = QTextFormat::TableCellRightBorder;
+        } else if (const qsizetype cote = CotesParagraphe.indexOf(Mot); cote >= 0) {
+            // A paragraph's side ("\box" all four) drawn single and thin until its width is read.
+            FCoteBordure = 0;
+            FCoteParagraphe = int(cote);
+            BorduresParagraphe(e, 15);
+        } else if (Mot == "brdrnone" && FCoteParagraphe >= 0) BorduresParagraphe(e, -1);
+        else if (Mot == "brdrw" && FCoteParagraphe >= 0) BorduresParagraphe(e, std::max(0, Longueur(Parametre)));
         else if (Mot == "brdrnone" && FCoteBordure) FFormatCellule.setProperty(FCoteBordure, 0.0);
         else if (Mot == "brdrw" && FCoteBordure) FFormatCellule.setProperty(FCoteBordure, Pixels(Longueur(Parametre)));
         else if (Mot == "clcbpat" && Parametre > 0 && Parametre < FCouleurs.size()) FFormatCellule.setBackground(FCouleurs[Parametre]);
@@ -588,6 +638,16 @@ private:
         else if (Mot == "rdblquote") Caractere(QChar(0x201D));
     }
 
+    // The width of the paragraph's side being read ("\box": all four).
+    void BorduresParagraphe(TEtatGroupe& E, int Largeur)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (FCoteParagraphe == i || FCoteParagraphe == 4)
+                E.Paragraphe.Bordures[i] = Largeur;
+    }
+
+    static inline const QList<QByteArray> CotesParagraphe = {"brdrt", "brdrl", "brdrb", "brdrr", "box"};
+
     QByteArrayView FTexte;
     qsizetype FPosition = 0;
     QTextCursor FCurseur;
@@ -614,6 +674,11 @@ private:
     QTextTableCellFormat FFormatCellule;
     QList<QTextTableCellFormat> FFormatsCellules;
     int FCoteBordure = 0;
+    // The paragraph's side whose border is being read (0 to 3, 4 for all), -1 for none.
+    int FCoteParagraphe = -1;
+    // The frame of the bordered paragraphs being read, and their borders.
+    QTextTable* FCadre = nullptr;
+    std::array<int, 4> FBorduresCadre{};
     int FHauteurLigne = 0;
     QTextOption::TabType FTypeTabulation = QTextOption::LeftTab;
     QString FTextePuce;

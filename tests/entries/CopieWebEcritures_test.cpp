@@ -12,6 +12,7 @@
 #include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrListes.h"
 #include "U_GenEcrLocal.h"
+#include "U_GenEcrSuppression.h"
 #include "U_GestionUnites.h"
 #include "U_Lettrage.h"
 #include "U_TachesCopieWeb.h"
@@ -1029,6 +1030,12 @@ TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
     const int ecriture = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
     ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(ecriture)),
               QStringList{QStringLiteral("1")});
+    const int lignes = this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture));
+    ASSERT_GT(lignes, 0);
+    const QString lignesCopie = QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = "
+                                               "E.ECR_CODE WHERE E.ECR_CODE_MDB = %1")
+                                    .arg(ecriture);
+    ASSERT_EQ(this->LireCopie(lignesCopie), QStringList{QString::number(lignes)});
     // The dossier's relation trees, as its opening builds them: the cancel deletes in cascade.
     CreerIntegrites<TIntegritesD_COMPTA>(this->Base());
     g.ChargerEcriture(ecriture, false);
@@ -1036,6 +1043,11 @@ TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
     EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 0);
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(ecriture)),
               QStringList{QStringLiteral("0")});
+    // The entry's lines leave the copy with it: none is left without its header.
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE L LEFT JOIN ECRITURE E ON L.ECR_CODE = "
+                                             "E.ECR_CODE WHERE E.ECR_CODE IS NULL")),
+              QStringList{QStringLiteral("0")});
+    this->VerifierCopie();
 }
 
 // A validation of the database generator whose copy is cut at one of its steps (the server

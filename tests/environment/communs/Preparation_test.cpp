@@ -3,6 +3,10 @@
 #include "CabinetTest.h"
 #include "EGestion.h"
 #include "U_ConfigRep.h"
+#include "U_CreationComposants.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,23 @@ TEST(Preparation, LeDossierDemandeEstEnMajuscules)
     DataModuleBDDCommun().InitialiserCommun();
     EXPECT_EQ(ZUBParametre::Lire(QStringLiteral("/DOSSIER")), QStringLiteral("DUPONT"));
     EXPECT_EQ(DataModuleBDDCommun().DatabaseC_COMMUN.NomTableVersion(), QStringLiteral("VERSION"));
+}
+
+// The firm's images folder, as its environment names it, is where the report engine reads the
+// pictures a template names by another machine's path.
+TEST(Preparation, LesImagesDesEtatsViennentDuDossierDesImagesDeLEnvironnement)
+{
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    t.Parametres({});
+    ASSERT_TRUE(QFileInfo(t.Chemin(QStringLiteral("Etats"))).isDir());
+    RepertoireImages().clear();
+    DataModuleBDDCommun().InitialiserCommun();
+    EXPECT_EQ(QFileInfo(RepertoireImages()).canonicalFilePath(), QFileInfo(t.Chemin(QStringLiteral("Etats"))).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(CheminImage(QStringLiteral("C:\\Cabinet\\Images\\logo.png"))).dir().canonicalPath(),
+              QFileInfo(t.Chemin(QStringLiteral("Etats"))).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(CheminImage(QStringLiteral("C:\\Cabinet\\Images\\logo.png"))).fileName(), QStringLiteral("logo.png"));
+    RepertoireImages().clear();
 }
 
 TEST(Preparation, CompteSystemeDeLaPlateforme)

@@ -8,6 +8,8 @@
 #include "F_DialoguesFormatRTF.h"
 #include "F_EditeurRTFEtendu.h"
 #include "Registre.h"
+#include "U_BorduresParagrapheRTF.h"
+#include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_TexteRiche.h"
 #include "InterfaceScenario.h"
@@ -35,6 +37,9 @@
 #include <QTimer>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +246,29 @@ TEST(EditeurRTF, TailleEtEnregistrementALaFermeture)
 }
 
 namespace {
+
+// The user's registry in a folder of the test's own for as long as it lives, the variable as it
+// was put back however the test ends.
+class TRegistreDeTest {
+public:
+    explicit TRegistreDeTest(const QString& Dossier) : FAvant(qgetenv("MELIX_REGISTRE")), FDefini(qEnvironmentVariableIsSet("MELIX_REGISTRE"))
+    {
+        qputenv("MELIX_REGISTRE", Dossier.toLocal8Bit());
+    }
+    ~TRegistreDeTest()
+    {
+        if (FDefini)
+            qputenv("MELIX_REGISTRE", FAvant);
+        else
+            qunsetenv("MELIX_REGISTRE");
+    }
+    TRegistreDeTest(const TRegistreDeTest&) = delete;
+    TRegistreDeTest& operator=(const TRegistreDeTest&) = delete;
+
+private:
+    QByteArray FAvant;
+    bool FDefini;
+};
 
 void Capturer(QWidget& Fenetre, const char* Nom)
 {
@@ -499,6 +527,65 @@ TEST(EditeurRTF, PucesBorduresEtHauteurDeLigne)
     fenetre.close();
 }
 
+// Outside a table, "Bordures et trames" draws the sides chosen around the paragraphs selected
+// (one box for them all) and shades them; the note keeps them as bordered paragraphs, and
+// clearing every side takes the paragraphs out of their box.
+TEST(EditeurRTF, BorduresDeParagraphes)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    QTextCursor curseur(fenetre.Editeur().document());
+    curseur.insertText(QStringLiteral("Introduction"));
+    for (const char* ligne : {"Réserve sur les stocks", "Inventaire non contrôlé", "Conclusion"}) {
+        curseur.insertBlock();
+        curseur.insertText(QString::fromUtf8(ligne));
+    }
+    QTextCursor reserve(fenetre.Editeur().document()->begin().next());
+    reserve.setPosition(fenetre.Editeur().document()->begin().next().next().position() + 3, QTextCursor::KeepAnchor);
+    fenetre.Editeur().setTextCursor(reserve);
+    AvecDialogue<TFormRTFBordures>(fenetre.Action(QStringLiteral("Bordures et trames...")), [](TFormRTFBordures& Dialogue) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(Dialogue.Cote(i).isChecked()) << "a paragraph without borders shows none";
+        for (int i = 0; i < 4; ++i)
+            Dialogue.Cote(i).setChecked(true);
+        Dialogue.Trame().setCurrentIndex(3);
+    }, "editeur-bordures-paragraphe");
+    QTextTable* cadre = fenetre.Editeur().textCursor().currentTable();
+    ASSERT_NE(cadre, nullptr);
+    EXPECT_TRUE(EstCadreParagraphes(*cadre));
+    QStringList paragraphes;
+    for (QTextBlock bloc = fenetre.Editeur().document()->begin(); bloc.isValid(); bloc = bloc.next())
+        paragraphes << (QTextCursor(bloc).currentTable() ? QStringLiteral("[%1]") : QStringLiteral("%1")).arg(bloc.text());
+    EXPECT_EQ(paragraphes.join(u'|'), QStringLiteral("Introduction|[Réserve sur les stocks]|[Inventaire non contrôlé]|Conclusion"))
+        << paragraphes.join(u'|').toStdString();
+    EXPECT_GT(cadre->cellAt(0, 0).format().toTableCellFormat().topBorder(), 0);
+    EXPECT_EQ(cadre->cellAt(0, 0).firstCursorPosition().blockFormat().background().color(), QColor(255, 255, 192));
+    QApplication::processEvents();
+    Capturer(fenetre, "editeur-paragraphe-encadre");
+    const QByteArray rtf = fenetre.TexteRTF();
+    EXPECT_FALSE(rtf.contains("\\trowd")) << rtf.constData();
+    EXPECT_EQ(rtf.count("\\brdrt\\brdrs"), 2) << rtf.constData();
+    std::unique_ptr<QTextDocument> relue = Relue(fenetre);
+    ASSERT_EQ(relue->rootFrame()->childFrames().size(), 1);
+    const auto* relu = qobject_cast<QTextTable*>(relue->rootFrame()->childFrames().first());
+    ASSERT_NE(relu, nullptr);
+    EXPECT_TRUE(EstCadreParagraphes(*relu));
+    EXPECT_EQ(relue->toPlainText(), fenetre.Editeur().toPlainText());
+
+    // Every side cleared: the paragraphs stand where they were, their shading kept.
+    fenetre.Editeur().setTextCursor(cadre->cellAt(0, 0).firstCursorPosition());
+    AvecDialogue<TFormRTFBordures>(fenetre.Action(QStringLiteral("Bordures et trames...")), [](TFormRTFBordures& Dialogue) {
+        EXPECT_TRUE(Dialogue.Cote(0).isChecked());
+        for (int i = 0; i < 4; ++i)
+            Dialogue.Cote(i).setChecked(false);
+    }, "editeur-bordures-retirees");
+    EXPECT_EQ(fenetre.Editeur().document()->rootFrame()->childFrames().size(), 0);
+    EXPECT_EQ(fenetre.Editeur().toPlainText(), QStringLiteral("Introduction\nRéserve sur les stocks\nInventaire non contrôlé\nConclusion"))
+        << fenetre.Editeur().toPlainText().toStdString();
+    EXPECT_FALSE(fenetre.TexteRTF().contains("\\brdr"));
+    fenetre.close();
+}
+
 // A picture from a file, a special character and the page fields go into the note; the fields
 // print each page's number; a file that is no picture is refused with its name.
 TEST(EditeurRTF, ImageCaracteresEtChamps)
@@ -577,7 +664,7 @@ TEST(EditeurRTF, ZoomEtFichiersRecents)
     auto* scenario = new TInterfaceScenario;
     TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
     QTemporaryDir dossier;
-    qputenv("MELIX_REGISTRE", dossier.filePath(QStringLiteral("registre")).toLocal8Bit());
+    const TRegistreDeTest registre(dossier.filePath(QStringLiteral("registre")));
     TFormEditeurRTFEtendu fenetre;
     fenetre.SetModeUtilisation(TModeUtilisation::tmuPlusieurFichier);
     fenetre.show();
@@ -646,7 +733,93 @@ TEST(EditeurRTF, ZoomEtFichiersRecents)
     EXPECT_FALSE(note.Action(QStringLiteral("1 ") + fichiers[4])->isVisible());
     note.close();
     EXPECT_TRUE(scenario->Dialogues().isEmpty());
-    qunsetenv("MELIX_REGISTRE");
+}
+
+// The page zooms fit the paper set up to the editor (its width, all of it, two of them one above
+// the other) and follow the window's size; the text then breaks its lines at the printed width,
+// whatever the window's width. Ctrl and the wheel zoom an editable text by steps of 10 %, and the
+// text stays as it was.
+TEST(EditeurRTF, ZoomsDePageEtMolette)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    QTemporaryDir dossier;
+    const TRegistreDeTest registre(dossier.filePath(QStringLiteral("registre")));
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    fenetre.resize(865, 640);
+    fenetre.show();
+    QApplication::processEvents();
+    QStringList mots;
+    for (int i = 0; i < 400; ++i)
+        mots << QStringLiteral("mot%1").arg(i);
+    fenetre.Editeur().setPlainText(mots.join(u' '));
+    const QByteArray avant = fenetre.TexteRTF();
+    const qreal dpi = fenetre.logicalDpiX();
+    const QSizeF papier = fenetre.PageImprimee().fullRectPoints().size() * dpi / 72.0;
+
+    const auto choisir = [&](const QString& Libelle) {
+        const int item = fenetre.ListeZoom().findText(Libelle);
+        ASSERT_GE(item, 0) << Libelle.toStdString();
+        fenetre.ListeZoom().setCurrentIndex(item);
+        emit fenetre.ListeZoom().activated(item);
+        QApplication::processEvents();
+    };
+    // The share of the paper's size that each page zoom gives in a view of that size.
+    const auto part = [&](TZoomPage Mode, const QSize& Vue) {
+        const qreal largeur = Vue.width() / papier.width(), hauteur = Vue.height() / papier.height();
+        return Mode == TZoomPage::zpLargeurPage   ? largeur
+               : Mode == TZoomPage::zpPageEntiere ? std::min(largeur, hauteur)
+                                                  : std::min(largeur, hauteur / 2);
+    };
+    const std::pair<const char*, TZoomPage> cas[] = {{"Largeur de page", TZoomPage::zpLargeurPage},
+                                                     {"Page entière", TZoomPage::zpPageEntiere},
+                                                     {"Deux pages", TZoomPage::zpDeuxPages}};
+    QList<int> zooms;
+    for (const auto& [libelle, mode] : cas) {
+        choisir(QString::fromUtf8(libelle));
+        EXPECT_EQ(fenetre.ZoomPage(), mode) << libelle;
+        // Computed for the editor as it stands once the text is laid out again (a scroll bar may
+        // come or go with the new layout).
+        EXPECT_EQ(fenetre.Zoom(), std::clamp(int(part(mode, fenetre.Editeur().viewport()->size()) * 100), 10, 500)) << libelle;
+        EXPECT_EQ(fenetre.statusBar()->findChild<QLabel*>()->text(), QStringLiteral("Zoom = %1%").arg(fenetre.Zoom()));
+        EXPECT_EQ(fenetre.ListeZoom().currentText(), QString::fromUtf8(libelle));
+        EXPECT_EQ(fenetre.Editeur().lineWrapMode(), QTextEdit::FixedPixelWidth);
+        EXPECT_NEAR(fenetre.Editeur().document()->textWidth(),
+                    fenetre.PageImprimee().paintRectPoints().width() * dpi / 72.0 * fenetre.Zoom() / 100, 1);
+        zooms << fenetre.Zoom();
+        Capturer(fenetre, (QByteArrayLiteral("editeur-zoom-page-") + QByteArray::number(int(mode))).constData());
+    }
+    EXPECT_GT(zooms[0], zooms[1]);
+    EXPECT_GT(zooms[1], zooms[2]);
+    // The window made smaller, the page width computed again for the new size.
+    choisir(QStringLiteral("Largeur de page"));
+    const int large = fenetre.Zoom();
+    fenetre.resize(600, 640);
+    QApplication::processEvents();
+    EXPECT_LT(fenetre.Zoom(), large);
+    EXPECT_EQ(fenetre.Zoom(), std::clamp(int(part(TZoomPage::zpLargeurPage, fenetre.Editeur().viewport()->size()) * 100), 10, 500));
+
+    // A chosen percentage leaves the page: the lines follow the window again.
+    fenetre.SetZoom(100);
+    EXPECT_EQ(fenetre.ZoomPage(), TZoomPage::zpAucun);
+    EXPECT_EQ(fenetre.Editeur().lineWrapMode(), QTextEdit::WidgetWidth);
+
+    const auto molette = [&](int Cran, Qt::KeyboardModifiers Touches) {
+        QWheelEvent roue(QPointF(20, 20), fenetre.Editeur().viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, Cran),
+                         Qt::NoButton, Touches, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(fenetre.Editeur().viewport(), &roue);
+    };
+    molette(120, Qt::ControlModifier);
+    molette(120, Qt::ControlModifier);
+    EXPECT_EQ(fenetre.Zoom(), 120);
+    molette(-120, Qt::ControlModifier);
+    EXPECT_EQ(fenetre.Zoom(), 110);
+    molette(120, Qt::NoModifier);
+    EXPECT_EQ(fenetre.Zoom(), 110) << "the wheel alone scrolls";
+    EXPECT_EQ(fenetre.TexteRTF(), avant);
+    fenetre.close();
+    EXPECT_TRUE(scenario->Dialogues().isEmpty());
 }
 
 namespace {

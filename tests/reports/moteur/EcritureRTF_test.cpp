@@ -3,6 +3,7 @@
 // headers and footers, which the text document cannot edit but must not lose.
 
 #include "../impression/OutilsPDF.h"
+#include "U_BorduresParagrapheRTF.h"
 #include "U_ChampsRTF.h"
 #include "U_DocumentNote.h"
 #include "U_EcritureRTF.h"
@@ -498,4 +499,60 @@ TEST(EcritureRTF, ListeGardeSonRetraitDroit)
     ChargerRTF(lu, EcrireRTF(d));
     ASSERT_NE(lu.begin().textList(), nullptr);
     EXPECT_EQ(lu.begin().blockFormat().rightMargin(), 48);
+}
+
+// Bordered paragraphs, as a word processor writes them: the paragraphs that follow each other
+// with the same borders share one box (a frame of one cell with those sides), others stand apart
+// (an empty paragraph between two boxes) or outside; written back as bordered paragraphs, never as
+// a table, and read again the same, no empty paragraph gained at any reading.
+TEST(EcritureRTF, ParagraphesEncadres)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+                           "\\pard Avant\\par"
+                           "\\pard\\box\\brdrs\\brdrw30 Un\\par"
+                           "\\pard\\box\\brdrs\\brdrw30 Deux\\par"
+                           "\\pard\\brdrb\\brdrs Sous\\par"
+                           "\\pard Apr\\'e8s\\par"
+                           "\\pard\\brdrt\\brdrs\\brdrw15\\brdrl\\brdrs\\brdrw45 Fin}";
+    struct TCadreAttendu {
+        QString Texte;
+        qreal Haut, Gauche, Bas, Droite;
+    };
+    const QList<TCadreAttendu> attendus = {{QStringLiteral("Un\nDeux"), 2, 2, 2, 2},
+                                           {QStringLiteral("Sous"), 0, 0, 1, 0},
+                                           {QStringLiteral("Fin"), 1, 3, 0, 0}};
+    const auto verifier = [&](const QTextDocument& Document) {
+        QList<QTextTable*> cadres;
+        for (QTextFrame* cadre : Document.rootFrame()->childFrames())
+            if (auto* table = qobject_cast<QTextTable*>(cadre))
+                cadres << table;
+        ASSERT_EQ(cadres.size(), attendus.size());
+        for (int i = 0; i < cadres.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(EstCadreParagraphes(*cadres[i]));
+            EXPECT_EQ(cadres[i]->rows(), 1);
+            EXPECT_EQ(cadres[i]->columns(), 1);
+            EXPECT_EQ(TexteCellule(*cadres[i], 0, 0).replace(QChar::ParagraphSeparator, u'\n'), attendus[i].Texte);
+            const QTextTableCellFormat format = cadres[i]->cellAt(0, 0).format().toTableCellFormat();
+            EXPECT_EQ(format.topBorder(), attendus[i].Haut);
+            EXPECT_EQ(format.leftBorder(), attendus[i].Gauche);
+            EXPECT_EQ(format.bottomBorder(), attendus[i].Bas);
+            EXPECT_EQ(format.rightBorder(), attendus[i].Droite);
+        }
+        QStringList paragraphes;
+        for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
+            paragraphes << bloc.text();
+        EXPECT_EQ(paragraphes.join(u'|'), QStringLiteral("Avant|Un|Deux||Sous|Après|Fin|")) << paragraphes.join(u'|').toStdString();
+    };
+    QTextDocument lu;
+    ChargerRTF(lu, rtf);
+    verifier(lu);
+    const QByteArray ecrit = EcrireRTF(lu);
+    EXPECT_FALSE(ecrit.contains("\\trowd")) << ecrit.constData();
+    EXPECT_EQ(ecrit.count("\\brdrt\\brdrs\\brdrw30\\brdrl\\brdrs\\brdrw30\\brdrb\\brdrs\\brdrw30\\brdrr\\brdrs\\brdrw30"), 2)
+        << ecrit.constData();
+    QTextDocument relu;
+    ChargerRTF(relu, ecrit);
+    verifier(relu);
+    EXPECT_EQ(EcrireRTF(relu), ecrit);
 }
