@@ -373,6 +373,13 @@ TEST_F(FicheBDDEditionTest, ApercuNommeClasseEtEnvoieLeDocument)
     prev->close();
 }
 
+// A text report whose preview's preparation the test calls.
+class TTexteEssai : public TQRTexteGestion {
+public:
+    using TQRTexteGestion::PreparerApercu;
+    using TQRTexteGestion::TQRTexteGestion;
+};
+
 TEST_F(FicheBDDEditionTest, ClassementGedSelonDossierProgrammeEtDroit)
 {
     const struct {
@@ -400,41 +407,13 @@ TEST_F(FicheBDDEditionTest, ClassementGedSelonDossierProgrammeEtDroit)
         EXPECT_EQ(prev->FormChoixImpression()->CheckBoxGed->isEnabled(), k.gedOfferte)
             << k.ouvert << k.ged << k.droit << k.classable;
         prev->close();
-    }
-}
-
-// A text report's preview (an import's report list) offers the filing on the same terms as the
-// report windows: a firm without a document store is not offered a filing that would do nothing.
-TEST_F(FicheBDDEditionTest, ClassementGedDesTextesSelonDossierProgrammeEtDroit)
-{
-    class TTexteEssai : public TQRTexteGestion {
-    public:
-        using TQRTexteGestion::PreparerApercu;
-        using TQRTexteGestion::TQRTexteGestion;
-    };
-    const struct {
-        bool ouvert;
-        int ged;
-        bool droit;
-        bool classable;
-        bool gedOfferte;
-    } cas[] = {
-        {true, 2, true, true, true},
-        {false, 2, true, true, false},
-        {true, 0, true, true, false},
-        {true, 2, false, true, false},
-        {true, 2, true, false, false},
-    };
-    for (const auto& k : cas) {
-        Edition->Ouvert = k.ouvert;
-        Edition->Ged = k.ged;
-        Edition->Droit = k.droit;
-        Edition->Classable = k.classable;
+        // A text report's preview (an import's report list) on the same terms: a firm without a
+        // document store is not offered a filing that would do nothing.
         TTexteEssai texte(Contexte);
-        TFormPrevisuGen prev(Contexte);
-        texte.PreparerApercu(prev);
-        EXPECT_EQ(prev.FormChoixImpression()->CheckBoxGed->isEnabled(), k.gedOfferte)
-            << k.ouvert << k.ged << k.droit << k.classable;
+        TFormPrevisuGen apercuTexte(Contexte);
+        texte.PreparerApercu(apercuTexte);
+        EXPECT_EQ(apercuTexte.FormChoixImpression()->CheckBoxGed->isEnabled(), k.gedOfferte)
+            << "texte " << k.ouvert << k.ged << k.droit << k.classable;
     }
 }
 
