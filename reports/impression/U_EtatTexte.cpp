@@ -154,7 +154,7 @@ TBandeEtat PiedPage(const TDonneesEtatTexte& D)
                       + D.Impression.toString(QStringLiteral("hh:mm:ss"));
         p.drawText(texte, Qt::AlignLeft | Qt::AlignVCenter, gauche);
         p.drawText(texte, Qt::AlignRight | Qt::AlignVCenter,
-                   page.Total > 0 ? QStringLiteral("Page %1 / %2").arg(page.Numero).arg(page.Total)
+                   page.Total > 0 ? QStringLiteral("Page %1 / %2").arg(QString::number(page.Numero), QString::number(page.Total))
                                   : QStringLiteral("Page %1").arg(page.Numero));
     };
     return b;
