@@ -130,6 +130,9 @@ void TDataModuleBDDCompta::AjouterParametresCabinet(TZUBTable& Cabinet)
 {
     Cabinet.Append();
     Cabinet.FieldByName(QStringLiteral("CAB_CODE")).SetAsString(CodeCabinet());
+    // The defaults the firm's settings window gives a new firm: its reports print their date (the
+    // dossiers follow the firm, "C", by default). Left empty, no report of the firm showed it.
+    Cabinet.FieldByName(QStringLiteral("CAB_AFF_DATE_EDITION")).SetAsString(QStringLiteral("O"));
     try {
         Cabinet.Post();
     } catch (const Exception& e) {

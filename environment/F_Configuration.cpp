@@ -27,6 +27,15 @@ QString RaisonSansFenetres()
     return QStringLiteral("ce programme s'exécute sans fenêtres");
 }
 
+// The active environment as its one-line text.
+QString EnvironnementActif()
+{
+    TConfigRep active;
+    active.NumConfig = -1;
+    active.Lire();
+    return active.Texte();
+}
+
 } // namespace
 
 IFenetresConfiguration::~IFenetresConfiguration() = default;
@@ -56,9 +65,11 @@ void TConfiguration::Executer()
 {
     IFenetresConfiguration& fenetres = FenetresConfiguration();
     if (fenetres.Disponible()) {
+        const QString avant = EnvironnementActif();
         ++NombreAffichages;
         fenetres.MontrerConfiguration(*this);
         AffichageOnglet = 0;
+        DernierAffichageModifiant = EnvironnementActif() != avant;
         return;
     }
     AffichageOnglet = 0;
@@ -74,7 +85,7 @@ void TConfiguration::Executer()
 
 bool TConfiguration::SeraReproposee() const
 {
-    return ReproposerApresErreur && NombreAffichages == 0 && FenetresConfiguration().Disponible()
+    return ReproposerApresErreur && (NombreAffichages == 0 || DernierAffichageModifiant) && FenetresConfiguration().Disponible()
            && !ZUBParametre::Existe(QStringLiteral("/FICHIERCONFIG")) && !ZUBFichier::Existe(FichierAutoConfig());
 }
 

@@ -37,6 +37,8 @@ public:
     int AffichageOnglet = 0;
     // How many times the dialog was shown in this process.
     int NombreAffichages = 0;
+    // Its last showing left another active environment than it found (a user who mends it).
+    bool DernierAffichageModifiant = false;
 
     // Set by a program that, after a failed opening, offers the dialog once more so that the
     // environment can be mended, and tries again.
@@ -45,7 +47,8 @@ public:
     // Shows the dialog; without a display, refuses and ends the program.
     void Executer();
     // Whether a failed opening now brings the dialog back rather than the program's end: a program
-    // that offers it again, a display, the dialog not shown yet and no configuration file.
+    // that offers it again, a display, no configuration file, and the dialog not shown yet or its
+    // last showing changed the environment (a user closing it unchanged gives up).
     bool SeraReproposee() const;
     // The closing words of a message on an environment that does not open: what happens next.
     QString SuiteErreurEnvironnement() const;

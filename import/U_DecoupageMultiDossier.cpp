@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -141,6 +142,32 @@ void VerifierSeparateurs(const QString& Ligne, const QString& Fichier, int NumLi
                                 .arg(QString::number(NumLigne), Fichier));
 }
 
+// A file saved in UTF-16 without its byte-order mark: read as bytes, every other one is NUL and
+// the messages would show them. Its order is named ("little-endian": the NULs after the letters).
+void RefuserUtf16SansMarque(QFile& Entree, const QString& Fichier)
+{
+    const QByteArray debut = Entree.peek(4096);
+    if (debut.startsWith("\xFF\xFE") || debut.startsWith("\xFE\xFF") || debut.size() < 2) return;
+    qsizetype pairs = 0, impairs = 0;
+    for (qsizetype i = 0; i < debut.size(); ++i)
+        if (debut.at(i) == '\0') ++(i % 2 ? impairs : pairs);
+    const qsizetype moitie = debut.size() / 2;
+    if (std::max(pairs, impairs) < moitie / 2) return;
+    throw EConvertError(QStringLiteral("Le fichier \"%1\" est en UTF-16 %2 sans marque d'ordre des octets : il n'a pas été "
+                                       "importé. Enregistrez-le en « Texte Unicode » (UTF-16 avec sa marque), en UTF-8 ou "
+                                       "en CSV avec le point-virgule pour séparateur, puis importez-le à nouveau.")
+                            .arg(Fichier, impairs >= pairs ? QStringLiteral("little-endian") : QStringLiteral("big-endian")));
+}
+
+// A first line whose date and amounts hold no digit is most likely the spreadsheet's row of
+// column names.
+bool EstLigneEnTete(const QString& Ligne)
+{
+    const TColonnes colonnes = DecouperColonnes(Ligne);
+    const auto sansChiffre = [](QStringView v) { return std::none_of(v.cbegin(), v.cend(), [](QChar c) { return c.isDigit(); }); };
+    return sansChiffre(colonnes.Valeurs[2]) && sansChiffre(colonnes.Valeurs[7]) && sansChiffre(colonnes.Valeurs[8]);
+}
+
 // Writes the buffers in order to the file descriptor, however the system cuts the writes; false
 // with errno set when a write fails.
 bool EcrireMorceaux(int Descripteur, std::vector<iovec>& Morceaux)
@@ -266,12 +293,32 @@ void TDecoupageMultiDossier::SupprimerFichiersEcrits()
             ZUBLog::Signaler(QStringLiteral("Le fichier \"%1\" n'a pas pu être supprimé.").arg(chemin));
 }
 
+QStringList TDecoupageMultiDossier::DossiersDuFichier(const QString& Fichier)
+{
+    const QString chemin = CheminWindows::VersLocal(Fichier);
+    QFile entree(chemin);
+    if (!entree.open(QIODevice::ReadOnly)) return {};
+    TLecteurLignes lecteur(entree, ZUBFichier::EstFichierUTF8(chemin));
+    QStringList dossiers;
+    QSet<QString> vus;
+    QString texte;
+    while (lecteur.Lire(texte)) {
+        const QString dossier = DecouperColonnes(texte).Valeurs[0].trimmed().toString();
+        if (!dossier.isEmpty() && !vus.contains(dossier.toCaseFolded())) {
+            vus.insert(dossier.toCaseFolded());
+            dossiers << dossier;
+        }
+    }
+    return dossiers;
+}
+
 void TDecoupageMultiDossier::Lire(const QString& Fichier)
 {
     const QString chemin = CheminWindows::VersLocal(Fichier);
     QFile entree(chemin);
     if (!entree.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, entree.errorString()));
+    RefuserUtf16SansMarque(entree, Fichier);
     TLecteurLignes lecteur(entree, ZUBFichier::EstFichierUTF8(chemin));
     if (Attente)
         Attente->SetTexte(QStringLiteral("Traitement du fichier..."));
@@ -288,7 +335,14 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
         if (EstBlanche(texte))
             continue;
         VerifierSeparateurs(texte, Fichier, numLigne);
-        LireLigneMultiDossier(DecouperColonnes(texte), Fichier, numLigne, ligne);
+        try {
+            LireLigneMultiDossier(DecouperColonnes(texte), Fichier, numLigne, ligne);
+        } catch (const EConvertError& e) {
+            if (lignesLues || !EstLigneEnTete(texte)) throw;
+            throw EConvertError(e.Message() + QStringLiteral(" Cette ligne semble être une ligne d'en-tête (les noms des "
+                                                             "colonnes) : le fichier n'en a pas, retirez-la puis importez-le "
+                                                             "à nouveau."));
+        }
         if (cle.EstVide()) {
             cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
         } else if (ligne.Dossier != cle.Dossier) {

@@ -39,8 +39,13 @@ public:
     // interface files this run wrote are removed: a full disk is not left
     // fuller, and the next run splits the file again. The file is read as UTF-16 when it
     // begins with its byte-order mark (either order), as UTF-8 when it is
-    // UTF-8, else as Windows-1252.
+    // UTF-8, else as Windows-1252; UTF-16 without its mark is refused, named. A first line that
+    // cannot be read and looks like a row of column names is said to be one.
     void Executer(const QString& Fichier);
+    // The dossier codes of an entries file's lines, each once (letter case aside) in the order of
+    // their first line, read as Executer reads the file but nothing checked; empty when the file
+    // cannot be read. The window names them before it deletes their movements.
+    static QStringList DossiersDuFichier(const QString& Fichier);
 
     // Adds one group as a block ("1", its type 2 records, "3") to the dossier's
     // interface file. A file left by an earlier run is deleted or appended to as

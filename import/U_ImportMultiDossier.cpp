@@ -98,6 +98,7 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
     FRapport.Vider();
     FBilan = {};
     FDuree.start();
+    FDebut = QDateTime::currentDateTime();
     try {
         ExecuterTraitement(FichierEntrees);
     } catch (const EArretApplication& e) {
@@ -117,7 +118,8 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
     Conclure();
 }
 
-// The run's closing line: its dossiers and lines counted, where the entries file went, its duration.
+// The run's closing line: its dossiers and lines counted, where the entries file went, its date and
+// duration.
 void TImportMultiDossier::Conclure()
 {
     const auto somme = [this](const QStringList& Dossiers) {
@@ -147,7 +149,10 @@ void TImportMultiDossier::Conclure()
                               .arg(secondes / 60 % 60, 2, 10, QChar(u'0'))
                               .arg(secondes % 60, 2, 10, QChar(u'0'));
     FRapport.Ajouter(QString(100, u'='));
-    FRapport.Ajouter(QStringLiteral("*** Fin du traitement : %1 ; %2 ; %3 ; durée %4 ***").arg(dossiers, lignes, entrees, duree));
+    // The run's date, which a report printed from the window would not show otherwise.
+    const QString lancement = FDebut.toString(QStringLiteral("'lancé le 'dd/MM/yyyy' à 'hh:mm:ss"));
+    FRapport.Ajouter(
+        QStringLiteral("*** Fin du traitement : %1 ; %2 ; %3 ; %4 ; durée %5 ***").arg(dossiers, lignes, entrees, lancement, duree));
 }
 
 void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)

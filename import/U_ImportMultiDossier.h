@@ -23,7 +23,7 @@
 // A cancel asked in the run's wait window stops the dossier being imported between two entries
 // (what it wrote is removed) and leaves it and the dossiers after it for a rerun. The report ends
 // with one closing line: the dossiers integrated, left for a rerun and refused, the lines imported,
-// refused and waiting, the name the entries file was set aside under, the run's duration.
+// refused and waiting, the name the entries file was set aside under, the run's date and duration.
 //
 // Exit codes: 0 every dossier integrated (refused lines are in the report); 2 the run stopped on
 // an error, or a dossier was not integrated. An EArretApplication raised during the run reaches
@@ -32,6 +32,7 @@
 #include "TStringList.h"
 #include "U_IntMelixImportation.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QString>
@@ -177,6 +178,7 @@ private:
     };
     TBilanExecution FBilan;
     QElapsedTimer FDuree;
+    QDateTime FDebut;
     // The closing lines of the upgrades the dossier's opening ran with commands in error.
     QStringList FBilansMiseAJour;
     // What a resumed dossier's earlier rows were, told in its report.

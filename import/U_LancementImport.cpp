@@ -4,6 +4,7 @@
 #include "U_FabriqueUqaClient.h"
 #include "U_PossedeZUBPaie.h"
 
+#include "ArretSysteme.h"
 #include "CheminWindows.h"
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
@@ -86,6 +87,36 @@ private:
 const QString CabinetNonOuvert = QStringLiteral("le cabinet n'a pas été ouvert");
 const QString AucunFichierImporte = QStringLiteral("aucun fichier importé");
 
+// Lines appended to the timestamped log FichierLog.
+void EcrireLog(const QString& FichierLog, const QStringList& Lignes)
+{
+    if (FichierLog.isEmpty() || Lignes.isEmpty()) return;
+    try {
+        TRapportLog log(FichierLog);
+        for (const QString& ligne : Lignes) log.Ajouter(ligne);
+    } catch (const EInOutError& e) {
+        // These lines only tell what the program already showed; a run refuses to start on a
+        // log it cannot write.
+        ZUBLog::Signaler(MessageException(e));
+    }
+}
+
+// The reasons of a stop before the import, one line each, then the line that says it stopped.
+QStringList LignesArret(const QStringList& Raisons, const QString& Conclusion)
+{
+    QStringList lignes;
+    // A message of several lines is written on one.
+    for (const QString& raison : Raisons)
+        if (const QString ligne = raison.simplified(); !ligne.isEmpty()) lignes << ligne;
+    lignes << QStringLiteral("*** Traitement interrompu : %1 ***").arg(Conclusion);
+    return lignes;
+}
+
+// What the report says of a run the system stopped (SIGTERM), and how to finish it.
+const QString ArretDuSysteme = QStringLiteral("*** Import arrêté à la demande du système (signal SIGTERM : arrêt de la "
+                                              "machine, fermeture de session...) : relancez la même commande pour le "
+                                              "terminer, les dossiers intégrés ne le seront pas deux fois. ***");
+
 } // namespace
 
 TLancementImport::TLancementImport()
@@ -97,26 +128,12 @@ TLancementImport::TLancementImport()
 
 void TLancementImport::ConsignerArret(const QStringList& Raisons, const QString& Conclusion) const
 {
-    if (!ModeAuto || FichierLog.isEmpty()) return;
-    QStringList lignes;
-    // A message of several lines is written on one.
-    for (const QString& raison : Raisons)
-        if (const QString ligne = raison.simplified(); !ligne.isEmpty()) lignes << ligne;
-    lignes << QStringLiteral("*** Traitement interrompu : %1 ***").arg(Conclusion);
-    Consigner(lignes);
+    Consigner(LignesArret(Raisons, Conclusion));
 }
 
 void TLancementImport::Consigner(const QStringList& Lignes) const
 {
-    if (!ModeAuto || FichierLog.isEmpty() || Lignes.isEmpty()) return;
-    try {
-        TRapportLog log(FichierLog);
-        for (const QString& ligne : Lignes) log.Ajouter(ligne);
-    } catch (const EInOutError& e) {
-        // These lines only tell what the program already showed; a run refuses to start on a
-        // log it cannot write.
-        ZUBLog::Signaler(MessageException(e));
-    }
+    if (ModeAuto) EcrireLog(FichierLog, Lignes);
 }
 
 void TLancementImport::LireParametres()
@@ -134,16 +151,17 @@ bool TLancementImport::OuvrirCabinet()
     // error is shown, the dialog that made it is offered again and the opening tried once more
     // with what it saved.
     DataModuleBDDCommun().Configuration().ReproposerApresErreur = true;
-    try {
-        if (OuvrirCabinetUneFois()) return true;
-    } catch (const EArretApplication&) {
-        if (!EnvironnementACorriger()) throw;
+    for (;;) {
+        try {
+            if (OuvrirCabinetUneFois()) return true;
+        } catch (const EArretApplication&) {
+            if (!EnvironnementACorriger()) throw;
+            DataModuleBDDCommun().Configuration().Executer();
+            continue;
+        }
+        if (!EnvironnementACorriger()) return false;
         DataModuleBDDCommun().Configuration().Executer();
-        return OuvrirCabinetUneFois();
     }
-    if (!EnvironnementACorriger()) return false;
-    DataModuleBDDCommun().Configuration().Executer();
-    return OuvrirCabinetUneFois();
 }
 
 bool TLancementImport::EnvironnementACorriger()
@@ -189,6 +207,14 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
     FSauvegarde.clear();
     FNonIntegres.clear();
     AttenteImportation.SetPosition(0);
+    const TArretSysteme arretSysteme;
+    if (TArretSysteme::Demande()) {
+        const QString message = QStringLiteral("L'import a été arrêté à la demande du système (signal SIGTERM) avant son début : "
+                                               "relancez la même commande.");
+        ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
+        ConsignerArret({message}, AucunFichierImporte);
+        return TImportMultiDossier::SortieErreur;
+    }
     // A stopped run is abandoned by its file's name, whether the file is still there or not.
     const bool abandon = AbandonnerReprise && !Fichier.isEmpty();
     if (!abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
@@ -240,9 +266,17 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         // The wait window has shown the message.
         EcrireChrono();
         if (arret) throw EArretApplication(*arret);
-        return code == TImportMultiDossier::SortieIntegre ? TImportMultiDossier::SortieErreur : code;
+        code = code == TImportMultiDossier::SortieIntegre ? TImportMultiDossier::SortieErreur : code;
     }
     EcrireChrono();
+    // Stopped between two entries: the report ends on what to do. A run that had integrated
+    // everything by then ended as any other.
+    if (TArretSysteme::Demande() && code != TImportMultiDossier::SortieIntegre) {
+        if (ModeAuto)
+            Consigner({ArretDuSysteme});
+        else
+            RapportFenetre.Ajouter(ArretDuSysteme);
+    }
     return code;
 }
 
@@ -322,13 +356,17 @@ QString AideProgrammeImport(const QString& Programme)
                "  1  le cabinet n'a pas été ouvert (mot de passe refusé, cabinet inconnu, /UTIL= manquant, configuration\n"
                "     absente, répertoire du cabinet non accessible en écriture...)\n"
                "  2  l'exécution s'est arrêtée sur une erreur (fichier d'écritures absent, vide ou illisible, paramètre\n"
-               "     inconnu...) ou un dossier n'a pas été intégré. Le fichier d'écritures garde alors son nom et la même\n"
+               "     inconnu, nommé aussi dans le journal de /FICHIER_LOG=...) ou un dossier n'a pas été intégré. Le fichier d'écritures garde alors son nom et la même\n"
                "     commande relancée reprend ce qui reste à faire (les dossiers intégrés ne le sont pas deux fois).\n"
                "     Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier intégré ou refusé pour de bon :\n"
                "     dossier absent du cabinet ou protégé par un mot de passe. Un tel dossier n'est pas repris : importez\n"
                "     ses lignes dans un nouveau fichier une fois le dossier créé ou son mot de passe retiré.\n"
                "     Tant qu'une exécution interrompue attend, un autre fichier contenant l'un de ses dossiers est refusé :\n"
                "     reprenez-la avec son fichier tel qu'il était, ou abandonnez-la avec /ABANDONNER_REPRISE.\n"
+               "     Un arrêt demandé par le système (kill -TERM : arrêt de la machine, fermeture de session) s'arrête entre\n"
+               "     deux écritures, le dit dans le journal et donne 2 : la même commande relancée le termine.\n"
+               "  Avec sa fenêtre, le programme se termine, une fois la fenêtre fermée, sur le plus élevé des derniers codes\n"
+               "  des fichiers importés depuis elle (0 sans import).\n"
                "\n"
                "Variables d'environnement : MELIX_REGISTRE (dossier du registre), MELIX_LECTEURS (lecteurs Windows),\n"
                "MELIX_ATTENTE_VERROU_DOSSIER (secondes d'attente d'un dossier importé par un autre programme, 120).\n")
@@ -400,14 +438,19 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
     }
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    // A mistyped switch would otherwise be ignored and the run go on without it (no log, another
-    // file): nothing starts.
-    if (const QString inconnu = ParametreInconnu(arguments, AutresParametres); !inconnu.isEmpty()) {
-        QTextStream(stderr) << QStringLiteral("Paramètre inconnu : %1\nLa liste des paramètres est donnée par --help.\n").arg(inconnu);
-        return TImportMultiDossier::SortieErreur;
-    }
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
+    // A mistyped switch would otherwise be ignored and the run go on without it (no log, another
+    // file): nothing starts. A scheduled task's log still says why, /AUTO given or not.
+    if (const QString inconnu = ParametreInconnu(arguments, AutresParametres); !inconnu.isEmpty()) {
+        QTextStream(stderr) << QStringLiteral("Paramètre inconnu : %1\nLa liste des paramètres est donnée par --help.\n").arg(inconnu);
+        EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '),
+                  LignesArret({QStringLiteral("Paramètre inconnu : %1 (la liste des paramètres est donnée par --help)").arg(inconnu)},
+                              AucunFichierImporte));
+        ZUBParametre::Finaliser();
+        ZUBLog::Finaliser();
+        return TImportMultiDossier::SortieErreur;
+    }
     InstallerFabriqueUqaClient();
     InstallerAvancementCompta();
     InstallerPossedeZUBPaie();

@@ -1,5 +1,6 @@
 #include "TAttente.h"
 
+#include "ArretSysteme.h"
 #include "FilPrincipal.h"
 #include "InterfaceUtilisateur.h"
 
@@ -41,6 +42,11 @@ void TAttente::Executer()
         }
     });
     if (erreur) throw EAbort(QStringLiteral("Opération abandonnée"));
+}
+
+bool TAttente::AnnulationDemandee() const
+{
+    return FAnnulationDemandee || TArretSysteme::Demande();
 }
 
 void TAttente::Rafraichir()

@@ -43,10 +43,11 @@ public:
 
     // The window offers "Annuler" while Annulable is set. A click asks the treatment to stop: it
     // reads AnnulationDemandee between its steps and ends where it stands cleanly. The request
-    // is forgotten when Executer starts.
+    // is forgotten when Executer starts. A stop the system asked while a TArretSysteme guard
+    // lives (ArretSysteme.h) is read the same way.
     bool Annulable() const { return FAnnulable; }
     void SetAnnulable(bool Valeur);
-    bool AnnulationDemandee() const { return FAnnulationDemandee; }
+    bool AnnulationDemandee() const;
     void DemanderAnnulation();
 
     // The wait window is shown (Executer is running on the main thread).

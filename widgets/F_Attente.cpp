@@ -60,13 +60,27 @@ void TFormAttente::Disposer(bool AvecEntete, bool AvecAnnuler)
 
 void TFormAttente::Appliquer()
 {
-    Disposer(!FProprietaire.Entete().isEmpty(), FProprietaire.Annulable());
-    LabelEntete->setText(FProprietaire.Entete());
-    setWindowTitle(FProprietaire.Titre());
-    LabelAttente->setText(FProprietaire.Texte());
-    AdvProgressBar->setMaximum(qMax(0, FProprietaire.ValeurMax()));
-    AdvProgressBar->setValue(qBound(0, FProprietaire.Position(), qMax(0, FProprietaire.ValeurMax())));
-    AdvProgressBar->setVisible(FProprietaire.ValeurMax() > 0);
+    const TAttente& montree = FInvitees.isEmpty() ? FProprietaire : *FInvitees.last();
+    const QString entete = montree.Entete().isEmpty() ? FProprietaire.Entete() : montree.Entete();
+    Disposer(!entete.isEmpty(), FProprietaire.Annulable());
+    LabelEntete->setText(entete);
+    setWindowTitle(montree.Titre());
+    LabelAttente->setText(montree.Texte());
+    AdvProgressBar->setMaximum(qMax(0, montree.ValeurMax()));
+    AdvProgressBar->setValue(qBound(0, montree.Position(), qMax(0, montree.ValeurMax())));
+    AdvProgressBar->setVisible(montree.ValeurMax() > 0);
+}
+
+void TFormAttente::Accueillir(TAttente& Invitee)
+{
+    FInvitees.append(&Invitee);
+    Appliquer();
+}
+
+void TFormAttente::Rendre(TAttente& Invitee)
+{
+    FInvitees.removeOne(&Invitee);
+    Appliquer();
 }
 
 void TFormAttente::Activate()

@@ -4,9 +4,13 @@
 // text the owner's heading line when it has one, below the bar "Annuler" while
 // the owner is cancellable. It runs its treatment once, from its first
 // activation, and closes itself when the treatment has ended; the user cannot
-// close it.
+// close it. Another wait component run inside the treatment is shown in the
+// same window while it runs (Accueillir, Rendre): its caption, text and bar,
+// under the owner's heading when it has none, and "Annuler" stays the owner's.
 
 #include "U_FicheMacro.h"
+
+#include <QList>
 
 #include <exception>
 #include <functional>
@@ -22,8 +26,12 @@ class TFormAttente : public TFicheMacro {
 public:
     TFormAttente(TAttente& Proprietaire, std::function<void()> Traitement);
 
-    // Applies the owner's caption, text, position and maximum.
+    // Applies the owner's caption, text, position and maximum (those of the
+    // component shown in its place, if any).
     void Appliquer();
+    // Shows Invitee in place of the owner until Rendre(Invitee).
+    void Accueillir(TAttente& Invitee);
+    void Rendre(TAttente& Invitee);
     // The treatment has been started by this window.
     bool TraitementEnCours() const { return FTraitementEnCours; }
     // What the treatment raised past its own handling, raised again by the
@@ -44,6 +52,7 @@ private:
     void Disposer(bool AvecEntete, bool AvecAnnuler);
 
     TAttente& FProprietaire;
+    QList<TAttente*> FInvitees;
     std::function<void()> FTraitement;
     bool FTraitementEnCours = false;
     bool FFermetureAutorisee = false;

@@ -10,12 +10,18 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 // How long the list stays on screen during a macro replay.
 constexpr int DureeListeMacro = 1000;
+// The window's width as drawn.
+constexpr int LargeurDessinee = 609;
 
 TXPBitBtn* Bouton(const QString& Nom, const QString& Caption, QWidget* Parent)
 {
@@ -35,7 +41,7 @@ TFormErreurs::TFormErreurs(QWidget* Parent) : QDialog(Parent)
     QFont police(QStringLiteral("Segoe UI"));
     police.setPointSize(8);
     setFont(police);
-    resize(609, 390);
+    resize(LargeurDessinee, 390);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -86,8 +92,17 @@ void TFormErreurs::SetBoutonContinuer(bool Valeur)
     BitBtnFermer->setText(Valeur ? QStringLiteral("A&nnuler") : QStringLiteral("&Fermer"));
 }
 
+void TFormErreurs::AjusterLargeur()
+{
+    const int marges = 2 * ListBoxErreurs->frameWidth() + 16 + ListBoxErreurs->verticalScrollBar()->sizeHint().width() + 4;
+    int largeur = std::max(LargeurDessinee, ListBoxErreurs->sizeHintForColumn(0) + marges);
+    if (const QScreen* ecran = screen()) largeur = std::min(largeur, ecran->availableGeometry().width());
+    resize(largeur, height());
+}
+
 bool TFormErreurs::AfficherFeuille()
 {
+    AjusterLargeur();
     if (MacroEnCours()) {
         show();
         repaint();

@@ -22,9 +22,12 @@ class TFormErreurs : public QDialog {
 public:
     explicit TFormErreurs(QWidget* Parent = nullptr);
 
-    // Shows the list; true when the user chose Continuer. During a macro
-    // replay: true when the list is empty.
+    // Shows the list, as wide as its lines (AjusterLargeur); true when the
+    // user chose Continuer. During a macro replay: true when the list is empty.
     bool AfficherFeuille();
+    // The width that shows the longest line whole, within the screen's, never
+    // narrower than the window as drawn (609).
+    void AjusterLargeur();
     // The window's links become a copy of Dictionnaire (line index -> link).
     void AlimenterDictionnaireLienErreur(const QMap<int, QString>* Dictionnaire);
     const QMap<int, QString>& DictionnaireLienErreur() const { return FDictionnaireLienErreur; }

@@ -7,6 +7,7 @@
 #include <TAttente.h>
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -56,7 +57,9 @@ std::unique_ptr<QMessageBox> CreerBoite(const TDemandeDialogue& Demande, QHash<Q
     for (TMsgDlgBtn b : liste) {
         QPushButton* bouton = boite->addButton(NomBouton(b), Role(b));
         Boutons.insert(bouton, ResultatBouton(b));
-        if (b == BoutonParDefaut(Demande.Boutons)) boite->setDefaultButton(bouton);
+        // The answer an unattended run would give is the one Enter gives.
+        const bool parDefaut = Demande.Defaut != 0 ? ResultatBouton(b) == Demande.Defaut : b == BoutonParDefaut(Demande.Boutons);
+        if (parDefaut) boite->setDefaultButton(bouton);
     }
     for (TMsgDlgBtn echap : {mbCancel, mbNo, mbClose, mbOK})
         for (auto it = Boutons.cbegin(); it != Boutons.cend(); ++it)
@@ -94,6 +97,19 @@ bool TInterfaceQt::MontrerCompteARebours(IFenetreCompteARebours& Fenetre)
 
 void TInterfaceQt::MontrerAttente(TAttente& Attente, const std::function<void()>& Traitement)
 {
+    // One wait window at a time: a second one stacked over the first would hide its heading and
+    // offer a second "Annuler".
+    if (!FAttentes.isEmpty()) {
+        TFormAttente* hote = FAttentes.cbegin().value();
+        hote->Accueillir(Attente);
+        FAttentes.insert(&Attente, hote);
+        const auto rendre = qScopeGuard([&] {
+            FAttentes.remove(&Attente);
+            hote->Rendre(Attente);
+        });
+        Traitement();
+        return;
+    }
     TFormAttente fenetre(Attente, Traitement);
     fenetre.Appliquer();
     FAttentes.insert(&Attente, &fenetre);

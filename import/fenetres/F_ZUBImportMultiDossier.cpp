@@ -2,6 +2,7 @@
 
 #include "F_FormConfiguration.h"
 #include "F_IntErreurs.h"
+#include "U_DecoupageMultiDossier.h"
 #include "U_FenetresEnvironnementQt.h"
 #include "U_ImpressionTextes.h"
 #include "U_OperationsDocument.h"
@@ -34,6 +35,22 @@ QLabel* Etiquette(const QString& Nom, const QString& Texte, QWidget* Parent)
     auto* etiquette = new QLabel(Texte, Parent);
     etiquette->setObjectName(Nom);
     return etiquette;
+}
+
+// The dossiers whose movements go are named: a deletion asked for one file's dossiers must not
+// surprise on another's. "Non" is the answer Enter gives.
+QString QuestionSuppressionMouvements(const QString& Fichier)
+{
+    constexpr int Nommes = 20;
+    const QStringList dossiers = TDecoupageMultiDossier::DossiersDuFichier(Fichier);
+    if (dossiers.isEmpty())
+        return QStringLiteral("Les mouvements des exercices N et N+1 de chaque dossier importé seront supprimés avant son "
+                              "import.\r\nVoulez-vous continuer ?");
+    QString liste = u'"' + dossiers.mid(0, Nommes).join(QStringLiteral("\", \"")) + u'"';
+    if (dossiers.size() > Nommes) liste += QStringLiteral(" et %1 autre(s)").arg(dossiers.size() - Nommes);
+    return QStringLiteral("Les mouvements des exercices N et N+1 des dossiers %1 seront supprimés avant leur import.\r\n"
+                          "Voulez-vous continuer ?")
+        .arg(liste);
 }
 
 } // namespace
@@ -156,15 +173,33 @@ void TFormZUBImportMultiDossier::closeEvent(QCloseEvent* Evenement)
         Evenement->ignore();
         return;
     }
+    if (Lancement.AttenteImportation.EnCours()) {
+        Evenement->ignore();
+        if (FFermerApresImport
+            || ZubMessageDlg::Afficher(QStringLiteral("Arrêter l'import ?\r\nLe dossier en cours s'arrête entre deux écritures ; "
+                                                      "lui et les dossiers suivants seront importés en relançant ce fichier."),
+                                       mtConfirmation, mbYesNo, 0, mrNo)
+                   != mrYes)
+            return;
+        FFermerApresImport = true;
+        Lancement.AttenteImportation.DemanderAnnulation();
+        return;
+    }
     TFicheBDD::closeEvent(Evenement);
 }
 
 void TFormZUBImportMultiDossier::XPBitBtnChoixFichierClick()
 {
-    // Qt's own chooser, the same on every desktop and in French through Qt's translations.
-    const QString fichier = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Fichier texte (*.txt)"),
-                                                         nullptr, QFileDialog::DontUseNativeDialog);
+    // Qt's own chooser, the same on every desktop and in French through Qt's translations. The
+    // text files first; a spreadsheet saves its ";" files as CSV.
+    const QString fichier = QFileDialog::getOpenFileName(this, QString(), QString(), FiltresFichierEntrees(), nullptr,
+                                                         QFileDialog::DontUseNativeDialog);
     if (!fichier.isEmpty()) EditFichierImportation->setText(fichier);
+}
+
+QString TFormZUBImportMultiDossier::FiltresFichierEntrees()
+{
+    return QStringLiteral("Fichier texte (*.txt *.TXT);;Fichier CSV (*.csv *.CSV);;Tous les fichiers (*)");
 }
 
 void TFormZUBImportMultiDossier::EditFichierImportationChange()
@@ -177,16 +212,26 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
     const QString fichier = EditFichierImportation->text();
     const bool existe = !fichier.isEmpty() && ZUBFichier::Existe(CheminWindows::VersLocal(fichier));
     if (existe && CheckBoxSuppN_N1->isChecked()
-        && ZubMessageDlg::Afficher(QStringLiteral("Les mouvements des exercices N et N+1 de chaque dossier importé seront "
-                                                  "supprimés avant son import.\r\nVoulez-vous continuer ?"),
-                                   mtConfirmation, mbYesNo) != mrYes)
+        && ZubMessageDlg::Afficher(QuestionSuppressionMouvements(fichier), mtConfirmation, mbYesNo, 0, mrNo) != mrYes)
         return TImportMultiDossier::SortieIntegre;
     TRapportFenetre rapport(*FormIntErreurs);
     const int code = Lancement.Importer(fichier, CheckBoxSuppN_N1->isChecked(), rapport);
+    FCodesFichiers.insert(fichier, code);
     // A missing file was only warned about: the list still holds the last run's report.
     if (existe && !Lancement.ModeAuto && FormIntErreurs->ListBoxErreurs->count() > 0) FormIntErreurs->AfficherFeuille();
     // The file is set aside once imported: OK waits for another one.
     EditFichierImportationChange();
+    if (FFermerApresImport) {
+        FFermerApresImport = false;
+        reject();
+    }
+    return code;
+}
+
+int TFormZUBImportMultiDossier::CodeSortie() const
+{
+    int code = TImportMultiDossier::SortieIntegre;
+    for (const int codeFichier : FCodesFichiers) code = qMax(code, codeFichier);
     return code;
 }
 
@@ -218,7 +263,7 @@ int ExecuterFenetreImport(QCoreApplication& Application, const std::function<voi
     fenetre.show();
     int code = fenetre.Demarrer();
     if (code < 0) {
-        QObject::connect(&fenetre, &QDialog::finished, &Application, [] { QCoreApplication::exit(0); });
+        QObject::connect(&fenetre, &QDialog::finished, &Application, [&fenetre] { QCoreApplication::exit(fenetre.CodeSortie()); });
         code = Application.exec();
     }
     return code;

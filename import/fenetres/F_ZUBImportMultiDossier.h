@@ -6,6 +6,8 @@
 #include "U_FicheBDD.h"
 #include "U_LancementImport.h"
 
+#include <QHash>
+
 #include <functional>
 
 class QCheckBox;
@@ -29,11 +31,16 @@ public:
     int Demarrer();
 
     void XPBitBtnChoixFichierClick();
+    // The file chooser's filters: the text files first, then the CSV files and every file.
+    static QString FiltresFichierEntrees();
     void EditFichierImportationChange();
     // Runs the import of the named file; its exit code. With the deletion of the movements ticked
     // the collaborator confirms it first (no: nothing is run, the code is 0). The list of the
     // run's report is shown only when a run took place.
     int XPBitBtnOkClick();
+    // The program's exit code once the window is closed: the highest of the last run's code of
+    // each file run from the window (2 while one of them waits for its rerun), 0 without a run.
+    int CodeSortie() const;
 
     TLancementImport Lancement;
 
@@ -55,7 +62,13 @@ public:
 protected:
     // Refused while the firm opens: the opening goes on whatever the window does, and a window
     // gone before the events start would leave the program waiting for it.
+    // During a run the collaborator is asked "Arrêter l'import ?": yes stops it between two
+    // entries (what is left waits for the rerun) and the window closes once it has stopped.
     void closeEvent(QCloseEvent* Evenement) override;
+
+private:
+    QHash<QString, int> FCodesFichiers;
+    bool FFermerApresImport = false;
 };
 
 // The program's windowed run: the environment's and configuration's windows and the printing of

@@ -1,5 +1,6 @@
 #include "U_ProgrammeImport.h"
 
+#include "ArretSysteme.h"
 #include "ChoixInterface.h"
 #include "F_ZUBImportMultiDossier.h"
 #include "U_FenetresImportQt.h"
@@ -12,6 +13,9 @@ namespace {
 
 int DemarrerSansFenetre()
 {
+    // A SIGTERM during the firm's opening stops the run before its import rather than killing it
+    // without a word in the log.
+    const TArretSysteme arretSysteme;
     TLancementImport lancement;
     lancement.LireParametres();
     if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;

@@ -27,7 +27,10 @@ TDonneesEtatTexte TQRTexteGestion::DonneesEtat() const
 void TQRTexteGestion::PreparerApercu(TFormPrevisuGen& Apercu)
 {
     const IEditionDossier& dossier = EditionDossier();
-    if (!dossier.DossierOuvert() || !dossier.DossierClassableGed()) return;
+    // Without a document store (2: the one the filing knows) or the right to file, the filing
+    // would write its PDF and file nothing: it is not offered.
+    if (!dossier.DossierOuvert() || dossier.ProgrammeGed() != 2 || !dossier.DroitGed() || !dossier.DossierClassableGed())
+        return;
     Apercu.SetSurGEDClick([this](TFormPrevisuGen&, const QString& Fichier, TChoixUtilImpression Choix, bool Certifie) {
         IdentifiantGed = EditionDossier().ArchiverDocumentsGed(
             FctCode, Fichier + u';' + Titre + u';' + QString::number(Choix.Bits), 0, Certifie);

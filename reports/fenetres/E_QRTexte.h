@@ -46,7 +46,7 @@ public:
 
 protected:
     TDonneesEtatTexte DonneesEtat() const override;
-    // With an open dossier the document store may take: the preview files its document under
-    // the title and FctCode.
+    // With an open dossier the workstation's document store may take and the collaborator's right
+    // to file: the preview files its document under the title and FctCode.
     void PreparerApercu(TFormPrevisuGen& Apercu) override;
 };

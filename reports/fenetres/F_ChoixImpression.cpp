@@ -41,6 +41,16 @@ QString NomFichierPropre(const QString& Nom)
     return ZUBFichier::SupprimerCaracteresInterdit(QFileInfo(Nom).fileName());
 }
 
+// The PDF's path for the document name Nom in the folder Dossier: a name typed with a folder gives
+// its own folder, and one typed with ".pdf" does not get it twice.
+QString CheminPDFDuNom(const QString& Dossier, const QString& Nom)
+{
+    const QString dossier = Nom.contains(u'/') ? QFileInfo(Nom).path() : Dossier;
+    QString nom = NomFichierPropre(Nom);
+    if (nom.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) nom.chop(4);
+    return QDir(dossier).filePath(nom + QStringLiteral(".pdf"));
+}
+
 void Avertir(const QString& Texte)
 {
     ZubMessageDlg::Afficher(Texte, mtWarning, {mbOK});
@@ -235,7 +245,7 @@ void TFormChoixImpression::LireRegistre()
     while (dossier.endsWith(u'/') || dossier.endsWith(u'\\')) dossier.chop(1);
     if (dossier.isEmpty()) dossier = Bureau();
     FSynchro = true;
-    EditCheminNomPDF->setText(dossier + QStringLiteral("/") + NomFichierPropre(NomDocument()) + QStringLiteral(".pdf"));
+    EditCheminNomPDF->setText(CheminPDFDuNom(dossier, NomDocument()));
     FSynchro = false;
 }
 
@@ -260,8 +270,7 @@ void TFormChoixImpression::SurNomModifie(const QString& Nom)
 {
     if (FSynchro) return;
     FSynchro = true;
-    const QString dossier = QFileInfo(CheminNomDuPDF()).path();
-    EditCheminNomPDF->setText(dossier + QStringLiteral("/") + NomFichierPropre(Nom) + QStringLiteral(".pdf"));
+    EditCheminNomPDF->setText(CheminPDFDuNom(QFileInfo(CheminNomDuPDF()).path(), Nom));
     FSynchro = false;
 }
 

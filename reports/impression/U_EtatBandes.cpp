@@ -139,7 +139,7 @@ int TEtatBandes::Dessiner(TContexteImpression& C, TDestinationImpression Dest, T
         if (p + 1 < De || (A > 0 && p + 1 > A)) continue;
         if (dessinees++ > 0 || PageSuivante) NouvellePage(C, Dest, Pdf);
         QPainter& painter = *s.Canvas();
-        const TPageEtat infos{p + 1, p + 1 == debuts.size()};
+        const TPageEtat infos{p + 1, p + 1 == debuts.size(), int(debuts.size())};
         if (EnTete.Dessiner) EnTete.Dessiner(painter, QRect(page.left(), page.top(), page.width(), hEnTete), infos);
         int y = page.top() + hEnTete;
         const int fin = p + 1 < debuts.size() ? debuts[p + 1] : Details.size();

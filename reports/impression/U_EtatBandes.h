@@ -15,6 +15,7 @@
 struct TPageEtat {
     int Numero = 0;       // 1-based
     bool Derniere = false;  // known while the footer of the last page is drawn
+    int Total = 0;          // the report's pages (0 where no report is laid out)
 };
 
 struct TBandeEtat {

@@ -2,6 +2,7 @@
 
 #include "U_EditionDossier.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QTextLayout>
@@ -63,11 +64,26 @@ constexpr double HauteurLigneMm = 5;
 // The lines after the first of a wrapped text begin this much further in.
 constexpr double RetraitSuiteMm = 5;
 
+// A rule of the report ("=====", "-----"): one character repeated.
+bool EstFilet(const QString& Texte)
+{
+    const QString t = Texte.trimmed();
+    return t.size() > 1 && QStringLiteral("=-_*").contains(t.front())
+           && std::all_of(t.cbegin(), t.cend(), [&](QChar c) { return c == t.front(); });
+}
+
 // The text cut at its blanks into lines that fit Largeur pixels with the report's font on the
 // painter's device (a word longer than a line cut where it must); the lines after the first are
-// RetraitSuite narrower.
+// RetraitSuite narrower. A rule is cut to the width instead: its end on a row of its own would
+// read as another rule.
 QStringList CouperLignes(const QString& Texte, QPainter& Painter, int Largeur, int RetraitSuite)
 {
+    if (EstFilet(Texte)) {
+        const QFontMetrics mesure(Arial(9), Painter.device());
+        QString filet = Texte;
+        while (filet.size() > 1 && mesure.horizontalAdvance(filet) > Largeur) filet.chop(1);
+        return {filet};
+    }
     QTextLayout mise(Texte, Arial(9), Painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -137,7 +153,9 @@ TBandeEtat PiedPage(const TDonneesEtatTexte& D)
             gauche += D.Impression.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
                       + D.Impression.toString(QStringLiteral("hh:mm:ss"));
         p.drawText(texte, Qt::AlignLeft | Qt::AlignVCenter, gauche);
-        p.drawText(texte, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page - %1").arg(page.Numero));
+        p.drawText(texte, Qt::AlignRight | Qt::AlignVCenter,
+                   page.Total > 0 ? QStringLiteral("Page %1 / %2").arg(QString::number(page.Numero), QString::number(page.Total))
+                                  : QStringLiteral("Page %1").arg(page.Numero));
     };
     return b;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The text reports: lines under a title on A4 portrait pages with 10 mm margins, one line per
 // band, a line reading "#SDP" (blanks around it ignored) printing nothing and starting a new
-// page; the footer gives the date, "- " and the time, and "Page - n". The managed form adds the
+// page; the footer gives the date, "- " and the time, and "Page n / total". A rule ("=====") is
+// cut to the page's width rather than wrapped; other texts wrap. The managed form adds the
 // dossier line " <firm-dossier code> - <dossier name>" under the title, rules on both sides of
 // the lines closed under the last one, and the firm's name in the footer. Frame texts, when
 // given, are printed in a frame under the title, the first on the left and the second on the

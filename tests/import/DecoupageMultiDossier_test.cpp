@@ -457,9 +457,18 @@ TEST_F(Decoupage, LignesLonguesEtBordsDeTranches)
 // any interface file is left. A tab-separated file stays a good one.
 TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
 {
-    struct Cas { const char* Contenu; const char* Message; };
+    struct Cas { QByteArray Contenu; const char* Message; };
+    const QString ligne = QStringLiteral("D1;AC;15/01/2024;P;411000;A;B;1,00;;;\r\n");
+    const QByteArray utf16le(reinterpret_cast<const char*>(ligne.utf16()), ligne.size() * 2);
+    QByteArray utf16be;
+    for (QChar c : ligne) utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
     const Cas cas[] = {
         {"", "ne contient aucune ligne d'écriture"},
+        // Read as bytes, UTF-16 without its mark gave NUL characters in the message.
+        {utf16le, "est en UTF-16 little-endian sans marque d'ordre des octets : il n'a pas été importé."},
+        {utf16be, "est en UTF-16 big-endian sans marque d'ordre des octets"},
+        {"Dossier;Journal;Date;Pièce;Compte;Libellé A;Libellé B;Débit;Crédit;Echéance;Libre\r\n" + ligne.toUtf8(),
+         "Cette ligne semble être une ligne d'en-tête (les noms des colonnes) : le fichier n'en a pas, retirez-la"},
         {"\r\n  \r\n\t\r\n;;;;\r\n", "ne contient aucune ligne d'écriture"},
         {"D1,AC,15/01/2024,P,411000,A,B,\"1,00\",,,\r\n",
          "Le fichier ne semble pas séparé par des points-virgules : sa ligne 1 n'en contient aucun, ses valeurs sont "
@@ -473,12 +482,13 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
         const QString entrees = Entrees(c.Contenu);
         try {
             decoupage.Executer(entrees);
-            ADD_FAILURE() << "accepted: " << c.Contenu;
+            ADD_FAILURE() << "accepted: " << c.Contenu.toStdString();
         } catch (const EConvertError& e) {
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(entrees)) << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains(QChar(0))) << e.Message().toStdString();
         }
-        EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).filter("IN").isEmpty()) << c.Contenu;
+        EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).filter("IN").isEmpty()) << c.Contenu.toStdString();
     }
     decoupage.Executer(Entrees("\"D1\"\tAC\t15/01/2024\tP\t411000\tA\tB\t1\t\t\t\r\n"));
     EXPECT_EQ(decoupage.SLListeIN().Count(), 1);

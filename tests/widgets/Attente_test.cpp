@@ -100,18 +100,50 @@ TEST_F(AttenteFenetreTest, EchecMontreUneFoisPuisAbandonSilencieux)
     EXPECT_EQ(Repondeur.Messages().size(), 1);
 }
 
+// A wait component run inside another's treatment (a dossier's documents synchronised while it is
+// imported) shows in the window already there: one window, the inner caption and text over the
+// outer heading and "Annuler", which still asks the outer treatment; the outer texts come back.
 TEST_F(AttenteFenetreTest, FenetresImbriquees)
 {
     TAttente interne("Interne");
-    bool deuxFenetres = false;
+    interne.SetTitre("Patientez");
+    interne.SetTexte("Synchronisation");
+    interne.SetAnnulable(true);
+    Attente.SetAnnulable(true);
+    Attente.SetTitre("Interface en cours...");
+    Attente.SetEntete("Dossier \"DUPONT\" (1/2)");
+    TFormAttente* dedans = nullptr;
+    TFormAttente* dehors = nullptr;
+    QString titre, texte, entete;
+    bool annulationExterne = false;
+    bool annulationInterne = true;
     interne.SurTraitement = [&](TAttente*) {
-        TFormAttente* dehors = Interface->FenetreAttente(Attente);
-        TFormAttente* dedans = Interface->FenetreAttente(interne);
-        deuxFenetres = dehors && dedans && dehors != dedans && dehors->isVisible() && dedans->isVisible();
+        dehors = Interface->FenetreAttente(Attente);
+        dedans = Interface->FenetreAttente(interne);
+        titre = dedans ? dedans->windowTitle() : QString();
+        texte = dedans ? dedans->LabelAttente->text() : QString();
+        entete = dedans ? dedans->LabelEntete->text() : QString();
+        if (dedans) dedans->BoutonAnnuler->click();
+        annulationExterne = Attente.AnnulationDemandee();
+        annulationInterne = interne.AnnulationDemandee();
     };
-    Attente.SurTraitement = [&](TAttente*) { interne.Executer(); };
+    QString titreApres;
+    Attente.SurTraitement = [&](TAttente*) {
+        interne.Executer();
+        titreApres = Interface->FenetreAttente(Attente)->windowTitle();
+    };
     Attente.Executer();
-    EXPECT_TRUE(deuxFenetres);
+    ASSERT_NE(dehors, nullptr);
+    EXPECT_EQ(dedans, dehors);
+    EXPECT_EQ(titre, "Patientez");
+    EXPECT_EQ(texte, "Synchronisation");
+    EXPECT_EQ(entete, "Dossier \"DUPONT\" (1/2)");
+    EXPECT_TRUE(annulationExterne);
+    EXPECT_FALSE(annulationInterne);
+    EXPECT_EQ(titreApres, "Interface en cours...");
+    EXPECT_EQ(Interface->FenetreAttente(interne), nullptr);
+    Attente.SetEntete(QString());
+    Attente.SetAnnulable(false);
 
     // The same component inside itself: shown once, the caller gets the silent abort.
     Attente.SurTraitement = [this](TAttente*) { Attente.Executer(); };

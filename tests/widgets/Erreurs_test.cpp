@@ -5,6 +5,7 @@
 #include <mdBUTTONS.h>
 
 #include <QListWidget>
+#include <QScreen>
 
 namespace {
 
@@ -42,6 +43,22 @@ TEST_F(ErreursTest, ContinuerOuAnnuler)
     Fenetre.SetBoutonContinuer(false);
     PendantAffichage([&] { Fenetre.BitBtnFermer->click(); });
     EXPECT_FALSE(Fenetre.AfficherFeuille());
+}
+
+// The list opens as wide as its longest line (a run's closing line read whole), within the screen,
+// never narrower than drawn.
+TEST_F(ErreursTest, LaLargeurSuitLaPlusLongueLigne)
+{
+    Remplir({"court"});
+    Fenetre.AjusterLargeur();
+    EXPECT_EQ(Fenetre.width(), 609);
+    const QString longue = QString("*** Fin du traitement : 2 dossier(s) intégré(s), 0 laissé(s) pour une reprise ; ").repeated(2);
+    Remplir({longue});
+    Fenetre.AjusterLargeur();
+    EXPECT_GT(Fenetre.width(), std::min(Fenetre.fontMetrics().horizontalAdvance(longue), 700));
+    Remplir({longue.repeated(20)});
+    Fenetre.AjusterLargeur();
+    EXPECT_LE(Fenetre.width(), Fenetre.screen()->availableGeometry().width());
 }
 
 TEST_F(ErreursTest, PendantUnRejeuLesLignesVontAuCompteRendu)

@@ -397,7 +397,8 @@ TEST(ConfigurationAuDemarrage, UneBaseIntrouvableEstNommeeEtLaSuiteDite)
 }
 
 // After a failed opening, the message tells what comes next: the dialog again only for a program
-// that offers it, on a display, before it was shown, and without a configuration file.
+// that offers it, on a display, before it was shown or after a showing that changed the
+// environment, and without a configuration file.
 TEST(ConfigurationAuDemarrage, LeMessageDEchecDitCeQuiSuit)
 {
     class TFenetresVisibles : public IFenetresConfiguration {
@@ -412,18 +413,22 @@ TEST(ConfigurationAuDemarrage, LeMessageDEchecDitCeQuiSuit)
     struct Cas {
         bool Repropose;
         int Affichages;
+        bool Modifiant;
         QStringList Parametres;
         QString Attendu;
     };
-    const QList<Cas> cas = {{false, 0, {}, fermer},
-                            {true, 0, {}, reproposer},
-                            {true, 1, {}, fermer},
-                            {true, 0, {QStringLiteral("/FICHIERCONFIG=/tmp/absent.zub")}, fermer}};
+    // Shown already: again only when the user changed the environment there.
+    const QList<Cas> cas = {{false, 0, false, {}, fermer},
+                            {true, 0, false, {}, reproposer},
+                            {true, 1, false, {}, fermer},
+                            {true, 2, true, {}, reproposer},
+                            {true, 0, false, {QStringLiteral("/FICHIERCONFIG=/tmp/absent.zub")}, fermer}};
     for (const Cas& c : cas) {
         ZUBParametre::Initialiser(c.Parametres);
         TConfiguration configuration;
         configuration.ReproposerApresErreur = c.Repropose;
         configuration.NombreAffichages = c.Affichages;
+        configuration.DernierAffichageModifiant = c.Modifiant;
         EXPECT_EQ(configuration.SuiteErreurEnvironnement(), c.Attendu) << c.Repropose << ' ' << c.Affichages;
     }
     DefinirFenetresConfiguration(nullptr);

@@ -79,6 +79,9 @@ TEST(ArretPrecoce, ChaqueArretEcritSaRaisonDansLeLogAvecLeCodeDuReadme)
          QStringLiteral("Le fichier d'importation n'existe pas ! \"%1\"").arg(fichierAbsent), AucunFichier},
         {"sans /FICHIER=", {QStringLiteral("/FICHIER=")}, 2,
          QStringLiteral("Sans affichage, le fichier à importer doit être donné par /FICHIER= !"), AucunFichier},
+        // A scheduled task's mistyped switch is found in its log folder.
+        {"paramètre inconnu", {QStringLiteral("/FICHER=") + fichierAbsent}, 2,
+         QStringLiteral("Paramètre inconnu : /FICHER= (la liste des paramètres est donnée par --help)"), AucunFichier},
     };
     for (const TCasArret& c : cas) {
         SCOPED_TRACE(c.Nom);

@@ -213,4 +213,52 @@ TEST(Arret, UneCopieModifieeSousUnAutreNomAttendQueLExecutionArreteeSoitAbandonn
     VerifierCommeImportPropre(cabinet, propre.Etats);
 }
 
+// A run stopped by the system (SIGTERM: a logout, a shutdown) inside its second dossier ends
+// between two entries, not killed: the log says so and tells to run the same command again, the
+// exit code is 2, the file keeps its name; that command then leaves every dossier as one clean
+// import does.
+TEST(Arret, UnArretDuSystemeEstDitDansLeLogEtLaMemeCommandeTermine)
+{
+    TCabinetProcessus cabinet(Dossiers);
+    cabinet.FigerModele();
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    const TImportPropre propre(cabinet, entrees);
+    QString premier, second;
+    QList<long> ecrituresSecond;
+    for (const auto& [numero, dossier] : propre.Plan.Ecritures) {
+        if (premier.isEmpty()) premier = dossier;
+        if (second.isEmpty() && dossier != premier) second = dossier;
+        if (dossier == second) ecrituresSecond << numero;
+    }
+    ASSERT_GT(ecrituresSecond.size(), 2);
+    cabinet.RevenirAuModele();
+    QFile::remove(entrees.chopped(3) + QStringLiteral("SAV"));
+    EcrireFichier(entrees, EntreesArret());
+    QFile::remove(cabinet.Log());
+    const QString fifo = CreerFifo(cabinet.Chemin(QStringLiteral("pause")));
+    const auto programme = cabinet.Demarrer(
+        entrees,
+        AvecArretEcritures({{QStringLiteral("MELIX_PAUSE_ECRITURE"), QString::number(ecrituresSecond[ecrituresSecond.size() / 2])},
+                            {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}}),
+        cabinet.Log());
+    ASSERT_TRUE(programme->AttendrePause());
+    programme->Signaler(SIGTERM);
+    programme->LibererSiEnCours(fifo);
+    const TExecution arretee = programme->Fin();
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_FALSE(arretee.Tue);
+    EXPECT_EQ(arretee.Code, 2) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.value(log.size() - 1).startsWith(QStringLiteral("*** Import arrêté à la demande du système (signal SIGTERM")))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("relancez la même commande"))) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(entrees));
+    for (const QString& dossier : Dossiers) VerifierCoherence(*cabinet.BaseDossier(dossier), dossier);
+
+    QFile::remove(cabinet.Log());
+    const TExecution reprise = cabinet.Importer(entrees);
+    EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(DossiersDejaIntegres(cabinet.LignesLog()).contains(premier)) << cabinet.LignesLog().join(u'\n').toStdString();
+    VerifierCommeImportPropre(cabinet, propre.Etats);
+}
+
 } // namespace

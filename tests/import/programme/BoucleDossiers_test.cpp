@@ -199,7 +199,7 @@ TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
     EXPECT_EQ(SansConclusion(Rapport.Lignes), attendu);
     EXPECT_TRUE(Rapport.Lignes.last().startsWith(
         QStringLiteral("*** Fin du traitement : 2 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 2 refusé(s) ; 4 ligne(s) "
-                       "importée(s), 4 refusée(s) ; fichier d'entrées renommé \"%1\" ; durée ")
+                       "importée(s), 4 refusée(s) ; fichier d'entrées renommé \"%1\" ; lancé le ")
             .arg(Scratch.filePath(QStringLiteral("entrees.SAV")))))
         << Rapport.Lignes.last().toStdString();
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);

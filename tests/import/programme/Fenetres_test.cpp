@@ -85,6 +85,8 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
     const QString entrees = dossier.filePath(QStringLiteral("entrees.txt"));
     QFile fichier(entrees);
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write("DUPONT;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\nmartin;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n"
+                  "Dupont;AC;06/01/2024;F2;401000;A;B;;1,00;;\r\n");
     fichier.close();
     {
         TFormZUBImportMultiDossier fenetre;
@@ -94,9 +96,11 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
         scenario->Repondre(mrNo);
         EXPECT_EQ(fenetre.XPBitBtnOkClick(), 0);
         ASSERT_EQ(scenario->Dialogues().size(), 1);
+        // The dossiers are named, each once; "Non" is the answer given when nobody chooses.
         EXPECT_EQ(scenario->Dialogues().last().Message,
-                  QStringLiteral("Les mouvements des exercices N et N+1 de chaque dossier importé seront supprimés avant son "
-                                 "import.\r\nVoulez-vous continuer ?"));
+                  QStringLiteral("Les mouvements des exercices N et N+1 des dossiers \"DUPONT\", \"martin\" seront supprimés avant "
+                                 "leur import.\r\nVoulez-vous continuer ?"));
+        EXPECT_EQ(scenario->Dialogues().last().Defaut, mrNo);
         EXPECT_EQ(FormIntErreurs->ListBoxErreurs->count(), 1);
         EXPECT_TRUE(QFile::exists(entrees));
 
@@ -114,6 +118,36 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
         EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("Le fichier d'importation n'existe pas !")));
         EXPECT_FALSE(listeMontree);
         EXPECT_FALSE(fenetre.XPBitBtnOk->isEnabled());
+    }
+    ZUBCreerFiches().DetruireFiches();
+}
+
+// Closing the main window during a run asks first ("Non" by default): yes asks the run to stop
+// between two entries, and the window stays until the run has stopped.
+TEST(FenetresImport, FermerPendantUnImportDemandeSilFautLArreter)
+{
+    Application();
+    auto ui = std::make_unique<TInterfaceScenario>();
+    TInterfaceScenario* scenario = ui.get();
+    TGardeInterfaceUtilisateur garde(std::move(ui));
+    {
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.show();
+        TAttente& attente = fenetre.Lancement.AttenteImportation;
+        QList<bool> arretDemande;
+        attente.SurTraitement = [&](TAttente*) {
+            for (const int reponse : {mrNo, mrYes}) {
+                scenario->Repondre(reponse);
+                fenetre.close();
+                arretDemande << attente.AnnulationDemandee();
+            }
+        };
+        attente.Executer();
+        EXPECT_EQ(arretDemande, (QList<bool>{false, true}));
+        ASSERT_EQ(scenario->Dialogues().size(), 2);
+        EXPECT_TRUE(scenario->Dialogues().first().Message.startsWith(QStringLiteral("Arrêter l'import ?")));
+        EXPECT_EQ(scenario->Dialogues().first().Defaut, mrNo);
+        EXPECT_TRUE(fenetre.isVisible());
     }
     ZUBCreerFiches().DetruireFiches();
 }

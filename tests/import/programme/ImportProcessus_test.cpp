@@ -123,6 +123,8 @@ QString LogMasque(const TCabinetProcessus& Cabinet, const QString& Entrees)
     texte.replace(Entrees, QStringLiteral("<ENTREES>"));
     texte.replace(QFileInfo(Entrees).absolutePath(), QStringLiteral("<DOSSIER>"));
     texte.replace(QRegularExpression(QStringLiteral("durée \\d\\d:\\d\\d:\\d\\d")), QStringLiteral("durée <DUREE>"));
+    texte.replace(QRegularExpression(QStringLiteral("lancé le \\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d:\\d\\d")),
+                  QStringLiteral("lancé le <DATE>"));
     return texte;
 }
 
@@ -286,7 +288,8 @@ TEST(ImportProcessus, ChaqueMessageNommeLaLigneDuFichierDEntrees)
         {"dossier absent", QStringLiteral("^Lignes du fichier entrees.txt non importées : 5 à 6$")},
         {"fin", QStringLiteral("^\\*\\*\\* Fin du traitement : 2 dossier\\(s\\) intégré\\(s\\), 0 laissé\\(s\\) pour une reprise, "
                                "1 refusé\\(s\\) ; 4 ligne\\(s\\) importée\\(s\\), 6 refusée\\(s\\) ; fichier d'entrées renommé "
-                               "\"[^\"]*entrees.SAV\" ; durée \\d\\d:\\d\\d:\\d\\d \\*\\*\\*$")},
+                               "\"[^\"]*entrees.SAV\" ; lancé le \\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d:\\d\\d ; "
+                               "durée \\d\\d:\\d\\d:\\d\\d \\*\\*\\*$")},
     };
     for (const TCas& c : cas)
         EXPECT_EQ(log.filter(QRegularExpression(c.Motif.contains(QStringLiteral("%1")) ? c.Motif.arg(interface) : c.Motif)).size(), 1)
@@ -341,7 +344,7 @@ TEST(ImportProcessus, AideDesParametres)
     }
 }
 
-// A mistyped switch is named and nothing starts: no log, no file touched.
+// A mistyped switch is named and nothing starts: no file touched (its log is in ArretPrecoce).
 TEST(ImportProcessus, UnParametreInconnuEstNommeEtRienNeCommence)
 {
     QTemporaryDir dossier;
@@ -354,7 +357,6 @@ TEST(ImportProcessus, UnParametreInconnuEstNommeEtRienNeCommence)
     EXPECT_EQ(programme.exitCode(), 2);
     EXPECT_TRUE(QString::fromUtf8(programme.readAllStandardError()).contains(QStringLiteral("Paramètre inconnu : /FICHER=")));
     EXPECT_TRUE(QFile::exists(entrees));
-    EXPECT_FALSE(QFile::exists(dossier.filePath("log")));
     // Known switches pass whatever their letter case, with or without their value.
     EXPECT_EQ(ParametreInconnu({QStringLiteral("/fichier=x"), QStringLiteral("/Auto"), QStringLiteral("/CONFIG:a"), QStringLiteral("-platform")}),
               QString());

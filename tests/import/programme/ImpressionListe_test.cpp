@@ -97,18 +97,21 @@ TEST(ImpressionListe, ImportAvecLignesRefuseesPuisListeImprimeeEnPDF)
     // The text as a reader extracts it: "fichier" is found, not "ﬁchier" (the fonts' ligatures
     // read as their letters). The heading names the firm, not the dossier open last.
     const QString texte = TextePDF(pdf);
-    for (const QString& attendu : {QStringLiteral("Contrôles"), QStringLiteral("Cabinet d'essai"), QStringLiteral("Page - 1"),
+    for (const QString& attendu : {QStringLiteral("Contrôles"), QStringLiteral("Cabinet d'essai"), QStringLiteral("Page 1 / 1"),
                                    QStringLiteral("Traitement du fichier")})
         EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("0001DUPONT"))) << texte.toStdString();
     EXPECT_FALSE(texte.contains(QChar(0xFB01))) << texte.toStdString();
     // Every line whole, however long: a line wider than the page goes on below, never past the
     // margin (the closing line keeps its ".SAV" name and its duration). Compared without blanks,
-    // which the wrapping moves (a line of 100 "=" is cut where the page ends).
+    // which the wrapping moves. A rule ("=====") is cut where the page ends, on its one row.
     const auto sansBlancs = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
     const QString suite = sansBlancs(texte);
     ASSERT_TRUE(lignes.last().contains(QStringLiteral(".SAV")) && lignes.last().contains(QStringLiteral("durée")));
-    for (const QString& l : lignes) EXPECT_TRUE(suite.contains(sansBlancs(l))) << l.toStdString() << "\n" << texte.toStdString();
+    for (const QString& l : lignes) {
+        const QString attendue = l.startsWith(QStringLiteral("=====")) ? QString(40, u'=') : sansBlancs(l);
+        EXPECT_TRUE(suite.contains(attendue)) << l.toStdString() << "\n" << texte.toStdString();
+    }
 }
 
 // The program run with its windows on a virtual display, on a firm made by the firm maker (whose
@@ -141,11 +144,17 @@ TEST(ImpressionListe, EnFenetreLeRapportSImprimeEnPDFDepuisLApercu)
     const QString texte = TextePDF(pdf);
     const QString suite = texte.simplified();
     const QString sauvegarde = QStringLiteral("fichier d'entrées renommé \"%1\"").arg(cabinet.Chemin(QStringLiteral("entrees.SAV")));
-    const QRegularExpression fin(QStringLiteral("\\*\\*\\* Fin du traitement : 1 dossier\\(s\\) intégré\\(s\\), .* ; %1 ; durée \\d\\d:\\d\\d:\\d\\d \\*\\*\\*")
+    const QRegularExpression fin(QStringLiteral("\\*\\*\\* Fin du traitement : 1 dossier\\(s\\) intégré\\(s\\), .* ; %1 ; lancé le \\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d:\\d\\d ; durée \\d\\d:\\d\\d:\\d\\d \\*\\*\\*")
                                      .arg(QRegularExpression::escape(sauvegarde)));
     EXPECT_TRUE(fin.match(suite).hasMatch()) << texte.toStdString();
     EXPECT_TRUE(suite.contains(QStringLiteral("(écart de 10,00), une ligne de rééquilibrage a été ajoutée sur le compte 471")))
         << texte.toStdString();
+    // The footer: the printing date (the firm's default, the dossier following the firm) and the
+    // page among the report's pages; the closing rule whole on its row.
+    EXPECT_TRUE(texte.contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Page 1 / 1"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QRegularExpression(QStringLiteral("\\n\\s*=+\\s*\\n\\s*=+\\s*\\n")))) << texte.toStdString();
 }
 
 } // namespace

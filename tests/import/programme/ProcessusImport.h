@@ -27,7 +27,12 @@
 
 #include <ostream>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -109,6 +114,24 @@ public:
         QFile fifo(Fifo);
         EXPECT_TRUE(fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) << Fifo.toStdString();
         fifo.close();
+    }
+
+    // Sends Signal to the program.
+    void Signaler(int Signal) { EXPECT_EQ(::kill(static_cast<pid_t>(FProcessus.processId()), Signal), 0); }
+
+    // Lets a program paused on the FIFO go on, as Liberer does, unless it has ended meanwhile (its
+    // reader never comes): false then.
+    bool LibererSiEnCours(const QString& Fifo)
+    {
+        for (;;) {
+            const int sortie = ::open(QFile::encodeName(Fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (sortie >= 0) {
+                ::close(sortie);
+                return true;
+            }
+            EXPECT_EQ(errno, ENXIO) << Fifo.toStdString();
+            if (errno != ENXIO || FProcessus.waitForFinished(20)) return false;
+        }
     }
 
     TExecution Fin()

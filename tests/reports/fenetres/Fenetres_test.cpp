@@ -149,7 +149,7 @@ TEST_F(RapportsFenetresTest, ExportPDFDeLaListeEtTexte)
     EXPECT_TRUE(ChiffrementPDF(pdf, "KQWJ").contains("Supplied password is owner password"));
     // The preview still shows the current report.
     EXPECT_EQ(f.NombrePages(), 2);
-    EXPECT_EQ(f.TexteEtat(), "\"Balance\"\t\n\"401000 Fournisseurs\"\t\n\"Page - 1\"\t\n\"Balance\"\t\n\"512000\"\t\n\"Page - 2\"\t\n");
+    EXPECT_EQ(f.TexteEtat(), "\"Balance\"\t\n\"401000 Fournisseurs\"\t\n\"Page 1 / 2\"\t\n\"Balance\"\t\n\"512000\"\t\n\"Page 2 / 2\"\t\n");
 }
 
 // With a page range only the first report prints, on the pages asked; the printer writes a PDF.
@@ -264,6 +264,28 @@ TEST_F(RapportsFenetresTest, ChoixImpressionVerifications)
             ASSERT_EQ(Repondeur.Messages().size(), avant + 1) << c.nom;
             EXPECT_EQ(Repondeur.Messages().last().Texte, QString::fromUtf8(c.avertissement)) << c.nom;
         }
+    }
+}
+
+// The document's name typed follows into the PDF's path: a name with a folder gives its folder, a
+// name with ".pdf" does not get it twice.
+TEST_F(RapportsFenetresTest, NomDuDocumentSaisiDonneLeCheminDuPDF)
+{
+    QPrinter imprimante;
+    const struct {
+        QString saisi;
+        QString attendu;
+    } cas[] = {
+        {QStringLiteral("rapport"), Dossier.filePath("rapport.pdf")},
+        {QStringLiteral("rapport.PDF"), Dossier.filePath("rapport.pdf")},
+        {QStringLiteral("/tmp/rapport.pdf"), QStringLiteral("/tmp/rapport.pdf")},
+    };
+    for (const auto& c : cas) {
+        TFormChoixImpression f(imprimante);
+        f.EditCheminNomPDF->setText(Dossier.filePath("etat.pdf"));
+        f.EditNomDoc->setText(c.saisi);
+        emit f.EditNomDoc->textEdited(c.saisi);
+        EXPECT_EQ(f.CheminNomDuPDF(), c.attendu) << c.saisi.toStdString();
     }
 }
 

@@ -4,7 +4,9 @@
 #include "Fenetres.h"
 #include "OutilsPDF.h"
 
+#include "E_QRTexte.h"
 #include "F_ChoixImpression.h"
+#include "F_PrevisuGen.h"
 #include "U_EditionDossier.h"
 #include "U_ExportPDF.h"
 #include "U_FicheBDDEdition.h"
@@ -371,6 +373,13 @@ TEST_F(FicheBDDEditionTest, ApercuNommeClasseEtEnvoieLeDocument)
     prev->close();
 }
 
+// A text report whose preview's preparation the test calls.
+class TTexteEssai : public TQRTexteGestion {
+public:
+    using TQRTexteGestion::PreparerApercu;
+    using TQRTexteGestion::TQRTexteGestion;
+};
+
 TEST_F(FicheBDDEditionTest, ClassementGedSelonDossierProgrammeEtDroit)
 {
     const struct {
@@ -398,6 +407,13 @@ TEST_F(FicheBDDEditionTest, ClassementGedSelonDossierProgrammeEtDroit)
         EXPECT_EQ(prev->FormChoixImpression()->CheckBoxGed->isEnabled(), k.gedOfferte)
             << k.ouvert << k.ged << k.droit << k.classable;
         prev->close();
+        // A text report's preview (an import's report list) on the same terms: a firm without a
+        // document store is not offered a filing that would do nothing.
+        TTexteEssai texte(Contexte);
+        TFormPrevisuGen apercuTexte(Contexte);
+        texte.PreparerApercu(apercuTexte);
+        EXPECT_EQ(apercuTexte.FormChoixImpression()->CheckBoxGed->isEnabled(), k.gedOfferte)
+            << "texte " << k.ouvert << k.ged << k.droit << k.classable;
     }
 }
 

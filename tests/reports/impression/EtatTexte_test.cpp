@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -51,7 +53,8 @@ TEST(EtatTexte, TitreLignesPiedDePageEtSautsDePage)
         EXPECT_EQ(PagesPDF(f), k.pages);
         const QString texte = TextePDF(f);
         EXPECT_TRUE(texte.contains(QStringLiteral("Liste des erreurs"))) << qPrintable(texte);
-        EXPECT_TRUE(texte.contains(QStringLiteral("Page - %1").arg(k.pages))) << qPrintable(texte);
+        // Each page says its number among the report's pages.
+        EXPECT_TRUE(texte.contains(QStringLiteral("Page %1 / %1").arg(k.pages))) << qPrintable(texte);
         EXPECT_FALSE(texte.contains(QStringLiteral("#SDP")));
         for (const QString& l : k.lignes) {
             if (l.trimmed() != u"#SDP") {
@@ -59,6 +62,22 @@ TEST(EtatTexte, TitreLignesPiedDePageEtSautsDePage)
             }
         }
     }
+}
+
+// A rule as wide as a report line ("=====" under the last dossier) is cut to the page's width,
+// never wrapped onto a second row; a text of the same length still wraps.
+TEST(EtatTexte, UnFiletResteSurUneLigne)
+{
+    TDonneesEtatTexte donnees;
+    donnees.Gestion = true;
+    donnees.Lignes = {QString(100, u'='), QString(100, u'-'), QStringLiteral("mot ").repeated(25)};
+    const TEtatBandes etat = EtatTexte(donnees);
+    QImage image(800, 200, QImage::Format_RGB32);
+    QPainter p(&image);
+    const int ligne = MmEnPixels(5, image.logicalDpiY());
+    EXPECT_EQ(etat.Details[0].Hauteur(p, 300, image.logicalDpiY()), ligne);
+    EXPECT_EQ(etat.Details[1].Hauteur(p, 300, image.logicalDpiY()), ligne);
+    EXPECT_GT(etat.Details[2].Hauteur(p, 300, image.logicalDpiY()), ligne);
 }
 
 TEST(EtatTexte, FormeGereeCabinetEtDossier)
@@ -81,7 +100,7 @@ TEST(EtatTexte, FormeGereeCabinetEtDossier)
     const QString f = d.filePath(QStringLiteral("g.pdf"));
     ExporterEtatPDF(c, EtatTexte(donnees), f);
     const QString texte = TextePDF(f);
-    for (const char* attendu : {"Contrôles", "CAB01DOS7 - Boulangerie Martin", "Cabinet Durand", "Ecriture refusée", "Page - 1"})
+    for (const char* attendu : {"Contrôles", "CAB01DOS7 - Boulangerie Martin", "Cabinet Durand", "Ecriture refusée", "Page 1 / 1"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << qPrintable(texte);
     EXPECT_FALSE(texte.contains(QStringLiteral("/20")));  // no printing date
 
@@ -176,7 +195,7 @@ TEST(TexteExport, PagesDeLApercu)
     QFile fichier(f);
     fichier.open(QIODevice::ReadOnly);
     EXPECT_EQ(QString::fromUtf8(fichier.readAll()),
-              QStringLiteral("\"Titre\";\n\"un deux\";\n\"Page - 1\";\n\"Titre\";\n\"trois\";\n\"Page - 2\";\n"));
+              QStringLiteral("\"Titre\";\n\"un deux\";\n\"Page 1 / 2\";\n\"Titre\";\n\"trois\";\n\"Page 2 / 2\";\n"));
     EXPECT_THROW(ExporterTextePages(pages, d.filePath(QStringLiteral("absent/x.csv"))), EInOutError);
 }
 

@@ -12,6 +12,7 @@
 #include "U_EditionDossierEnvironnement.h"
 #include "U_ImpressionTextes.h"
 #include "U_PlansGed.h"
+#include "U_UtilsGestion_Parametrage.h"
 #include "mdBUTTONS.h"
 
 #include <QCheckBox>
@@ -31,6 +32,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         AutoriserFonction("TGED");
         AffecterProgrammeGed(ProgrammeGedDocvane);
+        // The workstation's environment names the document store, as the filing is offered then only.
+        FProgrammeGedAvant = ParametrageCommun().ProgrammeGed;
+        ParametrageCommun().ProgrammeGed = ProgrammeGedDocvane;
         InstallerEditionDossierEnvironnement();
         InstallerArchivageGedEditions();
         Contexte = std::make_unique<TContexteImpression>();
@@ -41,8 +45,10 @@ protected:
         DesinstallerImpressionTextes();
         DefinirArchivageGedEdition(nullptr);
         DefinirEditionDossier(nullptr);
+        ParametrageCommun().ProgrammeGed = FProgrammeGedAvant;
         DossierGed<ContexteJet>::TearDown();
     }
+    decltype(TParametrageCommun::ProgrammeGed) FProgrammeGedAvant{};
 
     // Made once the application exists (its printer needs it).
     std::unique_ptr<TContexteImpression> Contexte;

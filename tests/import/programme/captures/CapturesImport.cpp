@@ -5,6 +5,7 @@
 // folder given as first argument (scripts/screenshots).
 #include <ChoixInterface.h>
 #include <F_IntErreurs.h>
+#include <F_PrevisuGen.h>
 #include <F_ParamIntAna.h>
 #include <F_ZUBImportMultiDossier.h>
 #include <InterfaceQt.h>
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <utility>
@@ -74,6 +76,22 @@ void QuandModalEcran(const QString& Dossier, const QString& Nom)
     });
 }
 
+// Once the preview the next call opens is up, its "Imprimer": the print choice is pictured and
+// closed, then the preview.
+void QuandApercuImprimer(const QString& Dossier, const QString& Nom)
+{
+    QTimer::singleShot(20, [Dossier, Nom] {
+        auto* apercu = qobject_cast<TFormPrevisuGen*>(QApplication::activeModalWidget());
+        if (!apercu) return QuandApercuImprimer(Dossier, Nom);
+        QTimer::singleShot(0, apercu, [apercu, Dossier, Nom] {
+            // Registered now, it fires once the choice is up, in its own loop.
+            QuandModal(Dossier, Nom);
+            apercu->ToolButtonImprimer->click();
+            apercu->ToolButtonFermer->click();
+        });
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,12 +132,21 @@ int main(int argc, char** argv)
               QStringLiteral("*** Le dossier \"DURAND\" du cabinet \"1\" n'existe pas ! ***"), tirets,
               QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
               QStringLiteral("ligne 4: La date \"310226\" n'existe pas"),
-              QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Impossible d'ouvrir le dossier ! ***")})
+              QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Impossible d'ouvrir le dossier ! ***"),
+              QString(100, u'='),
+              QStringLiteral("*** Fin du traitement : 1 dossier(s) intégré(s), 1 laissé(s) pour une reprise, 1 refusé(s) ; 8 "
+                             "ligne(s) importée(s), 2 refusée(s), 6 en attente de reprise ; fichier d'entrées conservé sous son "
+                             "nom ; lancé le 16/12/2026 à 09:12:41 ; durée 00:00:03 ***")})
             FormIntErreurs->ListBoxErreurs->addItem(ligne);
-        FormIntErreurs->resize(760, 390);
+        // As the list opens: as wide as its closing line, within the screen.
+        FormIntErreurs->AjusterLargeur();
         Enregistrer(FormIntErreurs, dossier, QStringLiteral("liste-erreurs-integration"));
         // "&Imprimer..." opens the preview of the list.
         QuandModal(dossier, QStringLiteral("apercu-liste-erreurs-integration"));
+        FormIntErreurs->BitBtnImprimer->click();
+        // Its "Imprimer" opens the print choice: no dossier of a firm with a document store is open,
+        // so filing is not offered.
+        QuandApercuImprimer(dossier, QStringLiteral("choix-impression-sans-ged"));
         FormIntErreurs->BitBtnImprimer->click();
         FormIntErreurs->hide();
 
@@ -159,6 +186,17 @@ int main(int argc, char** argv)
             Sender->SetTexte(QStringLiteral("Ligne 12 300 sur 25 000"));
             if (auto* fenetre = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 Enregistrer(fenetre, dossier, QStringLiteral("attente-import-dossier"));
+            // The dossier's documents synchronised at its opening: their wait shows in the same
+            // window (the whole screen pictured: no second window over it).
+            TAttente synchro(QStringLiteral("AttenteSynchroDocuments"));
+            synchro.SurTraitement = [&dossier](TAttente* Interne) {
+                Interne->SetTexte(QStringLiteral("Synchronisation des documents..."));
+                QApplication::processEvents();
+                const QString chemin = QDir(dossier).filePath(QStringLiteral("attente-import-imbriquee.png"));
+                if (!QApplication::primaryScreen()->grabWindow(0).save(chemin)) std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
+                std::printf("%s\n", qPrintable(chemin));
+            };
+            synchro.Executer();
         };
         attente.Executer();
     }

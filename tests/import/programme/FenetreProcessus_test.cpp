@@ -1,0 +1,76 @@
+// The program run with its windows on a virtual display, a user played inside it
+// (impression/ImportImpression.cpp): what its exit code and its first start tell.
+#include "CheminsConstruits.h"
+#include "ProcessusImport.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+// The windowed program under xvfb-run with Arguments, the user's variables Autre.
+TExecution LancerEnFenetre(const TCabinetProcessus& Cabinet, const QStringList& Arguments, QProcessEnvironment Autre)
+{
+    Autre.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return Cabinet.Lancer(QStringLiteral("xvfb-run"),
+                          QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                      CheminConstruit("MELIX_IMPORT_IMPRESSION")}
+                              + Arguments,
+                          Autre);
+}
+
+// A file chosen in the window whose dossier fails ends the program, once its window is closed,
+// with the unattended run's code: 2, the dossier waiting for its rerun; a file whose dossiers are
+// all integrated, 0.
+TEST(FenetreProcessus, LeCodeDeSortieEstCeluiDeLExecutionLancee)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
+    const QStringList arguments = cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    struct TCas {
+        const char* Nom;
+        int Premiere;
+        int Code;
+    };
+    for (const TCas& c : {TCas{"tout intégré", 1, 0}, TCas{"MARTIN illisible", 3, 2}}) {
+        SCOPED_TRACE(c.Nom);
+        if (c.Code != 0) EcrireFichier(cabinet.Chemin(QStringLiteral("cabinet/Donnees/1MARTIN/D_COMPTA.MDB")), "illisible");
+        EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, c.Premiere, c.Premiere + 1));
+        QProcessEnvironment utilisateur;
+        utilisateur.insert(QStringLiteral("MELIX_FICHIER_SAISI"), entrees);
+        const TExecution execution = LancerEnFenetre(cabinet, arguments, utilisateur);
+        EXPECT_FALSE(execution.Tue);
+        EXPECT_EQ(execution.Code, c.Code) << execution.Erreurs.toStdString();
+        EXPECT_EQ(QFile::exists(entrees), c.Code != 0);
+    }
+}
+
+// The very first start, no environment on the workstation: a wrong programs folder typed in
+// "Gestion des environnements" has its error shown, then the dialog offered again; the right
+// folders open the firm and the window, closed without a run, ends the program with 0.
+TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    QStringList arguments = cabinet.Parametres;
+    arguments.removeIf([](const QString& a) { return a.startsWith(QStringLiteral("/FICHIERCONFIG=")); });
+    arguments << QStringLiteral("/UTIL=ADMIN") << QStringLiteral("/MDPC=admin");
+    ASSERT_TRUE(QDir(cabinet.Chemin(QStringLiteral("registre"))).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("registre"))));
+    ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("xdg"))));
+    QProcessEnvironment utilisateur;
+    utilisateur.insert(QStringLiteral("XDG_DATA_HOME"), cabinet.Chemin(QStringLiteral("xdg")));
+    utilisateur.insert(QStringLiteral("MELIX_ENVIRONNEMENT_CABINET"), cabinet.Chemin(QStringLiteral("cabinet")));
+    utilisateur.insert(QStringLiteral("MELIX_PROGRAMMES_ERRONES"), cabinet.Chemin(QStringLiteral("cabinet/Donnees")));
+    const TExecution execution = LancerEnFenetre(cabinet, arguments, utilisateur);
+    EXPECT_FALSE(execution.Tue);
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("message : Erreur lors de la connexion de l'application à la base de "
+                                                          "données temporaire.")))
+        << execution.Erreurs.toStdString();
+    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("La gestion des environnements va s'afficher pour corriger les "
+                                                          "répertoires, puis l'ouverture sera tentée de nouveau.")))
+        << execution.Erreurs.toStdString();
+}
+
+} // namespace
