@@ -161,6 +161,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     TDecoupageMultiDossier decoupage(FReprise->Repertoire(), codeCabinet);
     decoupage.Rapporter = [this](const QString& Ligne) { FRapport.Ajouter(Ligne); };
     decoupage.Attente = Attente;
+    decoupage.DefinirCodesDossiers(CodesDossiersCabinet());
     {
         const TMesurePhase mesure(Chrono, TPhaseImport::Decoupage);
         try {
@@ -345,14 +346,28 @@ void TImportMultiDossier::FermerDossierImporte()
     FVerrou.reset();
 }
 
+QStringList TImportMultiDossier::CodesDossiersCabinet()
+{
+    auto requete = ZUBBdd::CreerRequete(
+        QStringLiteral("DB_C_COMMUN"),
+        QStringLiteral("SELECT DOS_CODE FROM DOSSIER WHERE CAB_CODE = %1").arg(ZUBValSQLJet::Texte(CodeCabinet())), true);
+    QStringList codes;
+    for (requete->First(); !requete->Eof(); requete->Next()) codes << requete->Fields(0).AsString();
+    return codes;
+}
+
+// The splitter gave the dossier's stored spelling to every code that differs from it only in
+// letter case: any other difference is another code. The server's comparison would also take a
+// code with trailing blanks ("D1 ") or without its accents for the stored one, which the dossier's
+// opening would then not find: such a code is a dossier the firm does not have, on every storage.
 bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
 {
     auto requete = ZUBBdd::CreerRequete(
         QStringLiteral("DB_C_COMMUN"),
-        QStringLiteral("SELECT DOS_MDP FROM DOSSIER WHERE (CAB_CODE = %1) AND (DOS_CODE = %2)")
+        QStringLiteral("SELECT DOS_CODE, DOS_MDP FROM DOSSIER WHERE (CAB_CODE = %1) AND (DOS_CODE = %2)")
             .arg(ZUBValSQLJet::Texte(CodeCabinet()), ZUBValSQLJet::Texte(CodeDossier)),
         true);
-    if (requete->IsEmpty()) {
+    if (requete->IsEmpty() || requete->FieldByName(QStringLiteral("DOS_CODE")).AsString() != CodeDossier) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" du cabinet \"%2\" n'existe pas ! ***").arg(CodeDossier, CodeCabinet()));
         return false;

@@ -140,6 +140,7 @@ private:
     void VerifierAvantDossiers(const QString& FichierEntrees, const TStringList& ListeIN);
     bool InchangeDepuisLaLecture(const QString& FichierEntrees);
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
+    static QStringList CodesDossiersCabinet();
     bool DossierImportable(const QString& CodeDossier);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);
     bool Annulee() const;

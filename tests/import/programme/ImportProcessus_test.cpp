@@ -413,6 +413,78 @@ TEST(ImportProcessus, UnFichierDUnAutreRunNEstNiImporteNiSupprime)
     EXPECT_EQ(LignesEcritures(*dupont).size(), 2);
 }
 
+// The number of entry lines of a dossier.
+int NombreLignesDossier(const TCabinetProcessus& Cabinet, const QString& Dossier)
+{
+    return Lignes(*Cabinet.BaseDossier(Dossier), QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")).value(0).toInt();
+}
+
+// A file that spells the codes of two dossiers only in other letter cases than the firm stores
+// them imports both, under the stored spelling, on files and on MariaDB.
+void ImporterCodesEnAutreCasse(bool SurMariaDB)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, SurMariaDB);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({QStringLiteral("dupont"), QStringLiteral("Martin")}, 1, 2));
+    const TExecution execution = cabinet.Importer(entrees);
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 0) << log.join(u'\n').toStdString() << execution.Erreurs.toStdString();
+    for (const QString& dossier : {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}) {
+        EXPECT_EQ(NombreLignesDossier(cabinet, dossier), 6) << dossier.toStdString();
+        VerifierCoherence(*cabinet.BaseDossier(dossier), dossier);
+        EXPECT_TRUE(log.contains(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(dossier)))
+            << log.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
+    EXPECT_EQ(FichiersTemp(cabinet), QStringList());
+}
+
+TEST(ImportProcessus, DesCodesEnAutreCasseOuvrentLeursDossiersSurFichiers)
+{
+    ImporterCodesEnAutreCasse(false);
+}
+
+TEST(ImportProcessus, DesCodesEnAutreCasseOuvrentLeursDossiersSurMariaDB)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    ImporterCodesEnAutreCasse(true);
+}
+
+// A code with a trailing blank, as a spreadsheet cell may keep it, is another code than the
+// dossier's: on files and on MariaDB alike, its lines are those of a dossier the firm does not
+// have, and the other dossiers are integrated.
+void ImporterCodeAvecBlancFinal(bool SurMariaDB)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, SurMariaDB);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT "), QStringLiteral("MARTIN")}, 1, 1));
+    const TExecution execution = cabinet.Importer(entrees);
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 2) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^\\*\\*\\* Le dossier \"DUPONT \" du cabinet \"[^\"]+\" n'existe pas ! "
+                                                           "\\*\\*\\*$"))).size(), 1)
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Lignes du fichier entrees.txt non importées : 1 à 3"))) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.last().contains(QStringLiteral("1 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 1 refusé(s)")))
+        << log.last().toStdString();
+    EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("DUPONT")), 0);
+    EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("MARTIN")), 3);
+    // Refused for good: the file is set aside, no run waits.
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
+    EXPECT_TRUE(QDir(cabinet.Temp()).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs).isEmpty());
+}
+
+TEST(ImportProcessus, UnCodeAvecBlancFinalEstUnDossierAbsentSurFichiers)
+{
+    ImporterCodeAvecBlancFinal(false);
+}
+
+TEST(ImportProcessus, UnCodeAvecBlancFinalEstUnDossierAbsentSurMariaDB)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    ImporterCodeAvecBlancFinal(true);
+}
+
 TEST(ImportProcessus, MauvaisMotDePasseDonneUn)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
