@@ -271,8 +271,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     if (!ZUBFichier::Existe(CheminWindows::VersLocal(Fichier))) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" n'existe pas !").arg(Fichier));
-        FNonIntegres << CodeDossier;
-        FAReprendre << CodeDossier;
+        LaisserDossier(CodeDossier);
         return;
     }
     FermerDossierImporte();
@@ -287,8 +286,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         // The lock cannot be taken at all: its own reason, not another program's import.
         Tirets();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : %2 ***").arg(CodeDossier, e.Message()));
-        FNonIntegres << CodeDossier;
-        FAReprendre << CodeDossier;
+        LaisserDossier(CodeDossier);
         return;
     }
     if (!FVerrou) {
@@ -297,8 +295,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
                                         "programme ***")
                              .arg(CodeDossier));
         RapporterLignesNonImportees(Origine);
-        FNonIntegres << CodeDossier;
-        FAReprendre << CodeDossier;
+        LaisserDossier(CodeDossier);
         return;
     }
     try {
@@ -326,8 +323,16 @@ void TImportMultiDossier::LaisserPourReprise(const QString& CodeDossier, const T
                                     "prochaine exécution de ce fichier. ***")
                          .arg(CodeDossier));
     RapporterLignesNonImportees(Origine);
+    LaisserDossier(CodeDossier);
+}
+
+// Not integrated, left for the rerun of the same file; the record keeps it, so that no other file
+// imports it meanwhile.
+void TImportMultiDossier::LaisserDossier(const QString& CodeDossier)
+{
     FNonIntegres << CodeDossier;
     FAReprendre << CodeDossier;
+    FReprise->LaisserDossier(CodeDossier);
 }
 
 // The user's lines a dossier left aside holds, so that the user finds them in the file.
@@ -415,8 +420,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
         return;
     }
     FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré ***").arg(CodeDossier));
-    FNonIntegres << CodeDossier;
-    FAReprendre << CodeDossier;
+    LaisserDossier(CodeDossier);
 }
 
 // Removes what run Numero wrote above the open dossier's marks and rebuilds its balance from what
@@ -450,8 +454,7 @@ QString TImportMultiDossier::RetirerApresEchec(const QString& CodeDossier)
 
 void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message)
 {
-    FNonIntegres << CodeDossier;
-    FAReprendre << CodeDossier;
+    LaisserDossier(CodeDossier);
     const QString local = CheminWindows::VersLocal(Fichier);
     const QString conserve = ChangerExtension(local, QStringLiteral(".ERR"));
     if (QFile::exists(local)) {

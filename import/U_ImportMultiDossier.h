@@ -145,6 +145,7 @@ private:
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);
     bool Annulee() const;
     void LaisserPourReprise(const QString& CodeDossier, const TOrigineLignes& Origine);
+    void LaisserDossier(const QString& CodeDossier);
     void Conclure();
     void ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     TRetraitDossier RetirerEcritsInterrompus(const TReperesDossier& Reperes, qint32 Numero);

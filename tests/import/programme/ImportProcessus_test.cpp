@@ -6,6 +6,7 @@
 
 #include "U_DecoupageMultiDossier.h"
 #include "U_LancementImport.h"
+#include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBValSQL.h"
 
 #include <QDirIterator>
@@ -483,6 +484,59 @@ TEST(ImportProcessus, UnCodeAvecBlancFinalEstUnDossierAbsentSurMariaDB)
 {
     if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
     ImporterCodeAvecBlancFinal(true);
+}
+
+// A run that left its only dossier for the rerun before writing into it (the dossier locked by
+// another run, or its base unreadable): an edited copy of the file under a new name is refused
+// with the stopped run's guard, and the rerun of the first file then imports each line once.
+TEST(ImportProcessus, UnDossierLaissePuisUneCopieModifieeSousUnAutreNomEstRefusee)
+{
+    enum class TCause { Verrou, BaseIllisible };
+    for (const TCause cause : {TCause::Verrou, TCause::BaseIllisible}) {
+        SCOPED_TRACE(cause == TCause::Verrou ? "verrou" : "base illisible");
+        TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
+        const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+        EcrireFichier(entrees, EntreesDossiers({QStringLiteral("MARTIN")}, 1, 1));
+        const QString base = cabinet.Chemin(QStringLiteral("cabinet/Donnees/1MARTIN/D_COMPTA.MDB"));
+        const QString copieBase = cabinet.Chemin(QStringLiteral("D_COMPTA.MDB"));
+        ZUBBddJetFichiers::TVerrou verrou;
+        if (cause == TCause::Verrou) {
+            ASSERT_TRUE(verrou.PrendreFichierVerrou(cabinet.Chemin(QStringLiteral("cabinet/Commun/IMPORT_1_MARTIN.LCK"))));
+        } else {
+            ASSERT_TRUE(QFile::copy(base, copieBase));
+            EcrireFichier(base, "illisible");
+        }
+        QProcessEnvironment sansAttente;
+        sansAttente.insert(QStringLiteral("MELIX_ATTENTE_VERROU_DOSSIER"), QStringLiteral("0"));
+        const TExecution laissee = cabinet.ImporterAvec(entrees, sansAttente);
+        EXPECT_EQ(laissee.Code, 2) << cabinet.LignesLog().join(u'\n').toStdString();
+        ASSERT_TRUE(QFile::exists(entrees));
+        // The cause gone, the dossier could be imported by any file.
+        verrou.Liberer();
+        if (cause == TCause::BaseIllisible) {
+            ASSERT_TRUE(QFile::remove(base));
+            ASSERT_TRUE(QFile::copy(copieBase, base));
+        }
+
+        const QString copie = cabinet.Chemin(QStringLiteral("entrees-corrigees.txt"));
+        EcrireFichier(copie, EntreesDossiers({QStringLiteral("MARTIN")}, 1, 1) + "\r\n");
+        QFile::remove(cabinet.Log());
+        const TExecution refusee = cabinet.ImporterAvec(copie, sansAttente);
+        const QString rapport = cabinet.LignesLog().join(u'\n');
+        EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
+        EXPECT_TRUE(rapport.contains(QStringLiteral("Le fichier contient des dossiers qu'une exécution interrompue de l'import "
+                                                    "d'un autre fichier a intégrés, commencés ou laissés pour une reprise "
+                                                    "(\"MARTIN\")")))
+            << rapport.toStdString();
+        EXPECT_TRUE(rapport.contains(QStringLiteral("Dossiers laissés pour une reprise : \"MARTIN\"."))) << rapport.toStdString();
+        EXPECT_TRUE(QFile::exists(copie));
+        EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("MARTIN")), 0);
+        QFile::remove(cabinet.Log());
+        const TExecution reprise = cabinet.Importer(entrees);
+        EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+        EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("MARTIN")), 3);
+        VerifierCoherence(*cabinet.BaseDossier(QStringLiteral("MARTIN")), QStringLiteral("MARTIN"));
+    }
 }
 
 TEST(ImportProcessus, MauvaisMotDePasseDonneUn)
