@@ -232,6 +232,19 @@ QString TDecoupageMultiDossier::NomFichierDossier(const QString& CodeDossier) co
     return CheminWindows::Joindre(FRepTemporaire, FCodeCabinet + CodeDossier + QStringLiteral("IN"));
 }
 
+void TDecoupageMultiDossier::DefinirCodesDossiers(const QStringList& Codes)
+{
+    FCodesEnregistres.clear();
+    for (const QString& code : Codes) FCodesEnregistres.insert(code.toCaseFolded(), code);
+}
+
+QString TDecoupageMultiDossier::CodeEnregistre(const QString& CodeDossier) const
+{
+    if (FCodesEnregistres.isEmpty())
+        return CodeDossier;
+    return FCodesEnregistres.value(CodeDossier.toCaseFolded(), CodeDossier);
+}
+
 void TDecoupageMultiDossier::Executer(const QString& Fichier)
 {
     FSLEcriture.Vider();
@@ -375,22 +388,24 @@ void TDecoupageMultiDossier::EcrireGroupe(const QString& CodeDossier)
     FSLEcriture.Vider();
 }
 
-void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe, const QString& CodeDossier)
+void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe, const QString& CodeLu)
 {
-    const QString nom = NomFichierDossier(CodeDossier);
+    // The stored spelling, when the firm has the dossier.
+    const QString code = CodeEnregistre(CodeLu);
+    const QString nom = NomFichierDossier(code);
     // Files are looked up without regard to case: codes that differ only in case ("D1", "d1") name
     // one file, which this run appends to and lists once. The file is made at the first block, so
     // that the second code finds it.
-    auto connu = FChemins.constFind(CodeDossier);
+    auto connu = FChemins.constFind(code);
     if (connu == FChemins.cend())
-        connu = FChemins.insert(CodeDossier, CheminLocal(CodeDossier, nom));
+        connu = FChemins.insert(code, CheminLocal(code, nom));
     const QString chemin = *connu;
     if (!FFichiersIN.contains(chemin)) {
         QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
         if (QFile::exists(chemin)
             && ZubMessageDlg::Afficher(
                    QStringLiteral("ATTENTION un fichier d'importation pour le dossier \"%1\" est déjà "
-                                  "présent dans les temporaires, voulez-vous le supprimer ?").arg(CodeDossier),
+                                  "présent dans les temporaires, voulez-vous le supprimer ?").arg(code),
                    mtWarning, mbYesNo) != mrYes)
             mode = QIODevice::WriteOnly | QIODevice::Append;
         QFile sortie(chemin);
@@ -402,7 +417,7 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
         const QString nomFichier = QFileInfo(chemin).fileName();
         if (const QString cle = nomFichier.toCaseFolded(); !FNomsPresents.contains(cle))
             FNomsPresents.insert(cle, nomFichier);
-        FSLListeIN.Add(nom + u';' + CodeDossier);
+        FSLListeIN.Add(nom + u';' + code);
         FNomsListes.insert(chemin, nom);
     }
     // The lines of every spelling of the code are told under the name the file is listed by.

@@ -31,6 +31,12 @@ public:
     // The wait window running the treatment, when there is one.
     TAttente* Attente = nullptr;
 
+    // The firm's dossier codes as its commons store them. A line's code that differs from one of
+    // them only in letter case ("dupont" for "DUPONT") writes and lists its dossier's file under
+    // the stored spelling, the one the dossier is opened and locked by (its folder on files is
+    // named after it, and file names keep their case). Any other code is kept as written.
+    void DefinirCodesDossiers(const QStringList& Codes);
+
     // Reads, cleans and groups the entries file and writes the interface
     // files. A bad line stops the run with EConvertError naming it (a line
     // without ";" or tab, or whose values are all quoted, with what to do),
@@ -77,6 +83,7 @@ public:
     int LibellesModifies(const QString& CodeDossier) const { return FLibellesModifies.value(CodeDossier.toCaseFolded()); }
 
 private:
+    QString CodeEnregistre(const QString& CodeDossier) const;
     void Lire(const QString& Fichier);
     void EcrireGroupe(const QString& CodeDossier);
     void SupprimerFichiersEcrits();
@@ -98,6 +105,7 @@ private:
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
     QHash<QString, QVector<int>> FLignesSource;
     QHash<QString, int> FLibellesModifies; // by the dossier code case-folded
+    QHash<QString, QString> FCodesEnregistres; // the stored codes by their case-folded form
     // The blocks of all files in the order they came; its memory is kept from one writing to
     // the next, so that the bytes of a run are not copied again as buffers grow.
     QByteArray FEnAttente;

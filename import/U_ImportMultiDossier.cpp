@@ -166,6 +166,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     TDecoupageMultiDossier decoupage(FReprise->Repertoire(), codeCabinet);
     decoupage.Rapporter = [this](const QString& Ligne) { FRapport.Ajouter(Ligne); };
     decoupage.Attente = Attente;
+    decoupage.DefinirCodesDossiers(CodesDossiersCabinet());
     {
         const TMesurePhase mesure(Chrono, TPhaseImport::Decoupage);
         try {
@@ -275,8 +276,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     if (!ZUBFichier::Existe(CheminWindows::VersLocal(Fichier))) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" n'existe pas !").arg(Fichier));
-        FNonIntegres << CodeDossier;
-        FAReprendre << CodeDossier;
+        LaisserDossier(CodeDossier);
         return;
     }
     FermerDossierImporte();
@@ -291,8 +291,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         // The lock cannot be taken at all: its own reason, not another program's import.
         Tirets();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : %2 ***").arg(CodeDossier, e.Message()));
-        FNonIntegres << CodeDossier;
-        FAReprendre << CodeDossier;
+        LaisserDossier(CodeDossier);
         return;
     }
     if (!FVerrou) {
@@ -301,8 +300,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
                                         "programme ***")
                              .arg(CodeDossier));
         RapporterLignesNonImportees(Origine);
-        FNonIntegres << CodeDossier;
-        FAReprendre << CodeDossier;
+        LaisserDossier(CodeDossier);
         return;
     }
     try {
@@ -330,8 +328,16 @@ void TImportMultiDossier::LaisserPourReprise(const QString& CodeDossier, const T
                                     "prochaine exécution de ce fichier. ***")
                          .arg(CodeDossier));
     RapporterLignesNonImportees(Origine);
+    LaisserDossier(CodeDossier);
+}
+
+// Not integrated, left for the rerun of the same file; the record keeps it, so that no other file
+// imports it meanwhile.
+void TImportMultiDossier::LaisserDossier(const QString& CodeDossier)
+{
     FNonIntegres << CodeDossier;
     FAReprendre << CodeDossier;
+    FReprise->LaisserDossier(CodeDossier);
 }
 
 // The user's lines a dossier left aside holds, so that the user finds them in the file.
@@ -350,14 +356,28 @@ void TImportMultiDossier::FermerDossierImporte()
     FVerrou.reset();
 }
 
+QStringList TImportMultiDossier::CodesDossiersCabinet()
+{
+    auto requete = ZUBBdd::CreerRequete(
+        QStringLiteral("DB_C_COMMUN"),
+        QStringLiteral("SELECT DOS_CODE FROM DOSSIER WHERE CAB_CODE = %1").arg(ZUBValSQLJet::Texte(CodeCabinet())), true);
+    QStringList codes;
+    for (requete->First(); !requete->Eof(); requete->Next()) codes << requete->Fields(0).AsString();
+    return codes;
+}
+
+// The splitter gave the dossier's stored spelling to every code that differs from it only in
+// letter case: any other difference is another code. The server's comparison would also take a
+// code with trailing blanks ("D1 ") or without its accents for the stored one, which the dossier's
+// opening would then not find: such a code is a dossier the firm does not have, on every storage.
 bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
 {
     auto requete = ZUBBdd::CreerRequete(
         QStringLiteral("DB_C_COMMUN"),
-        QStringLiteral("SELECT DOS_MDP FROM DOSSIER WHERE (CAB_CODE = %1) AND (DOS_CODE = %2)")
+        QStringLiteral("SELECT DOS_CODE, DOS_MDP FROM DOSSIER WHERE (CAB_CODE = %1) AND (DOS_CODE = %2)")
             .arg(ZUBValSQLJet::Texte(CodeCabinet()), ZUBValSQLJet::Texte(CodeDossier)),
         true);
-    if (requete->IsEmpty()) {
+    if (requete->IsEmpty() || requete->FieldByName(QStringLiteral("DOS_CODE")).AsString() != CodeDossier) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" du cabinet \"%2\" n'existe pas ! ***").arg(CodeDossier, CodeCabinet()));
         return false;
@@ -405,8 +425,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
         return;
     }
     FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré ***").arg(CodeDossier));
-    FNonIntegres << CodeDossier;
-    FAReprendre << CodeDossier;
+    LaisserDossier(CodeDossier);
 }
 
 // Removes what run Numero wrote above the open dossier's marks and rebuilds its balance from what
@@ -440,8 +459,7 @@ QString TImportMultiDossier::RetirerApresEchec(const QString& CodeDossier)
 
 void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message)
 {
-    FNonIntegres << CodeDossier;
-    FAReprendre << CodeDossier;
+    LaisserDossier(CodeDossier);
     const QString local = CheminWindows::VersLocal(Fichier);
     const QString conserve = ChangerExtension(local, QStringLiteral(".ERR"));
     if (QFile::exists(local)) {

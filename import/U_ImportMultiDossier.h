@@ -141,10 +141,12 @@ private:
     void VerifierAvantDossiers(const QString& FichierEntrees, const TStringList& ListeIN);
     bool InchangeDepuisLaLecture(const QString& FichierEntrees);
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
+    static QStringList CodesDossiersCabinet();
     bool DossierImportable(const QString& CodeDossier);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);
     bool Annulee() const;
     void LaisserPourReprise(const QString& CodeDossier, const TOrigineLignes& Origine);
+    void LaisserDossier(const QString& CodeDossier);
     void Conclure();
     void ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     TRetraitDossier RetirerEcritsInterrompus(const TReperesDossier& Reperes, qint32 Numero);

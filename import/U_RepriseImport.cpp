@@ -80,6 +80,10 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
             if (!e.Integres.contains(valeur)) e.Integres << valeur;
             e.Commences.removeAll(valeur);
             e.Reperes.remove(valeur);
+            e.Laisses.removeAll(valeur);
+        } else if (cle == u"LAISSE") {
+            if (!e.Integres.contains(valeur) && !e.Commences.contains(valeur) && !e.Laisses.contains(valeur))
+                e.Laisses << valeur;
         } else if (cle == u"DEBUT") {
             const QStringList champs = ligne.split(u';');
             // The first marks of a dossier hold: what a later attempt began from already
@@ -88,6 +92,7 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
             if (reperes && !e.Reperes.contains(champs[1]) && !e.Integres.contains(champs[1])) {
                 e.Reperes.insert(champs[1], *reperes);
                 e.Commences << champs[1];
+                e.Laisses.removeAll(champs[1]);
             }
         }
     }
@@ -95,6 +100,26 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
     if (!e.Debut.isValid()) e.Debut = QFileInfo(chemin).lastModified();
     e.Vivante = VerrouTenu(Repertoire);
     return e;
+}
+
+// The SHA-256 of the opened file's content, in hexadecimal; nothing when a read fails.
+std::optional<QString> EmpreinteLue(QFile& Fichier)
+{
+    const std::optional<QByteArray> empreinte = Sha256Lecture(Fichier);
+    if (!empreinte) return std::nullopt;
+    return QString::fromLatin1(empreinte->toHex());
+}
+
+// Whether the file a stopped run was started with is still there as it was, and is another file
+// than FichierLocal (a byte-identical copy of it under another name).
+bool FichierDOrigineIntact(const TExecutionEnAttente& Execution, const QString& FichierLocal)
+{
+    const QFileInfo origine(CheminWindows::VersLocal(Execution.Fichier));
+    if (!origine.exists() || origine.canonicalFilePath() == QFileInfo(FichierLocal).canonicalFilePath()) return false;
+    QFile fichier(origine.filePath());
+    // A file that cannot be read cannot be run again as it is either.
+    if (!fichier.open(QIODevice::ReadOnly)) return false;
+    return EmpreinteLue(fichier) == Execution.Empreinte;
 }
 
 bool MemeNomDeFichier(const QString& A, const QString& B)
@@ -124,12 +149,14 @@ void AjouterDurablement(const QString& Fichier, const QByteArray& Texte)
 
 QString TExecutionEnAttente::Description() const
 {
+    const QString laisses =
+        Laisses.isEmpty() ? QString() : QStringLiteral(" Dossiers laissés pour une reprise : %1.").arg(Liste(Laisses));
     return QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
-                          "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4. Pour continuer, relancez l'import "
+                          "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4.%5 Pour continuer, relancez l'import "
                           "de ce fichier tel qu'il était, ou abandonnez cette exécution avec le paramètre /ABANDONNER_REPRISE "
                           "(ce qu'elle avait écrit dans le dossier en cours en est retiré, les dossiers intégrés restent tels "
                           "quels), puis importez un fichier ne contenant que les dossiers qui n'ont pas été intégrés.")
-        .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences));
+        .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences), laisses);
 }
 
 bool TExecutionEnAttente::Supprimer() const
@@ -164,10 +191,10 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
     QFile fichier(FichierLocal);
     if (!fichier.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FichierLocal, fichier.errorString()));
-    const std::optional<QByteArray> empreinte = Sha256Lecture(fichier);
+    const std::optional<QString> empreinte = EmpreinteLue(fichier);
     if (!empreinte)
         throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(FichierLocal, fichier.errorString()));
-    return QString::fromLatin1(empreinte->toHex());
+    return *empreinte;
 }
 
 TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees)
@@ -187,7 +214,7 @@ TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& Code
     if (!FVerrou.Pris())
         throw EFichierEnCoursImport(
             QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(FichierEntrees));
-    LireEtat(empreinte);
+    LireEtat(empreinte, FichierEntrees);
     // The interface files of an earlier run are written again from the entries file.
     SupprimerFichiersInterface();
     if (!FReprise) {
@@ -233,12 +260,12 @@ void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) cons
     for (const TExecutionEnAttente& execution : EnAttente(FRepTemporaire, FCodeCabinet)) {
         if (execution.Empreinte == FEmpreinte || execution.Vivante || execution.Termine) continue;
         QStringList communs;
-        for (const QString& dossier : execution.Integres + execution.Commences)
+        for (const QString& dossier : execution.Integres + execution.Commences + execution.Laisses)
             if (Dossiers.contains(dossier, Qt::CaseInsensitive)) communs << u'"' + dossier + u'"';
         if (communs.isEmpty()) continue;
         throw ERepriseEnAttente(QStringLiteral("Le fichier contient des dossiers qu'une exécution interrompue de l'import d'un "
-                                               "autre fichier a intégrés ou commencés (%1) : il n'a pas été importé et aucun "
-                                               "dossier n'a été modifié. ")
+                                               "autre fichier a intégrés, commencés ou laissés pour une reprise (%1) : il n'a "
+                                               "pas été importé et aucun dossier n'a été modifié. ")
                                     .arg(communs.join(QStringLiteral(", ")))
                                 + execution.Description());
     }
@@ -246,11 +273,16 @@ void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) cons
 
 TRepriseImport::~TRepriseImport() = default;
 
-void TRepriseImport::LireEtat(const QString& Empreinte)
+void TRepriseImport::LireEtat(const QString& Empreinte, const QString& FichierEntrees)
 {
     const auto execution = LireExecution(FLocal);
     // A record of another content (a digest that only begins alike) is not this file's.
     if (!execution || execution->Empreinte != Empreinte) return;
+    if (FichierDOrigineIntact(*execution, CheminWindows::VersLocal(FichierEntrees)))
+        throw ERepriseEnAttente(QStringLiteral("Le fichier \"%1\" a le même contenu que le fichier \"%2\" : il n'a pas été "
+                                               "importé et aucun dossier n'a été modifié. ")
+                                    .arg(FichierEntrees, execution->Fichier)
+                                + execution->Description());
     FReprise = true;
     FNumero = execution->Numero;
     FIntegres = QSet<QString>(execution->Integres.cbegin(), execution->Integres.cend());
@@ -289,6 +321,11 @@ void TRepriseImport::FinDossier(const QString& Dossier)
     Ajouter(QStringLiteral("INTEGRE;") + Dossier);
     FReperes.remove(Dossier);
     FIntegres.insert(Dossier);
+}
+
+void TRepriseImport::LaisserDossier(const QString& Dossier)
+{
+    if (!FReperes.contains(Dossier) && !FIntegres.contains(Dossier)) Ajouter(QStringLiteral("LAISSE;") + Dossier);
 }
 
 void TRepriseImport::Achever()

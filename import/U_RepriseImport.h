@@ -14,9 +14,15 @@
 //   DATE;<when the run began>    ISO 8601
 //   DEBUT;<dossier>;<marks>      before the import writes into the dossier
 //   INTEGRE;<dossier>            once the dossier's last commit is done
+//   LAISSE;<dossier>             a dossier left for the rerun before the import wrote into it
+//                                (locked by another run, not opened, the run cancelled)
 //   FIN                          once the entries file is set aside (renamed)
 // A run of a file whose folder holds a record resumes it, under the same number; a folder whose
-// lock is held belongs to a run of the same file still alive, which the new run leaves alone.
+// lock is held belongs to a run of the same file still alive, which the new run leaves alone. A
+// byte-identical copy of the file under another name is refused while the stopped run's own file
+// is still there as it was: resumed and set aside under the copy's name, the stopped run would
+// leave its file looking unfinished, and the run of that file the user is told to make would
+// import everything again.
 // The record and the lock file are removed once the entries file has been set aside. A record
 // that says "FIN" (the run stopped between the renaming and the removal) holds no other file
 // back; its content is still resumed and set aside by its own rerun, as any record's.
@@ -27,8 +33,9 @@
 // dossier is touched; that run is either resumed with the file as it was, or abandoned. A record
 // that never began a dossier holds nothing back and goes. A stopped run also guards its dossiers
 // against every other file: a run whose file holds a dossier a stopped run of another content
-// integrated or was cutting is refused once the file is split, before any dossier (an edited copy
-// saved under a new name would import that run's dossiers a second time).
+// integrated, was cutting or left for its rerun is refused once the file is split, before any
+// dossier (an edited copy saved under a new name would import that run's dossiers a second time,
+// and the stopped run's rerun them a third).
 //
 // Main thread.
 
@@ -64,6 +71,9 @@ struct TExecutionEnAttente {
     // The dossiers begun and not integrated, with their first marks, in the order they were begun.
     QStringList Commences;
     QHash<QString, TReperesDossier> Reperes;
+    // The dossiers left for the rerun before the import wrote into them, neither begun nor
+    // integrated since.
+    QStringList Laisses;
 
     // Whether the run wrote into a dossier (a dossier begun or integrated).
     bool AEcrit() const { return !Integres.isEmpty() || !Commences.isEmpty(); }
@@ -103,12 +113,16 @@ public:
     // The marks of a dossier an earlier run began and did not finish.
     std::optional<TReperesDossier> Reperes(const QString& Dossier) const;
 
-    // Raises ERepriseEnAttente when a stopped run of another content (not alive) integrated or
-    // began one of Dossiers (letter case aside); its message names that run and how to go on.
+    // Raises ERepriseEnAttente when a stopped run of another content (not alive) integrated, began
+    // or left for its rerun one of Dossiers (letter case aside); its message names that run and
+    // how to go on.
     void VerifierDossiersEnAttente(const QStringList& Dossiers) const;
 
     void DebutDossier(const QString& Dossier, const TReperesDossier& Reperes);
     void FinDossier(const QString& Dossier);
+    // The dossier is left for the rerun: recorded when the import never wrote into it (neither
+    // begun nor integrated), so that the run's guard holds it as it holds the one it was cutting.
+    void LaisserDossier(const QString& Dossier);
     // The entries file has just been set aside: written at once, so that a stop before Terminer
     // holds back no other file (the next file of its name is a new one).
     void Achever();
@@ -128,7 +142,7 @@ public:
 private:
     void VerifierAutresExecutions(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees,
                                   const QString& Empreinte);
-    void LireEtat(const QString& Empreinte);
+    void LireEtat(const QString& Empreinte, const QString& FichierEntrees);
     void Ajouter(const QString& Ligne);
     void SupprimerFichiersInterface();
 

@@ -193,7 +193,8 @@ TEST(Arret, UneCopieModifieeSousUnAutreNomAttendQueLExecutionArreteeSoitAbandonn
     const TExecution refusee = cabinet.Importer(copie);
     const QString rapport = cabinet.LignesLog().join(u'\n');
     EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
-    EXPECT_TRUE(rapport.contains(QStringLiteral("qu'une exécution interrompue de l'import d'un autre fichier a intégrés ou commencés")))
+    EXPECT_TRUE(rapport.contains(QStringLiteral("qu'une exécution interrompue de l'import d'un autre fichier a intégrés, commencés ou "
+                                                "laissés pour une reprise")))
         << rapport.toStdString();
     EXPECT_TRUE(rapport.contains(QStringLiteral("Dossiers intégrés : \"%1\". Dossier en cours lors de l'arrêt : \"%2\".").arg(premier, second)))
         << rapport.toStdString();
@@ -259,6 +260,53 @@ TEST(Arret, UnArretDuSystemeEstDitDansLeLogEtLaMemeCommandeTermine)
     EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
     EXPECT_TRUE(DossiersDejaIntegres(cabinet.LignesLog()).contains(premier)) << cabinet.LignesLog().join(u'\n').toStdString();
     VerifierCommeImportPropre(cabinet, propre.Etats);
+}
+
+// A run killed at its first write into its second dossier, then a byte-identical copy of its file
+// under another name, as a file manager's copy or a second export makes it: the copy is refused
+// while the stopped run's file is there as it was (resumed under the copy's name, the stopped run
+// would leave its file looking unfinished), and the run of that file, as the report says, imports
+// every line exactly once.
+TEST(Arret, UneCopieIdentiqueSousUnAutreNomLaisseLaRepriseAuFichierArrete)
+{
+    TCabinetProcessus cabinet(Dossiers);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesArret());
+    {
+        const QString fifo = CreerFifo(cabinet.Chemin(QStringLiteral("pause")));
+        auto tuee = cabinet.Demarrer(entrees,
+                                     AvecArretEcritures({{QStringLiteral("MELIX_PAUSE_ECRITURE"), QStringLiteral("1")},
+                                                         {QStringLiteral("MELIX_PAUSE_BASE"), cabinet.IdentifiantBase(Dossiers[1])},
+                                                         {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}}),
+                                     cabinet.Chemin(QStringLiteral("tuee.log")));
+        ASSERT_TRUE(tuee->AttendrePause()) << tuee->Fin().Erreurs.toStdString();
+        // Killed while paused, when it goes.
+    }
+    ASSERT_TRUE(QFile::exists(entrees));
+    EXPECT_EQ(Lignes(*cabinet.BaseDossier(Dossiers[0]), QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")),
+              QStringList{QStringLiteral("18")});
+
+    const QString copie = cabinet.Chemin(QStringLiteral("Copie de entrees.csv"));
+    ASSERT_TRUE(QFile::copy(entrees, copie));
+    const TExecution refusee = cabinet.Importer(copie);
+    const QString rapport = cabinet.LignesLog().join(u'\n');
+    EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Le fichier \"%1\" a le même contenu que le fichier \"%2\" : il n'a pas été "
+                                                "importé et aucun dossier n'a été modifié.").arg(copie, entrees)))
+        << rapport.toStdString();
+    EXPECT_TRUE(QFile::exists(copie));
+
+    QFile::remove(cabinet.Log());
+    const TExecution reprise = cabinet.Importer(entrees);
+    EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
+    EXPECT_EQ(DossiersDejaIntegres(cabinet.LignesLog()), QStringList{Dossiers[0]});
+    for (const QString& dossier : Dossiers) {
+        auto base = cabinet.BaseDossier(dossier);
+        EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("18")})
+            << dossier.toStdString();
+        VerifierCoherence(*base, dossier);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "U_DecoupageMultiDossier.h"
 #include "U_LancementImport.h"
+#include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBValSQL.h"
 
 #include <QDirIterator>
@@ -413,6 +414,131 @@ TEST(ImportProcessus, UnFichierDUnAutreRunNEstNiImporteNiSupprime)
     EXPECT_EQ(FichiersTemp(cabinet), QStringList{QStringLiteral("1DUPONTIN")});
     auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     EXPECT_EQ(LignesEcritures(*dupont).size(), 2);
+}
+
+// The number of entry lines of a dossier.
+int NombreLignesDossier(const TCabinetProcessus& Cabinet, const QString& Dossier)
+{
+    return Lignes(*Cabinet.BaseDossier(Dossier), QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")).value(0).toInt();
+}
+
+// A file that spells the codes of two dossiers only in other letter cases than the firm stores
+// them imports both, under the stored spelling, on files and on MariaDB.
+void ImporterCodesEnAutreCasse(bool SurMariaDB)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, SurMariaDB);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({QStringLiteral("dupont"), QStringLiteral("Martin")}, 1, 2));
+    const TExecution execution = cabinet.Importer(entrees);
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 0) << log.join(u'\n').toStdString() << execution.Erreurs.toStdString();
+    for (const QString& dossier : {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}) {
+        EXPECT_EQ(NombreLignesDossier(cabinet, dossier), 6) << dossier.toStdString();
+        VerifierCoherence(*cabinet.BaseDossier(dossier), dossier);
+        EXPECT_TRUE(log.contains(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(dossier)))
+            << log.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
+    EXPECT_EQ(FichiersTemp(cabinet), QStringList());
+}
+
+TEST(ImportProcessus, DesCodesEnAutreCasseOuvrentLeursDossiersSurFichiers)
+{
+    ImporterCodesEnAutreCasse(false);
+}
+
+TEST(ImportProcessus, DesCodesEnAutreCasseOuvrentLeursDossiersSurMariaDB)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    ImporterCodesEnAutreCasse(true);
+}
+
+// A code with a trailing blank, as a spreadsheet cell may keep it, is another code than the
+// dossier's: on files and on MariaDB alike, its lines are those of a dossier the firm does not
+// have, and the other dossiers are integrated.
+void ImporterCodeAvecBlancFinal(bool SurMariaDB)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, SurMariaDB);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT "), QStringLiteral("MARTIN")}, 1, 1));
+    const TExecution execution = cabinet.Importer(entrees);
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 2) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^\\*\\*\\* Le dossier \"DUPONT \" du cabinet \"[^\"]+\" n'existe pas ! "
+                                                           "\\*\\*\\*$"))).size(), 1)
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Lignes du fichier entrees.txt non importées : 1 à 3"))) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.last().contains(QStringLiteral("1 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 1 refusé(s)")))
+        << log.last().toStdString();
+    EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("DUPONT")), 0);
+    EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("MARTIN")), 3);
+    // Refused for good: the file is set aside, no run waits.
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
+    EXPECT_TRUE(QDir(cabinet.Temp()).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs).isEmpty());
+}
+
+TEST(ImportProcessus, UnCodeAvecBlancFinalEstUnDossierAbsentSurFichiers)
+{
+    ImporterCodeAvecBlancFinal(false);
+}
+
+TEST(ImportProcessus, UnCodeAvecBlancFinalEstUnDossierAbsentSurMariaDB)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    ImporterCodeAvecBlancFinal(true);
+}
+
+// A run that left its only dossier for the rerun before writing into it (the dossier locked by
+// another run, or its base unreadable): an edited copy of the file under a new name is refused
+// with the stopped run's guard, and the rerun of the first file then imports each line once.
+TEST(ImportProcessus, UnDossierLaissePuisUneCopieModifieeSousUnAutreNomEstRefusee)
+{
+    enum class TCause { Verrou, BaseIllisible };
+    for (const TCause cause : {TCause::Verrou, TCause::BaseIllisible}) {
+        SCOPED_TRACE(cause == TCause::Verrou ? "verrou" : "base illisible");
+        TCabinetProcessus cabinet({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")});
+        const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+        EcrireFichier(entrees, EntreesDossiers({QStringLiteral("MARTIN")}, 1, 1));
+        const QString base = cabinet.Chemin(QStringLiteral("cabinet/Donnees/1MARTIN/D_COMPTA.MDB"));
+        const QString copieBase = cabinet.Chemin(QStringLiteral("D_COMPTA.MDB"));
+        ZUBBddJetFichiers::TVerrou verrou;
+        if (cause == TCause::Verrou) {
+            ASSERT_TRUE(verrou.PrendreFichierVerrou(cabinet.Chemin(QStringLiteral("cabinet/Commun/IMPORT_1_MARTIN.LCK"))));
+        } else {
+            ASSERT_TRUE(QFile::copy(base, copieBase));
+            EcrireFichier(base, "illisible");
+        }
+        QProcessEnvironment sansAttente;
+        sansAttente.insert(QStringLiteral("MELIX_ATTENTE_VERROU_DOSSIER"), QStringLiteral("0"));
+        const TExecution laissee = cabinet.ImporterAvec(entrees, sansAttente);
+        EXPECT_EQ(laissee.Code, 2) << cabinet.LignesLog().join(u'\n').toStdString();
+        ASSERT_TRUE(QFile::exists(entrees));
+        // The cause gone, the dossier could be imported by any file.
+        verrou.Liberer();
+        if (cause == TCause::BaseIllisible) {
+            ASSERT_TRUE(QFile::remove(base));
+            ASSERT_TRUE(QFile::copy(copieBase, base));
+        }
+
+        const QString copie = cabinet.Chemin(QStringLiteral("entrees-corrigees.txt"));
+        EcrireFichier(copie, EntreesDossiers({QStringLiteral("MARTIN")}, 1, 1) + "\r\n");
+        QFile::remove(cabinet.Log());
+        const TExecution refusee = cabinet.ImporterAvec(copie, sansAttente);
+        const QString rapport = cabinet.LignesLog().join(u'\n');
+        EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
+        EXPECT_TRUE(rapport.contains(QStringLiteral("Le fichier contient des dossiers qu'une exécution interrompue de l'import "
+                                                    "d'un autre fichier a intégrés, commencés ou laissés pour une reprise "
+                                                    "(\"MARTIN\")")))
+            << rapport.toStdString();
+        EXPECT_TRUE(rapport.contains(QStringLiteral("Dossiers laissés pour une reprise : \"MARTIN\"."))) << rapport.toStdString();
+        EXPECT_TRUE(QFile::exists(copie));
+        EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("MARTIN")), 0);
+        QFile::remove(cabinet.Log());
+        const TExecution reprise = cabinet.Importer(entrees);
+        EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+        EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("MARTIN")), 3);
+        VerifierCoherence(*cabinet.BaseDossier(QStringLiteral("MARTIN")), QStringLiteral("MARTIN"));
+    }
 }
 
 TEST(ImportProcessus, MauvaisMotDePasseDonneUn)
