@@ -586,7 +586,6 @@ TEST_F(EcrituresWebServiceTest, AWriteWhoseAnswerWasLostIsAppliedOnce)
         EXPECT_TRUE(scenario->ComptesARebours().isEmpty());
         EXPECT_TRUE(scenario->Dialogues().isEmpty());
     }
-    service.DefinirReponse(nullptr);
     // The service's refusal is no lost answer: raised as it is, the statement posted once.
     service.Oublier();
     service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
