@@ -24,14 +24,18 @@ TZUBDataBase& BaseCopie()
     return DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
 }
 
-// "(a <=> x) AND …". A text is compared character for character (a change of case or accent
-// counts), both sides in one character set: the connection's may not be the column's.
+// "(a <=> x) AND …". A text is compared character for character, both sides in one character set
+// (the connection's may not be the column's): a change of case or accent counts, and so does a
+// trailing blank, which the server's collation pads away (a copy's label "Fin " is not the
+// dossier's "Fin"). A field of blanks alone equals an empty one: the dossier gives a blank field
+// back as a single blank or as empty, whichever way it was written.
 QString EgalitesCopieWeb(const TValeursCopieWeb& Valeurs, const QString& Prefixe = QString())
 {
     QStringList termes;
     for (const auto& [colonne, valeur] : Valeurs)
-        termes << (valeur.startsWith(u'"') ? QStringLiteral("(CONVERT(%1%2 USING utf8mb4) COLLATE utf8mb4_bin <=> CONVERT(%3 USING "
-                                                            "utf8mb4) COLLATE utf8mb4_bin)")
+        termes << (valeur.startsWith(u'"') ? QStringLiteral("((CONVERT(%1%2 USING utf8mb4) COLLATE utf8mb4_bin <=> CONVERT(%3 USING "
+                                                            "utf8mb4) COLLATE utf8mb4_bin) AND (TRIM(%1%2) = '' OR "
+                                                            "CHAR_LENGTH(%1%2) <=> CHAR_LENGTH(%3)))")
                                            : QStringLiteral("(%1%2 <=> %3)"))
                       .arg(Prefixe, colonne, valeur);
     return termes.join(QStringLiteral(" AND "));

@@ -8,8 +8,9 @@
 // Reads and server-side statements are posted synchronously on one channel. Writes are queued and
 // drained, one request at a time, by a sender thread on a second channel; a read waits until the
 // queue is empty, so it never overtakes a queued write. Inside a transaction block the writes stay
-// queued and go in requests of at most 300. A failed post is retried after the connection-problem
-// window, or ends the application.
+// queued and go in requests of at most 300. A failed read is retried after the connection-problem
+// window, or ends the application. A write is never posted again blindly: its answer lost, it may
+// have been applied (see EnvoyerRequeteVerifiee).
 //
 // Every JSON body is written by a JSON writer, keys in the protocol's order.
 
@@ -107,6 +108,13 @@ public:
     void FermerConnexionService();
     // Adapted only when not flagged as already adapted, and then without the Jet rewriting.
     void EnvoyerRequeteSansAdaptation(const QString& Requete) override;
+    // EnvoyerRequete of a write that carries its own mark: Verification is a SELECT whose first
+    // value counts the rows the write leaves (> 0: applied). When the answer to the write is lost
+    // (the connection dropped, a time-out, a gateway's error), the write is posted again only after
+    // Verification, read once the connection is back, found it not applied; a write EnvoyerRequete
+    // posts without it, or whose Verification cannot be read, is reported as uncertain and never
+    // posted again. Inside a block, the write joins the block, posted once.
+    void EnvoyerRequeteVerifiee(const QString& Requete, const QString& Verification);
     // The service's database as the opening answer said (MySQL until then); never raises.
     bool BaseDistanteMySQL() const override { return FBaseMySQL; }
     static QString RepertoireDossier(const QString& Rep);
@@ -195,8 +203,10 @@ private:
     // ---- posting (U_ZUBMoteurWebService_Poster.cpp)
     // Lecture: the post only reads, whatever its action (an "Executer" of a SELECT), so that its first
     // failure after an opening may be retried silently as a "Select" or an "Existe" is.
+    // SansReprise: a write posted once, whatever its failure; a failure other than the service's
+    // refusal (raised) comes back as an answer in error, for the caller to check.
     TReponsePost Poster(TMethode Methode, const QString& Action, bool Synchrone, const QString& Corps,
-                        bool Lecture = false);
+                        bool Lecture = false, bool SansReprise = false);
     void EssayerPost(TWebPostService& Canal, const QString& Corps, bool PremierEssai, bool Synchrone);
     void GererErreurServeur(TWebPostService& Canal, const QString& Message);
     void AfficherErreurFatale(const QString& Message);
@@ -204,6 +214,9 @@ private:
 
     // ---- reads (U_ZUBMoteurWebService_Lecture.cpp)
     void ExecuterSelect(const QString& Requete, const QString& Table, bool Ric);
+    // The first value of the first row the SELECT Requete gives, as an integer; raises when there
+    // is none.
+    int LireCompte(const QString& Requete);
     void OuvrirSiDeconnecte();
 
     // ---- writes and queue (U_ZUBMoteurWebService_Ecriture.cpp)
@@ -215,7 +228,10 @@ private:
     void EcrireResultat(int Code, int Resultat, const QString& Message);
     void EnvoyerBloc();
     void ExecuterEcriture(TZUBDataSet& ZUBDataSet, const QString& Requete, int Ordre, bool ForcerSynchrone);
-    void EnvoyerRequeteAdaptee(const QString& Requete);
+    // Verification as EnvoyerRequeteVerifiee takes it, adapted; empty: the write carries no mark.
+    void EnvoyerRequeteAdaptee(const QString& Requete, const QString& Verification = QString());
+    // One post of the statement Corps, never repeated; an answer in error is a lost one.
+    TReponsePost PosterRequeteUneFois(const QString& Corps);
     // Waits until the sender thread is idle (the queue is empty outside a block), then raises the
     // error of a queued write that failed meanwhile.
     void AttendreEnvoiTermine();

@@ -6,6 +6,7 @@
 #include "CorpsJSON.h"
 #include "SysUtils.h"
 #include "TField.h"
+#include "TScopeExit.h"
 #include "U_WebPostService.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL_Adaptation.h"
@@ -192,7 +193,30 @@ void TZUBMoteurWebService::EnvoyerRequeteSansAdaptation(const QString& Requete)
     EnvoyerRequeteAdaptee(requete);
 }
 
-void TZUBMoteurWebService::EnvoyerRequeteAdaptee(const QString& Requete)
+void TZUBMoteurWebService::EnvoyerRequeteVerifiee(const QString& Requete, const QString& Verification)
+{
+    OuvrirSiDeconnecte();
+    Tracer(QStringLiteral("TZUBMoteurWebService.EnvoyerRequeteVerifiee"), Trim(Requete));
+    QString requete = Requete;
+    AdapterRequete(requete);
+    QString verification = Verification;
+    AdapterRequete(verification);
+    EnvoyerRequeteAdaptee(requete, verification);
+}
+
+namespace {
+
+QString EcritureIncertaine(const QString& Requete, const QString& Cause)
+{
+    return QStringLiteral("Écriture incertaine sur le serveur : la réponse à la requête \"%1\" a été perdue et rien ne dit si "
+                          "elle a été appliquée. Elle n'est pas renvoyée : la prochaine intégration vérifiera si elle l'a "
+                          "été.\r\n%2")
+        .arg(Requete, Cause);
+}
+
+} // namespace
+
+void TZUBMoteurWebService::EnvoyerRequeteAdaptee(const QString& Requete, const QString& Verification)
 {
     if (BlocTransactionnelActif()) {
         AjouterTransaction(QStringLiteral("Requete"), ConstruireRequeteJSON(Requete, QString(), QString()), false, false);
@@ -200,27 +224,46 @@ void TZUBMoteurWebService::EnvoyerRequeteAdaptee(const QString& Requete)
     }
     // Posted at once by the calling thread, after every queued write.
     AttendreEnvoiTermine();
+    const QString corps = TCorpsJSON()
+                              .Texte("Rq", Chiffrer(Requete))
+                              .Texte("Db", NomBaseDeDonneesEncrypte)
+                              .Texte("Dbr", Dbr())
+                              .Texte("Tb", QString())
+                              .Ecrire();
+    // Its answer lost, the write is posted again only when its mark says it was not applied; the
+    // read of the mark waits for the connection through the connection-problem window. A write
+    // found not applied as many times as the window gives tries is reported as not applied.
+    const int essais = FFormErreurServeur ? FFormErreurServeur->MaxEssais() : 5;
+    for (int essai = 1;; ++essai) {
+        const TReponsePost reponse = PosterRequeteUneFois(corps);
+        if (!reponse.Erreur)
+            return;
+        if (Verification.isEmpty())
+            throw TZUBDALException(EcritureIncertaine(Requete, reponse.Resultat));
+        bool appliquee = false;
+        try {
+            appliquee = LireCompte(Verification) > 0;
+        } catch (const Exception& e) {
+            throw TZUBDALException(EcritureIncertaine(Requete, reponse.Resultat + QStringLiteral("\r\n") + e.Message()));
+        }
+        Tracer(QStringLiteral("TZUBMoteurWebService.EnvoyerRequete (réponse perdue)"),
+               appliquee ? QStringLiteral("appliquée") : QStringLiteral("non appliquée"));
+        if (appliquee)
+            return;
+        if (essai >= essais)
+            throw TZUBDALException(ErreurServeur(reponse.Resultat));
+    }
+}
+
+TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::PosterRequeteUneFois(const QString& Corps)
+{
     std::lock_guard verrou(SCPoster);
     DernierMessage.clear();
     const int timeOut = FWebPostAsynchrone->TimeOut();
     FWebPostAsynchrone->SetTimeOut(TimeOutLong);
-    TReponsePost reponse;
-    try {
-        reponse = Poster(TMethode::Post, QStringLiteral("Requete"), false,
-                         TCorpsJSON()
-                             .Texte("Rq", Chiffrer(Requete))
-                             .Texte("Db", NomBaseDeDonneesEncrypte)
-                             .Texte("Dbr", Dbr())
-                             .Texte("Tb", QString())
-                             .Ecrire());
-    } catch (...) {
-        FWebPostAsynchrone->SetTimeOut(timeOut);
-        throw;
-    }
-    FWebPostAsynchrone->SetTimeOut(timeOut);
-    // A statement the service refused is not reported as done.
-    if (reponse.Erreur)
-        throw TZUBDALException(ErreurServeur(reponse.Resultat));
+    const TScopeExit remettre([this, timeOut] { FWebPostAsynchrone->SetTimeOut(timeOut); });
+    // A statement the service refused raises here: it is not reported as done.
+    return Poster(TMethode::Post, QStringLiteral("Requete"), false, Corps, false, true);
 }
 
 void TZUBMoteurWebService::EnvoyerRequeteParametree(const TZUBQueryInfos&)

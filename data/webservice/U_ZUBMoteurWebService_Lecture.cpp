@@ -220,6 +220,21 @@ void TZUBMoteurWebService::ExecuterSelect(const QString& Requete, const QString&
     Tracer(QStringLiteral("ZUBMoteurWebService.ExecuterSelect (retour serveur)"), JSON);
 }
 
+int TZUBMoteurWebService::LireCompte(const QString& Requete)
+{
+    {
+        std::lock_guard verrou(SCPoster);
+        DernierMessage.clear();
+    }
+    ExecuterSelect(Requete, QString(), false);
+    const QJsonArray lignes = LireObjet(JSON).value(QStringLiteral("V")).toArray();
+    int compte = 0;
+    if (lignes.isEmpty() || lignes.first().toArray().isEmpty()
+        || !TryStrToInt(Trim(TexteValeur(lignes.first().toArray().first())), compte))
+        throw TZUBDALException(QStringLiteral("La requête \"%1\" n'a pas renvoyé de nombre : \"%2\"").arg(Requete, JSON));
+    return compte;
+}
+
 void TZUBMoteurWebService::RemplirDataSet(TMemDataSet& DataSet, bool CreerChampsPersistants)
 {
     const QJsonObject resultat = LireObjet(JSON);

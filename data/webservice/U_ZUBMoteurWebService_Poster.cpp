@@ -50,7 +50,7 @@ void TZUBMoteurWebService::LeverErreurAsynchrone()
 }
 
 TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode, const QString& Action, bool Synchrone,
-                                                                const QString& Corps, bool Lecture)
+                                                                const QString& Corps, bool Lecture, bool SansReprise)
 {
     std::lock_guard verrou(SCPoster);
     if (!FWebPostSynchrone || !Connecte())
@@ -92,6 +92,14 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
                 // lost may have been applied, and would be applied twice.
                 ReponseDlg = 6;
                 PremiereConnexion = false;
+            } else if (SansReprise) {
+                // The service's refusal is raised; any other failure lost the answer of a write
+                // that may have been applied: it goes back to the caller, who checks before
+                // posting it again.
+                if (WebPost->StatusCode() == u"400") {
+                    WebPost->SetTimeOut(timeOutInitial);
+                    throw TZUBDALException(e.Message());
+                }
             } else if (Synchrone && Action.toUpper() != u"SELECT") {
                 WebPost->SetTimeOut(timeOutInitial);
                 throw TZUBDALException(e.Message());

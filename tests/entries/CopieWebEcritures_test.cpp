@@ -42,7 +42,8 @@ protected:
         ASSERT_EQ(G.Valider(true), eeOk);
     }
     // A purchase validated by G: 100 on 606100 (analytic, on two sections) against 401000, due on
-    // 31/01/2025. The dossier opened with OuvrirAnalytiqueEtEcheances.
+    // 31/01/2025, the label of 401000 typed with a trailing blank (the dossier drops it). The
+    // dossier opened with OuvrirAnalytiqueEtEcheances.
     void EcritureAchat(IGenererEcriture& G)
     {
         ASSERT_EQ(G.InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QStringLiteral("R\\"), QString(), tesImport, 0, 0),
@@ -52,7 +53,7 @@ protected:
                             Currency());
         G.AjouterAnalytique(0, QStringLiteral("S\\2"), QString(), QString(), QString(), Mt("40"), Currency(), false,
                             Currency(), Currency());
-        ASSERT_EQ(this->Ligne(G, 12, "401000", "0", "100", QStringLiteral("Fin\\")), eeOk);
+        ASSERT_EQ(this->Ligne(G, 12, "401000", "0", "100", QStringLiteral("Fin\\ ")), eeOk);
         G.AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("100"), 0, 0, 0, u'C', false);
         ASSERT_EQ(G.Valider(true), eeOk);
     }
@@ -1384,6 +1385,49 @@ TYPED_TEST(CopieWebEcritures, ChangementRefuseParLaCopiePuisRattrape)
             EXPECT_TRUE(clesAvant.contains(cle)) << cle.toStdString();
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)),
                   QStringList{QStringLiteral("1")});
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }),
+                  QStringLiteral("Copie d'écriture impossible. Ecriture déjà présente dans Netvane !"));
+    }
+}
+
+// The copy's older version of an entry, left by a failed run, that differs from the dossier only
+// by trailing blanks (an older writer kept them where the dossier drops them), or by those and
+// its missing due date and analytic rows: the catch-up compares texts as the dossier stores them,
+// blanks included, replaces the version, and once equal refuses the entry as present.
+TYPED_TEST(CopieWebEcritures, RattrapageDUneVersionAuxBlancsFinaux)
+{
+    this->OuvrirAnalytiqueEtEcheances();
+    if (this->HasFatalFailure()) return;
+    // Each statement changes the copy's rows of the entry whose dossier code is %1.
+    const QString entree = QStringLiteral("(SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE_MDB = %1)");
+    const QString lignes = QStringLiteral("(SELECT LE_CODE FROM LIGNE_ECRITURE WHERE ECR_CODE = %1)").arg(entree);
+    const QString libelle = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = CONCAT(LE_LIB, ' ') WHERE CPT_CODE = '401000' AND "
+                                           "ECR_CODE = ") + entree;
+    const QList<QStringList> versions = {
+        {libelle},
+        {QStringLiteral("UPDATE ECRITURE SET ECR_REF = CONCAT(ECR_REF, '  ') WHERE ECR_CODE = ") + entree},
+        {QStringLiteral("UPDATE ANALYTIQUE SET ANA_N1 = CONCAT(ANA_N1, ' ') WHERE LE_CODE IN ") + lignes},
+        {libelle, QStringLiteral("DELETE FROM ECHEANCE WHERE LE_CODE IN ") + lignes,
+         QStringLiteral("DELETE FROM ANALYTIQUE WHERE LE_CODE IN ") + lignes},
+    };
+    for (const QStringList& version : versions) {
+        SCOPED_TRACE(version.join(QStringLiteral("; ")).toStdString());
+        auto g = this->NouveauGenerateur();
+        this->EcritureAchat(*g);
+        if (this->HasFatalFailure()) return;
+        const int code = g->Ecriture().ECR_CODE;
+        g.reset();
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        this->VerifierCopie();
+        for (const QString& requete : version) this->SqlCopie(requete.arg(code));
+
+        auto rattrapage = this->NouveauGenerateur();
+        rattrapage->ChargerEcriture(code, false);
+        EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        this->VerifierCopie();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT DISTINCT CONCAT('[', LE_LIB, ']') FROM LIGNE_ECRITURE WHERE CPT_CODE = "
+                                                 "'401000'")),
+                  QStringList{QStringLiteral("[Fin\\]")});
         EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }),
                   QStringLiteral("Copie d'écriture impossible. Ecriture déjà présente dans Netvane !"));
     }

@@ -521,6 +521,87 @@ TEST_F(EcrituresWebServiceTest, AWriteFailingFirstAfterAnOpeningIsPostedOnce)
     }
 }
 
+// A statement posted at once whose answer is lost (the service applied it, or not, then dropped
+// the connection) is never posted again blindly: the engine reads the write's mark back and posts
+// it again only when it was not applied. A write without a mark, or whose mark cannot be read, is
+// reported as uncertain and left as it is. The service applies it once in every case.
+TEST_F(EcrituresWebServiceTest, AWriteWhoseAnswerWasLostIsAppliedOnce)
+{
+    struct TCas {
+        const char* Nom;
+        bool AppliqueeAvantCoupure;
+        bool Marquee;
+        bool MarqueRefusee;
+        size_t Envois;
+        bool Incertaine;
+    };
+    const TCas cas[] = {
+        {"applied, no mark", true, false, false, 1, true},
+        {"applied, mark read", true, true, false, 1, false},
+        {"not applied, mark read", false, true, false, 2, false},
+        {"applied, mark refused", true, true, true, 1, true},
+    };
+    const QString ecriture = QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = BAL_DEB_N + 10, BAL_MARQUE = 'm1' WHERE CPT_CODE = '401000'");
+    const QString marque = QStringLiteral("SELECT COUNT(*) FROM BALANCE WHERE BAL_MARQUE = 'm1'");
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        service.Oublier();
+        int applications = 0;
+        service.DefinirReponse([&c, &applications, this](const TRequeteRecue& r, httplib::Response& res) {
+            if (r.Action == u"Requete") {
+                if (service.Recues(QStringLiteral("Requete")).size() > 1) {
+                    ++applications;
+                    return false;
+                }
+                applications += c.AppliqueeAvantCoupure ? 1 : 0;
+                TServiceFactice::CouperLaConnexion(res);
+                return true;
+            }
+            if (r.Action != u"Select" || !r.Clair("Rq").contains(QStringLiteral("BAL_MARQUE")))
+                return false;
+            if (c.MarqueRefusee) {
+                res.status = 400;
+                res.set_content("colonne BAL_MARQUE inconnue", "text/plain; charset=utf-8");
+            } else {
+                res.set_content(QStringLiteral(R"({"C":["N"],"P":[],"V":[["%1"]]})").arg(applications).toStdString(),
+                                "application/json");
+            }
+            return true;
+        });
+        const QString message = Message([&] {
+            if (c.Marquee)
+                moteur->EnvoyerRequeteVerifiee(ecriture, marque);
+            else
+                moteur->EnvoyerRequete(ecriture);
+        });
+        EXPECT_EQ(applications, 1);
+        EXPECT_EQ(service.Recues(QStringLiteral("Requete")).size(), c.Envois);
+        if (c.Incertaine) {
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Écriture incertaine sur le serveur : la réponse à la requête \"UPDATE BALANCE")))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("la prochaine intégration vérifiera")));
+        } else {
+            EXPECT_EQ(message, "<rien>");
+        }
+        EXPECT_TRUE(scenario->ComptesARebours().isEmpty());
+        EXPECT_TRUE(scenario->Dialogues().isEmpty());
+    }
+    // The service's refusal is no lost answer: raised as it is, the statement posted once.
+    service.Oublier();
+    service.DefinirReponse([](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action != u"Requete")
+            return false;
+        res.status = 400;
+        res.set_content("table inconnue", "text/plain");
+        return true;
+    });
+    const QString refus = Message([&] { moteur->EnvoyerRequeteVerifiee(ecriture, marque); });
+    EXPECT_TRUE(refus.contains("table inconnue")) << refus.toStdString();
+    EXPECT_FALSE(refus.contains("incertaine"));
+    EXPECT_EQ(service.Recues(QStringLiteral("Requete")).size(), 1u);
+    EXPECT_TRUE(service.Recues(QStringLiteral("Select")).empty());
+}
+
 // A second start while a block is active is refused, and the writes the block holds stay queued:
 // they leave together at its end, not one by one ahead of it.
 TEST_F(EcrituresWebServiceTest, ASecondBlockLeavesTheFirstOneWhole)

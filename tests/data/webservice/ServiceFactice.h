@@ -80,6 +80,12 @@ public:
 
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(Port); }
 
+    // Drops the connection once the head of the answer is sent: the client loses the answer.
+    static void CouperLaConnexion(httplib::Response& res)
+    {
+        res.set_content_provider(16, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
+    }
+
     void DefinirReponse(TReponse Reponse)
     {
         std::lock_guard verrou(Mutex);
