@@ -3,6 +3,7 @@
 #include "D_BDDCommun.h"
 #include "D_BDDPaie.h"
 #include "U_CodeCabinetDossier.h"
+#include "U_FinProgramme.h"
 #include "U_MajPaieEtapes.h"
 #include "U_ModulesApplications.h"
 #include "U_ModulesDonnees.h"
@@ -65,4 +66,5 @@ void InitialiserPaie()
     EnregistrerEtapesPaie();
     DefinirModulePaie(std::make_unique<TModulePaieDonnees>());
     DefinirModuleApplication(aPaie, std::make_unique<TApplicationPaie>());
+    EnregistrerLiberationModule(QStringLiteral("Paie"), LibererDataModuleBDDPaie);
 }
