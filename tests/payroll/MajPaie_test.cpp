@@ -391,6 +391,30 @@ TEST(MajPaie, MotDePasseFauxRienNEstLivre)
     EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|10"), QStringLiteral("91")}));
 }
 
+// A delivery stored whose application to the commons fails says so: the version is in the
+// delivered parameters, the commons keep theirs, and the next opening of the firm applies it.
+TEST(MajPaie, LivraisonEnregistreeNonAppliqueeNommee)
+{
+    TCabinetPaie t;
+    ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
+    const QByteArray commun = QFile::encodeName(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")));
+    const auto sqlite = [&](const char* Requete) {
+        sqlite3* base = nullptr;
+        ASSERT_EQ(sqlite3_open(commun.constData(), &base), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(base, Requete, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
+        sqlite3_close(base);
+    };
+    sqlite("CREATE TRIGGER REFUS BEFORE INSERT ON VERSION_SOCIALE BEGIN SELECT RAISE(ABORT, 'refus'); END");
+    const TResultat r = Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 91, QStringLiteral("Livraison 91"));
+    EXPECT_FALSE(r.Plante);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Erreurs.contains(QStringLiteral("est enregistrée dans le paramétrage livré mais n'a pas été appliquée"))) << r.Erreurs.toStdString();
+    EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|10"), QStringLiteral("90")}));
+    sqlite("DROP TRIGGER REFUS");
+    ASSERT_TRUE(OuvrirEtFermerCabinetPaie());
+    EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|10"), QStringLiteral("91")}));
+}
+
 // A firm whose commons are on the server: the version is read and the commands applied there, where
 // no commons file lies, and a marker nobody holds, left by a program that stopped, does not keep the
 // funds from their refresh.
