@@ -1,6 +1,7 @@
 #include "U_PaieInitialisation.h"
 
 #include "D_BDDCommun.h"
+#include "EGestion.h"
 #include "D_BDDPaie.h"
 #include "U_CodeCabinetDossier.h"
 #include "U_FinProgramme.h"
@@ -55,9 +56,7 @@ bool OuvrirEtFermerCabinetPaie()
     TOuvrirCabinet ouverture;
     ouverture.Appli = {aPaie};
     if (!ouverture.Executer()) return false;
-    FermerCommun(TAppli{aPaie}, nullptr);
-    LibererDataModuleBDDPaie();
-    LibererDataModuleBDDCommun();
+    if (const QStringList erreurs = TerminerProgramme(); !erreurs.isEmpty()) throw EGestion(erreurs.join(u'\n'));
     return true;
 }
 
