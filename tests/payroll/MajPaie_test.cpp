@@ -98,6 +98,15 @@ TResultat Livrer(TCabinetPaie& T, const QString& Source, int Version = 90, const
     return Livrer(ParametresAdmin(T.Cabinet), Source, Version, Libelle);
 }
 
+// A statement run on a firm's file by SQLite itself, beside the program (a trigger that refuses).
+void ExecuterSQLite(const QString& Fichier, const char* Requete)
+{
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Fichier).constData(), &base), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(base, Requete, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
+    sqlite3_close(base);
+}
+
 // Every file under a folder with a digest of its content, "name digest", sorted.
 QStringList Empreinte(const QString& Racine)
 {
@@ -397,13 +406,7 @@ TEST(MajPaie, LivraisonEnregistreeNonAppliqueeNommee)
 {
     TCabinetPaie t;
     ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
-    const QByteArray commun = QFile::encodeName(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")));
-    const auto sqlite = [&](const char* Requete) {
-        sqlite3* base = nullptr;
-        ASSERT_EQ(sqlite3_open(commun.constData(), &base), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(base, Requete, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
-        sqlite3_close(base);
-    };
+    const auto sqlite = [&](const char* Requete) { ExecuterSQLite(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")), Requete); };
     sqlite("CREATE TRIGGER REFUS BEFORE INSERT ON VERSION_SOCIALE BEGIN SELECT RAISE(ABORT, 'refus'); END");
     const TResultat r = Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 91, QStringLiteral("Livraison 91"));
     EXPECT_FALSE(r.Plante);
@@ -660,13 +663,7 @@ TEST(MajPaie, ReparationInterrompueRejoueeALOuvertureSuivante)
         QStringLiteral("INSERT INTO BORDEREAUX (BDX_CODE, BDX_NUM_AGR, TB_CODE, BDX_LIB) VALUES (\"MORN\", \"G023\", \"#RET\", \"Mornay\")"),
     });
     t.ExecuterLivre({Commande("CAI", "AJOU", "700", "#RET!X3", QStringLiteral("!!!!!!!!!!Ajoutée!7!"))});
-    const QByteArray commun = QFile::encodeName(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")));
-    const auto sqlite = [&](const char* Requete) {
-        sqlite3* base = nullptr;
-        ASSERT_EQ(sqlite3_open(commun.constData(), &base), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(base, Requete, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
-        sqlite3_close(base);
-    };
+    const auto sqlite = [&](const char* Requete) { ExecuterSQLite(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")), Requete); };
     // The repair's second step (the fund type marked as a pension's) is refused, after its first
     // step moved the line.
     sqlite("CREATE TRIGGER REFUS BEFORE UPDATE ON TYPE_BORDEREAU BEGIN SELECT RAISE(ABORT, 'refus'); END");
