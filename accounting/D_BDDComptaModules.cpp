@@ -6,6 +6,7 @@
 #include "D_BDDImmo.h"
 #include "U_DonneesDossier.h"
 #include "U_DossierWeb.h"
+#include "U_FinProgramme.h"
 #include "U_ModulesApplications.h"
 #include "U_ModulesDonnees.h"
 #include "U_SynchroDocuments.h"
@@ -115,4 +116,6 @@ void InitialiserComptabilite()
     DefinirModuleApplication(aCompta, std::make_unique<TApplicationCompta>());
     DefinirModuleApplication(aImmo, std::make_unique<TApplicationImmo>());
     DefinirDonneesDossier(std::make_unique<TDonneesDossierCompta>());
+    EnregistrerLiberationModule(QStringLiteral("Comptabilité"), LibererDataModuleBDDCompta);
+    EnregistrerLiberationModule(QStringLiteral("Immobilisations"), LibererDataModuleBDDImmo);
 }

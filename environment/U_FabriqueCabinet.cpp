@@ -33,9 +33,11 @@ struct TDossiersCabinet {
     QString Racine, Base, Commun, Donnees, Paie, Etats, Transfert, Temp;
 };
 
+// The folders of the firm, absolute whatever folder it was given: they go into the configuration
+// file, which the programs read from any current folder.
 TDossiersCabinet Dossiers(const QString& Racine)
 {
-    const QDir racine(Racine);
+    const QDir racine(QFileInfo(Racine).absoluteFilePath());
     return {racine.absolutePath(),
             racine.filePath(QStringLiteral("Programme/Base")),
             racine.filePath(QStringLiteral("Commun")),
@@ -268,17 +270,18 @@ TDescriptionCabinet DescriptionParDefaut(const QString& Repertoire)
     return description;
 }
 
-TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
+namespace {
+
+// The firm in its prepared folders; Schemas receives each schema made on the server.
+TCabinetFabrique Fabriquer(const TDescriptionCabinet& Description, const TDossiersCabinet& d, QStringList& Schemas)
 {
-    for (const TDossierFabrique& dossier : Description.Dossiers) VerifierCodeDossier(dossier.Code);
-    const TDossiersCabinet d = Dossiers(Description.Repertoire);
-    PreparerRepertoires(d);
     CopierRepertoireBase(Description.RepertoireBase.isEmpty() ? RepertoireBaseConstruit() : Description.RepertoireBase,
                          d.Base);
     const bool mySQL = !Description.ServeurSQL.isEmpty();
-    if (mySQL)
-        CreerSchema(Description, d.Base, QStringLiteral("prod_commun"), QStringLiteral("prod_commun.ini"));
-    else
+    if (mySQL) {
+        Schemas << QStringLiteral("prod_commun");
+        CreerSchema(Description, d.Base, Schemas.constLast(), QStringLiteral("prod_commun.ini"));
+    } else
         CreerCommunsFichiers(d);
     CopierParametresPaie(d);
     {
@@ -290,10 +293,10 @@ TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
         // A dossier on the server keeps its folder for the files beside its databases.
         const QString repertoire = QDir(d.Donnees).filePath(CodeCabinetDossier(Description.Code, dossier.Code));
         if (!QDir().mkpath(repertoire)) RefuserCabinet(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
-        if (mySQL)
-            CreerSchema(Description, d.Base, ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), dossier.Code),
-                        QStringLiteral("compta.ini"));
-        else
+        if (mySQL) {
+            Schemas << ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), dossier.Code);
+            CreerSchema(Description, d.Base, Schemas.constLast(), QStringLiteral("compta.ini"));
+        } else
             CreerDossierFichiers(d, repertoire);
         CreerDossierPaie(d, Description.Code, dossier);
     }
@@ -316,4 +319,22 @@ TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
                                      << QStringLiteral("/MDPC_SQL=") + Description.MotDePasseSQL
                                      << QStringLiteral("/MAJ_AUTONOME");
     return resultat;
+}
+
+} // namespace
+
+TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
+{
+    for (const TDossierFabrique& dossier : Description.Dossiers) VerifierCodeDossier(dossier.Code);
+    const TDossiersCabinet d = Dossiers(Description.Repertoire);
+    PreparerRepertoires(d);
+    QStringList schemas;
+    try {
+        return Fabriquer(Description, d, schemas);
+    } catch (const std::exception& e) {
+        // What the failure leaves, so that it can be removed before the firm is made again.
+        QString reste = QStringLiteral("Le cabinet n'a pas été créé ; le répertoire \"%1\" reste incomplet").arg(d.Racine);
+        if (!schemas.isEmpty()) reste += QStringLiteral(", ainsi que les schémas %1 du serveur %2").arg(schemas.join(QStringLiteral(", ")), Description.ServeurSQL);
+        throw EGestion(MessageException(e) + QStringLiteral("\n") + reste + u'.');
+    }
 }

@@ -10,6 +10,7 @@
 #include "D_BDDCompta.h"
 #include "D_BDDImmo.h"
 #include "U_Docvane.h"
+#include "U_FinProgramme.h"
 #include "U_IntegrationDonneesWeb.h"
 #include "EGestion.h"
 #include "F_Configuration.h"
@@ -28,6 +29,7 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteursFichiers.h"
+#include "U_ZUBLigneCommande.h"
 #include "U_ZUBParametre.h"
 #include "TZUBCreerFiches.h"
 #include "ZubMessageDlg.h"
@@ -302,20 +304,11 @@ void InitialiserServicesImport()
     EnregistrerTachesDetail();
 }
 
-// What a run left open (the last dossier, the commons) closed before the process ends: the data
-// modules live in statics whose order of destruction is not theirs. A failure is logged.
+// What a run left open closed and the data modules freed before the process ends; a failure is
+// logged.
 void FermerServicesImport()
 {
-    try {
-        TPresenceDossier::Arreter();
-        if (DossierOuvert()) FermerDossier(TAppli(), false);
-        FermerCommun(AppliEnCours(), nullptr);
-    } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Fermeture du programme : ") + MessageException(e));
-    }
-    LibererDataModuleBDDImmo();
-    LibererDataModuleBDDCompta();
-    LibererDataModuleBDDCommun();
+    for (const QString& erreur : TerminerProgramme()) ZUBLog::Signaler(erreur);
 }
 
 } // namespace
@@ -375,75 +368,37 @@ QString AideProgrammeImport(const QString& Programme)
 
 namespace {
 
-// The switches the program and the foundation beneath it read (the firm's opening, the client
-// platform, the data access, the windows), by name; a name ending in "=" or ":" takes its value
-// after that sign.
-const QStringList& ParametresReconnus()
+// The switches of the import program itself, beside those of the foundation beneath it.
+const QStringList& ParametresImport()
 {
-    static const QStringList noms = {
-        QStringLiteral("/FICHIERCONFIG="), QStringLiteral("/CABINET="), QStringLiteral("/UTIL="), QStringLiteral("/MDPC="),
-        QStringLiteral("/FICHIER="), QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG="),
-        QStringLiteral("/ABANDONNER_REPRISE"), QStringLiteral("/?"), QStringLiteral("/AIDE"), QStringLiteral("/CONFIG:"),
-        QStringLiteral("/CONFIG="), QStringLiteral("/CNX="), QStringLiteral("/UUID="), QStringLiteral("/LOGIN="),
-        QStringLiteral("/LOGIN"), QStringLiteral("/PASSCRYPTE="), QStringLiteral("/MDPC_SQL="), QStringLiteral("/UTIL_SQL="),
-        QStringLiteral("/SERVER="), QStringLiteral("/BASE="), QStringLiteral("/REPBASE="), QStringLiteral("/TRACER"),
-        QStringLiteral("/DOSSIER="), QStringLiteral("/NONRAZTEMP"), QStringLiteral("/COMPRESSPDF-"), QStringLiteral("/THEME-"),
-        QStringLiteral("/COULEUR="), QStringLiteral("/MACRO="), QStringLiteral("/URLWEBVANE="), QStringLiteral("/ACCES_COLLAB_BVW"),
-        QStringLiteral("/BASEMTLOCALE-"), QStringLiteral("/REPCOMMUNMT="), QStringLiteral("/REPEXEGED="), QStringLiteral("/CRYPTER-"),
-        QStringLiteral("/MAJ_AUTONOME"), QStringLiteral("/LIAISONSERVEUR"), QStringLiteral("/FORCE_CHOIX_MODULE"),
-        QStringLiteral("/NOMS"), QStringLiteral("/INTERRO_GL"), QStringLiteral("/SAISIEPANIERE"),
-    };
+    static const QStringList noms = {QStringLiteral("/FICHIER="), QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG="),
+                                     QStringLiteral("/ABANDONNER_REPRISE"), QStringLiteral("/?"), QStringLiteral("/AIDE")};
     return noms;
-}
-
-// "/?", "-?", "-h" or "--help" among the arguments.
-bool AideDemandee(int argc, char* argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument == "/?" || argument == "-?" || argument == "-h" || argument == "--help" || argument == "/AIDE")
-            return true;
-    }
-    return false;
 }
 
 } // namespace
 
 QString ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres)
 {
-    const QStringList reconnus = ParametresReconnus() + AutresParametres;
-    for (const QString& argument : Arguments) {
-        if (!argument.startsWith(u'/')) continue;
-        const bool reconnu = std::any_of(reconnus.cbegin(), reconnus.cend(), [&](const QString& nom) {
-            const bool avecValeur = nom.endsWith(u'=') || nom.endsWith(u':');
-            return avecValeur ? argument.startsWith(nom, Qt::CaseInsensitive)
-                                    || argument.compare(nom.chopped(1), Qt::CaseInsensitive) == 0
-                              : argument.compare(nom, Qt::CaseInsensitive) == 0;
-        });
-        if (!reconnu) {
-            const qsizetype egal = argument.indexOf(u'=');
-            return egal < 0 ? argument : argument.left(egal + 1);
-        }
-    }
-    return QString();
+    return ZUBLigneCommande::ParametreInconnu(Arguments, ParametresImport() + AutresParametres);
 }
 
 int ExecuterProgrammeImport(int& argc, char* argv[],
                             const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
                             const std::function<int(QCoreApplication&)>& Executer, const QStringList& AutresParametres)
 {
-    if (AideDemandee(argc, argv)) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (ZUBLigneCommande::AideDemandee(arguments)) {
         QTextStream(stdout) << AideProgrammeImport(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
         return 0;
     }
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
     // A mistyped switch would otherwise be ignored and the run go on without it (no log, another
     // file): nothing starts. A scheduled task's log still says why, /AUTO given or not.
     if (const QString inconnu = ParametreInconnu(arguments, AutresParametres); !inconnu.isEmpty()) {
-        QTextStream(stderr) << QStringLiteral("Paramètre inconnu : %1\nLa liste des paramètres est donnée par --help.\n").arg(inconnu);
+        ZUBLigneCommande::SignalerParametreInconnu(inconnu);
         EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '),
                   LignesArret({QStringLiteral("Paramètre inconnu : %1 (la liste des paramètres est donnée par --help)").arg(inconnu)},
                               AucunFichierImporte));

@@ -168,14 +168,11 @@ void TDataModuleBDDPaie::OuvertureCommun(TAttente& Attente)
 
 // One process at a time refreshes the funds and applies the delivered parameters: it holds
 // C_PAIE.MAJ meanwhile. A marker found in place is another program's (whose end is asked for) or
-// a stale one (removed; the work waits for the next opening).
+// a stale one, which nobody holds: removed, and the work goes on at once.
 void TDataModuleBDDPaie::MettreAJourSousMarqueurs()
 {
     const QString commun = FichierCommun(QStringLiteral("C_PAIE.MDB"));
-    if (FichierPresent(TMarqueursMiseAJour::FichierMarqueur(commun))) {
-        VerifierMajEnCours(commun);
-        return;
-    }
+    if (FichierPresent(TMarqueursMiseAJour::FichierMarqueur(commun))) VerifierMajEnCours(commun);
     std::unique_ptr<TMarqueursMiseAJour> marqueurs;
     try {
         marqueurs = std::make_unique<TMarqueursMiseAJour>(commun);

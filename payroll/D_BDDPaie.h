@@ -84,6 +84,10 @@ public:
                        bool VerifierReparerCompacterSiBesoin);
     void FermerDossier();
     void FermerCommun();
+    // Refreshes the fund parameters and applies the delivered parameters the open commons lack,
+    // under the commons' marker files (the opening of the commons does it; the delivery tool again
+    // once it has stored a delivery).
+    void MettreAJourSousMarqueurs();
 
     // The month in progress of the dossier: the first month not closed (13 at most with
     // AppelTivane, else 12).
@@ -118,7 +122,6 @@ public:
 private:
     void OuvertureCommun(TAttente& Attente);
     void ChoisirMoteurCommun();
-    void MettreAJourSousMarqueurs();
     void OuvrirTablesCommun();
     bool VerifierVersionDossier();
     void PreparerTableParametre();

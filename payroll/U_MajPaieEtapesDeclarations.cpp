@@ -218,7 +218,8 @@ private:
 };
 
 // The arduousness factors of an employee attached to each of the employee's activities, dated
-// within the payroll year of the base. A factor is known by its label: the row not yet attached
+// within the payroll year of the base. A factor is known by its employee and label (letter case
+// aside): the row not yet attached
 // goes to the first activity, every other activity gets a row of its own (numbered by the base),
 // and an activity that already holds the factor is left as it is, so each activity keeps its
 // factors and a replay adds nothing.
@@ -253,9 +254,12 @@ public:
     }
 
 private:
+    // The employee and label of a factor, letter case aside: the payroll base compares its texts so,
+    // and its joins and DISTINCT give one factor whatever the case each row was typed in.
     static QString Facteur(TZUBQuery& Ligne)
     {
-        return Ligne.FieldByName(QStringLiteral("TMP_SAL_CODE")).AsString() + u'\t' + Ligne.FieldByName(QStringLiteral("PEN_LIBELLE")).AsString();
+        return (Ligne.FieldByName(QStringLiteral("TMP_SAL_CODE")).AsString() + u'\t' + Ligne.FieldByName(QStringLiteral("PEN_LIBELLE")).AsString())
+            .toCaseFolded();
     }
 
     static void Rattacher(TZUBDataBase& Base, TZUBQuery& Facteur, int Act, QStringList& Libres)
@@ -274,9 +278,12 @@ private:
         const auto dates = RequeteEtape(Base, Format(QStringLiteral("SELECT ACT_DATE_ENT, ACT_DATE_SOR FROM ACTIVITE WHERE ACT_CODE = %d"), {Act}));
         if (dates->Eof()) return;
         const TDateTime entree = dates->FieldByName(QStringLiteral("ACT_DATE_ENT")).AsDateTime();
-        const TDateTime sortie = dates->FieldByName(QStringLiteral("ACT_DATE_SOR")).IsNull() ? TDateTime(0) : dates->FieldByName(QStringLiteral("ACT_DATE_SOR")).AsDateTime();
+        const TField& sortie = dates->FieldByName(QStringLiteral("ACT_DATE_SOR"));
+        // An activity still open has no end: its factors' end stays empty, not the zero date.
+        const bool ouverte = sortie.IsNull() || sortie.AsDateTime() == TDateTime(0);
         ExecuterEtape(Base, Format(QStringLiteral("UPDATE PENIBILITE SET PEN_DATE_DEBUT = %s, PEN_DATE_FIN = %s WHERE (ACT_CODE = %d)"),
-                                   {DateEtape(entree >= DebutAnnee ? entree : DebutAnnee), DateEtape(sortie), Act}));
+                                   {DateEtape(entree >= DebutAnnee ? entree : DebutAnnee),
+                                    ouverte ? QStringLiteral("NULL") : DateEtape(sortie.AsDateTime()), Act}));
     }
 };
 

@@ -1,8 +1,10 @@
 #include "U_PaieInitialisation.h"
 
 #include "D_BDDCommun.h"
+#include "EGestion.h"
 #include "D_BDDPaie.h"
 #include "U_CodeCabinetDossier.h"
+#include "U_FinProgramme.h"
 #include "U_MajPaieEtapes.h"
 #include "U_ModulesApplications.h"
 #include "U_ModulesDonnees.h"
@@ -54,9 +56,7 @@ bool OuvrirEtFermerCabinetPaie()
     TOuvrirCabinet ouverture;
     ouverture.Appli = {aPaie};
     if (!ouverture.Executer()) return false;
-    FermerCommun(TAppli{aPaie}, nullptr);
-    LibererDataModuleBDDPaie();
-    LibererDataModuleBDDCommun();
+    if (const QStringList erreurs = TerminerProgramme(); !erreurs.isEmpty()) throw EGestion(erreurs.join(u'\n'));
     return true;
 }
 
@@ -65,4 +65,5 @@ void InitialiserPaie()
     EnregistrerEtapesPaie();
     DefinirModulePaie(std::make_unique<TModulePaieDonnees>());
     DefinirModuleApplication(aPaie, std::make_unique<TApplicationPaie>());
+    EnregistrerLiberationModule(QStringLiteral("Paie"), LibererDataModuleBDDPaie);
 }

@@ -22,20 +22,50 @@ QString NomIndex(const QString& table, const QString& index)
     return QLatin1Char('"') + table + QLatin1Char('_') + index + QLatin1Char('"');
 }
 
-// "(A, [B])" at Debut: the names inside.
-QStringList ListeColonnes(const Jetons& jetons, qsizetype Debut)
-{
-    QStringList colonnes;
-    for (qsizetype i = Debut; i < jetons.size() && jetons[i].Texte != QLatin1String(")"); ++i)
-        if (jetons[i].EstNom())
-            colonnes << jetons[i].Texte;
-    return colonnes;
-}
-
 // The message of a form that has no SQLite translation.
 QString Intraduisible(const QString& Detail)
 {
     return QStringLiteral("Instruction Jet non traduisible : %1").arg(Detail);
+}
+
+QString ClePrimaireIllisible(const Jetons& jetons, qsizetype Primaire, const QString& Objet)
+{
+    return Intraduisible(QStringLiteral("clé primaire illisible %1 : %2")
+                             .arg(Objet, Assembler(Jetons(jetons.begin() + Primaire, jetons.end())).simplified()));
+}
+
+// The columns of "PRIMARY KEY (A, [B])" whose PRIMARY is at Primaire: the word KEY, then names
+// separated by commas between parentheses, and nothing else; Fermeture receives the place of the
+// ")". Anything else (a literal, a word between PRIMARY and KEY, text after the list) would be
+// dropped from the key made of the names: refused, Objet naming where the key stands.
+QStringList ClePrimaire(const Jetons& jetons, qsizetype Primaire, const QString& Objet, qsizetype& Fermeture, QString& erreur)
+{
+    const qsizetype cle = Suivant(jetons, Primaire);
+    const qsizetype ouverture = Suivant(jetons, cle);
+    if (cle < jetons.size() && jetons[cle].Est("KEY") && ouverture >= jetons.size()) {
+        erreur = Intraduisible(QStringLiteral("clé primaire sans colonne %1").arg(Objet));
+        return {};
+    }
+    const auto illisible = [&]() -> QStringList {
+        erreur = ClePrimaireIllisible(jetons, Primaire, Objet);
+        return {};
+    };
+    if (cle >= jetons.size() || !jetons[cle].Est("KEY") || jetons[ouverture].Texte != QLatin1String("("))
+        return illisible();
+    QStringList colonnes;
+    qsizetype i = Suivant(jetons, ouverture);
+    while (i < jetons.size() && jetons[i].EstNom()) {
+        colonnes << jetons[i].Texte;
+        const qsizetype suite = Suivant(jetons, i);
+        if (suite < jetons.size() && jetons[suite].Texte == QLatin1String(")")) {
+            Fermeture = suite;
+            return colonnes;
+        }
+        if (suite >= jetons.size() || jetons[suite].Texte != QLatin1String(","))
+            break;
+        i = Suivant(jetons, suite);
+    }
+    return illisible();
 }
 
 // True when nothing but blanks follows the token at i; otherwise the statement would lose its
@@ -123,10 +153,13 @@ bool CreerTable(Jetons& jetons, QString& erreur)
             nomContrainte = def[nom].Nom();
         }
         if (def[mot].Est("PRIMARY")) {
-            const qsizetype parenthese = Chercher(def, "(", mot);
-            const QStringList cles = parenthese < def.size() ? ListeColonnes(def, parenthese + 1) : QStringList();
-            if (cles.isEmpty()) {
-                erreur = Intraduisible(QStringLiteral("clé primaire sans colonne dans la création de la table %1").arg(nomTable));
+            const QString objet = QStringLiteral("dans la création de la table %1").arg(nomTable);
+            qsizetype fermeture = def.size();
+            const QStringList cles = ClePrimaire(def, mot, objet, fermeture, erreur);
+            if (cles.isEmpty())
+                return false;
+            if (Suivant(def, fermeture) < def.size()) {
+                erreur = ClePrimaireIllisible(def, mot, objet);
                 return false;
             }
             index << IndexPrimaire(nomTable, nomContrainte, cles);
@@ -224,13 +257,12 @@ bool ModifierTable(Jetons& jetons, QString& erreur)
         const qsizetype nom = Suivant(jetons, suite);
         const qsizetype genre = Suivant(jetons, nom);
         if (genre < jetons.size() && jetons[genre].Est("PRIMARY")) {
-            const qsizetype ouverture = Chercher(jetons, "(", genre);
-            const QStringList cles = ListeColonnes(jetons, ouverture + 1);
-            if (cles.isEmpty()) {
-                erreur = Intraduisible(QStringLiteral("clé primaire sans colonne ajoutée à la table %1").arg(nomTable));
+            qsizetype fermeture = jetons.size();
+            const QStringList cles =
+                ClePrimaire(jetons, genre, QStringLiteral("ajoutée à la table %1").arg(nomTable), fermeture, erreur);
+            if (cles.isEmpty())
                 return false;
-            }
-            if (!Fin(jetons, FinNiveau(jetons, ouverture + 1), erreur))
+            if (!Fin(jetons, fermeture, erreur))
                 return false;
             jetons = Decouper(IndexPrimaire(nomTable, jetons[nom].Nom(), cles));
             return true;

@@ -7,6 +7,8 @@
 #include "U_FabriqueCabinet.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteursFichiers.h"
+#include "U_ZUBLigneCommande.h"
+#include "U_ZUBParametre.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,8 +53,9 @@ int main(int argc, char* argv[])
     // The help of --help in French, Qt's own lines included.
     InstallerTraductionsQt(application);
     QCommandLineParser ligne;
-    ligne.setApplicationDescription(QStringLiteral(
-        "Crée un cabinet (communs, collaborateurs, sécurités, dossiers) et son fichier de configuration."));
+    ligne.setApplicationDescription(
+        QStringLiteral("Crée un cabinet (communs, collaborateurs, sécurités, dossiers) et son fichier de configuration.\n\n")
+        + ZUBLigneCommande::AideCodesSortie(QStringLiteral("cabinet refusé ou impossible à créer (raison sur la sortie d'erreur)")));
     // Qt's own help option is described in English whatever the catalogues: this one says it in French.
     const QCommandLineOption aide({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Affiche cette aide."));
     ligne.addOption(aide);
@@ -87,9 +90,9 @@ int main(int argc, char* argv[])
                                   QStringLiteral("repertoire"));
     ligne.addOptions({cabinet, raison, collaborateur, dossier, paie, securiteNulle, accesEntreprise, mariadb, utilisateur,
                       motDePasse, base});
-    ligne.process(application);
+    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())) return ZUBLigneCommande::SortieLigneRefusee;
     if (ligne.isSet(aide)) ligne.showHelp(0);
-    if (ligne.positionalArguments().size() != 1) ligne.showHelp(2);
+    if (ligne.positionalArguments().size() != 1) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);
 
     TDescriptionCabinet description = DescriptionParDefaut(ligne.positionalArguments().constFirst());
     if (ligne.isSet(cabinet)) description.Code = ligne.value(cabinet).toUpper();
@@ -112,7 +115,7 @@ int main(int argc, char* argv[])
         }
         if (!trouve) {
             QTextStream(stderr) << "Dossier de paie inconnu : " << code << '\n';
-            return 2;
+            return ZUBLigneCommande::SortieLigneRefusee;
         }
     }
     description.SecuritesDossierNull = ligne.isSet(securiteNulle);

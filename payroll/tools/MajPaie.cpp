@@ -1,19 +1,28 @@
-// Converts a payroll parameter source file, imports it into the delivered payroll parameters of a
-// firm (C_PAIEMT.MDB of its commons folder) under a version, then opens the firm with the payroll
-// application, which applies the new commands to its payroll commons; every report is printed.
+// Converts a payroll parameter source file and delivers it to a firm: the firm opened with the
+// payroll application, the version checked against the one its commons hold, the exchange file
+// imported into the delivered payroll parameters (C_PAIEMT.MDB of its commons folder) in one
+// transaction, then applied to its payroll commons (a file or the commons server); every report is
+// printed.
 //   melix_maj_paie --version N [--libelle TEXTE] <source> <switches of the program ...>
-// The switches are those the firm maker prints, with /UTIL= and /MDPC= of a collaborator.
-// A delivery that cannot be taken whole (source missing or unreadable, a refused line, a version
-// not above the one the firm holds) ends with a non-zero exit code and changes nothing. The
-// exchange file is this run's own, so a file left by an earlier delivery is never imported.
+// The switches are those the firm maker prints, with /UTIL= and /MDPC= of a collaborator; an
+// unknown one ends the run with exit code 2 before anything is opened. A delivery that cannot be
+// taken whole (source missing or unreadable, a refused line, a version not above the one the firm
+// holds, a firm that does not open) ends with exit code 1 and stores nothing; a delivery stored
+// whose application fails is named as such (the next opening of the firm applies it). The exchange
+// file is this run's own, so a file left by an earlier delivery is never imported.
+#include "D_BDDPaie.h"
 #include "EGestion.h"
 #include "Exceptions.h"
+#include "U_Appli.h"
+#include "U_FinProgramme.h"
 #include "U_MajPaie.h"
+#include "U_OuvrirCabinet.h"
 #include "U_PaieInitialisation.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteursFichiers.h"
+#include "U_ZUBLigneCommande.h"
 #include "U_ZUBParametre.h"
 #include "CheminWindows.h"
 #include "U_PaieSQL.h"
@@ -45,26 +54,6 @@ public:
     }
 };
 
-// A payroll file of the firm's commons opened under its alias, closed when the object goes.
-class TBasePaie {
-public:
-    TBasePaie(const QString& Alias, const QString& Fichier)
-        : FBase(Alias)
-    {
-        FBase.SetDatabaseName(Alias);
-        FBase.CreerMoteur(TTypeMoteurZUB::Jet,
-                          CheminWindows::VersLocal(CheminWindows::Joindre(ParametrageCommun().RepCommun, Fichier)));
-        FBase.Open();
-    }
-    ~TBasePaie() { FBase.Close(); }
-    TBasePaie(const TBasePaie&) = delete;
-    TBasePaie& operator=(const TBasePaie&) = delete;
-    TZUBDataBase& Base() { return FBase; }
-
-private:
-    TZUBDataBase FBase;
-};
-
 void VerifierSource(const QString& Source, int Version)
 {
     if (Version <= 0)
@@ -86,22 +75,18 @@ void VerifierVersionAuDessus(const QString& Source, int Version, int Installee)
                            .arg(Source, QString::number(Version), QString::number(Installee)));
 }
 
-// The highest version delivered into the parameters (open under DB_C_PAIEMT).
+// The highest version delivered into the parameters.
 int VersionLivree()
 {
-    return LireEntierPaie(QStringLiteral("DB_C_PAIEMT"), QStringLiteral("SELECT MAX(MAJ_VERSION) as VERSION_MAXI FROM MAJ_PAIE "),
+    return LireEntierPaie(AliasCPaieMT, QStringLiteral("SELECT MAX(MAJ_VERSION) as VERSION_MAXI FROM MAJ_PAIE "),
                           QStringLiteral("VERSION_MAXI"));
 }
 
+// Read on the firm's open commons, wherever they are (a file or the commons server): the
+// opening has applied every delivery stored before, so none stored is left unapplied.
 void VerifierVersion(const QString& Source, int Version)
 {
-    int installee = 0;
-    {
-        TBasePaie commun(QStringLiteral("DB_C_PAIE"), QStringLiteral("C_PAIE.MDB"));
-        installee = LireEntierPaie(QStringLiteral("DB_C_PAIE"), QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE "),
-                                   QStringLiteral("VER_NUM"));
-    }
-    TBasePaie livre(QStringLiteral("DB_C_PAIEMT"), QStringLiteral("C_PAIEMT.MDB"));
+    const int installee = LireEntierPaie(AliasCPaie, QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE "), QStringLiteral("VER_NUM"));
     VerifierVersionAuDessus(Source, Version, std::max(installee, VersionLivree()));
 }
 
@@ -124,8 +109,7 @@ void Convertir(TImportationSeqRub& SeqRub)
 // (a label holding ";" shifts every field) rolls the import back.
 void Importer(TImportationSeqRub& SeqRub)
 {
-    TBasePaie livre(QStringLiteral("DB_C_PAIEMT"), QStringLiteral("C_PAIEMT.MDB"));
-    TZUBTransactionEcriture transaction(livre.Base());
+    TZUBTransactionEcriture transaction(*DataModuleBDDPaie().DatabaseC_PAIEMT);
     // Another run may have delivered the version since the first check: checked again under the
     // write lock, so that its commands are neither doubled nor overwritten.
     VerifierVersionAuDessus(SeqRub.FichierMLX, SeqRub.VersionMAJ, VersionLivree());
@@ -134,13 +118,84 @@ void Importer(TImportationSeqRub& SeqRub)
     transaction.Valider();
 }
 
+// The firm opened with the payroll application, which applies every delivery stored before; a
+// firm that does not open (a wrong password) ends the run before anything is stored. Alone, the
+// payroll reads the commons from files: a firm whose commons are on the server is opened with the
+// security application beside it, which opens nothing of its own, so that the commons and the
+// payroll commons are read where they are.
+void OuvrirCabinet()
+{
+    TOuvrirCabinet ouverture;
+    ouverture.Appli = ParametrageCommun().WinAdrSrvDonnees.isEmpty() ? TAppli{aPaie} : TAppli{aPaie, aSecurite};
+    if (!ouverture.Executer())
+        throw EGestion(QStringLiteral("Ouverture du cabinet impossible : rien n'a été livré."));
+}
+
+// Stored, then applied: the delivered parameters hold the delivery once it is imported whole, and
+// the commons take it from there. Should the application fail, the stored delivery is applied by
+// the next opening of the firm, as the message says.
+void Livrer(TImportationSeqRub& SeqRub)
+{
+    OuvrirCabinet();
+    VerifierVersion(SeqRub.FichierMLX, SeqRub.VersionMAJ);
+    Convertir(SeqRub);
+    Importer(SeqRub);
+    try {
+        DataModuleBDDPaie().MettreAJourSousMarqueurs();
+    } catch (const Exception& e) {
+        throw EGestion(QStringLiteral("La version %1 du fichier \"%2\" est enregistrée dans le paramétrage livré mais n'a pas "
+                                      "été appliquée aux communs de paie ; elle le sera à la prochaine ouverture du cabinet :\n%3")
+                           .arg(QString::number(SeqRub.VersionMAJ), SeqRub.FichierMLX, e.Message()));
+    }
+}
+
+// The arguments after the source: switches of the firm's opening, nothing else.
+bool VerifierParametresCabinet(const QStringList& Parametres)
+{
+    for (const QString& parametre : Parametres)
+        if (!parametre.startsWith(u'/')) {
+            ZUBLigneCommande::SignalerParametreInconnu(parametre);
+            return false;
+        }
+    return ZUBLigneCommande::VerifierParametres(Parametres);
+}
+
+int Executer(const QString& Source, int Version, const QString& Libelle, const QStringList& Parametres)
+{
+    VerifierSource(Source, Version);
+    EnregistrerMoteursFichiers();
+    EnregistrerMoteurMySQL();
+    InitialiserPaie();
+    DefinirRapportPaie(std::make_unique<TRapportSortie>());
+    ZUBParametre::Initialiser(Parametres + QStringList{QStringLiteral("/BASEMTLOCALE-")});
+    ChargerParametrageCommun();
+
+    // The exchange file of this run, removed at its end.
+    QTemporaryFile echange(
+        CheminWindows::VersLocal(CheminWindows::Joindre(ParametrageCommun().RepTemporaire, QStringLiteral("SeqRub-XXXXXX.mjp"))));
+    if (!echange.open())
+        throw EInOutError(QStringLiteral("Création du fichier \"%1\" impossible : %2").arg(echange.fileTemplate(), echange.errorString()));
+    echange.close();
+
+    TImportationSeqRub seqRub;
+    seqRub.FichierMLX = Source;
+    seqRub.FichierMJP = echange.fileName();
+    seqRub.VersionMAJ = Version;
+    seqRub.LibelleMaj = Libelle;
+    Livrer(seqRub);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser ligne;
-    ligne.setApplicationDescription(QStringLiteral("Met à jour le paramétrage de paie d'un cabinet depuis un fichier source."));
+    ligne.setApplicationDescription(
+        QStringLiteral("Met à jour le paramétrage de paie d'un cabinet depuis un fichier source.\n\n")
+        + ZUBLigneCommande::AideCodesSortie(QStringLiteral("livraison refusée ou cabinet non ouvert : rien n'a été livré, sauf ce que dit "
+                                                       "le message (une version enregistrée mais pas encore appliquée)")));
     ligne.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Numéro de version de la mise à jour (> 0)."),
                                      QStringLiteral("n"));
@@ -149,44 +204,24 @@ int main(int argc, char* argv[])
     ligne.addOptions({version, libelle});
     ligne.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Fichier source du paramétrage (code page 850)."));
     ligne.addPositionalArgument(QStringLiteral("parametres"), QStringLiteral("Paramètres du programme sur le cabinet."));
-    ligne.process(application);
+    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())) return ZUBLigneCommande::SortieLigneRefusee;
+    if (ligne.isSet(QStringLiteral("help"))) ligne.showHelp(0);
     const QStringList arguments = ligne.positionalArguments();
-    if (arguments.size() < 2) ligne.showHelp(2);
+    if (arguments.size() < 2) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);
+    // A misspelt switch would open the workstation's default firm instead of the one meant.
+    if (!VerifierParametresCabinet(arguments.mid(1))) return ZUBLigneCommande::SortieLigneRefusee;
+    int code = 0;
     try {
-        const QString source = arguments.constFirst();
-        const int numero = ligne.value(version).toInt();
-        VerifierSource(source, numero);
-        EnregistrerMoteursFichiers();
-        EnregistrerMoteurMySQL();
-        InitialiserPaie();
-        DefinirRapportPaie(std::make_unique<TRapportSortie>());
-        ZUBParametre::Initialiser(arguments.mid(1) << QStringLiteral("/BASEMTLOCALE-"));
-        ChargerParametrageCommun();
-        VerifierVersion(source, numero);
-
-        // The exchange file of this run, removed at its end.
-        QTemporaryFile echange(
-            CheminWindows::VersLocal(CheminWindows::Joindre(ParametrageCommun().RepTemporaire, QStringLiteral("SeqRub-XXXXXX.mjp"))));
-        if (!echange.open())
-            throw EInOutError(
-                QStringLiteral("Création du fichier \"%1\" impossible : %2").arg(echange.fileTemplate(), echange.errorString()));
-        echange.close();
-
-        TImportationSeqRub seqRub;
-        seqRub.FichierMLX = source;
-        seqRub.FichierMJP = echange.fileName();
-        seqRub.VersionMAJ = numero;
-        seqRub.LibelleMaj = ligne.value(libelle);
-        Convertir(seqRub);
-        Importer(seqRub);
-
-        if (!OuvrirEtFermerCabinetPaie()) {
-            QTextStream(stderr) << "Ouverture du cabinet impossible.\n";
-            return 1;
-        }
+        code = Executer(arguments.constFirst(), ligne.value(version).toInt(), ligne.value(libelle), arguments.mid(1));
     } catch (const Exception& e) {
         QTextStream(stderr) << e.Message() << '\n';
-        return 1;
+        code = 1;
     }
-    return 0;
+    for (const QString& erreur : TerminerProgramme()) {
+        QTextStream(stderr) << erreur << '\n';
+        code = code == 0 ? 1 : code;
+    }
+    DefinirRapportPaie(nullptr);
+    ZUBParametre::Finaliser();
+    return code;
 }

@@ -307,11 +307,15 @@ TEST_F(EtapesPaie, ChaqueActiviteGardeSesFacteursDePenibilite)
                          QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT, ACT_DATE_SOR) VALUES "
                                         "(2, \"E1\", \"S1\", 0, DATESERIAL(2019, 3, 1), DATESERIAL(2019, 9, 30))"),
                          QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (\"Bruit\", 0, \"S1\")"),
-                         QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (\"Nuit\", 1, \"S1\")")});
-    const QString requete = QStringLiteral("SELECT ACT_CODE, PEN_LIBELLE, YEAR(PEN_DATE_DEBUT), MONTH(PEN_DATE_DEBUT), DAY(PEN_DATE_DEBUT), "
+                         QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (\"Nuit\", 1, \"S1\")"),
+                         // The same factor in another letter case, as the base compares texts: the
+                         // row without an activity goes to the activity that lacks it.
+                         QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (\"NUIT\", 0, \"s1\")")});
+    const QString requete = QStringLiteral("SELECT ACT_CODE, UCASE(PEN_LIBELLE), YEAR(PEN_DATE_DEBUT), MONTH(PEN_DATE_DEBUT), DAY(PEN_DATE_DEBUT), "
                                            "YEAR(PEN_DATE_FIN), MONTH(PEN_DATE_FIN) FROM PENIBILITE ORDER BY ACT_CODE, PEN_LIBELLE");
-    const QStringList attendu{QStringLiteral("1|Bruit|2019|1|1|1899|12"), QStringLiteral("1|Nuit|2019|1|1|1899|12"),
-                              QStringLiteral("2|Bruit|2019|3|1|2019|9"), QStringLiteral("2|Nuit|2019|3|1|2019|9")};
+    // The activity still open has no end date (never the zero date 30/12/1899).
+    const QStringList attendu{QStringLiteral("1|BRUIT|2019|1|1|NULL|NULL"), QStringLiteral("1|NUIT|2019|1|1|NULL|NULL"),
+                              QStringLiteral("2|BRUIT|2019|3|1|2019|9"), QStringLiteral("2|NUIT|2019|3|1|2019|9")};
     ASSERT_TRUE(OuvrirCabinetPaie());
     Lancer("TMajPenibilite", Fichier(2019));
     EXPECT_EQ(LignesAnnee(2019, requete), attendu);

@@ -9,14 +9,20 @@
 #include "InterfaceScenario.h"
 #include "JetConnexion.h"
 #include "D_BDDCommun.h"
+#include "U_EnvironnementZUB.h"
+#include "U_FabriqueCabinet.h"
+#include "U_FinProgramme.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBValSQL.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -24,6 +30,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,22 +57,68 @@ private:
 struct TResultat {
     int Code = -1;
     QString Sortie, Erreurs;
+    bool Plante = false;
 };
 
-void LancerLivraison(QProcess& Outil, TCabinetPaie& T, const QString& Source, int Version, const QString& Libelle)
+// The switches of a start on the firm by ADMIN with that password.
+QStringList ParametresAdmin(const TCabinetFabrique& Cabinet, const QString& MotDePasse = QStringLiteral("admin"))
+{
+    return Cabinet.ParametresProgramme + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=") + MotDePasse};
+}
+
+void LancerLivraison(QProcess& Outil, const QStringList& Parametres, const QString& Source, int Version, const QString& Libelle)
 {
     Outil.start(CheminConstruit("MELIX_MAJ_PAIE"), QStringList{QStringLiteral("--version"), QString::number(Version),
                                                              QStringLiteral("--libelle"), Libelle, Source}
-                                                     + T.Cabinet.ParametresProgramme
-                                                     + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+                                                     + Parametres);
+}
+
+void LancerLivraison(QProcess& Outil, TCabinetPaie& T, const QString& Source, int Version, const QString& Libelle)
+{
+    LancerLivraison(Outil, ParametresAdmin(T.Cabinet), Source, Version, Libelle);
+}
+
+TResultat Lancer(const QStringList& Arguments)
+{
+    QProcess outil;
+    outil.start(CheminConstruit("MELIX_MAJ_PAIE"), Arguments);
+    outil.waitForFinished(300000);
+    return {outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput()), QString::fromUtf8(outil.readAllStandardError()),
+            outil.exitStatus() == QProcess::CrashExit};
+}
+
+TResultat Livrer(const QStringList& Parametres, const QString& Source, int Version, const QString& Libelle)
+{
+    return Lancer(QStringList{QStringLiteral("--version"), QString::number(Version), QStringLiteral("--libelle"), Libelle, Source}
+                  + Parametres);
 }
 
 TResultat Livrer(TCabinetPaie& T, const QString& Source, int Version = 90, const QString& Libelle = QStringLiteral("Livraison 90"))
 {
-    QProcess outil;
-    LancerLivraison(outil, T, Source, Version, Libelle);
-    outil.waitForFinished(300000);
-    return {outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput()), QString::fromUtf8(outil.readAllStandardError())};
+    return Livrer(ParametresAdmin(T.Cabinet), Source, Version, Libelle);
+}
+
+// A statement run on a firm's file by SQLite itself, beside the program (a trigger that refuses).
+void ExecuterSQLite(const QString& Fichier, const char* Requete)
+{
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Fichier).constData(), &base), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(base, Requete, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
+    sqlite3_close(base);
+}
+
+// Every file under a folder with a digest of its content, "name digest", sorted.
+QStringList Empreinte(const QString& Racine)
+{
+    QStringList fichiers;
+    QDirIterator parcours(Racine, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (parcours.hasNext()) {
+        const QString fichier = parcours.next();
+        fichiers << QDir(Racine).relativeFilePath(fichier) + u' '
+                        + QString::fromLatin1(QCryptographicHash::hash(Contenu(fichier), QCryptographicHash::Sha256).toHex().left(16));
+    }
+    fichiers.sort();
+    return fichiers;
 }
 
 // What a delivery leaves in the firm: the commands by version, the version of the commons.
@@ -272,6 +325,164 @@ TEST(MajPaie, LivraisonRefusee)
     EXPECT_EQ(Contenu(reste.fileName()), QByteArray("LIB;AJOU;2000;;Restée là!;Ancienne;90\r\n"));
 }
 
+// A misspelt switch ends the run before anything is opened: without its configuration file the
+// firm's opening would fall back on the workstation's default firm (C here) and deliver there.
+// Neither firm changes, and an unknown option or a stray word is refused the same way.
+TEST(MajPaie, ParametreMalEcritRefuseAvantTouteOuverture)
+{
+    TCabinetPaie t;
+    QTemporaryDir autre;
+    const QString racineC = autre.filePath(QStringLiteral("cabinet"));
+    CreerCabinet(DescriptionTest(racineC));
+    TZUBEnvironnement c;
+    c.Libelle = QStringLiteral("Cabinet C");
+    c.WinProgramme = racineC + QStringLiteral("/Programme");
+    c.WinCommun = racineC + QStringLiteral("/Commun");
+    c.WinCompta = racineC + QStringLiteral("/Donnees");
+    c.WinPaie = racineC + QStringLiteral("/Paie");
+    c.WinEtats = racineC + QStringLiteral("/Etats");
+    c.WinTemporaire = racineC + QStringLiteral("/Temp");
+    for (const char* numero : {"0", "-1"}) {
+        c.Numero = QString::fromLatin1(numero);
+        TEnvironnementZUB::ObtenirInstance().AffecterEnvironnementBDR(c, false);
+    }
+    TEnvironnementZUB::LibererInstance();
+    const auto avantA = Empreinte(t.Chemin(QString()));
+    const auto avantC = Empreinte(racineC);
+
+    QStringList malEcrits = ParametresAdmin(t.Cabinet);
+    malEcrits.replaceInStrings(QStringLiteral("/FICHIERCONFIG="), QStringLiteral("/FICHIERCONFG="));
+    const QString source = Fixture(QStringLiteral("livraison.mlx"));
+    const struct {
+        const char* Cas;
+        QStringList Arguments;
+        const char* Message;
+    } cas[] = {
+        {"paramètre mal écrit", QStringList{QStringLiteral("--version"), QStringLiteral("90"), source} + malEcrits,
+         "Paramètre inconnu : /FICHIERCONFG="},
+        {"option inconnue", QStringList{QStringLiteral("--versoin"), QStringLiteral("90"), source} + ParametresAdmin(t.Cabinet),
+         "Paramètre inconnu : --versoin"},
+        {"mot en trop", QStringList{QStringLiteral("--version"), QStringLiteral("90"), source, QStringLiteral("A")} + ParametresAdmin(t.Cabinet),
+         "Paramètre inconnu : A"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        const TResultat r = Lancer(c.Arguments);
+        EXPECT_FALSE(r.Plante);
+        EXPECT_EQ(r.Code, 2) << r.Erreurs.toStdString();
+        EXPECT_TRUE(r.Erreurs.contains(QString::fromUtf8(c.Message))) << r.Erreurs.toStdString();
+        EXPECT_EQ(Empreinte(t.Chemin(QString())), avantA);
+        EXPECT_EQ(Empreinte(racineC), avantC);
+    }
+    // The help says what each exit code leaves.
+    const TResultat aide = Lancer({QStringLiteral("--help")});
+    EXPECT_EQ(aide.Code, 0);
+    EXPECT_TRUE(aide.Sortie.contains(QStringLiteral("Codes de sortie :"))) << aide.Sortie.toStdString();
+    EXPECT_TRUE(aide.Sortie.contains(QStringLiteral("  2  ligne de commande refusée"))) << aide.Sortie.toStdString();
+}
+
+// A firm that does not open (a wrong password) ends the run with 1, without a crash and with
+// nothing delivered: the run again with the right password delivers and applies the version.
+TEST(MajPaie, MotDePasseFauxRienNEstLivre)
+{
+    TCabinetPaie t;
+    ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
+    const QStringList avant = Versions(t);
+    const TResultat refus = Livrer(ParametresAdmin(t.Cabinet, QStringLiteral("faux")), Fixture(QStringLiteral("livraison.mlx")), 91,
+                                   QStringLiteral("Livraison 91"));
+    EXPECT_FALSE(refus.Plante);
+    EXPECT_EQ(refus.Code, 1) << refus.Erreurs.toStdString();
+    EXPECT_TRUE(refus.Erreurs.contains(QStringLiteral("rien n'a été livré"))) << refus.Erreurs.toStdString();
+    EXPECT_EQ(Versions(t), avant);
+
+    const TResultat reprise = Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 91, QStringLiteral("Livraison 91"));
+    EXPECT_EQ(reprise.Code, 0) << reprise.Erreurs.toStdString();
+    EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|10"), QStringLiteral("91")}));
+}
+
+// A delivery stored whose application to the commons fails says so: the version is in the
+// delivered parameters, the commons keep theirs, and the next opening of the firm applies it.
+TEST(MajPaie, LivraisonEnregistreeNonAppliqueeNommee)
+{
+    TCabinetPaie t;
+    ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
+    const auto sqlite = [&](const char* Requete) { ExecuterSQLite(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")), Requete); };
+    sqlite("CREATE TRIGGER REFUS BEFORE INSERT ON VERSION_SOCIALE BEGIN SELECT RAISE(ABORT, 'refus'); END");
+    const TResultat r = Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 91, QStringLiteral("Livraison 91"));
+    EXPECT_FALSE(r.Plante);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Erreurs.contains(QStringLiteral("est enregistrée dans le paramétrage livré mais n'a pas été appliquée"))) << r.Erreurs.toStdString();
+    EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|10"), QStringLiteral("90")}));
+    sqlite("DROP TRIGGER REFUS");
+    ASSERT_TRUE(OuvrirEtFermerCabinetPaie());
+    EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|10"), QStringLiteral("91")}));
+}
+
+// A firm whose commons are on the server: the version is read and the commands applied there, where
+// no commons file lies, and a marker nobody holds, left by a program that stopped, does not keep the
+// funds from their refresh.
+TEST(MajPaie, LivraisonSurCommunsServeur)
+{
+    EXIGER_SERVEUR_MARIADB();
+    TCabinetTest t;
+    TDescriptionCabinet description = DescriptionTest(QString());
+    description.ServeurSQL = VariableTest("MELIX_TEST_MYSQL_HOST") + u':' + VariableTest("MELIX_TEST_MYSQL_PORT");
+    description.UtilisateurSQL = VariableTest("MELIX_TEST_MYSQL_USER");
+    description.MotDePasseSQL = VariableTest("MELIX_TEST_MYSQL_PASSWORD");
+    const QString code = QStringLiteral("PAI%1").arg(getpid());
+    description.Dossiers = {{code, QStringLiteral("SARL PAIE"), QString(), QString(), {}}};
+    const auto serveur = ZUBBdd::CreerConnexionMariaDB(QString(), VariableTest("MELIX_TEST_MYSQL_HOST"), VariableTest("MELIX_TEST_MYSQL_PORT"),
+                                                       description.UtilisateurSQL, description.MotDePasseSQL, QString(), QString(), true);
+    const auto nettoyage = qScopeGuard([&] {
+        for (const QString& schema : {QStringLiteral("prod_commun"), QStringLiteral("compta_") + code, QStringLiteral("compta_") + code.toLower()})
+            serveur->Moteur()->EnvoyerRequete(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(schema));
+    });
+    t.Creer(description);
+    ASSERT_FALSE(QFile::exists(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB"))));
+    {
+        JetConnexion livre;
+        ASSERT_TRUE(livre.Ouvrir(t.Chemin(QStringLiteral("Commun/C_PAIEMT.MDB"))));
+        ASSERT_EQ(livre.Executer(QStringLiteral("INSERT INTO VERSION_CAISSE (VER_CAI_NUM) VALUES (3)")), 1) << livre.DerniereErreur().toStdString();
+    }
+    QFile marqueur(t.Chemin(QStringLiteral("Commun/C_PAIE.MAJ")));
+    ASSERT_TRUE(marqueur.open(QIODevice::WriteOnly));
+    marqueur.close();
+    TZUBDataBase communs(QStringLiteral("DB_TEST_SERVEUR"));
+    communs.SetDatabaseName(QStringLiteral("DB_TEST_SERVEUR"));
+    communs.CreerMoteur(TTypeMoteurZUB::MySQL, description.ServeurSQL, description.MotDePasseSQL, QStringLiteral("prod_commun"), QString(),
+                        description.UtilisateurSQL);
+    communs.Open();
+    ZUBBdd::ExecuterSQL(QStringLiteral("DB_TEST_SERVEUR"), QStringLiteral("INSERT INTO RUBRIQUE (RUB_CODE, RUB_LIB) VALUES (2000, 'Salaire')"));
+
+    // The firm's opening removes the stale marker and refreshes the funds at once.
+    t.Parametres(QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"), QStringLiteral("/BASEMTLOCALE-")});
+    InitialiserPaie();
+    {
+        TOuvrirCabinet ouverture;
+        ouverture.Appli = {aPaie, aSecurite};
+        ASSERT_TRUE(ouverture.Executer());
+        EXPECT_FALSE(QFile::exists(marqueur.fileName()));
+        EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_TEST_SERVEUR"), QStringLiteral("SELECT VER_CAI_NUM FROM VERSION_CAISSE")),
+                  QStringList{QStringLiteral("3")});
+        EXPECT_EQ(TerminerProgramme(), QStringList());
+    }
+    ASSERT_TRUE(marqueur.open(QIODevice::WriteOnly));
+    marqueur.close();
+
+    const TResultat r = Livrer(ParametresAdmin(t.Cabinet), Fixture(QStringLiteral("livraison.mlx")), 90, QStringLiteral("Livraison 90"));
+    EXPECT_FALSE(r.Plante);
+    ASSERT_EQ(r.Code, 0) << r.Erreurs.toStdString();
+    EXPECT_TRUE(r.Sortie.contains(QStringLiteral("Rapport de mise à jour du paramétrage de paie"))) << r.Sortie.toStdString();
+    EXPECT_FALSE(QFile::exists(marqueur.fileName()));
+    EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_TEST_SERVEUR"), QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE")),
+              QStringList{QStringLiteral("90")});
+    EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_TEST_SERVEUR"), QStringLiteral("SELECT VER_CAI_NUM FROM VERSION_CAISSE")),
+              QStringList{QStringLiteral("3")});
+    EXPECT_EQ(TCabinetPaie::Lignes(QStringLiteral("DB_TEST_SERVEUR"), QStringLiteral("SELECT COUNT(*) FROM LIGNE_RUBRIQUE")),
+              QStringList{QStringLiteral("2")});
+    communs.Close();
+}
+
 // Two runs delivering the same version at once: the run that imports second finds the version
 // taken once it holds the delivered parameters, and refuses instead of doubling the commands.
 TEST(MajPaie, LivraisonsSimultanees)
@@ -452,13 +663,7 @@ TEST(MajPaie, ReparationInterrompueRejoueeALOuvertureSuivante)
         QStringLiteral("INSERT INTO BORDEREAUX (BDX_CODE, BDX_NUM_AGR, TB_CODE, BDX_LIB) VALUES (\"MORN\", \"G023\", \"#RET\", \"Mornay\")"),
     });
     t.ExecuterLivre({Commande("CAI", "AJOU", "700", "#RET!X3", QStringLiteral("!!!!!!!!!!Ajoutée!7!"))});
-    const QByteArray commun = QFile::encodeName(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")));
-    const auto sqlite = [&](const char* Requete) {
-        sqlite3* base = nullptr;
-        ASSERT_EQ(sqlite3_open(commun.constData(), &base), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(base, Requete, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
-        sqlite3_close(base);
-    };
+    const auto sqlite = [&](const char* Requete) { ExecuterSQLite(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")), Requete); };
     // The repair's second step (the fund type marked as a pension's) is refused, after its first
     // step moved the line.
     sqlite("CREATE TRIGGER REFUS BEFORE UPDATE ON TYPE_BORDEREAU BEGIN SELECT RAISE(ABORT, 'refus'); END");

@@ -4,7 +4,9 @@
 #include "Exceptions.h"
 #include "U_ModelesBases.h"
 #include "U_ZUBMoteursFichiers.h"
+#include "U_ZUBLigneCommande.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -12,13 +14,19 @@
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage : melix_generer_base <dossier source> <dossier cible>\n");
-        return 2;
-    }
+    QCommandLineParser ligne;
+    ligne.setApplicationDescription(
+        QStringLiteral("Fait le dossier Base livré depuis les fichiers de structure.\n\n")
+        + ZUBLigneCommande::AideCodesSortie(QStringLiteral("dossier Base impossible à faire (raison sur la sortie d'erreur)")));
+    ligne.addHelpOption();
+    ligne.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Dossier source (base/)."));
+    ligne.addPositionalArgument(QStringLiteral("cible"), QStringLiteral("Dossier Base à faire."));
+    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())) return ZUBLigneCommande::SortieLigneRefusee;
+    if (ligne.isSet(QStringLiteral("help"))) ligne.showHelp(0);
+    if (ligne.positionalArguments().size() != 2) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);
     try {
         EnregistrerMoteursFichiers();
-        GenererRepertoireBase(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+        GenererRepertoireBase(ligne.positionalArguments().at(0), ligne.positionalArguments().at(1));
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.Message().toLocal8Bit().constData());
         return 1;

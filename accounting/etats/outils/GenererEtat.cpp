@@ -4,17 +4,16 @@
 // The program switches are those that open the firm (the firm maker prints them); the statement
 // is "SIG" when /ETAT= is not given. One line per grouping of the statement, in its order:
 // code, label, then the amount of each exercise (N, N-1 ... as far as the dossier has them),
-// separated by ";". Exit code 0, or 1 with the reason on standard error.
-#include "D_BDDCommun.h"
+// separated by ";". Exit code 0, 1 with the reason on standard error, 2 for a command line refused
+// (an unknown switch, no /DOSSIER=) before anything is opened.
 #include "D_BDDCompta.h"
-#include "D_BDDImmo.h"
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "U_DataModuleBDDPlaq.h"
 #include "U_GenPlaq.h"
 #include "U_OuvertureDossier.h"
+#include "U_FinProgramme.h"
 #include "U_OuvrirCabinet.h"
-#include "U_PresenceDossier.h"
 #include "U_TachesDetail.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion.h"
@@ -24,6 +23,7 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBMoteursFichiers.h"
+#include "U_ZUBLigneCommande.h"
 #include "U_ZUBParametre.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
@@ -101,16 +101,14 @@ void Generer(const QString& EtaCode)
         QTextStream(stderr) << erreur << '\n';
 }
 
+const char* const Usage = "usage : melix_generer_etat <paramètres du programme> /DOSSIER=CODE [/ETAT=CODE]\n";
+
 int Executer()
 {
     const QString dossier = ZUBParametre::Lire(QStringLiteral("/DOSSIER"), u'=', u' ').trimmed().toUpper();
     QString etat = ZUBParametre::Lire(QStringLiteral("/ETAT"), u'=', u' ').trimmed().toUpper();
     if (etat.isEmpty())
         etat = QStringLiteral("SIG");
-    if (dossier.isEmpty()) {
-        QTextStream(stderr) << "usage : melix_generer_etat <paramètres du programme> /DOSSIER=CODE [/ETAT=CODE]\n";
-        return 2;
-    }
     const TAppli appli{aCompta, aPlaq};
     TOuvrirCabinet ouverture;
     ouverture.Appli = appli;
@@ -127,8 +125,22 @@ int Executer()
 
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (ZUBLigneCommande::AideDemandee(arguments)) {
+        QTextStream(stdout) << Usage
+                            << ZUBLigneCommande::AideCodesSortie(QStringLiteral("cabinet non ouvert ou génération impossible (raison sur "
+                                                                            "la sortie d'erreur) ; rien n'est écrit"))
+                            << '\n';
+        return 0;
+    }
+    if (!ZUBLigneCommande::VerifierParametres(arguments, {QStringLiteral("/ETAT=")})) return ZUBLigneCommande::SortieLigneRefusee;
     ZUBLog::Initialiser();
-    ZUBParametre::Initialiser(argc, argv);
+    ZUBParametre::Initialiser(arguments);
+    if (ZUBParametre::Lire(QStringLiteral("/DOSSIER"), u'=', u' ').trimmed().isEmpty()) {
+        QTextStream(stderr) << Usage;
+        return ZUBLigneCommande::SortieLigneRefusee;
+    }
     int code = 0;
     {
         QCoreApplication application(argc, argv);
@@ -144,19 +156,10 @@ int main(int argc, char* argv[])
             QTextStream(stderr) << e.Message() << '\n';
             code = 1;
         }
-        try {
-            TPresenceDossier::Arreter();
-            if (DossierOuvert())
-                FermerDossier(TAppli(), false);
-            FermerCommun(AppliEnCours(), nullptr);
-        } catch (const Exception& e) {
-            QTextStream(stderr) << e.Message() << '\n';
+        for (const QString& erreur : TerminerProgramme()) {
+            QTextStream(stderr) << erreur << '\n';
             code = code == 0 ? 1 : code;
         }
-        // The data modules live in statics whose order of destruction is not theirs.
-        LibererDataModuleBDDImmo();
-        LibererDataModuleBDDCompta();
-        LibererDataModuleBDDCommun();
         FinaliserUtilsGestion();
     }
     ZUBParametre::Finaliser();

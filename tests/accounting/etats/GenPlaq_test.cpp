@@ -424,7 +424,7 @@ TEST(GenererEtat, SoldesIntermediairesDUnDossierDuCabinet)
         }
         base.Close();
     }
-    const auto generer = [&](const QString& Etat) {
+    const auto generer = [&](const QString& Etat, const QString& Parametre = QStringLiteral("/ETAT=")) {
         QProcess outil;
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
         environnement.insert(QStringLiteral("MELIX_REGISTRE"), registre.path());
@@ -432,7 +432,7 @@ TEST(GenererEtat, SoldesIntermediairesDUnDossierDuCabinet)
         outil.start(CheminConstruit("MELIX_GENERER_ETAT"),
                     cabinet.ParametresProgramme
                         + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"), QStringLiteral("/BASEMTLOCALE-"),
-                                      QStringLiteral("/DOSSIER=DUPONT"), QStringLiteral("/ETAT=") + Etat});
+                                      QStringLiteral("/DOSSIER=DUPONT"), Parametre + Etat});
         EXPECT_TRUE(outil.waitForFinished(120000));
         return std::make_pair(outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput() + outil.readAllStandardError()));
     };
@@ -451,6 +451,10 @@ TEST(GenererEtat, SoldesIntermediairesDUnDossierDuCabinet)
     const auto [codeInconnu, inconnu] = generer(QStringLiteral("XYZ"));
     EXPECT_EQ(codeInconnu, 1);
     EXPECT_TRUE(inconnu.contains(QStringLiteral("Etat \"XYZ\" non trouvé !"))) << inconnu.toStdString();
+    // A misspelt switch is named before the firm opens.
+    const auto [codeMalEcrit, malEcrit] = generer(QStringLiteral("SIG"), QStringLiteral("/ETATT="));
+    EXPECT_EQ(codeMalEcrit, 2);
+    EXPECT_EQ(malEcrit, QStringLiteral("Paramètre inconnu : /ETATT=\nLa liste des paramètres est donnée par --help.\n"));
 }
 
 } // namespace

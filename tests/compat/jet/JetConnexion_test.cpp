@@ -123,6 +123,18 @@ TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
         {"CREATE INDEX I ON T (A) WITH DISALLOW NULL", "Instruction Jet non traduisible : option d'index non gérée"},
         {"DROP INDEX I ON T X", "Instruction Jet non traduisible : texte inattendu en fin d'instruction"},
         {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY KEY (A) X", "Instruction Jet non traduisible : texte inattendu"},
+        // A primary key holds names and commas only: a literal, a second statement or a word
+        // between PRIMARY and KEY would otherwise be dropped from a key made of what remains.
+        {"CREATE TABLE T (A LONG, CONSTRAINT PK PRIMARY KEY (A 'x'))", "Instruction Jet non traduisible : clé primaire illisible"},
+        {"CREATE TABLE T (A LONG, CONSTRAINT PK PRIMARY KEY (A) DROP TABLE Y)", "Instruction Jet non traduisible : clé primaire illisible"},
+        {"CREATE TABLE T (A LONG, CONSTRAINT PK PRIMARY * KEY (A))", "Instruction Jet non traduisible : clé primaire illisible"},
+        {"CREATE TABLE T (A LONG, PRIMARY KEY (A, 1))", "Instruction Jet non traduisible : clé primaire illisible"},
+        {"CREATE TABLE T (A LONG, B LONG, PRIMARY KEY (A B))", "Instruction Jet non traduisible : clé primaire illisible"},
+        {"CREATE TABLE T (A LONG, PRIMARY KEY (A,))", "Instruction Jet non traduisible : clé primaire illisible"},
+        {"CREATE TABLE T (A LONG, PRIMARY KEY (A), B LONG)", nullptr},
+        {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY KEY (A 'x')", "Instruction Jet non traduisible : clé primaire illisible"},
+        {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY * KEY (A)", "Instruction Jet non traduisible : clé primaire illisible"},
+        {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY KEY (A,, B)", "Instruction Jet non traduisible : clé primaire illisible"},
         {"CREATE TABLE Z1 (A INTEGER); DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
         {"SELECT 1; DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
         {"SELECT \"abc", "Texte entre guillemets non terminé : \"abc"},
@@ -131,9 +143,19 @@ TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
     };
     for (const auto& c : cas) {
         QString sqlite, erreur;
-        EXPECT_FALSE(JetConnexion::Traduire(QString::fromUtf8(c[0]), sqlite, erreur)) << c[0];
+        if (!c[1]) {
+            EXPECT_TRUE(JetConnexion::Traduire(QString::fromUtf8(c[0]), sqlite, erreur)) << c[0] << " : " << erreur.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(JetConnexion::Traduire(QString::fromUtf8(c[0]), sqlite, erreur)) << c[0] << " : " << sqlite.toStdString();
         EXPECT_TRUE(erreur.startsWith(QString::fromUtf8(c[1]))) << c[0] << " : " << erreur.toStdString();
     }
+    // A key of bracketed names over several lines is read whole.
+    QString sqlite, erreur;
+    ASSERT_TRUE(JetConnexion::Traduire(QStringLiteral("CREATE TABLE T (A LONG, [B C] LONG, CONSTRAINT [PK] PRIMARY\n KEY ( [A] ,\n[B C] ))"),
+                                       sqlite, erreur))
+        << erreur.toStdString();
+    EXPECT_TRUE(sqlite.endsWith(QStringLiteral("CREATE UNIQUE INDEX \"T_PK\" ON T ([A], [B C]) /*JET PRIMARY*/"))) << sqlite.toStdString();
 }
 
 // The process's settings of SQLite took, made before anything here started SQLite: a connection

@@ -21,9 +21,10 @@ struct TResultatCommande {
     QString Erreurs;
 };
 
-TResultatCommande Creer(const QStringList& Arguments)
+TResultatCommande Creer(const QStringList& Arguments, const QString& RepertoireTravail = QString())
 {
     QProcess commande;
+    commande.setWorkingDirectory(RepertoireTravail);
     commande.start(CheminConstruit("MELIX_CREER_CABINET"), Arguments);
     commande.waitForFinished(300000);
     return {commande.exitCode(), QString::fromUtf8(commande.readAllStandardOutput()),
@@ -69,6 +70,46 @@ TEST(FabriqueCabinet, CommandeSurFichiers)
     const TResultatCommande refus = Creer({repertoire});
     EXPECT_EQ(refus.Code, 1);
     EXPECT_TRUE(refus.Erreurs.contains(QStringLiteral("n'est pas vide"))) << refus.Erreurs.toStdString();
+
+    // A failure once the folder is made says what it leaves.
+    const QString vide = dossier.filePath(QStringLiteral("vide"));
+    ASSERT_TRUE(QDir().mkpath(vide));
+    const TResultatCommande incomplet = Creer({QStringLiteral("--base"), vide, dossier.filePath(QStringLiteral("incomplet"))});
+    EXPECT_EQ(incomplet.Code, 1);
+    EXPECT_TRUE(incomplet.Erreurs.contains(QStringLiteral("DB_TEMP.STRUCT")) && incomplet.Erreurs.contains(QStringLiteral("reste incomplet")))
+        << incomplet.Erreurs.toStdString();
+
+    // A misspelt option is named and nothing is made; the help says the exit codes.
+    const QString autre = dossier.filePath(QStringLiteral("autre"));
+    const TResultatCommande malEcrite = Creer({QStringLiteral("--dosier"), QStringLiteral("DUP"), autre});
+    EXPECT_EQ(malEcrite.Code, 2);
+    EXPECT_TRUE(malEcrite.Erreurs.contains(QStringLiteral("Paramètre inconnu : --dosier"))) << malEcrite.Erreurs.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(autre));
+    const TResultatCommande aide = Creer({QStringLiteral("--help")});
+    EXPECT_EQ(aide.Code, 0);
+    EXPECT_TRUE(aide.Sortie.contains(QStringLiteral("  2  ligne de commande refusée"))) << aide.Sortie.toStdString();
+}
+
+// A firm made in a folder named relative to the current one writes absolute folders: it opens
+// from any other current folder.
+TEST(FabriqueCabinet, RepertoireRelatifEcritDesCheminsAbsolus)
+{
+    QTemporaryDir dossier;
+    const TResultatCommande resultat = Creer({QStringLiteral("cabinet")}, dossier.path());
+    ASSERT_EQ(resultat.Code, 0) << resultat.Erreurs.toStdString();
+    QFile configuration(dossier.filePath(QStringLiteral("cabinet/melix.cfg")));
+    ASSERT_TRUE(configuration.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QString& ligne : QString::fromUtf8(configuration.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString valeur = ligne.section(u'=', 1);
+        if (ligne.startsWith(QStringLiteral("Rep"))) EXPECT_TRUE(QDir::isAbsolutePath(valeur)) << ligne.toStdString();
+    }
+    const QStringList parametres = ParametresImprimes(resultat.Sortie);
+    ASSERT_FALSE(parametres.isEmpty()) << resultat.Sortie.toStdString();
+    EXPECT_EQ(parametres.constFirst(), QStringLiteral("/FICHIERCONFIG=") + QDir(dossier.path()).canonicalPath()
+                                           + QStringLiteral("/cabinet/melix.cfg"));
+    ASSERT_NE(QDir::currentPath(), dossier.path());
+    TCabinetTest t;
+    EXPECT_TRUE(OuvrirAvec(parametres + QStringList{"/UTIL=ADMIN", "/MDPC=admin"}));
 }
 
 // A database of the Base folder someone has open leaves its lock file there: the firm's copy of the

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of every program of the suite, checked before the program opens or writes
+// anything: a switch it does not know (a misspelt one would otherwise be ignored and the program go
+// on without it, on another firm or file) is named and the program ends with SortieLigneRefusee.
+// The switches are then read through the parameter line (U_ZUBParametre).
+
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+class ZUBLigneCommande {
+public:
+    ZUBLigneCommande() = delete;
+
+    // The exit code of a program whose command line is refused: nothing was opened or written.
+    static constexpr int SortieLigneRefusee = 2;
+
+    // The switches the foundation beneath every program reads (the firm's opening, the client
+    // platform, the data access, the windows), by name; a name ending in "=" or ":" takes its
+    // value after that sign.
+    static const QStringList& ParametresFondation();
+    // The first switch (an argument beginning with "/") that is neither a switch of the foundation
+    // nor one of AutresParametres (written as the known ones are: "/NOM", or "/NOM=" for a switch
+    // with a value), as given up to its "=" included; empty when every one is known. Letter case
+    // does not matter.
+    static QString ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres = {});
+    // "Paramètre inconnu : <Parametre>" on the error output, with where the list is given.
+    static void SignalerParametreInconnu(const QString& Parametre);
+    // Names the unknown switch of Arguments on the error output; false when there is one.
+    static bool VerifierParametres(const QStringList& Arguments, const QStringList& AutresParametres = {});
+    // Parses Arguments (the program's, its name first) with Qt's parser: an unknown option or a
+    // missing value is named on the error output as above; false then. The positional arguments
+    // are the program's to check (a Linux path begins with "/" too).
+    static bool VerifierLigneCommande(QCommandLineParser& Ligne, const QStringList& Arguments);
+    // "/?", "-?", "-h", "--help" or "/AIDE" among the arguments.
+    static bool AideDemandee(const QStringList& Arguments);
+    // The exit codes a program's --help states: 0 done, 1 Echec (what a failure leaves), 2 the
+    // command line refused.
+    static QString AideCodesSortie(const QString& Echec);
+};
