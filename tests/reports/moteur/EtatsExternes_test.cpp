@@ -6,6 +6,7 @@
 #include "CheminWindows.h"
 #include "CheminsConstruits.h"
 #include "ModeleDocumentsOle.h"
+#include "SousLimiteMemoire.h"
 #include "U_ImageOle.h"
 #include "U_Impression.h"
 #include "U_ImpressionMTE.h"
@@ -164,10 +165,25 @@ TEST_F(Externes, PagePaysageDansUnEtatPortrait)
     etat.GestionSpool = true;
     const QString imprime = dossier.filePath(QStringLiteral("imprime.pdf"));
     contexte.Imprimante.Printer().setOutputFileName(imprime);
-    // A page is rendered at twice the device's resolution: a low one keeps the test quick.
-    contexte.Imprimante.Printer().setResolution(150);
-    etat.Imprimer();
+    // A printer at 1200 dpi: its pages are rendered at a raster resolution of their own, so that
+    // the print takes a bounded memory (twice the printer's took 2.2 GB a page).
+    contexte.Imprimante.Printer().setResolution(1200);
+    EXPECT_EQ(SousLimiteMemoire(512u << 20, [&etat] {
+                  etat.Imprimer();
+                  return 0;
+              }),
+              0);
     EXPECT_EQ(PagesPaysage(imprime), (QList<bool>{false, true}));
+    // Each page's picture at 300 dpi: at most the A4 page's 3 508 pixels long, at least its length
+    // less the printer's margins (a rendering the limit refused left a picture of one pixel).
+    const QStringList images = SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), imprime}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(images.size(), 2) << images.join(u'\n').toStdString();
+    for (const QString& image : images) {
+        const QStringList champs = image.simplified().split(u' ');
+        const int longueur = std::max(champs.value(3).toInt(), champs.value(4).toInt());
+        EXPECT_GT(longueur, 3300) << image.toStdString();
+        EXPECT_LE(longueur, 3508) << image.toStdString();
+    }
     SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-f"),
                                                 QStringLiteral("2"), imprime, dossier.filePath(QStringLiteral("i"))});
     const QImage deuxieme(dossier.filePath(QStringLiteral("i-2.png")));
