@@ -22,6 +22,7 @@
 
 #include <poppler/qt6/poppler-qt6.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {

@@ -23,6 +23,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 namespace {
 
 class Externes : public ::testing::Test {
