@@ -102,14 +102,25 @@ void ExtraireEntree(zip_t* Archive, zip_uint64_t Index, const QString& Nom, cons
         EchecExtraction(Nom, QString::fromUtf8(zip_strerror(Archive)));
     }
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> garde(entree, zip_fclose);
+    // libzip reads an entry's data past the size the archive declares for it: that size, which
+    // the expansion check trusts, is held to here.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(Archive, Index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        throw EArchiveEndommagee();
     QSaveFile sortie(Cible);
     if (!sortie.open(QIODevice::WriteOnly))
         EchecExtraction(Nom, sortie.errorString());
     char tampon[65536];
     zip_int64_t lus = 0;
-    while ((lus = zip_fread(entree, tampon, sizeof tampon)) > 0)
+    zip_uint64_t total = 0;
+    while ((lus = zip_fread(entree, tampon, sizeof tampon)) > 0) {
+        total += static_cast<zip_uint64_t>(lus);
+        if (total > stat.size)
+            throw EArchiveEndommagee();
         if (sortie.write(tampon, lus) != lus)
             EchecExtraction(Nom, sortie.errorString());
+    }
     if (lus < 0) {
         if (ErreurDeContenu(zip_error_code_zip(zip_file_get_error(entree))))
             throw EArchiveEndommagee();
