@@ -110,8 +110,13 @@ try:
             style = styles.getByName(nomStyle)
             style.HeaderIsOn = False
             style.FooterIsOn = False
-    document.storeToURL(uno.systemPathToFileUrl(commande["produit"]),
-                        (propriete("FilterName", "calc_pdf_Export" if tableur else "writer_pdf_Export"),))
+    export = [propriete("FilterName", "calc_pdf_Export" if tableur else "writer_pdf_Export")]
+    if tableur and commande["feuilleActiveSeule"]:
+        # Each sheet a single page sized to its cells, the active one moved first (its formulas and
+        # the others' follow it) to be the first page: the export writes every sheet, hidden or not.
+        document.Sheets.moveByName(document.CurrentController.ActiveSheet.Name, 0)
+        export.append(propriete("FilterData", uno.Any("[]com.sun.star.beans.PropertyValue", (propriete("SinglePageSheets", True),))))
+    uno.invoke(document, "storeToURL", (uno.systemPathToFileUrl(commande["produit"]), tuple(export)))
     document.close(True)
     print("TERMINE", flush=True)
 finally:
@@ -135,6 +140,7 @@ QString EcrirePilote(const QString& Travail, const QString& Tube, const QString&
                                {QStringLiteral("siPresentes"), QJsonArray::fromStringList(Traitement.MacrosSiPresentes)},
                                {QStringLiteral("recalculer"), Traitement.Recalculer},
                                {QStringLiteral("cellulesSeules"), Traitement.CellulesSeules},
+                               {QStringLiteral("feuilleActiveSeule"), Traitement.FeuilleActiveSeule},
                                {QStringLiteral("genreVerifie"), Traitement.GenreVerifie},
                                {QStringLiteral("attente"), DelaiLibreOfficeMs / 1000}};
     const QString script = QDir(Travail).filePath(QStringLiteral("pilote.py"));

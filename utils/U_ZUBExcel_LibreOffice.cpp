@@ -5,6 +5,7 @@
 #include "CheminWindows.h"
 #include "Exceptions.h"
 #include "U_ZUBLog.h"
+#include "U_Zip.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +89,9 @@ QStringList ConvertirEnPdfLibreOffice(const QString& Programme, const QString& S
         throw EInOutError(QStringLiteral("Fichier introuvable : %1").arg(Source));
     if (Programme.isEmpty())
         NonInstalle();
+    // A workbook or a text document of the Office or OpenDocument kind is a zip archive, which
+    // LibreOffice would expand whatever its size.
+    ZUBZip::VerifierExpansion(source);
     // A profile of its own, so that a LibreOffice already open for the user does not take the
     // conversion over.
     QTemporaryDir travail;

@@ -19,11 +19,13 @@ struct TTraitementDocument {
     bool Recalculer = false;
     // A spreadsheet's pages printed without their page header and footer: its cells alone.
     bool CellulesSeules = false;
+    // A spreadsheet's active sheet alone, its cells on one page however many they are.
+    bool FeuilleActiveSeule = false;
     // The document is refused unless it opens as the kind its name says (".xls", ".xlsx", ".xlsm",
     // ".ods" a spreadsheet; ".doc", ".docx", ".odt" a text), rather than as text LibreOffice
     // makes of a damaged file.
     bool GenreVerifie = false;
-    bool Vide() const { return Macros.isEmpty() && MacrosSiPresentes.isEmpty() && !Recalculer && !CellulesSeules && !GenreVerifie; }
+    bool Vide() const { return Macros.isEmpty() && MacrosSiPresentes.isEmpty() && !Recalculer && !CellulesSeules && !FeuilleActiveSeule && !GenreVerifie; }
 };
 
 // Source (a workbook, a text document) turned into the PDF file Cible by LibreOffice's Programme

@@ -60,6 +60,11 @@ public:
     // AvecArborescence; existing files are replaced.
     static bool ExtraireArchive(const QString& FichierZip, const QString& CheminDecompression,
                                 const QString& MotDePasse, bool AvecArborescence);
+    // Refuses, raising Exception with the archive's name and the reason, an archive whose entries
+    // would expand past 256 MB in all, or holding an entry of 1 MB or more that expands more than
+    // 200 times (a file made to fill the disk or the memory of whoever opens it, not a document:
+    // a template or a workbook compresses some ten times). A file that is no archive passes.
+    static void VerifierExpansion(const QString& FichierZip);
     // Not supported: says so and answers false.
     static bool ExtraireArchiveEnMemoire(const QString& FichierZip, QBuffer& Stream, const QString& MotDePasse);
 

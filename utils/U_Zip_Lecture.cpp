@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+
 using namespace ZipInterne;
 
 namespace {
@@ -100,14 +102,25 @@ void ExtraireEntree(zip_t* Archive, zip_uint64_t Index, const QString& Nom, cons
         EchecExtraction(Nom, QString::fromUtf8(zip_strerror(Archive)));
     }
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> garde(entree, zip_fclose);
+    // libzip reads an entry's data past the size the archive declares for it: that size, which
+    // the expansion check trusts, is held to here.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(Archive, Index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        throw EArchiveEndommagee();
     QSaveFile sortie(Cible);
     if (!sortie.open(QIODevice::WriteOnly))
         EchecExtraction(Nom, sortie.errorString());
     char tampon[65536];
     zip_int64_t lus = 0;
-    while ((lus = zip_fread(entree, tampon, sizeof tampon)) > 0)
+    zip_uint64_t total = 0;
+    while ((lus = zip_fread(entree, tampon, sizeof tampon)) > 0) {
+        total += static_cast<zip_uint64_t>(lus);
+        if (total > stat.size)
+            throw EArchiveEndommagee();
         if (sortie.write(tampon, lus) != lus)
             EchecExtraction(Nom, sortie.errorString());
+    }
     if (lus < 0) {
         if (ErreurDeContenu(zip_error_code_zip(zip_file_get_error(entree))))
             throw EArchiveEndommagee();
@@ -172,6 +185,31 @@ bool ZUBZip::ExtraireArchive(const QString& FichierZip, const QString& CheminDec
         }
     }
     return true;
+}
+
+void ZUBZip::VerifierExpansion(const QString& FichierZip)
+{
+    constexpr zip_uint64_t TotalMax = 256u << 20, EntreeSurveillee = 1u << 20, RapportMax = 200;
+    TArchive archive;
+    if (OuvrirLecture(FichierZip, archive) != TOuverture::Ouverte)
+        return;
+    zip_uint64_t total = 0;
+    const zip_int64_t nombre = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < nombre; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            continue;
+        const zip_uint64_t compresse = std::max<zip_uint64_t>((stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : stat.size, 1);
+        if (stat.size >= EntreeSurveillee && stat.size / compresse > RapportMax)
+            throw Exception(Format(QStringLiteral("L'archive \"%s\" est refusée : son fichier \"%s\" se décompresse %s fois "
+                                                  "(au plus %s fois)"),
+                                   {FichierZip, NomEntree(archive.get(), i), QString::number(stat.size / compresse), QString::number(RapportMax)}));
+        total += std::min(stat.size, TotalMax + 1);
+        if (total > TotalMax)
+            throw Exception(Format(QStringLiteral("L'archive \"%s\" est refusée : ses fichiers dépassent %s Mo une fois décompressés"),
+                                   {FichierZip, QString::number(TotalMax >> 20)}));
+    }
 }
 
 bool ZUBZip::ExtraireArchiveEnMemoire(const QString&, QBuffer&, const QString&)

@@ -68,6 +68,34 @@ void DessinerLegende(QPainter& P, const QRectF& Zone, double Taille, const QList
     }
 }
 
+// The point of the ellipse Disque at Angle (sixteenths of a degree, counterclockwise from three
+// o'clock, as QPainter's pies).
+QPointF PointEllipse(const QRectF& Disque, double Angle)
+{
+    const double radians = qDegreesToRadians(Angle / 16.0);
+    return {Disque.center().x() + std::cos(radians) * Disque.width() / 2, Disque.center().y() - std::sin(radians) * Disque.height() / 2};
+}
+
+// The wall under the rim of Disque from Debut to Fin (sixteenths of a degree, Debut below Fin):
+// the part of that rim in front (the lower half of the ellipse, 180 to 360 degrees) and the same
+// arc Hauteur lower, as one shape; empty when the rim lies wholly behind. One shape whatever the
+// device's resolution: a printer's page needs no more than a screen.
+QPolygonF FaceMur(const QRectF& Disque, int Debut, int Fin, double Hauteur)
+{
+    constexpr int Tour = 360 * 16, Points = 48;
+    QPolygonF face;
+    for (int k = -2; k <= 1 && face.isEmpty(); ++k) {
+        const double de = std::max<double>(Debut, Tour / 2 + k * Tour), a = std::min<double>(Fin, Tour + k * Tour);
+        if (a <= de)
+            continue;
+        for (int i = 0; i <= Points; ++i)
+            face << PointEllipse(Disque, de + (a - de) * i / Points);
+        for (int i = Points; i >= 0; --i)
+            face << PointEllipse(Disque, de + (a - de) * i / Points) + QPointF(0, Hauteur);
+    }
+    return face;
+}
+
 // A disc tilted to a flat ellipse (its height 55 % of its width) standing on its wall, the wall
 // Profondeur percent of the ellipse's height; parts clockwise from twelve o'clock.
 void DessinerSecteurs(QPainter& P, const TCChart& G, int Numero, const QRectF& Zone, double Taille, QList<TEntreeLegende>& Legende)
@@ -100,13 +128,14 @@ void DessinerSecteurs(QPainter& P, const TCChart& G, int Numero, const QRectF& Z
         angle += etendue;
     }
     P.setPen(Qt::NoPen);
-    // The wall: the disc's parts stacked downwards, darker, at most one layer a pixel.
-    const int couches = std::max(1, qRound(mur));
-    for (int k = couches; k >= 1; --k)
-        for (const TPart& p : parts) {
-            P.setBrush(p.Couleur.darker(150));
-            P.drawPie(disque.translated(0, mur * k / couches), p.Debut, p.Etendue);
-        }
+    // The wall: under each part, the front of its rim lowered by the wall's height, darker.
+    for (const TPart& p : parts) {
+        const QPolygonF face = FaceMur(disque, p.Debut + p.Etendue, p.Debut, mur);
+        if (face.isEmpty())
+            continue;
+        P.setBrush(p.Couleur.darker(150));
+        P.drawPolygon(face);
+    }
     for (const TPart& p : parts) {
         P.setBrush(p.Couleur);
         P.setPen(QPen(p.Couleur.darker(130), 0));

@@ -148,10 +148,12 @@ bool TChargerMTE::LireFichierMTE(const QString& NomFichier, TModeleMTE* ListeSty
         extraction.emplace();
         const QString archive = CheminWindows::VersLocal(NomFichier);
         const QString entree = ZUBZip::RetournerNomFichierDansZip(archive);
-        // An archive the extraction refuses (an encrypted entry, a name leaving the folder) is a
-        // template that cannot be decompressed, told with the refusal's reason.
+        // An archive the extraction refuses (an encrypted entry, a name leaving the folder, an
+        // entry expanding past reason) is a template that cannot be decompressed, told with the
+        // refusal's reason.
         bool extraite = false;
         try {
+            ZUBZip::VerifierExpansion(archive);
             extraite = !entree.isEmpty() && extraction->isValid() && ZUBZip::ExtraireArchive(archive, extraction->path(), QString(), false);
         } catch (const Exception& e) {
             throw EMoteurImpression(ceDecompressionImpossible, QStringLiteral("%1 : %2").arg(NomFichier, e.Message()));

@@ -13,12 +13,17 @@
 
 #include <poppler/qt6/poppler-qt6.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
 
-// The first page at the screen's resolution, so that the picture has the page's size on screen.
+// The first page at the screen's resolution, so that the picture has the page's size on screen;
+// a page too large for that (a sheet of thousands of rows on one page) at the resolution that
+// keeps it within PixelsMax (128 MB), smaller on screen but whole.
 constexpr double ResolutionEcran = 96;
+constexpr double PixelsMax = 32.0 * 1024 * 1024;
 
 QImage PremierePagePDF(const QString& Chemin)
 {
@@ -26,7 +31,9 @@ QImage PremierePagePDF(const QString& Chemin)
     if (!document || document->isLocked() || document->numPages() < 1)
         throw EGestion(QStringLiteral("Document \"%1\" illisible").arg(Chemin));
     const std::unique_ptr<Poppler::Page> page = document->page(0);
-    const QImage image = page ? page->renderToImage(ResolutionEcran, ResolutionEcran) : QImage();
+    const QSizeF pouces = page ? page->pageSizeF() / 72.0 : QSizeF();
+    const double resolution = std::min(ResolutionEcran, std::sqrt(PixelsMax / std::max(1.0, pouces.width() * pouces.height())));
+    const QImage image = page ? page->renderToImage(resolution, resolution) : QImage();
     if (image.isNull())
         throw EGestion(QStringLiteral("Document \"%1\" illisible").arg(Chemin));
     // On white paper: a page that paints no ground of its own would print as a grey or black block.
@@ -85,9 +92,11 @@ QImage PartieEncree(const QImage& Page)
 
 QImage FeuilleExcelEnImage(const QString& Classeur, bool PlageUtilisee, const TTraitementDocument& Traitement)
 {
-    // The sheet's cells, without the page header and footer LibreOffice prints around them.
+    // The active sheet's cells, all on one page, without the page header and footer LibreOffice
+    // prints around them.
     TTraitementDocument traitement = Traitement;
     traitement.CellulesSeules = true;
+    traitement.FeuilleActiveSeule = true;
     const QImage page = PremierePageLibreOffice(Classeur, traitement);
     return PlageUtilisee ? PartieEncree(page) : page;
 }

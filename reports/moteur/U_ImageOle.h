@@ -2,8 +2,9 @@
 // The picture of an OLE component. A picture file that Qt reads (PNG, JPEG, BMP, GIF, SVG...) is
 // shown as it is and a PDF document by its first page; a workbook or a text document is turned
 // into a PDF by LibreOffice without display when it is installed, and shown by its first page (a
-// workbook's sheet cut to the cells it uses unless the whole sheet is asked for). A document that
-// cannot be drawn is logged with its reason and shown as its name followed by "?".
+// workbook's active sheet on one page, cut to the cells it uses unless the whole sheet is asked
+// for). A document that cannot be drawn is logged with its reason and shown as its name followed
+// by "?".
 
 #include "U_CreationComposants.h"
 #include "U_ZUBExcel_LibreOffice.h"
@@ -14,8 +15,9 @@
 // Traitement is what LibreOffice does to a workbook or a document before drawing it.
 QImage ImageDocumentOle(const QString& Fichier, bool FeuilleExcelComplete = false, const TTraitementDocument& Traitement = {});
 
-// The picture of a workbook's first sheet, drawn by LibreOffice: only the cells it uses when
-// PlageUtilisee, else its whole printed page. Raises as ImageDocumentOle does.
+// The picture of a workbook's active sheet, drawn by LibreOffice with all its cells on one page:
+// only the part of it its used cells ink when PlageUtilisee, else that whole page. Raises as
+// ImageDocumentOle does.
 QImage FeuilleExcelEnImage(const QString& Classeur, bool PlageUtilisee, const TTraitementDocument& Traitement = {});
 
 // Loads the picture of Fichier into the component, unless it is already its file: an empty name

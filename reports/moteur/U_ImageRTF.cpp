@@ -162,8 +162,12 @@ TPict LirePict(QByteArrayView Pict)
     return p;
 }
 
+// The largest page of rich text, in pixels of the document.
+constexpr double PlusGrandePage = PlusGrandePageTwips * PixelsParTwip;
+
 // The size shown, in pixels of the document: the goal in twips scaled, else the bitmap's pixels,
-// else the metafile's hundredths of a millimetre.
+// else the metafile's hundredths of a millimetre; shrunk to the largest page, its shape kept (a
+// damaged or hostile note would otherwise ask for a frame of gigabytes).
 QSizeF TailleAffichee(const TPict& P, const QImage& Image)
 {
     QSizeF taille;
@@ -174,7 +178,11 @@ QSizeF TailleAffichee(const TPict& P, const QImage& Image)
     else
         taille = QSizeF(P.Largeur, P.Hauteur) * (96.0 / 2540.0);
     taille = QSizeF(taille.width() * P.Echelle[0] / 100.0, taille.height() * P.Echelle[1] / 100.0);
-    return taille.isEmpty() ? QSizeF(96, 96) : taille;
+    if (taille.isEmpty())
+        return QSizeF(96, 96);
+    return taille.width() > PlusGrandePage || taille.height() > PlusGrandePage
+               ? taille.scaled(PlusGrandePage, PlusGrandePage, Qt::KeepAspectRatio)
+               : taille;
 }
 
 // What Qt cannot draw (a metafile, a device-independent bitmap without its file header) is shown

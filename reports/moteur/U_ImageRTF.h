@@ -12,6 +12,10 @@
 #include <QList>
 #include <QSizeF>
 
+// The largest page of rich text, 22 inches either way, in twips: no length or picture of a note
+// goes beyond it.
+constexpr int PlusGrandePageTwips = 22 * 1440;
+
 class QImage;
 class QTextCursor;
 class QTextDocument;

@@ -22,6 +22,7 @@
 
 #include <poppler/qt6/poppler-qt6.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -40,6 +41,25 @@ QString MessageDe(const std::exception& e)
     if (const auto* x = dynamic_cast<const Exception*>(&e))
         return x->Message();
     return QString::fromUtf8(e.what());
+}
+
+// Below this resolution (dots per inch) a device is a screen's, or a PDF written at it: a page is
+// rendered at twice its resolution there.
+constexpr double ResolutionEcranDoublee = 150;
+// The finest resolution a raster page is rendered at: finer than print shows, 35 MB an A4 page.
+constexpr double ResolutionRasterMax = 300;
+
+// The resolution a PDF page of Taille points is rendered at to fill Cible device pixels: the
+// device's own, twice a screen's (so that a PDF written at screen resolution keeps readable text),
+// never more than ResolutionRasterMax: a printer at 1200 dpi would otherwise take gigabytes a page
+// for no visible gain. Both axes are scaled alike, so the page keeps its shape.
+QSizeF ResolutionRendu(const QSizeF& Taille, const QSizeF& Cible)
+{
+    const double xres = 72.0 * Cible.width() / Taille.width();
+    const double yres = 72.0 * Cible.height() / Taille.height();
+    double facteur = std::max(xres, yres) < ResolutionEcranDoublee ? 2.0 : 1.0;
+    facteur = std::min(facteur, ResolutionRasterMax / std::max(xres, yres));
+    return QSizeF(xres * facteur, yres * facteur);
 }
 
 } // namespace
@@ -1013,13 +1033,11 @@ void TImpressionMTE::ImprimerPDF(const TTexteProgression& Fenetre, const QString
             const QRect place = FRepere.Rectangle(ancre->Rect);
             zone.setTopLeft(place.topLeft());
         }
-        // Rendered at twice the device's resolution, so that a PDF written at screen resolution
-        // keeps readable text.
-        const QSizeF taille = page->pageSizeF();
         const QSizeF cible = tournee ? zone.size().transposed() : zone.size();
-        const double xres = 2 * 72.0 * cible.width() / taille.width();
-        const double yres = 2 * 72.0 * cible.height() / taille.height();
-        QImage image = page->renderToImage(xres, yres);
+        const QSizeF resolution = ResolutionRendu(page->pageSizeF(), cible);
+        QImage image = page->renderToImage(resolution.width(), resolution.height());
+        if (image.isNull())
+            throw EMoteurImpression(ceLectureImpossible, source);
         if (tournee)
             image = image.transformed(QTransform().rotate(90));
         QPainter& canvas = *FContexte.Sortie(DestImp, WriterPDF()).Canvas();

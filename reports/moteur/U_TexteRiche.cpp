@@ -36,12 +36,11 @@ struct TParagrapheRTF {
     bool Encadre() const { return std::any_of(Bordures.begin(), Bordures.end(), [](int Largeur) { return Largeur >= 0; }); }
 };
 
-// A length read, kept within the largest page of rich text (22 inches either way): a longer one
+// A length read, kept within the largest page of rich text: a longer one
 // comes only from a damaged text, and would stall the layout of the note.
 int Longueur(int Twips)
 {
-    constexpr int PlusGrande = 22 * 1440;
-    return std::clamp(Twips, -PlusGrande, PlusGrande);
+    return std::clamp(Twips, -PlusGrandePageTwips, PlusGrandePageTwips);
 }
 
 // The twips of rich text in the layout's pixels (96 dots per inch).

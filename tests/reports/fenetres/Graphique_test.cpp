@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -60,9 +61,11 @@ TEST(GraphiqueQt, BarresDansLaPage)
         QFile::copy(etat.FichierDestination, qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/graphe.pdf"));
 }
 
-// A chart with a depth is drawn in 3D by our painter: a pie's wall stands below its disc, darker
-// than the part above it, and ends at the depth asked; bars are boxes with a lighter top face and
-// a darker side face. A chart mixing a line with bars has no 3D view.
+// A chart with a depth is drawn in 3D by our painter, chosen by the chart drawing the print road
+// uses: a pie's wall stands below its disc, darker than the part above it, and ends at the depth
+// asked, drawn as a few shapes however fine the device (a printer's page at ten times the
+// screen's resolution records no more than the screen's); bars are boxes with a lighter top face
+// and a darker side face. A chart mixing a line with bars has no 3D view.
 TEST(Graphique3D, SecteursSurLeurMurEtBarresEnBoites)
 {
     TModeleMTE m;
@@ -83,7 +86,7 @@ TEST(Graphique3D, SecteursSurLeurMurEtBarresEnBoites)
         QImage image(600, 400, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
-        EXPECT_TRUE(DessinerGraphique3D(graphique, p, image.rect()));
+        DessinerGraphiqueQt(graphique, p, image.rect());
         p.end();
         if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
             image.save(qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/%1.png").arg(QLatin1String(Capture)));
@@ -97,6 +100,14 @@ TEST(Graphique3D, SecteursSurLeurMurEtBarresEnBoites)
     EXPECT_NE(mur, QColor(Qt::white));
     EXPECT_LT(mur.lightness(), dessus.lightness());
     EXPECT_EQ(secteurs.pixelColor(212, 372), QColor(Qt::white));
+    const auto enregistre = [&graphique](int Echelle) {
+        QPicture commandes;
+        QPainter p(&commandes);
+        DessinerGraphiqueQt(graphique, p, QRect(0, 0, 600 * Echelle, 400 * Echelle));
+        p.end();
+        return commandes.size();
+    };
+    EXPECT_LT(enregistre(10), enregistre(1) * 3 / 2);
 
     graphique.EffacerSerie(1);
     graphique.AjouterSerie({QStringLiteral("Montants"), 0, u'V', 0xC08040, QStringLiteral("ACH \"Achats\"\\VTE \"Ventes\"")});

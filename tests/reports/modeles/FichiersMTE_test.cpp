@@ -106,11 +106,12 @@ TEST_F(FichiersMTE, ModeleZippeLuDepuisSaPremiereEntreeEtReecritZippe)
     EXPECT_EQ(Lire(QDir(extraction).filePath(QStringLiteral("bilan.mte"))).toHex(), v13.toHex());
 }
 
-// A zipped template whose extraction is refused (its entry encrypted, or named "../A.MTE") cannot
-// be decompressed: the reader's own error, not the archive's.
+// A zipped template whose extraction is refused (its entry encrypted, or named "../A.MTE", or
+// 16 KB expanding to 16 MB, or declared 1 000 bytes long and holding 16 MB) cannot be
+// decompressed: the reader's own error, not the archive's.
 TEST_F(FichiersMTE, ArchiveRefuseeALExtraction)
 {
-    for (const char* archive : {"/zip_entree_chiffree", "/zip_nom_hors_dossier"}) {
+    for (const char* archive : {"/zip_entree_chiffree", "/zip_nom_hors_dossier", "/zip_expansion_demesuree", "/zip_taille_mensongere"}) {
         const QString modele = Chemin(QString::fromLatin1(archive + 1) + QStringLiteral(".mte"));
         ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_CORPUS_MTE", archive), modele)) << archive;
         TModeleMTE lu;

@@ -11,6 +11,8 @@
 #include "U_ImageRTF.h"
 #include "U_TexteRiche.h"
 
+#include "SousLimiteMemoire.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -464,6 +466,26 @@ TEST(EcritureRTF, LongueursDemesureesBornees)
     ASSERT_LE(table->cellAt(0, 0).format().toTableCellFormat().bottomBorder(), 22 * 96);
     d.setPageSize(QSizeF(600, 900));
     EXPECT_GE(d.pageCount(), 1);
+}
+
+// A picture Qt cannot draw is shown as a frame of the size the note gives it, kept within the
+// largest page whatever its goal and scale say: this 92-byte note once asked for a frame of
+// 25 344 pixels square (2.5 GB). Read in a child allowed 256 MB more, the frame keeps its shape.
+TEST(EcritureRTF, CadreDImageBorneALaPlusGrandePage)
+{
+    const QByteArray note = "{\\rtf1{\\pict\\wmetafile8\\picwgoal31680\\pichgoal31680\\picscalex1200\\picscaley1200 0100090000}}";
+    ASSERT_EQ(note.size(), 92);
+    const int code = SousLimiteMemoire(256u << 20, [&note] {
+        QTextDocument d;
+        ChargerRTF(d, note);
+        const QList<QTextImageFormat> images = Images(d);
+        if (images.size() != 1)
+            return 2;
+        const QTextImageFormat& image = images.front();
+        const QImage cadre = ImageDe(d, image);
+        return image.width() == 22 * 96 && image.height() == 22 * 96 && !cadre.isNull() && cadre.width() <= 22 * 96 ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 // A long table is read in a moment: the text is not laid out again at each of its cells.

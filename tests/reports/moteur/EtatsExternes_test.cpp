@@ -6,6 +6,7 @@
 #include "CheminWindows.h"
 #include "CheminsConstruits.h"
 #include "ModeleDocumentsOle.h"
+#include "SousLimiteMemoire.h"
 #include "U_ImageOle.h"
 #include "U_Impression.h"
 #include "U_ImpressionMTE.h"
@@ -19,6 +20,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,6 +126,50 @@ private:
     QList<QPicture> FPages;
 };
 
+// A workbook of two sheets, the second active: "Premiere" holds one row, "Active" Lignes rows
+// ("Ligne n" and n) from its cell C3, its first two rows and columns empty. Written as Fichier, an
+// Office Open XML workbook of the fewest parts.
+void ClasseurDeuxFeuilles(const QString& Fichier, int Lignes)
+{
+    const auto feuille = [](int Nombre, const char* Texte) {
+        QByteArray xml = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+        for (int i = 1; i <= Nombre; ++i) {
+            const QByteArray n = QByteArray::number(i), r = QByteArray::number(i + 2);
+            xml += R"(<row r=")" + r + R"("><c r="C)" + r + R"(" t="inlineStr"><is><t>)" + Texte + ' ' + n + R"(</t></is></c><c r="D)" + r
+                 + R"("><v>)" + n + "</v></c></row>";
+        }
+        return xml + "</sheetData></worksheet>";
+    };
+    const QByteArray feuilleXml = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+    const QByteArray relations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QList<QPair<const char*, QByteArray>> parties = {
+        {"[Content_Types].xml",
+         R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType=")"
+             + feuilleXml + R"("/><Override PartName="/xl/worksheets/sheet2.xml" ContentType=")" + feuilleXml + R"("/></Types>)"},
+        {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type=")"
+                            + relations + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml", R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")" + relations
+                                + R"("><bookViews><workbookView activeTab="1"/></bookViews><sheets><sheet name="Premiere" sheetId="1" r:id="rId1"/><sheet name="Active" sheetId="2" r:id="rId2"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type=")" + relations
+             + R"(/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type=")" + relations
+             + R"(/worksheet" Target="worksheets/sheet2.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml", feuille(1, "Premiere")},
+        {"xl/worksheets/sheet2.xml", feuille(Lignes, "Ligne")}};
+    int erreur = 0;
+    zip_t* zip = zip_open(QFile::encodeName(Fichier).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    ASSERT_NE(zip, nullptr) << erreur;
+    for (const auto& [nom, contenu] : parties) {
+        zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(zip_source_begin_write(source), 0);
+        ASSERT_EQ(zip_source_write(source, contenu.constData(), contenu.size()), contenu.size());
+        ASSERT_EQ(zip_source_commit_write(source), 0);
+        ASSERT_GE(zip_file_add(zip, nom, source, 0), 0) << zip_strerror(zip);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
 } // namespace
 
 TEST_F(Externes, EtatPDFPageParPage)
@@ -164,10 +213,25 @@ TEST_F(Externes, PagePaysageDansUnEtatPortrait)
     etat.GestionSpool = true;
     const QString imprime = dossier.filePath(QStringLiteral("imprime.pdf"));
     contexte.Imprimante.Printer().setOutputFileName(imprime);
-    // A page is rendered at twice the device's resolution: a low one keeps the test quick.
-    contexte.Imprimante.Printer().setResolution(150);
-    etat.Imprimer();
+    // A printer at 1200 dpi: its pages are rendered at a raster resolution of their own, so that
+    // the print takes a bounded memory (twice the printer's took 2.2 GB a page).
+    contexte.Imprimante.Printer().setResolution(1200);
+    EXPECT_EQ(SousLimiteMemoire(512u << 20, [&etat] {
+                  etat.Imprimer();
+                  return 0;
+              }),
+              0);
     EXPECT_EQ(PagesPaysage(imprime), (QList<bool>{false, true}));
+    // Each page's picture at 300 dpi: at most the A4 page's 3 508 pixels long, at least its length
+    // less the printer's margins (a rendering the limit refused left a picture of one pixel).
+    const QStringList images = SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), imprime}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(images.size(), 2) << images.join(u'\n').toStdString();
+    for (const QString& image : images) {
+        const QStringList champs = image.simplified().split(u' ');
+        const int longueur = std::max(champs.value(3).toInt(), champs.value(4).toInt());
+        EXPECT_GT(longueur, 3300) << image.toStdString();
+        EXPECT_LE(longueur, 3508) << image.toStdString();
+    }
     SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-f"),
                                                 QStringLiteral("2"), imprime, dossier.filePath(QStringLiteral("i"))});
     const QImage deuxieme(dossier.filePath(QStringLiteral("i-2.png")));
@@ -298,7 +362,8 @@ TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
     EXPECT_LT(feuille.height(), note.height() / 4) << feuille.width() << "x" << feuille.height();
     EXPECT_GT(note.height(), note.width());
     const QImage complete = FeuilleExcelEnImage(etat.ComposantsOle().front()->NomFichier, false);
-    EXPECT_EQ(complete.size(), note.size());
+    EXPECT_GE(complete.width(), feuille.width());
+    EXPECT_GE(complete.height(), feuille.height());
     etat.FichierDestination = dossier.filePath(QStringLiteral("annexe.pdf"));
     etat.Imprimer();
     const QStringList images = SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination})
@@ -309,6 +374,28 @@ TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
         SortieCommande(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
                                                     etat.FichierDestination,
                                                     qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/modele-documents-ole")});
+}
+
+// A workbook's picture is its active sheet, here the second, all its 150 rows on one picture cut
+// to what they ink (about 17 pixels a row: an A4 page at screen resolution, 1 123 pixels, held 53);
+// the complete sheet is that page whole, not cut.
+TEST_F(Externes, FeuilleActiveEntiereEnUneImage)
+{
+    if (ProgrammeLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    const QString classeur = dossier.filePath(QStringLiteral("Lignes.xlsx"));
+    ClasseurDeuxFeuilles(classeur, 150);
+    const QImage plage = FeuilleExcelEnImage(classeur, true);
+    EXPECT_GT(plage.height(), 140 * 17) << plage.width() << "x" << plage.height();
+    EXPECT_LT(plage.height(), 160 * 17) << plage.width() << "x" << plage.height();
+    const QImage complete = FeuilleExcelEnImage(classeur, false);
+    EXPECT_GE(complete.height(), plage.height());
+    EXPECT_GE(complete.width(), plage.width());
+    EXPECT_LT(complete.height(), 160 * 17);
+    if (qEnvironmentVariableIsSet("MELIX_CAPTURES")) {
+        plage.save(qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/feuille-active-150-lignes.png"));
+        complete.save(qEnvironmentVariable("MELIX_CAPTURES") + QStringLiteral("/feuille-active-complete.png"));
+    }
 }
 
 // A workbook état is turned into a PDF once, after its macro: one the workbook does not hold (a
