@@ -459,3 +459,35 @@ TEST_F(Externes, ClasseursDeMemeNomDeDeuxDossiers)
     EXPECT_FALSE(QFileInfo::exists(pdfA));
     EXPECT_FALSE(QFileInfo::exists(pdfB));
 }
+
+// A workbook état whose macro is VBA (an .xlsm written by the test, its modules' source in its VBA
+// project): LibreOffice's VBA support runs it with the état's argument before the PDF is made,
+// and the PDF holds what it wrote; the workbook's own opening macro is not one the état names
+// and does not run.
+TEST_F(Externes, MacroVBADuClasseurExecutee)
+{
+    EXIGER_LIBREOFFICE();
+    const auto ecrire = [this](const QString& Nom, const QByteArray& Code) {
+        QFile source(dossier.filePath(Nom));
+        return source.open(QIODevice::WriteOnly) && source.write(Code) == Code.size() ? source.fileName() : QString();
+    };
+    const QString module = ecrire(QStringLiteral("Module1.bas"), "Sub Remplir(Texte As String)\n    Range(\"B2\").Value = Texte & \"-VBA\"\nEnd Sub\n");
+    const QString ouverture =
+        ecrire(QStringLiteral("ThisWorkbook.bas"), "Private Sub Workbook_Open()\n    Worksheets(1).Range(\"C3\").Value = \"OUVERTURE\"\nEnd Sub\n");
+    ASSERT_FALSE(module.isEmpty() || ouverture.isEmpty());
+    const QString classeur = dossier.filePath(QStringLiteral("Soldes.xlsm"));
+    QProcess ecriture;
+    ecriture.start(QStringLiteral("python3"), {CheminConstruit("MELIX_CLASSEUR_VBA"), classeur, module, ouverture});
+    ASSERT_TRUE(ecriture.waitForFinished(60000) && ecriture.exitCode() == 0) << ecriture.readAllStandardError().toStdString();
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = classeur;
+    etat.Macro = QStringLiteral("Module1.Remplir;BONJOUR");
+    etat.Charger();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("soldes.pdf"));
+    etat.Imprimer();
+    ASSERT_FALSE(etat.FichierExcelEnPdf().isEmpty()) << Rapport().toStdString();
+    const QString texte = TextePDF(CheminWindows::VersLocal(etat.FichierExcelEnPdf()));
+    EXPECT_TRUE(texte.contains(QStringLiteral("BONJOUR-VBA"))) << texte.toStdString() << Rapport().toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("OUVERTURE"))) << texte.toStdString();
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("Module1.Remplir"))) << Rapport().toStdString();
+}
