@@ -524,8 +524,8 @@ void TFormPrevisuGen::Classer()
 
 QString TFormPrevisuGen::TexteEtat() const
 {
-    QTemporaryDir d;
-    const QString f = d.filePath(QStringLiteral("export.csv"));
+    const std::unique_ptr<QTemporaryDir> d = ZUBChemin::CreerDossierTempPrive(QStringLiteral("texte"));
+    const QString f = d->filePath(QStringLiteral("export.csv"));
     QList<QPicture> pages;
     for (int i = 1; i <= FContexte.Prevu.PageCount(); ++i) pages.append(FContexte.Prevu.PageEnregistree(i));
     ExporterTextePages(pages, f);
