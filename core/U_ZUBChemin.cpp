@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "SysUtils.h"
 #include "U_ZUBFichier.h"
+#include "U_ZUBLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,16 @@
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +84,81 @@ bool sonderDossier(const QString& dossier)
     return true;
 }
 
+// A run's private folder is "melix-<process id>-<random>" in the temporary folder, holding the
+// lock file below, on which the run keeps an exclusive flock until it ends.
+const QString PrefixePrive = QStringLiteral("melix-");
+const QString NomVerrouPrive = QStringLiteral(".verrou");
+
+// The folder of a run that ended without removing it (killed by a signal, machine stopped): the
+// process of its name is gone and nobody holds its lock. A folder of another user, or a link, is
+// never one of ours.
+bool DossierPriveAbandonne(const QString& Chemin, pid_t Processus)
+{
+    struct stat etat {};
+    if (lstat(QFile::encodeName(Chemin).constData(), &etat) != 0 || !S_ISDIR(etat.st_mode) || etat.st_uid != getuid())
+        return false;
+    if (Processus == getpid() || !(kill(Processus, 0) != 0 && errno == ESRCH))
+        return false;
+    // A process of another process namespace sharing the folder (a container) holds its lock.
+    const int fd = open(QFile::encodeName(QDir(Chemin).filePath(NomVerrouPrive)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool libre = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return libre;
+}
+
+// Removes from Temporaire the private folders of this user's runs that ended without removing
+// theirs, with the client documents left in them.
+void RetirerDossiersPrivesAbandonnes(const QString& Temporaire)
+{
+    static const QRegularExpression nom(QStringLiteral("^melix-(\\d+)-[^/]+$"));
+    const QStringList entrees = QDir(Temporaire).entryList({PrefixePrive + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& entree : entrees) {
+        const QRegularExpressionMatch m = nom.match(entree);
+        const QString chemin = QDir(Temporaire).filePath(entree);
+        if (m.hasMatch() && DossierPriveAbandonne(chemin, static_cast<pid_t>(m.captured(1).toLongLong()))
+            && !QDir(chemin).removeRecursively())
+            ZUBLog::Signaler(QStringLiteral("Dossier temporaire abandonné impossible à supprimer : %1").arg(chemin));
+    }
+}
+
+// The run's private folder: made with mode 700 once the folders abandoned by earlier runs are
+// gone, its lock held until the end, then removed with its content.
+class TDossierPriveDuProcessus {
+public:
+    TDossierPriveDuProcessus()
+    {
+        const QString temporaire = QDir::tempPath();
+        RetirerDossiersPrivesAbandonnes(temporaire);
+        FDossier.emplace(QDir(temporaire).filePath(PrefixePrive + QString::number(getpid()) + QStringLiteral("-XXXXXX")));
+        if (!FDossier->isValid()) {
+            FErreur = FDossier->errorString();
+            return;
+        }
+        FVerrou = open(QFile::encodeName(FDossier->filePath(NomVerrouPrive)).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        if (FVerrou < 0 || flock(FVerrou, LOCK_EX) != 0)
+            FErreur = QString::fromLocal8Bit(strerror(errno));
+    }
+    ~TDossierPriveDuProcessus()
+    {
+        FDossier.reset();
+        if (FVerrou >= 0)
+            close(FVerrou);
+    }
+    TDossierPriveDuProcessus(const TDossierPriveDuProcessus&) = delete;
+    TDossierPriveDuProcessus& operator=(const TDossierPriveDuProcessus&) = delete;
+
+    bool Valide() const { return FErreur.isEmpty(); }
+    const QString& Erreur() const { return FErreur; }
+    QString Chemin() const { return FDossier && FDossier->isValid() ? FDossier->path() : QString(); }
+
+private:
+    std::optional<QTemporaryDir> FDossier;
+    int FVerrou = -1;
+    QString FErreur;
+};
+
 } // namespace
 
 QString ZUBChemin::ConvertirEnUNC(const QString& FichierOuRepertoire, bool IgnorerErreur)
@@ -96,11 +178,27 @@ QString ZUBChemin::GetCheminTemp()
 
 QString ZUBChemin::GetCheminTempPrive()
 {
-    // QTemporaryDir makes its folder with mode 700 and removes it when destroyed, at the end.
-    static QTemporaryDir dossier(QDir::tempPath() + QStringLiteral("/melix-XXXXXX"));
-    if (!dossier.isValid())
-        throw EOSError(QStringLiteral("Impossible de créer le dossier temporaire privé : %1").arg(dossier.errorString()));
-    return dossier.path();
+    // Made again when it went while the run goes on (a cleaner of the temporary folder): the
+    // files the run writes next need a place. Engines print from worker threads too.
+    static std::mutex garde;
+    static std::unique_ptr<TDossierPriveDuProcessus> dossier;
+    const std::lock_guard<std::mutex> verrou(garde);
+    if (!dossier || !QFileInfo(dossier->Chemin()).isDir())
+        dossier = std::make_unique<TDossierPriveDuProcessus>();
+    if (!dossier->Valide()) {
+        const QString erreur = dossier->Erreur();
+        dossier.reset();
+        throw EOSError(QStringLiteral("Impossible de créer le dossier temporaire privé : %1").arg(erreur));
+    }
+    return dossier->Chemin();
+}
+
+std::unique_ptr<QTemporaryDir> ZUBChemin::CreerDossierTempPrive(const QString& Prefixe)
+{
+    auto dossier = std::make_unique<QTemporaryDir>(QDir(GetCheminTempPrive()).filePath(Prefixe + QStringLiteral("-XXXXXX")));
+    if (!dossier->isValid())
+        throw EOSError(QStringLiteral("Impossible de créer le dossier temporaire privé : %1").arg(dossier->errorString()));
+    return dossier;
 }
 
 QString ZUBChemin::EcrireFichierSansRemplacer(const QString& Dossier, const QString& Nom, const QByteArray& Contenu,

@@ -4,6 +4,9 @@
 #include "Exceptions.h"
 
 #include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
 
 class ZUBChemin {
 public:
@@ -16,10 +19,18 @@ public:
     static QString ConvertirEnUNC(const QString& FichierOuRepertoire, bool IgnorerErreur);
     // The temporary folder (TMPDIR, else /tmp), without trailing separator.
     static QString GetCheminTemp();
-    // A folder of this run alone inside it, readable by its owner only (mode 700), made at first
-    // use and removed with its content when the process ends: the place for a client's
-    // documents written only to be shown, printed or sent. Raises EOSError when it cannot be made.
+    // A folder of this run alone inside it ("melix-<process id>-<random>"), readable by its owner
+    // only (mode 700), made at first use (again if it went meanwhile) and removed with its content
+    // when the process ends: the place for a client's documents written only to be shown, printed
+    // or sent, and for every file the run writes for itself. Its first making removes the folders
+    // of this user's runs that ended without removing theirs (killed by a signal). Raises EOSError
+    // when it cannot be made.
     static QString GetCheminTempPrive();
+    // A folder of its own inside the run's private folder (GetCheminTempPrive), named Prefixe and
+    // a random part, mode 700, removed with its content when the answer goes: the place of the
+    // files an engine keeps between its calls, which no other engine of the run may take for its
+    // own. Raises EOSError when it cannot be made.
+    static std::unique_ptr<QTemporaryDir> CreerDossierTempPrive(const QString& Prefixe);
     // A file of Dossier named Nom (its folder part dropped) created without replacing any: when
     // the name is taken, "nom (1).ext", "nom (2).ext"... as browsers do. Contenu is written whole
     // or the file removed; the path, or an empty one with the reason in Erreur.

@@ -63,6 +63,8 @@ void CreerBaseSQL(const QString& DosCode)
 void MigrerDossierSQL(const QString& DosCode)
 {
     const TParametrageCommun& parametrage = ParametrageCommun();
+    // shared fixed name: the report is handed to the dossier's next opening, in any run, which moves
+    // it into the dossier's folder.
     const QString chemin = CheminWindows::VersLocalSansResolution(parametrage.RepTemporaire + DosCode
                                                                    + QStringLiteral("-RapportMigration.log"));
     QFile fichier(chemin);

@@ -34,7 +34,7 @@ void SauvegarderCommun()
 } // namespace
 
 TMajPaie::TMajPaie()
-    : FichierMJP(CheminWindows::Joindre(ParametrageCommun().RepTemporaire, QStringLiteral("SeqRub.mjp")))
+    : FichierMJP(FichierEchangeSeqRub())
     , R(std::make_unique<TRapports>())
 {
 }

@@ -38,13 +38,17 @@ public:
 void DefinirRapportPaie(std::unique_ptr<IRapportPaie> Rapport);
 IRapportPaie& RapportPaie();
 
+// The run's exchange file "SeqRub.mjp", in its private temporary folder: two runs, of one firm or
+// of two, never read each other's commands.
+QString FichierEchangeSeqRub();
+
 class TImportationSeqRub {
 public:
     TImportationSeqRub();
 
     QString LibelleMaj;
     QString FichierMLX;
-    QString FichierMJP;  // "SeqRub.mjp" of the temporary folder by default
+    QString FichierMJP;  // FichierEchangeSeqRub() by default
     int VersionMAJ = 0;
 
     QStringList RapportMLX;

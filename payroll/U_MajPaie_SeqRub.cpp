@@ -11,11 +11,13 @@
 #include "U_PaieSQL.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBChemin.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -119,10 +121,6 @@ bool EstEntier(const QString& Texte)
     return ok;
 }
 
-QString FichierTemporaire()
-{
-    return CheminWindows::Joindre(ParametrageCommun().RepTemporaire, QStringLiteral("SeqRub.mjp"));
-}
 
 QStringList LireLignesFichier(const QString& Fichier, bool Oem)
 {
@@ -167,6 +165,11 @@ std::unique_ptr<IRapportPaie>& Rapport()
 }
 
 } // namespace
+
+QString FichierEchangeSeqRub()
+{
+    return QDir(ZUBChemin::GetCheminTempPrive()).filePath(QStringLiteral("SeqRub.mjp"));
+}
 
 void DefinirRapportPaie(std::unique_ptr<IRapportPaie> R)
 {
@@ -222,7 +225,7 @@ TypeMajPaie LireLigneEchange(const QString& Ligne, int VersionForcee)
 // ---- TImportationSeqRub
 
 TImportationSeqRub::TImportationSeqRub()
-    : FichierMJP(FichierTemporaire())
+    : FichierMJP(FichierEchangeSeqRub())
 {
 }
 
@@ -403,7 +406,7 @@ bool TImportationSeqRub::ConvertirMLXtoMJP()
     if (!LignesRefusees.isEmpty()) RapportMLX << LignesRefusees << QString();
     RapportPaie().Afficher(QStringLiteral("Contenue du fichier %1.").arg(nom), RapportMLX);
     // Writing pass.
-    if (FichierMJP.isEmpty()) FichierMJP = FichierTemporaire();
+    if (FichierMJP.isEmpty()) FichierMJP = FichierEchangeSeqRub();
     TAttente attente(QStringLiteral("AttenteConversion"));
     attente.SetTexte(QStringLiteral("Conversion en cours..."));
     attente.SetValeurMax(lignes.size());
@@ -421,7 +424,7 @@ bool TImportationSeqRub::ConvertirMLXtoMJP()
 
 void TImportationSeqRub::ImporterFichierMJP()
 {
-    if (FichierMJP.isEmpty()) FichierMJP = FichierTemporaire();
+    if (FichierMJP.isEmpty()) FichierMJP = FichierEchangeSeqRub();
     const QString local = CheminWindows::VersLocal(FichierMJP);
     if (local.isEmpty() || !QFileInfo(local).isFile()) return;
     if (ZUBBdd::CompterNbEnregRequete(AliasCPaieMT, QStringLiteral("SELECT MAJ_CODE FROM MAJ_PAIE WHERE MAJ_VERSION = %1")
@@ -507,7 +510,7 @@ bool TImportationSeqRub::ExporterFichierMJP(int Version)
         QStringLiteral("NBENREG"));
     if (nouvelles == 0) return false;
     VersionMAJ = Version;
-    FichierMJP = FichierTemporaire();
+    FichierMJP = FichierEchangeSeqRub();
     TAttente attente(QStringLiteral("AttenteExportation"));
     attente.SetTexte(QStringLiteral("Creation du fichier..."));
     attente.SurTraitement = [&](TAttente* Sender) {

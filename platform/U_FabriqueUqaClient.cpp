@@ -90,6 +90,7 @@ std::unique_ptr<TDialogueUqaClient> Creer(const TDemandeDialogueUqaClient& Deman
 
 QString FichierTraceUqaClient()
 {
+    // shared fixed name: the platform library's trace, kept after the run for whoever reads it.
     return QDir(QDir::tempPath()).filePath(QStringLiteral("ZUBUqaClientCOM.rpt"));
 }
 

@@ -176,6 +176,8 @@ int FinDeSectionMacro(int IndexEntete)
 
 QString CheminControleMacro()
 {
+    // shared fixed name: the replay's control file, written by whoever drives the replay and only
+    // read and removed here.
     return ZUBChemin::GetCheminTemp() + QStringLiteral("/MACRO.LPS");
 }
 

@@ -51,15 +51,18 @@ while True:
 gestionnaire = contexte.ServiceManager
 bureau = gestionnaire.createInstanceWithContext("com.sun.star.frame.Desktop", contexte)
 try:
-    # The VBA code of a workbook is loaded as code LibreOffice runs, not as comments.
-    configuration = gestionnaire.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider", contexte)
-    vba = configuration.createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
-                                                    (propriete("nodepath", "/org.openoffice.Office.Calc/Filter/Import/VBA"),))
-    vba.setPropertyValue("Load", True)
-    vba.setPropertyValue("Executable", True)
-    vba.commitChanges()
+    # Only the macros asked for run, called by name below: the document opens with its own macros
+    # off (NEVER_EXECUTE: no macro bound to its opening, its events or its controls), and a
+    # workbook's VBA code is loaded as code LibreOffice can run only when a macro is asked for.
+    if commande["macros"] or commande["siPresentes"]:
+        configuration = gestionnaire.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider", contexte)
+        vba = configuration.createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                                        (propriete("nodepath", "/org.openoffice.Office.Calc/Filter/Import/VBA"),))
+        vba.setPropertyValue("Load", True)
+        vba.setPropertyValue("Executable", True)
+        vba.commitChanges()
     document = bureau.loadComponentFromURL(uno.systemPathToFileUrl(commande["source"]), "_blank", 0,
-                                           (propriete("Hidden", True), propriete("MacroExecutionMode", 4)))
+                                           (propriete("Hidden", True), propriete("MacroExecutionMode", 0)))
     if document is None:
         sys.exit("document illisible")
     if commande["genreVerifie"]:

@@ -1,8 +1,9 @@
 #pragma once
 // A document worked on by LibreOffice before its PDF is made: LibreOffice started without display
 // and listening on a private pipe, driven through its Python bridge (python3-uno), which opens the
-// document hidden with its macros allowed (and the VBA code of a workbook made executable, for
-// what LibreOffice's VBA support can run), runs the macros asked for, refreshes the links,
+// document hidden with its own macros off (none bound to its opening or its events runs), runs
+// the macros asked for by name (a workbook's VBA code made executable then, for what LibreOffice's
+// VBA support can run), refreshes the links,
 // recalculates, leaves a spreadsheet's page headers and footers out when asked, exports the PDF and
 // ends LibreOffice.
 

@@ -146,13 +146,15 @@ void RenommerNoms(TExcelApplication& Excel, const QString& Contenu, const QStrin
     }
 }
 
-// The PDF of the open workbook in the temporary folder; empty when the export fails.
+// The PDF of the open workbook, under the workbook's name in a folder of its own inside the run's
+// private folder (kept until the run ends: the caller reads it afterwards); empty when the export
+// fails.
 QString Exporter(TExcelClasseur& Classeur, const QString& FichierExcel)
 {
-    const QString pdf = CheminWindows::Joindre(ZUBChemin::GetCheminTemp(),
-                                               QFileInfo(NomFichier(FichierExcel)).completeBaseName() + QStringLiteral(".pdf"));
-    QFile::remove(CheminWindows::VersLocal(pdf));
     try {
+        const std::unique_ptr<QTemporaryDir> dossier = ZUBChemin::CreerDossierTempPrive(QStringLiteral("classeur"));
+        dossier->setAutoRemove(false);
+        const QString pdf = dossier->filePath(QFileInfo(NomFichier(FichierExcel)).completeBaseName() + QStringLiteral(".pdf"));
         Classeur.ExportAsFixedFormatPDF(pdf);
         return pdf;
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include "CheminWindows.h"
 #include "Exceptions.h"
+#include "U_ZUBChemin.h"
 #include "U_ZUBLog.h"
 #include "U_Zip.h"
 
@@ -93,16 +94,16 @@ QStringList ConvertirEnPdfLibreOffice(const QString& Programme, const QString& S
     // LibreOffice would expand whatever its size.
     ZUBZip::VerifierExpansion(source);
     // A profile of its own, so that a LibreOffice already open for the user does not take the
-    // conversion over.
-    QTemporaryDir travail;
-    if (!travail.isValid())
-        throw EInOutError(QStringLiteral("Dossier de conversion impossible à créer"));
-    const QString produit = QDir(travail.path()).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".pdf"));
+    // conversion over; in the run's private folder, which the next run removes should this one
+    // be killed with the document's PDF in it.
+    const std::unique_ptr<QTemporaryDir> dossier = ZUBChemin::CreerDossierTempPrive(QStringLiteral("conversion"));
+    const QString travail = dossier->path();
+    const QString produit = QDir(travail).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".pdf"));
     QStringList nonExecutees;
     if (Traitement.Vide())
-        ConvertirSansTraitement(Programme, travail.path(), source, produit, Source);
+        ConvertirSansTraitement(Programme, travail, source, produit, Source);
     else
-        nonExecutees = TraiterEtConvertir(Programme, travail.path(), source, produit, Traitement);
+        nonExecutees = TraiterEtConvertir(Programme, travail, source, produit, Traitement);
     if (!QFileInfo::exists(produit))
         throw EOSError(QStringLiteral("Conversion en PDF impossible : %1").arg(Source));
     const QString cible = CheminWindows::VersLocal(Cible);

@@ -24,7 +24,7 @@ TFormAjoutEnreg::TFormAjoutEnreg(QWidget* Parent) : TFicheMacro(Parent)
     palette.setColor(QPalette::Base, QColor(255, 255, 128));
     MaskEditClePrimaire->setPalette(palette);
     MaskEditClePrimaire->installEventFilter(this);
-    FiltrerCollages(MaskEditClePrimaire, [this](const QString& Texte) {
+    FiltrerSaisies(MaskEditClePrimaire, [this](const QString& Texte) {
         return FiltrerTexte(Texte, SurKeyPress ? SurKeyPress : [this](QChar& Key) { FiltrerCle(Key); }, CharCase);
     });
     BitBtnOK = new TXPBitBtn(QStringLiteral("&OK"), this);

@@ -99,6 +99,22 @@ void FiltrerCollages(QLineEdit* Edit, std::function<QString(const QString&)> Fil
     });
 }
 
+void RefiltrerTexte(QLineEdit* Edit, const std::function<QString(const QString&)>& Filtrer)
+{
+    const QString texte = Edit->text();
+    const QString garde = Filtrer(texte);
+    if (garde == texte) return;
+    const int curseur = static_cast<int>(Filtrer(texte.left(Edit->cursorPosition())).size());
+    Edit->setText(garde);
+    Edit->setCursorPosition(curseur);
+}
+
+void FiltrerSaisies(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer)
+{
+    FiltrerCollages(Edit, Filtrer);
+    QObject::connect(Edit, &QLineEdit::textEdited, Edit, [Edit, Filtrer = std::move(Filtrer)] { RefiltrerTexte(Edit, Filtrer); });
+}
+
 void TaperTexte(const QString& Texte, const std::function<void(QKeyEvent*)>& Touche)
 {
     for (const QChar caractere : Texte) {
@@ -110,7 +126,12 @@ void TaperTexte(const QString& Texte, const std::function<void(QKeyEvent*)>& Tou
 
 TDBEdit::TDBEdit(QWidget* Parent) : QLineEdit(Parent)
 {
-    connect(this, &QLineEdit::textEdited, this, &TDBEdit::Ecrire);
+    // Whatever road the text took (a drop, an input method's commit, the middle-click paste), the
+    // field gets it as its keys would have typed it.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        RefiltrerTexte(this, [this](const QString& Texte) { return FiltrerTexte(Texte, SurKeyPress, CharCase); });
+        Ecrire(text());
+    });
     // Pasted text goes through the edit's own key rules (its filter, its case, the amount rules
     // of the amount edits).
     DetournerCollages(this, [this](const QString& Texte) { Coller(Texte); });

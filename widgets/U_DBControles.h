@@ -1,7 +1,8 @@
 #pragma once
 // An edit bound to a field of a data source's dataset: it shows the field's
 // text when asked (Rafraichir) and writes what the user types back to the
-// field, putting the dataset in edit mode. Pasted text is taken as typed.
+// field, putting the dataset in edit mode. Pasted, dropped or composed text is
+// taken as typed.
 
 #include <QLineEdit>
 
@@ -59,3 +60,10 @@ void TaperTexte(const QString& Texte, const std::function<void(QKeyEvent*)>& Tou
 // Text pasted into Edit is inserted as Filtrer answers it, so that it holds nothing typing could
 // not give.
 void FiltrerCollages(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer);
+// Edit's text rewritten as Filtrer answers it whenever the user changed it by a road other than a
+// key the edit filters itself (a drop, an input method's commit, the middle-click paste, an
+// undo), the cursor kept after the same characters; nothing happens when the text passes.
+void RefiltrerTexte(QLineEdit* Edit, const std::function<QString(const QString&)>& Filtrer);
+// One filter on every road into Edit: its pastes as FiltrerCollages, and every other change the
+// user makes rewritten by RefiltrerTexte. Filtrer answers a text as typing it would give it.
+void FiltrerSaisies(QLineEdit* Edit, std::function<QString(const QString&)> Filtrer);

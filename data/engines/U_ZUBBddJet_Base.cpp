@@ -72,6 +72,7 @@ std::unique_ptr<TMoteurDAO> ZUBBddJet::CreerMoteur()
     // The engine version follows the provider of the connection strings.
     const bool jet4 = FormatChaineConnexionJet().contains(FormatChaineConnexionJetInitial());
     auto moteur = std::make_unique<TMoteurDAO>(jet4 ? QStringLiteral("DAO.DBEngine.36") : QStringLiteral("DAO.DBEngine.120"));
+    // shared fixed name: the packaged engine's workgroup file, which the engine reads there.
     if (ZUBSysteme::EstExecutionMSIX())
         moteur->SystemDB = CheminWindows::Joindre(ZUBChemin::GetCheminTemp(), QStringLiteral("system.mdw"));
     return moteur;

@@ -73,6 +73,7 @@ QString FormatChaineConnexionJetInitial()
 void ConnexionJet(bool ApplicationEmpaquetee)
 {
     QString format = FormatInitial;
+    // shared fixed name: the packaged engine's workgroup file, which the engine reads there.
     if (ApplicationEmpaquetee)
         format += QStringLiteral(";Jet OLEDB:System database=\"%1\"")
                       .arg(QDir::toNativeSeparators(QDir::temp().filePath(QStringLiteral("system.mdw"))));

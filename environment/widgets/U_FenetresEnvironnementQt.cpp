@@ -79,10 +79,10 @@ TFenetreAccesEntreprise::TFenetreAccesEntreprise(TFormAccesEntreprise& Fiche, QW
     Etiquette(QStringLiteral("Mot de passe"), QRect(10, 46, 90, 17), this);
     EditMDP = ZoneMotDePasse(QStringLiteral("EditMDP"), QRect(110, 42, 180, 21), this);
     EditMDP->installEventFilter(this);
-    // A pasted login or password is taken as typed.
+    // A pasted, dropped or composed login or password is taken as typed.
     for (QLineEdit* zone : {EditLogin, EditMDP}) {
         const bool login = zone == EditLogin;
-        FiltrerCollages(zone, [login](const QString& Texte) {
+        FiltrerSaisies(zone, [login](const QString& Texte) {
             return FiltrerTexte(Texte, [login](QChar& Touche) {
                 if (!TFormAccesEntreprise::FiltrerTouche(Touche, login)) Touche = QChar();
             }, ecNormal);

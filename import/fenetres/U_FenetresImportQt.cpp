@@ -113,7 +113,7 @@ QLineEdit* TFenetreParamIntAna::Zone(const QString& Nom)
     zone->setObjectName(Nom);
     zone->setFixedWidth(41);
     zone->installEventFilter(this);
-    FiltrerCollages(zone, [](const QString& Texte) { return FiltrerTexte(Texte, TFormParamIntAna::EditNKeyPress, ecNormal); });
+    FiltrerSaisies(zone, [](const QString& Texte) { return FiltrerTexte(Texte, TFormParamIntAna::EditNKeyPress, ecNormal); });
     return zone;
 }
 

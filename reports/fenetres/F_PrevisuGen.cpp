@@ -7,6 +7,7 @@
 #include "U_ExportPDF.h"
 #include "U_Matricielle.h"
 #include "U_ZUBExecuter.h"
+#include "U_ZUBChemin.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBImpression.h"
 #include "U_ZUBMail.h"
@@ -499,7 +500,8 @@ void TFormPrevisuGen::ExporterVersPDFChoisi()
 void TFormPrevisuGen::EnvoyerParMail()
 {
     const QString titre = ZUBFichier::SupprimerCaracteresInterdit(TitreCourant());
-    const QString fichier = QDir::temp().filePath((titre.isEmpty() ? QStringLiteral("EMail") : titre) + QStringLiteral(".pdf"));
+    const QString fichier =
+        QDir(ZUBChemin::GetCheminTempPrive()).filePath((titre.isEmpty() ? QStringLiteral("EMail") : titre) + QStringLiteral(".pdf"));
     if (!ExportFichierPDF(FChoix->MotDePasse, fichier, true, FChoix->Certifier())) return;
     if (SurMailClick) {
         SurMailClick(*this, AdresseEMailDest, fichier);
@@ -514,15 +516,16 @@ void TFormPrevisuGen::EnvoyerParMail()
 
 void TFormPrevisuGen::Classer()
 {
-    const QString fichier = QDir::temp().filePath(QStringLiteral("GED.PDF"));
+    // In the run's private folder: another user's "GED.PDF" neither blocks the export nor is filed.
+    const QString fichier = QDir(ZUBChemin::GetCheminTempPrive()).filePath(QStringLiteral("GED.PDF"));
     if (ExportFichierPDF(FChoix->MotDePasse, fichier, false, FChoix->Certifier()) && FSurGEDClick)
         FSurGEDClick(*this, fichier, FChoix->ChoixUtilImpression(), FChoix->Certifier());
 }
 
 QString TFormPrevisuGen::TexteEtat() const
 {
-    QTemporaryDir d;
-    const QString f = d.filePath(QStringLiteral("export.csv"));
+    const std::unique_ptr<QTemporaryDir> d = ZUBChemin::CreerDossierTempPrive(QStringLiteral("texte"));
+    const QString f = d->filePath(QStringLiteral("export.csv"));
     QList<QPicture> pages;
     for (int i = 1; i <= FContexte.Prevu.PageCount(); ++i) pages.append(FContexte.Prevu.PageEnregistree(i));
     ExporterTextePages(pages, f);

@@ -1,6 +1,7 @@
 #include "U_OperationsDocument.h"
 
 #include "U_Impression.h"
+#include "U_ZUBChemin.h"
 #include "U_ZUBLog.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ TWPPDFPrinterOrientable& Writer(TContexteImpression& C, TWPPDFPrinterOrientable*
 
 TContexteImpression::TContexteImpression()
 {
-    PDF.FileName = QDir::temp().filePath(QStringLiteral("defaut.pdf"));
+    PDF.FileName = QDir(ZUBChemin::GetCheminTempPrive()).filePath(QStringLiteral("defaut.pdf"));
 }
 
 TSortieImpression& TContexteImpression::Sortie(TDestinationImpression Dest, TWPPDFPrinterOrientable* Pdf)

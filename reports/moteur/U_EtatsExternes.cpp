@@ -1,10 +1,10 @@
 #include "U_EtatsExternes.h"
 
 #include "CheminWindows.h"
-#include "U_ZUBChemin.h"
 #include "U_ZUBExcel_LibreOffice.h"
 #include "U_ZUBLog.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 TListeIntegrationQR& ListeIntegrationQR()
@@ -45,10 +45,9 @@ std::unique_ptr<TIntegrationQR> TListeIntegrationQR::CreerClasse(const QString& 
     return nullptr;
 }
 
-QString ConvertirDocumentEnPdf(const QString& Fichier, const TTraitementDocument& Traitement)
+QString ConvertirDocumentEnPdf(const QString& Fichier, const QString& Dossier, const TTraitementDocument& Traitement)
 {
-    const QString pdf = CheminWindows::Joindre(ZUBChemin::GetCheminTemp(), QFileInfo(CheminWindows::VersLocal(Fichier)).completeBaseName()
-                                                                                + QStringLiteral(".pdf"));
+    const QString pdf = QDir(Dossier).filePath(QFileInfo(CheminWindows::VersLocal(Fichier)).completeBaseName() + QStringLiteral(".pdf"));
     try {
         for (const QString& macro : ConvertirEnPdfLibreOffice(ProgrammeLibreOffice(), Fichier, pdf, Traitement))
             ZUBLog::Signaler(QStringLiteral("Macro non exécutée sur \"%1\" : %2").arg(Fichier, macro));

@@ -65,7 +65,8 @@ private:
 // The process's list (reports run on the main thread only).
 TListeIntegrationQR& ListeIntegrationQR();
 
-// The PDF of an office document (workbook or Word document) made by LibreOffice in the temporary
-// folder, under the document's name, after Traitement; empty when it cannot be made, the reason in
-// the error report, as are the macros that did not run, by name.
-QString ConvertirDocumentEnPdf(const QString& Fichier, const TTraitementDocument& Traitement = {});
+// The PDF of an office document (workbook or Word document) made by LibreOffice in the folder
+// Dossier (a private one: the PDF is read again at each print), under the document's name, after
+// Traitement; empty when it cannot be made, the reason in the error report, as are the macros
+// that did not run, by name.
+QString ConvertirDocumentEnPdf(const QString& Fichier, const QString& Dossier, const TTraitementDocument& Traitement = {});

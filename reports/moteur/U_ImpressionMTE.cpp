@@ -5,6 +5,7 @@
 #include "U_ChampDynamique.h"
 #include "U_EditionDossier.h"
 #include "U_Impression.h"
+#include "U_ZUBChemin.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
@@ -15,7 +16,6 @@
 #include <QTransform>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "U_FichiersEditeur.h"
 #include "U_ImageOle.h"
@@ -890,8 +890,8 @@ void TImpressionMTE::NouvellePageCible(bool AvecTampons)
     FY = 0;
 }
 
-// The workbook or document turned into a PDF once per engine, on a copy in the temporary folder
-// (the source left untouched): a workbook's macro runs first, then its own "MajLiaison" and
+// The workbook or document turned into a PDF once per engine, on a copy in the engine's private
+// folder (the source left untouched): a workbook's macro runs first, then its own "MajLiaison" and
 // "RecalculClasseur" when it has them, its links are refreshed and it is recalculated.
 void TImpressionMTE::ConvertirEnPdf()
 {
@@ -905,15 +905,21 @@ void TImpressionMTE::ConvertirEnPdf()
             ZUBLog::Signaler(QStringLiteral("Fichier de macros \"%1\" non chargé : la macro \"%2\" est cherchée dans le classeur")
                                  .arg(FichierMacro, traitement.Macros.first().first()));
     }
-    // The copy keeps the source's name (its macros may read it) in a folder of its own, so that two
-    // conversions of same-named documents at once never write over each other's copy.
-    const QTemporaryDir travail;
-    const QString copie = travail.filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
-    if (!travail.isValid() || !QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
+    // The copy keeps the source's name (its macros may read it) in the engine's private folder, as
+    // its PDF does: two engines converting same-named documents of two dossiers never write over,
+    // nor print, each other's, and another user of the workstation cannot read them.
+    try {
+        FDossierConversion = ZUBChemin::CreerDossierTempPrive(QStringLiteral("etat"));
+    } catch (const EOSError& e) {
+        ZUBLog::Signaler(QStringLiteral("Conversion en PDF de \"%1\" impossible : %2").arg(FichierSource, e.Message()));
+        return;
+    }
+    const QString copie = FDossierConversion->filePath(QFileInfo(CheminWindows::VersLocal(FichierSource)).fileName());
+    if (!QFile::copy(CheminWindows::VersLocal(FichierSource), copie)) {
         ZUBLog::Signaler(QStringLiteral("Copie de \"%1\" impossible pour sa conversion en PDF").arg(FichierSource));
         return;
     }
-    FFichierExcelEnPdf = ConvertirDocumentEnPdf(copie, traitement);
+    FFichierExcelEnPdf = ConvertirDocumentEnPdf(copie, FDossierConversion->path(), traitement);
 }
 
 TFormatEtat TImpressionMTE::FormatEtatImpression()

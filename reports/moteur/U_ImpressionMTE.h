@@ -14,6 +14,7 @@
 #include "U_UtilsEditeur.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -217,6 +218,9 @@ private:
     std::optional<TPolice> FPoliceCommentaire;
     QString FPortee;
     QString FFichierExcelEnPdf;
+    // The engine's own private folder, holding the converted copy and its PDF for as long as the
+    // engine prints them; no other engine, nor another run, can take or read them.
+    std::unique_ptr<QTemporaryDir> FDossierConversion;
     QString FFichierSourceOrigine;
     bool FConversionEssayee = false;
     bool FEtatVide = false;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -177,4 +179,69 @@ TEST(ZUBChemin, DossierTemporairePriveRetireALaFin)
     qunsetenv("MELIX_TEST_TRACE_PRIVE");
     ASSERT_FALSE(dossier.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dossier)) << dossier.toStdString();
+}
+
+// A run killed by a signal cannot remove its private folder: the next run removes it, with the
+// client's document in it, at its start; the folder of a run still going stays. The runs are
+// children started for the check, under a temporary folder of the test's own, which the
+// environment hands to the children (a child runs the test's code up to its own part again).
+TEST(ZUBChemin, DossierPriveDUnProcessusTueRetireAuDemarrageSuivant)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (qEnvironmentVariableIsEmpty("MELIX_TEST_TEMP_TUE")) {
+        QTemporaryDir racine;
+        racine.setAutoRemove(false);
+        ASSERT_TRUE(racine.isValid());
+        qputenv("MELIX_TEST_TEMP_TUE", racine.path().toLocal8Bit());
+    }
+    const QString racine = qEnvironmentVariable("MELIX_TEST_TEMP_TUE");
+    const QByteArray ancien = qgetenv("TMPDIR");
+    qputenv("TMPDIR", racine.toLocal8Bit());
+    const QString trace = QDir(racine).filePath(QStringLiteral("trace"));
+    // A run still going: this one, with a folder of its name.
+    const QString vivant = QDir(racine).filePath(QStringLiteral("melix-%1-vivant").arg(getpid()));
+    ASSERT_TRUE(QDir().mkpath(vivant));
+    EXPECT_EXIT(
+        {
+            const QString dossier = ZUBChemin::GetCheminTempPrive();
+            QFile document(QDir(dossier).filePath(QStringLiteral("releve.pdf")));
+            QFile nom(trace);
+            if (document.open(QIODevice::WriteOnly) && document.write("%PDF") == 4 && nom.open(QIODevice::WriteOnly)
+                && nom.write(dossier.toUtf8()) > 0) {
+                document.close();
+                nom.close();
+                raise(SIGKILL);
+            }
+            std::exit(1);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    QFile nom(trace);
+    ASSERT_TRUE(nom.open(QIODevice::ReadOnly));
+    const QString tue = QString::fromUtf8(nom.readAll());
+    ASSERT_TRUE(QFileInfo::exists(QDir(tue).filePath(QStringLiteral("releve.pdf")))) << tue.toStdString();
+    EXPECT_EXIT(std::exit(ZUBChemin::GetCheminTempPrive().isEmpty() ? 1 : 0), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFileInfo::exists(tue)) << tue.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(vivant));
+    qputenv("TMPDIR", ancien);
+    if (ancien.isEmpty())
+        qunsetenv("TMPDIR");
+    qunsetenv("MELIX_TEST_TEMP_TUE");
+    QDir(racine).removeRecursively();
+}
+
+// An engine that keeps a file between its calls has a folder of its own inside the run's private
+// folder, its owner's only, removed with the engine.
+TEST(ZUBChemin, DossierPriveDUnMoteur)
+{
+    std::unique_ptr<QTemporaryDir> premier = ZUBChemin::CreerDossierTempPrive(QStringLiteral("etat"));
+    const std::unique_ptr<QTemporaryDir> second = ZUBChemin::CreerDossierTempPrive(QStringLiteral("etat"));
+    ASSERT_TRUE(premier && second);
+    EXPECT_NE(premier->path(), second->path());
+    EXPECT_EQ(QFileInfo(premier->path()).absolutePath(), ZUBChemin::GetCheminTempPrive());
+    EXPECT_EQ(QFileInfo(premier->path()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup),
+              QFile::Permissions());
+    const QString chemin = premier->path();
+    premier.reset();
+    EXPECT_FALSE(QFileInfo::exists(chemin));
+    EXPECT_TRUE(QFileInfo::exists(second->path()));
 }

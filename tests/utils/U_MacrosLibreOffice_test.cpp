@@ -3,6 +3,7 @@
 // Each case starts LibreOffice (seconds), so they share one conversion.
 
 #include "CheminsConstruits.h"
+#include "LibreOfficeRequis.h"
 #include "Exceptions.h"
 #include "U_MacrosLibreOffice.h"
 
@@ -25,8 +26,7 @@ class MacrosLibreOffice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (programme.isEmpty())
-            GTEST_SKIP() << "LibreOffice n'est pas installé";
+        EXIGER_LIBREOFFICE();
         ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_TEST_DATA", "/reports/Macros.ods"), classeur));
     }
 

@@ -1,7 +1,9 @@
 // The suite's Excel add-in, print names and the PDF export, on an Excel application of the test's
 // own: it records what the operations ask of Excel.
 #include "Exceptions.h"
+#include "LibreOfficeRequis.h"
 #include "Registre.h"
+#include "U_ZUBChemin.h"
 #include "U_ZUBExcel.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBParametre.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -292,13 +295,24 @@ protected:
     {
         ComplementExcel::SetUp();
         AncienTemp = qgetenv("TMPDIR");
+        TempDefini = qEnvironmentVariableIsSet("TMPDIR");
+        ASSERT_TRUE(QDir().mkpath(Dossier.filePath(QStringLiteral("excel"))));
         qputenv("TMPDIR", QFile::encodeName(Dossier.filePath(QStringLiteral("excel"))));
         Pdf = Dossier.filePath(QStringLiteral("excel/Bilan.pdf"));
     }
     void TearDown() override
     {
-        qputenv("TMPDIR", AncienTemp);
+        if (TempDefini)
+            qputenv("TMPDIR", AncienTemp);
+        else
+            qunsetenv("TMPDIR");
         ComplementExcel::TearDown();
+    }
+    // The export's PDF: the workbook's name, in a folder of the run's private folder.
+    static bool DansLeDossierPrive(const QString& Exporte)
+    {
+        return QFileInfo(Exporte).fileName() == QLatin1String("Bilan.pdf")
+               && QFileInfo(QFileInfo(Exporte).absolutePath()).absolutePath() == ZUBChemin::GetCheminTempPrive();
     }
     QString Exporter()
     {
@@ -311,19 +325,24 @@ protected:
     }
 
     QByteArray AncienTemp;
+    bool TempDefini = false;
     QString Pdf, ErreurOuverture, ErreurExport;
     Journal Appels;
 };
 
-TEST_F(ExportPdf, EcritDansLeDossierTemporaireEnRemplacant)
+// The PDF goes to the run's private folder under the workbook's name; a file of that name in the
+// shared temporary folder is somebody else's and stays as it was.
+TEST_F(ExportPdf, EcritDansLeDossierPriveSansToucherAuDossierPartage)
 {
     EcrireFichier(Pdf, "ancien", 1000000000);
-    EXPECT_EQ(Exporter(), Pdf);
-    // The earlier PDF was deleted before the export (the test's Excel writes nothing).
-    EXPECT_FALSE(QFile::exists(Pdf));
+    const QString exporte = Exporter();
+    EXPECT_TRUE(DansLeDossierPrive(exporte)) << exporte.toStdString();
+    QFile autre(Pdf);
+    ASSERT_TRUE(autre.open(QIODevice::ReadOnly));
+    EXPECT_EQ(autre.readAll(), "ancien");
     EXPECT_EQ(Appels.Appels, (QStringList{QStringLiteral("DisplayAlerts=0"),
                                           QStringLiteral("Workbooks.Open(C:\\Docs\\Bilan.xlsx)"),
-                                          QStringLiteral("Ouvert.Export(%1)").arg(Pdf), QStringLiteral("Quit")}));
+                                          QStringLiteral("Ouvert.Export(%1)").arg(exporte), QStringLiteral("Quit")}));
 }
 
 TEST_F(ExportPdf, EchecsSignalesResultatVideExcelToujoursQuitte)
@@ -365,9 +384,9 @@ TEST_F(ExportPdf, ConvertisseurLibreOffice)
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString classeur = Dossier.filePath(QStringLiteral("Bilan.xlsx"));
     EcrireFichier(classeur, "classeur", 1000000000);
-    EcrireFichier(Pdf, "ancien", 1000000000);
-    EXPECT_EQ(ZUBExcel::EnregistrerFichierExcelEnPdf(classeur, FabriqueExcelLibreOffice(script)), Pdf);
-    QFile pdf(Pdf);
+    const QString exporte = ZUBExcel::EnregistrerFichierExcelEnPdf(classeur, FabriqueExcelLibreOffice(script));
+    EXPECT_TRUE(DansLeDossierPrive(exporte)) << exporte.toStdString();
+    QFile pdf(exporte);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.readAll(), QByteArray("%PDF Bilan.xlsx"));
 
@@ -387,12 +406,11 @@ TEST_F(ExportPdf, ConvertisseurLibreOffice)
 // holding its cells.
 TEST_F(ExportPdf, ClasseurEnPdfParLibreOffice)
 {
-    if (ProgrammeLibreOffice().isEmpty())
-        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    EXIGER_LIBREOFFICE();
     const QString classeur = Dossier.filePath(QStringLiteral("Bilan.csv"));
     EcrireFichier(classeur, "Compte;Solde\n401000;1250\n", 1000000000);
     const QString pdf = ZUBExcel::EnregistrerFichierExcelEnPdf(classeur);
-    ASSERT_EQ(pdf, Dossier.filePath(QStringLiteral("excel/Bilan.pdf"))) << Rapport().toStdString();
+    ASSERT_TRUE(DansLeDossierPrive(pdf)) << pdf.toStdString() << Rapport().toStdString();
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");

@@ -1,6 +1,8 @@
 // The database window base: tables opened at showing and posted at hiding, placement restored
 // from the registry, add and delete with their messages, the caption suffix, the decimal key.
 #include "BaseFenetres.h"
+#include "ImpressionQString.h"
+#include "VoiesDeSaisie.h"
 
 #include <F_AjoutEnreg.h>
 #include <Registre.h>
@@ -241,6 +243,34 @@ TEST_F(FicheBDDTest, UnCollageSuitLeFiltreDesTouches)
     EXPECT_TRUE(ouvert);
     EXPECT_TRUE(menuAutre.isNull());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// A drop, a composed character (an input method's commit) and the middle-click paste reach a key
+// edit through the same filter as its keys: no "../x/y" nor "ê/.." in a new record's key or in a
+// bound code.
+TEST_F(FicheBDDTest, ToutesLesVoiesSuiventLeFiltreDesTouches)
+{
+    TFormComptes fenetre;
+    fenetre.EditCode->CharCase = ecUpperCase;
+    fenetre.EditCode->SurKeyPress = [](QChar& c) {
+        if (!c.isLetterOrNumber()) c = QChar();
+    };
+    fenetre.TableCompte->Open();
+    TFormAjoutEnreg dialogue;
+    dialogue.CarDiese = false;
+    for (QLineEdit* zone : {static_cast<QLineEdit*>(dialogue.MaskEditClePrimaire), static_cast<QLineEdit*>(fenetre.EditCode)})
+        for (const QString& texte : {QStringLiteral("../x/y"), QStringLiteral("ê/.."), QStringLiteral("a b\tc")})
+            EXPECT_EQ(VoieHorsFiltre(zone, texte).toStdString(), "") << zone->objectName().toStdString();
+    EXPECT_EQ(DeposerDansZone(dialogue.MaskEditClePrimaire, QStringLiteral("../x/y")), QStringLiteral("XY"));
+    // The bound field holds what the edit shows.
+    EXPECT_EQ(ComposerDansZone(fenetre.EditCode, QStringLiteral("ê/..1")), QStringLiteral("Ê1"));
+    EXPECT_EQ(fenetre.TableCompte->FieldByName("CPT_CODE").AsString(), QStringLiteral("Ê1"));
+    // A character dropped amid the text leaves the cursor after it.
+    dialogue.MaskEditClePrimaire->setText(QStringLiteral("AB"));
+    dialogue.MaskEditClePrimaire->setCursorPosition(1);
+    dialogue.MaskEditClePrimaire->insert(QStringLiteral("/x."));
+    EXPECT_EQ(dialogue.MaskEditClePrimaire->text(), QStringLiteral("AXB"));
+    EXPECT_EQ(dialogue.MaskEditClePrimaire->cursorPosition(), 2);
 }
 
 TEST_F(FicheBDDTest, SupprimerDemandeConfirmation)

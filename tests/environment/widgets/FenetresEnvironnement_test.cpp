@@ -4,6 +4,7 @@
 #include "F_AccesEntreprise.h"
 #include "F_OuvrirCabinet.h"
 #include "U_FenetresEnvironnementQt.h"
+#include "VoiesDeSaisie.h"
 #include "mdBUTTONS.h"
 
 #include <QApplication>
@@ -118,6 +119,9 @@ TEST(FenetresEnvironnement, ConnexionAuPortail)
         QApplication::sendEvent(fenetre->EditLogin, &coller);
         EXPECT_EQ(fenetre->EditLogin->text(), QStringLiteral("ABCD"));
         EXPECT_EQ(fenetre->EditMDP->echoMode(), QLineEdit::Password);
+        // Dropped or composed, as typed.
+        for (QLineEdit* zone : {fenetre->EditLogin, fenetre->EditMDP})
+            EXPECT_EQ(VoieHorsFiltre(zone, QStringLiteral("é b/c")).toStdString(), "") << zone->objectName().toStdString();
         fenetre->BitBtnAnnuler->click();
     });
     TFormAccesEntreprise fiche;

@@ -10,6 +10,7 @@
 #include "D_BDDCompta.h"
 #include "InterfaceScenario.h"
 #include "U_FenetresImportQt.h"
+#include "VoiesDeSaisie.h"
 #include "TZUBCreerFiches.h"
 #include "mdBUTTONS.h"
 
@@ -250,6 +251,8 @@ TEST(FenetresImport, ParametrageAnalytiqueValideSurLaFenetre)
     QKeyEvent coller(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
     QCoreApplication::sendEvent(fenetre.EditDebN1, &coller);
     EXPECT_EQ(fenetre.EditDebN1->text(), QStringLiteral("123"));
+    // Dropped or composed, as typed.
+    EXPECT_EQ(VoieHorsFiltre(fenetre.EditDebN1, QStringLiteral("a2 -3²")).toStdString(), "");
     fenetre.EditDebN1->setText(QStringLiteral("1"));
 
     // No cancel button: Escape leaves the dialog open.

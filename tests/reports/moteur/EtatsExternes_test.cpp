@@ -5,6 +5,7 @@
 
 #include "CheminWindows.h"
 #include "CheminsConstruits.h"
+#include "LibreOfficeRequis.h"
 #include "ModeleDocumentsOle.h"
 #include "SousLimiteMemoire.h"
 #include "U_ImageOle.h"
@@ -15,7 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -89,14 +92,26 @@ const QString Fixtures = CheminConstruit("MELIX_TEST_DATA", "/reports/");
 // An environment variable replaced for a scope (the search path, the temporary folder).
 class VariableRemplacee {
 public:
-    VariableRemplacee(const char* Nom, const QString& Valeur) : FNom(Nom), FAvant(qgetenv(Nom)) { qputenv(Nom, Valeur.toLocal8Bit()); }
-    ~VariableRemplacee() { qputenv(FNom, FAvant); }
+    VariableRemplacee(const char* Nom, const QString& Valeur) : FNom(Nom), FAvant(qgetenv(Nom)), FPresente(qEnvironmentVariableIsSet(Nom))
+    {
+        qputenv(Nom, Valeur.toLocal8Bit());
+    }
+    // A variable that was not set is unset again, not left empty: LibreOffice, started by the
+    // next tests, cannot write its temporary files under an empty TMPDIR.
+    ~VariableRemplacee()
+    {
+        if (FPresente)
+            qputenv(FNom, FAvant);
+        else
+            qunsetenv(FNom);
+    }
     VariableRemplacee(const VariableRemplacee&) = delete;
     VariableRemplacee& operator=(const VariableRemplacee&) = delete;
 
 private:
     const char* FNom;
     QByteArray FAvant;
+    bool FPresente;
 };
 
 class CheminDeRecherche : public VariableRemplacee {
@@ -345,8 +360,7 @@ TEST_F(Externes, DocumentsOleDessinesParLibreOffice)
     }
     EXPECT_EQ(Rapport().count(QStringLiteral("LibreOffice n'est pas installé sur ce poste")), 2) << Rapport().toStdString();
 
-    if (ProgrammeLibreOffice().isEmpty())
-        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    EXIGER_LIBREOFFICE();
     // The caller's recalculation macro runs on the workbook, not on the text document; this
     // workbook lacks it, which is told by name.
     etat.MacroForcerCalculExcel = QStringLiteral("ForcerCalcul");
@@ -403,8 +417,7 @@ TEST_F(Externes, FeuilleActiveEntiereEnUneImage)
 // prints with its saved values; a macro for interaction only does not run without it.
 TEST_F(Externes, ClasseurEtMacroAbsenteNommee)
 {
-    if (ProgrammeLibreOffice().isEmpty())
-        GTEST_SKIP() << "LibreOffice n'est pas installé";
+    EXIGER_LIBREOFFICE();
     const QString classeur = dossier.filePath(QStringLiteral("Balance.xlsx"));
     ASSERT_TRUE(QFile::copy(Fixtures + QStringLiteral("Balance.xlsx"), classeur));
     TImpressionMTE etat(contexte);
@@ -425,14 +438,18 @@ TEST_F(Externes, ClasseurEtMacroAbsenteNommee)
                       .toLocal8Bit());
     lanceur.close();
     ASSERT_TRUE(lanceur.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    // A file of the document's name already in the temporary folder is somebody else's: the
-    // conversion works on its own copy and leaves that file as it was.
+    // Files of the document's name and of its PDF's already in the temporary folder are somebody
+    // else's: the conversion works on its own copy, makes its own PDF and leaves them as they were.
     const QString temp = dossier.filePath(QStringLiteral("temp"));
     ASSERT_TRUE(QDir().mkpath(temp));
     QFile autre(temp + QStringLiteral("/Balance.xlsx"));
     ASSERT_TRUE(autre.open(QIODevice::WriteOnly));
     autre.write("autre classeur");
     autre.close();
+    QFile autrePdf(temp + QStringLiteral("/Balance.pdf"));
+    ASSERT_TRUE(autrePdf.open(QIODevice::WriteOnly));
+    autrePdf.write("autre PDF");
+    autrePdf.close();
     {
         const CheminDeRecherche compte(lanceurs + u':' + qEnvironmentVariable("PATH"));
         const VariableRemplacee dossierTemporaire("TMPDIR", temp);
@@ -445,11 +462,119 @@ TEST_F(Externes, ClasseurEtMacroAbsenteNommee)
     EXPECT_EQ(demarrages.readAll().count('\n'), 1);
     ASSERT_TRUE(autre.open(QIODevice::ReadOnly));
     EXPECT_EQ(autre.readAll(), "autre classeur");
+    ASSERT_TRUE(autrePdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(autrePdf.readAll(), "autre PDF");
     ASSERT_FALSE(etat.FichierExcelEnPdf().isEmpty()) << Rapport().toStdString();
+    // The engine's PDF is its owner's only.
+    EXPECT_EQ(QFileInfo(QFileInfo(CheminWindows::VersLocal(etat.FichierExcelEnPdf())).absolutePath()).permissions()
+                  & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup),
+              QFile::Permissions());
     EXPECT_TRUE(TextePDF(CheminWindows::VersLocal(etat.FichierExcelEnPdf())).contains(QStringLiteral("Fournisseurs")));
     EXPECT_EQ(SortieCommande(QStringLiteral("pdfimages"), {QStringLiteral("-list"), etat.FichierDestination}).split(u'\n', Qt::SkipEmptyParts).size(),
               3);
     EXPECT_TRUE(Rapport().contains(QStringLiteral("Module1.MiseAJourSoldes : macro absente du document"))) << Rapport().toStdString();
     // The workbook's own update macros are run only when it has them: their absence is no error.
     EXPECT_FALSE(Rapport().contains(QStringLiteral("RecalculClasseur")));
+}
+
+namespace {
+
+// A workbook "Etat.xlsx" in the folder of dossier Dossier of the test, its one figure Montant,
+// made by LibreOffice from a CSV text.
+QString ClasseurDuDossier(const QTemporaryDir& Racine, const QString& Dossier, const QString& Montant)
+{
+    const QString source = Racine.filePath(Dossier + QStringLiteral("-source"));
+    const QString cible = Racine.filePath(Dossier);
+    if (!QDir().mkpath(source) || !QDir().mkpath(cible))
+        return {};
+    QFile csv(source + QStringLiteral("/Etat.csv"));
+    if (!csv.open(QIODevice::WriteOnly) || csv.write(QStringLiteral("Compte,Solde\n401000,%1\n").arg(Montant).toUtf8()) < 0)
+        return {};
+    csv.close();
+    SortieCommande(ProgrammeLibreOffice(), {QStringLiteral("-env:UserInstallation=file://") + Racine.filePath(QStringLiteral("profil")),
+                                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                                            QStringLiteral("--outdir"), cible, csv.fileName()});
+    const QString classeur = cible + QStringLiteral("/Etat.xlsx");
+    return QFileInfo::exists(classeur) ? classeur : QString();
+}
+
+// The first page of a printed PDF as a small picture.
+QByteArray ImagePage(const QString& Pdf)
+{
+    QProcess rendu;
+    rendu.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-f"), QStringLiteral("1"),
+                                             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-gray"), Pdf});
+    rendu.waitForFinished(-1);
+    return rendu.readAllStandardOutput();
+}
+
+} // namespace
+
+// Two dossiers' workbooks of one name printed by two engines: each engine prints its own
+// dossier's figures, also once the other engine has converted its own; the converted PDFs go
+// with their engines.
+TEST_F(Externes, ClasseursDeMemeNomDeDeuxDossiers)
+{
+    EXIGER_LIBREOFFICE();
+    const QString classeurA = ClasseurDuDossier(dossier, QStringLiteral("DOSSIERA"), QStringLiteral("1111"));
+    const QString classeurB = ClasseurDuDossier(dossier, QStringLiteral("DOSSIERB"), QStringLiteral("2222"));
+    ASSERT_FALSE(classeurA.isEmpty() || classeurB.isEmpty());
+    QString pdfA, pdfB;
+    {
+        TImpressionMTE etatA(contexte), etatB(contexte);
+        etatA.FichierSource = classeurA;
+        etatB.FichierSource = classeurB;
+        const auto imprimer = [this](TImpressionMTE& Etat, const QString& Nom) {
+            Etat.Charger();
+            Etat.FichierDestination = dossier.filePath(Nom);
+            Etat.Imprimer();
+            return ImagePage(Etat.FichierDestination);
+        };
+        const QByteArray premiereA = imprimer(etatA, QStringLiteral("a1.pdf"));
+        const QByteArray pageB = imprimer(etatB, QStringLiteral("b.pdf"));
+        const QByteArray secondeA = imprimer(etatA, QStringLiteral("a2.pdf"));
+        pdfA = CheminWindows::VersLocal(etatA.FichierExcelEnPdf());
+        pdfB = CheminWindows::VersLocal(etatB.FichierExcelEnPdf());
+        ASSERT_FALSE(pdfA.isEmpty() || pdfB.isEmpty()) << Rapport().toStdString();
+        EXPECT_NE(pdfA, pdfB);
+        EXPECT_TRUE(TextePDF(pdfA).contains(QStringLiteral("1111"))) << TextePDF(pdfA).toStdString();
+        EXPECT_TRUE(TextePDF(pdfB).contains(QStringLiteral("2222"))) << TextePDF(pdfB).toStdString();
+        EXPECT_FALSE(premiereA.isEmpty());
+        EXPECT_EQ(secondeA, premiereA) << "the second print of A is not A's page";
+        EXPECT_NE(pageB, premiereA);
+    }
+    EXPECT_FALSE(QFileInfo::exists(pdfA));
+    EXPECT_FALSE(QFileInfo::exists(pdfB));
+}
+
+// A workbook état whose macro is VBA (an .xlsm written by the test, its modules' source in its VBA
+// project): LibreOffice's VBA support runs it with the état's argument before the PDF is made,
+// and the PDF holds what it wrote; the workbook's own opening macro is not one the état names
+// and does not run.
+TEST_F(Externes, MacroVBADuClasseurExecutee)
+{
+    EXIGER_LIBREOFFICE();
+    const auto ecrire = [this](const QString& Nom, const QByteArray& Code) {
+        QFile source(dossier.filePath(Nom));
+        return source.open(QIODevice::WriteOnly) && source.write(Code) == Code.size() ? source.fileName() : QString();
+    };
+    const QString module = ecrire(QStringLiteral("Module1.bas"), "Sub Remplir(Texte As String)\n    Range(\"B2\").Value = Texte & \"-VBA\"\nEnd Sub\n");
+    const QString ouverture =
+        ecrire(QStringLiteral("ThisWorkbook.bas"), "Private Sub Workbook_Open()\n    Worksheets(1).Range(\"C3\").Value = \"OUVERTURE\"\nEnd Sub\n");
+    ASSERT_FALSE(module.isEmpty() || ouverture.isEmpty());
+    const QString classeur = dossier.filePath(QStringLiteral("Soldes.xlsm"));
+    QProcess ecriture;
+    ecriture.start(QStringLiteral("python3"), {CheminConstruit("MELIX_CLASSEUR_VBA"), classeur, module, ouverture});
+    ASSERT_TRUE(ecriture.waitForFinished(60000) && ecriture.exitCode() == 0) << ecriture.readAllStandardError().toStdString();
+    TImpressionMTE etat(contexte);
+    etat.FichierSource = classeur;
+    etat.Macro = QStringLiteral("Module1.Remplir;BONJOUR");
+    etat.Charger();
+    etat.FichierDestination = dossier.filePath(QStringLiteral("soldes.pdf"));
+    etat.Imprimer();
+    ASSERT_FALSE(etat.FichierExcelEnPdf().isEmpty()) << Rapport().toStdString();
+    const QString texte = TextePDF(CheminWindows::VersLocal(etat.FichierExcelEnPdf()));
+    EXPECT_TRUE(texte.contains(QStringLiteral("BONJOUR-VBA"))) << texte.toStdString() << Rapport().toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("OUVERTURE"))) << texte.toStdString();
+    EXPECT_FALSE(Rapport().contains(QStringLiteral("Module1.Remplir"))) << Rapport().toStdString();
 }
