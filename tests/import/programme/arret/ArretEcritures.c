@@ -19,6 +19,10 @@
  *                                and before its answer reaches the program (a COMMIT then went
  *                                through while the program sees a lost session; a prepared
  *                                statement keeps its answer, the next statement finds the loss);
+ *   MELIX_LECTURE_SEULE=<s>      a SQLite file whose path holds <s> is opened read-only, as SQLite
+ *                                opens a file the system lets it read but not write: a way to
+ *                                have writes refused that holds for root too, whom no file mode
+ *                                stops;
  *   MELIX_COMPTE_ECRITURES=<f>   the count of writes is written to that file when the process ends;
  *   MELIX_TRACE_ECRITURES=<f>    one line per write ("E <n> <base>") and per commit ("C <k> <base>")
  *                                is appended to that file as it happens, and one per statement on
@@ -42,6 +46,9 @@ typedef struct sqlite3_stmt sqlite3_stmt;
 typedef int (*sqlite_rappel)(void*, int, char**, char**);
 
 #define SQLITE_FULL 13
+#define SQLITE_OPEN_READONLY 0x00000001
+#define SQLITE_OPEN_READWRITE 0x00000002
+#define SQLITE_OPEN_CREATE 0x00000004
 
 static long compte = 0;
 static long commits = 0;
@@ -150,6 +157,16 @@ int sqlite3_step(sqlite3_stmt* Instruction)
     else if (!dansExec && EstCommit(texteDe(Instruction)) && CommitRefuse(FichierBase(baseDe(Instruction))))
         return SQLITE_FULL;
     return suivant(Instruction);
+}
+
+int sqlite3_open_v2(const char* Fichier, sqlite3** Base, int Options, const char* Vfs)
+{
+    static int (*suivant)(const char*, sqlite3**, int, const char*) = 0;
+    if (!suivant) suivant = (int (*)(const char*, sqlite3**, int, const char*))Suivant("sqlite3_open_v2");
+    const char* lectureSeule = getenv("MELIX_LECTURE_SEULE");
+    if (lectureSeule && *lectureSeule && Fichier && strstr(Fichier, lectureSeule))
+        Options = (Options & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    return suivant(Fichier, Base, Options, Vfs);
 }
 
 // The file engine commits through sqlite3_exec.
