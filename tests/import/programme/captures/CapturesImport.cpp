@@ -114,7 +114,10 @@ int main(int argc, char** argv)
               QStringLiteral("*** Le dossier \"DURAND\" du cabinet \"1\" n'existe pas ! ***"), tirets,
               QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
               QStringLiteral("ligne 4: La date \"310226\" n'existe pas"),
-              QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Impossible d'ouvrir le dossier ! ***")})
+              QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Impossible d'ouvrir le dossier \"MARTIN\" : Le "
+                             "fichier \"C:\\Cabinet\\Donnees\\1MARTIN\\D_COMPTA.MDB\" ne peut pas être écrit : il est en lecture "
+                             "seule, ou son dossier \"C:\\Cabinet\\Donnees\\1MARTIN\" l'est. Donnez le droit d'écriture sur ce "
+                             "dossier et sur ses fichiers (ou copiez-le sur un disque où l'on peut écrire), puis recommencez. ***")})
             FormIntErreurs->ListBoxErreurs->addItem(ligne);
         FormIntErreurs->resize(760, 390);
         Enregistrer(FormIntErreurs, dossier, QStringLiteral("liste-erreurs-integration"));
