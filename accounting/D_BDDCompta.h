@@ -172,6 +172,8 @@ public:
     // ---- opening and closing (D_BDDCompta_Ouverture.cpp)
     void OuvrirCommun(bool GestionAttente);
     void FermerCommun();
+    // Why the last OuvrirDossier answered false (the error it showed); empty when it opened.
+    const QString& CauseEchecOuverture() const { return FCauseEchecOuverture; }
     bool OuvrirDossier(const QString& DosCode, bool Script, bool OuvrirDossierNetvane, bool LeverErreurSiPasOuvert,
                        bool VerifierReparerCompacterSiBesoin);
     void FermerDossier(bool GererAvancement);
@@ -317,6 +319,7 @@ private:
     QString FCycleAutres;
     bool FDossierValide = false;
     bool FParNetvane = false;
+    QString FCauseEchecOuverture;
     QChar FModeReglBqDossier = u'R';
     TBalanceAnterieure FBalanceAnterieure{*this};
     // The dossier's observation text as read at opening, written back at closing on a replica.

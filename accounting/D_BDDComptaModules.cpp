@@ -49,6 +49,7 @@ public:
         return DataModuleBDDCompta().OuvrirDossier(DosCode, Script, OuvrirDossierNetvane, LeverErreurSiPasOuvert,
                                                    VerifierReparerCompacterSiBesoin);
     }
+    QString CauseEchecOuverture() const override { return DataModuleBDDCompta().CauseEchecOuverture(); }
     void FermerDossier(bool GererAvancement) override { DataModuleBDDCompta().FermerDossier(GererAvancement); }
     void FermerCommun() override { DataModuleBDDCompta().FermerCommun(); }
     bool UtiliserNPC() const override { return ::UtiliserNPC(); }

@@ -180,6 +180,7 @@ bool TDataModuleBDDCompta::OuvrirDossier(const QString& DosCode, bool Script, bo
                                          bool LeverErreurSiPasOuvert, bool VerifierReparerCompacterSiBesoin)
 {
     bool resultat = false;
+    FCauseEchecOuverture.clear();
     try {
         FParNetvane = false;
         TZUBDataBase& base = *FDatabaseD_COMPTA;
@@ -226,13 +227,15 @@ bool TDataModuleBDDCompta::OuvrirDossier(const QString& DosCode, bool Script, bo
         Tracer(QStringLiteral("TDataModuleBDDCompta.OuvrirDossier"),
                QStringLiteral("ParNetvane = ") + ZUBValSQLJet::Booleen(FParNetvane));
     } catch (const EAbort&) {
-        // A wait window of the opening has shown its failure already.
+        // A wait window of the opening has shown its failure already (kept in
+        // FCauseEchecOuverture when it was the opening's own).
         resultat = false;
     } catch (const Exception& e) {
         resultat = false;
-        AfficherMessage(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier : \r\n") + e.ClassName()
-                            + QStringLiteral(" : ") + e.Message(),
-                        mtError, {mbOK});
+        // Kept for the caller's own report: an unattended run tells it in its log.
+        FCauseEchecOuverture = e.Message();
+        AfficherMessage(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier : \r\n") + e.Message(), mtError,
+                        {mbOK});
     }
     return resultat;
 }
@@ -366,7 +369,13 @@ void TDataModuleBDDCompta::RecreerTable(std::unique_ptr<TZUBTable>& Table, const
 // as it was, and the opening fails as before.
 void TDataModuleBDDCompta::AttenteOuvrirDossierSurTraitement(TAttente* Attente)
 {
-    DansUneTransactionSurFichier(*FDatabaseD_COMPTA, [this, Attente] { OuvrirTablesDossier(Attente); });
+    try {
+        DansUneTransactionSurFichier(*FDatabaseD_COMPTA, [this, Attente] { OuvrirTablesDossier(Attente); });
+    } catch (const Exception& e) {
+        // The wait window shows it and raises EAbort: the opening's caller is told it too.
+        FCauseEchecOuverture = e.Message();
+        throw;
+    }
 }
 
 void TDataModuleBDDCompta::OuvrirTablesDossier(TAttente* Attente)

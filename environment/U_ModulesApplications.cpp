@@ -19,6 +19,11 @@ bool TModuleApplication::OuvrirDossier(const QString&, bool, bool, bool, bool)
     return false;
 }
 
+QString TModuleApplication::CauseEchecOuverture() const
+{
+    return QString();
+}
+
 void TModuleApplication::FermerDossier(bool) {}
 
 void TModuleApplication::FermerCommun() {}

@@ -25,6 +25,8 @@ public:
     // instead of answering false when LeverErreurSiPasOuvert.
     virtual bool OuvrirDossier(const QString& DosCode, bool Script, bool OuvrirDossierNetvane,
                                bool LeverErreurSiPasOuvert, bool VerifierReparerCompacterSiBesoin);
+    // Why the last OuvrirDossier answered false, in the user's words; empty when it did not say.
+    virtual QString CauseEchecOuverture() const;
     virtual void FermerDossier(bool GererAvancement);
     // Closes the module's commons.
     virtual void FermerCommun();

@@ -183,6 +183,8 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
     // Each base of the dossier goes through the password gate, and the accounting base checks
     // its copy of the password: the stored one is read once.
     const TMotsDePasseLusOuverture motsDePasse;
+    // What the accounting module said when it did not open: the error raised below tells it.
+    QString cause;
     {
         // From the migration's question on: the opening asks several times whether the dossier's
         // schema is on the server.
@@ -197,6 +199,7 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
                 if (Appli.Contient(aORI))
                     ModuleApplication(aORI).OuvrirDossier(DosCode, Script, false, false, VerifierReparerCompacterSiBesoin);
             } else {
+                cause = ModuleApplication(aCompta).CauseEchecOuverture();
                 FermerDossier(TAppli(), false);
             }
         }
@@ -206,7 +209,9 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
     if (Appli.Contient(aPaie)
         && !ModuleApplication(aPaie).OuvrirDossier(DosCode, Script, false, false, VerifierReparerCompacterSiBesoin))
         FermerDossier(TAppli(), true);
-    if (LeverErreurSiPasOuvert && !DossierOuvert()) throw EGestion(QStringLiteral("Impossible d'ouvrir le dossier !"));
+    if (LeverErreurSiPasOuvert && !DossierOuvert())
+        throw EGestion(cause.isEmpty() ? QStringLiteral("Impossible d'ouvrir le dossier !")
+                                       : QStringLiteral("Impossible d'ouvrir le dossier \"%1\" : %2").arg(DosCode, cause.simplified()));
     if (DataModuleBDDCommun().ModeAccesClient() && !DossierOuvert()) throw EArretApplication(1);
 }
 

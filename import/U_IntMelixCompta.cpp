@@ -4,6 +4,7 @@
 #include "EGestion.h"
 #include "U_DossierImportation.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBTable.h"
 
 TImportationComptaMelix::TImportationComptaMelix() : FDossier(std::make_unique<TDossierImportation>())
@@ -11,6 +12,23 @@ TImportationComptaMelix::TImportationComptaMelix() : FDossier(std::make_unique<T
     SetDossierCourant(FDossier.get());
     for (TStringList* liste : {&ListeUnite, &ListeBanques, &ListeSecAna, &ListeRegroupements, &FListeDocGed})
         liste->SetSorted(true);
+    FSessionsPerduesDebut = SessionsPerduesDossier();
+}
+
+quint64 TImportationComptaMelix::SessionsPerduesDossier()
+{
+    const auto* moteur = dynamic_cast<const TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
+    return moteur ? moteur->SessionsPerdues() : 0;
+}
+
+// A session lost takes with it what the open transaction held, and what follows would run
+// without it: the dossier's import stops whole, left for the next run of the file, and none of
+// its lines is refused for it.
+void TImportationComptaMelix::ControlerStockage()
+{
+    if (SessionsPerduesDossier() != FSessionsPerduesDebut)
+        throw EImportInterrompu(QStringLiteral("La connexion au serveur de la base du dossier a été perdue pendant l'import : "
+                                               "le dossier est laissé pour une reprise, la même commande le reprendra."));
 }
 
 // An import cut short by an error: the whole entries the open group holds stay written.

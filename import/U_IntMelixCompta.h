@@ -124,6 +124,7 @@ protected:
     void AvantLecture() override;
     void RecupererLigne(QString& Ligne) override;
     void ApresLecture() override;
+    void ControlerStockage() override;
 
     // A report line: to the caller's report list, else to the import's own error list.
     void AjouterCompteRendu(const QString& Texte);
@@ -412,6 +413,9 @@ protected:
     void EffacerDocumentsClasses();
     TEcrStatut FStatutImport = tesImport;
     qint32 FNumeroImport = 0;
+    // The dossier's sessions lost on the server when the import began: one more stops it.
+    quint64 FSessionsPerduesDebut = 0;
+    static quint64 SessionsPerduesDossier();
     // This file's lines are added to the balance instead of its rebuild (PreparerBalanceParAjout):
     // those of the run's entries above this entry code.
     bool FBalanceParAjout = false;

@@ -379,6 +379,7 @@ bool TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
         try {
             TraiterLigneEcriture(Ligne, e);
         } catch (const std::exception& erreur) {
+            ControlerStockage();
             const QString message = MessageException(erreur);
             ++FNbLgnErreur;
             if (ligneEcriture)

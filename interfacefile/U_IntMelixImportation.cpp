@@ -240,8 +240,11 @@ void TImportation::TraiterLigne(QString& Ligne)
     } catch (const EImportInterrompu&) {
         throw;
     } catch (const std::exception& e) {
+        ControlerStockage();
         RefuserLigne(e, Ligne);
+        return;
     }
+    ControlerStockage();
 }
 
 void TImportation::RefuserLigne(const std::exception& E, const QString& Ligne)

@@ -116,6 +116,10 @@ protected:
     // Reloads the open dossier's record; the subclass's end pass calls it first.
     virtual void ApresLecture();
     virtual void RecupererLigne(QString& Ligne) = 0;
+    // After each record and before a record's error is reported as the line's: raises
+    // EImportInterrompu when what failed is not the line but the storage (the database server's
+    // session lost), which no line may be refused for.
+    virtual void ControlerStockage() {}
     // Writes the pending observation text; only the accounting import keeps one.
     virtual void EcrireObservation() {}
 

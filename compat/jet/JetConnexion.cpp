@@ -1,6 +1,7 @@
 #include "JetConnexion.h"
 
 #include "JetEnregistrement.h"
+#include "JetErreur.h"
 #include "JetReecriture.h"
 #include "JetTraduction.h"
 #include "JetVersions.h"
@@ -197,6 +198,12 @@ JetConnexion::~JetConnexion()
 bool JetConnexion::Echec(const QString& Message, const QString& Requete)
 {
     FErreur = Requete.isEmpty() ? Message : QStringLiteral("%1\nRequête : %2").arg(Message, Requete);
+    return false;
+}
+
+bool JetConnexion::EchecSQLite(const QString& Message, const QString& Requete)
+{
+    FErreur = MessageErreurSQLite(FBase, Message, Requete);
     return false;
 }
 
@@ -462,7 +469,7 @@ bool JetConnexion::ExecuterInstructions(const QString& Requete, bool Plusieurs)
         sqlite3_stmt* instruction = nullptr;
         const char* reste = nullptr;
         if (sqlite3_prepare_v2(FBase, debut, static_cast<int>(fin - debut), &instruction, &reste) != SQLITE_OK)
-            return Echec(MessageSQLite(FBase), Requete);
+            return EchecSQLite(MessageSQLite(FBase), Requete);
         if (!instruction && reste == debut)
             break;
         // A second statement in a caller's text is refused before anything runs.
@@ -475,7 +482,7 @@ bool JetConnexion::ExecuterInstructions(const QString& Requete, bool Plusieurs)
             rc = sqlite3_step(instruction);
         sqlite3_finalize(instruction);
         if (instruction && rc != SQLITE_DONE)
-            return Echec(MessageSQLite(FBase), Requete);
+            return EchecSQLite(MessageSQLite(FBase), Requete);
         debut = reste;
     }
     return true;
@@ -488,7 +495,7 @@ bool JetConnexion::ExecuterSQLite(const QString& Requete)
         return true;
     const QString texte = QString::fromUtf8(message ? message : "erreur SQLite");
     sqlite3_free(message);
-    return Echec(texte, Requete);
+    return EchecSQLite(texte, Requete);
 }
 
 bool JetConnexion::ExecuterTransaction(const QString& Requete)
@@ -502,7 +509,7 @@ bool JetConnexion::ExecuterTransaction(const QString& Requete)
         if (sqlite3_prepare_v2(FBase, utf8.constData(), static_cast<int>(utf8.size()), &preparee, nullptr) != SQLITE_OK) {
             sqlite3_finalize(preparee);
             FTransactions.remove(Requete);
-            return Echec(MessageSQLite(FBase), Requete);
+            return EchecSQLite(MessageSQLite(FBase), Requete);
         }
         instruction.reset(preparee, sqlite3_finalize);
     }
@@ -510,7 +517,7 @@ bool JetConnexion::ExecuterTransaction(const QString& Requete)
     // A failure reaches the connection's message when the statement is reset, as it does when
     // sqlite3_exec ends its statement.
     sqlite3_reset(instruction.get());
-    return rc == SQLITE_DONE || Echec(MessageSQLite(FBase), Requete);
+    return rc == SQLITE_DONE || EchecSQLite(MessageSQLite(FBase), Requete);
 }
 
 qint64 JetConnexion::Executer(const QString& RequeteJet)
@@ -541,11 +548,14 @@ qint64 JetConnexion::Lancer(const QString& RequeteJet, bool Lot)
     const int avant = sqlite3_total_changes(FBase);
     // The translation of one Jet statement may be several SQLite statements.
     if (!ExecuterInstructions(requete, Lot || FTraduire)) {
+        // The statement says nothing to a user told that the file cannot be written.
+        const bool ecritureImpossible = EcritureImpossibleSQLite(FBase);
         if (transactionPropre)
             sqlite3_exec(FBase, "ROLLBACK", nullptr, nullptr, nullptr);
         else if (TransactionActive())
             sqlite3_exec(FBase, "ROLLBACK TO jet_instruction; RELEASE jet_instruction", nullptr, nullptr, nullptr);
-        FErreur += QStringLiteral("\nRequête Jet : ") + RequeteJet;
+        if (!ecritureImpossible)
+            FErreur += QStringLiteral("\nRequête Jet : ") + RequeteJet;
         return -1;
     }
     const qint64 lignes = sqlite3_total_changes(FBase) - avant;
@@ -569,7 +579,7 @@ std::unique_ptr<JetRequete> JetConnexion::Preparer(const QString& RequeteJet)
     FTablesEcrites.clear();
     FToutEcrit = false;
     if (sqlite3_prepare_v2(FBase, utf8.constData(), static_cast<int>(utf8.size()), &instruction, &reste) != SQLITE_OK)
-        return Echec(MessageSQLite(FBase), requete), nullptr;
+        return EchecSQLite(MessageSQLite(FBase), requete), nullptr;
     if (reste && !SansInstruction(reste, utf8.constData() + utf8.size())) {
         sqlite3_finalize(instruction);
         return Echec(UneSeuleInstruction, requete), nullptr;

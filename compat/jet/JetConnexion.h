@@ -140,6 +140,9 @@ private:
     void OublierSchema();
 
     bool Echec(const QString& Message, const QString& Requete = QString());
+    // The base's own failure, whose SQLite text is Message (JetErreur words a file that cannot be
+    // written for its user).
+    bool EchecSQLite(const QString& Message, const QString& Requete);
     bool ExecuterSQLite(const QString& Requete);
     // A statement that starts or marks a transaction (BEGIN IMMEDIATE, SAVEPOINT, RELEASE), run
     // on its statement prepared once.

@@ -1,6 +1,7 @@
 #include "JetRequete.h"
 
 #include "JetDates.h"
+#include "JetErreur.h"
 #include "JetVersions.h"
 
 #include <sqlite3.h>
@@ -249,7 +250,7 @@ bool JetRequete::Suivant()
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)
-        FErreur = QStringLiteral("%1\nRequête : %2").arg(QString::fromUtf8(sqlite3_errmsg(FBase)), FTexte);
+        FErreur = MessageErreurSQLite(FBase, QString::fromUtf8(sqlite3_errmsg(FBase)), FTexte);
     return false;
 }
 

@@ -234,7 +234,7 @@ void TZUBMoteurMySQL::Rafraichir()
     if (!FMySQLDataBase)
         return;
     QMutexLocker verrou(&FMySQLDataBase->Verrou());
-    if (FMySQLDataBase->TransactionOuverte())
+    if (FMySQLDataBase->TransactionOuverte() || FMySQLDataBase->TransactionRompue())
         return;
     FMySQLDataBase->Deconnecter();
     FMySQLDataBase->Connecter();

@@ -120,6 +120,9 @@ public:
     void FinBlocTransactionnel() override;
     void AnnulerBlocTransactionnel() override;
     bool TransactionEcritureGeree() const override { return true; }
+    // Sessions the server lost on this engine's connection: a work that must not go on after a
+    // loss compares the figure with the one it took at its start.
+    quint64 SessionsPerdues() const { return FMySQLDataBase ? FMySQLDataBase->SessionsPerdues() : 0; }
     void DebutTransactionEcriture() override;
     void ValiderTransactionEcriture() override;
     void AnnulerTransactionEcriture() override;

@@ -172,8 +172,15 @@ void TZUBMoteurMySQL::AnnulerBlocTransactionnel()
 
 void TZUBMoteurMySQL::AnnulerTransactionServeur()
 {
-    if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())
+    if (!FMySQLDataBase)
         return;
+    // A transaction lost with its session is ended here, unless a write transaction holding it
+    // goes on, whose own end will say it is lost.
+    if (!FMySQLDataBase->TransactionOuverte()) {
+        if (!FTransactionEcriture)
+            FMySQLDataBase->AnnulerTransaction();
+        return;
+    }
     if (FGroupe && FTransactionEcriture) {
         FEcritureAnnulee = true;
         RevenirAuPointEcriture(*FMySQLDataBase);
@@ -257,10 +264,19 @@ void TZUBMoteurMySQL::ValiderTransactionEcriture()
     if (perdue) {
         if (FGroupe && FMySQLDataBase)
             VerifierGroupe(*FMySQLDataBase);
+        if (FMySQLDataBase && !FMySQLDataBase->TransactionOuverte())
+            FMySQLDataBase->AnnulerTransaction();
         throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
     }
     if (!FGroupe) {
-        FMySQLDataBase->ValiderTransaction();
+        try {
+            FMySQLDataBase->ValiderTransaction();
+        } catch (...) {
+            // A commit refused or lost ends the transaction: nothing of it stays pending.
+            if (!FMySQLDataBase->TransactionOuverte())
+                FMySQLDataBase->AnnulerTransaction();
+            throw;
+        }
         return;
     }
     // Kept in the group's transaction, committed with it; one rolled back by a block is over.
@@ -277,8 +293,12 @@ void TZUBMoteurMySQL::AnnulerTransactionEcriture()
     const bool groupee = FGroupe && FTransactionEcriture;
     FTransactionEcriture = false;
     FEcritureAnnulee = false;
-    if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())
+    if (!FMySQLDataBase)
         return;
+    if (!FMySQLDataBase->TransactionOuverte()) {
+        FMySQLDataBase->AnnulerTransaction();
+        return;
+    }
     if (groupee) {
         RevenirAuPointEcriture(*FMySQLDataBase);
         FMySQLDataBase->OublierPointEnAttente();
@@ -310,6 +330,8 @@ void TZUBMoteurMySQL::ValiderGroupe()
     if (FMySQLDataBase)
         VerifierGroupe(*FMySQLDataBase);
     FEcrituresGroupe = 0;
+    if (FMySQLDataBase && !FMySQLDataBase->TransactionOuverte())
+        FMySQLDataBase->AnnulerTransaction();
     if (const QString echec = std::exchange(FEchecGroupe, QString()); !echec.isEmpty())
         throw TZUBDALException(echec);
     if (!FMySQLDataBase || !FMySQLDataBase->TransactionOuverte())

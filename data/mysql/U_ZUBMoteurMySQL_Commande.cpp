@@ -179,6 +179,8 @@ void TCommandeMySQL::Preparer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
         const QString message = QString::fromUtf8(mysql_stmt_error(FCommande));
         const int code = static_cast<int>(mysql_stmt_errno(FCommande));
         Liberer();
+        if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
+            Connexion.PerdreSession();
         throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
                                       {code, message, QueryInfos.Requete}));
     }
@@ -213,10 +215,11 @@ void TCommandeMySQL::Executer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
     if ((!liens.empty() && mysql_stmt_bind_param(FCommande, liens.data())) || mysql_stmt_execute(FCommande) != 0) {
         const QString message = QString::fromUtf8(mysql_stmt_error(FCommande));
         const unsigned int code = mysql_stmt_errno(FCommande);
-        // A lost session is let go, so that the next statement runs on a fresh one.
+        // A lost session is let go: the next statement runs on a fresh one, unless the session
+        // held an open transaction.
         if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST) {
             Liberer();
-            Connexion.Deconnecter();
+            Connexion.PerdreSession();
         } else {
             Connexion.ConstaterEtatTransaction();
         }

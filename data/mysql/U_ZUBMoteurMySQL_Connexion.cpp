@@ -223,6 +223,11 @@ void TZUBConnexionMySQL::Connecter()
     QMutexLocker verrou(&FVerrou);
     if (FMySQL)
         return;
+    if (FTransactionRompue)
+        throw TZUBDALException(Format(
+            QStringLiteral("La connexion au serveur MySQL \"%s\" (base \"%s\") a été perdue pendant une transaction : rien "
+                           "de la transaction n'a été écrit, et aucune autre instruction n'est envoyée avant sa fin."),
+            {FParametres.Host, FParametres.NomBaseDeDonnees}));
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql)
         throw TZUBDALException(QStringLiteral("Mémoire insuffisante pour la connexion au serveur MySQL !"));
@@ -270,6 +275,20 @@ void TZUBConnexionMySQL::Connecter()
 void TZUBConnexionMySQL::Deconnecter()
 {
     QMutexLocker verrou(&FVerrou);
+    FTransactionRompue = false;
+    FermerSession();
+}
+
+void TZUBConnexionMySQL::PerdreSession()
+{
+    QMutexLocker verrou(&FVerrou);
+    ++FSessionsPerdues;
+    FTransactionRompue = FTransactionRompue || FTransactionOuverte;
+    FermerSession();
+}
+
+void TZUBConnexionMySQL::FermerSession()
+{
     if (!FMySQL)
         return;
     mysql_close(FMySQL);
@@ -412,7 +431,7 @@ void TZUBConnexionMySQL::Echec(const QString& Requete)
 void TZUBConnexionMySQL::Echec(const QString& Requete, int code, const QString& message)
 {
     if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
-        Deconnecter();
+        PerdreSession();
     else
         ConstaterEtatTransaction();
     throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
@@ -681,6 +700,9 @@ void TZUBConnexionMySQL::CommencerTransactionEnAttente()
 void TZUBConnexionMySQL::ValiderTransaction()
 {
     QMutexLocker verrou(&FVerrou);
+    if (std::exchange(FTransactionRompue, false))
+        throw TZUBDALException(QStringLiteral("La connexion au serveur MySQL a été perdue pendant la transaction : rien "
+                                              "n'en a été écrit !"));
     if (!FTransactionOuverte)
         return;
     FPointEnAttente.clear();
@@ -693,6 +715,8 @@ void TZUBConnexionMySQL::ValiderTransaction()
 void TZUBConnexionMySQL::AnnulerTransaction()
 {
     QMutexLocker verrou(&FVerrou);
+    // A transaction the lost session took is over too: its owner knows it now.
+    FTransactionRompue = false;
     if (!FTransactionOuverte)
         return;
     // The transaction is over whatever the answer: a session that cannot roll back is dropped,

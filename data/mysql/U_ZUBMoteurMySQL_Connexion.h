@@ -105,6 +105,16 @@ public:
     void Connecter();
     // An open server transaction is rolled back by the server when the session ends.
     void Deconnecter();
+    // The server lost the session (killed, gone): it is let go. One lost inside an open transaction
+    // took the transaction's statements with it: no statement is sent on a fresh session (it would
+    // be written outside the transaction, alone) until the transaction's owner ends it
+    // (AnnulerTransaction, or ValiderTransaction, which raises) or closes the connection.
+    void PerdreSession();
+    // True from a session lost inside a transaction until its owner ends it.
+    bool TransactionRompue() const { return FTransactionRompue; }
+    // Sessions the server lost on this connection: a caller that must not go on after a loss
+    // compares it with the figure it took before.
+    quint64 SessionsPerdues() const { return FSessionsPerdues; }
     // Counts the connections made, so that prepared statements know when to prepare again.
     quint64 Generation() const { return FGeneration; }
 
@@ -164,8 +174,9 @@ public:
     void NoterEnvoi(const QString& Requete, std::span<const QString> Instructions = {});
 
     st_mysql* Natif();  // connected
-    // Raises the server's error for a statement. A session the server lost is let go, so that
-    // the next statement opens a new one (the failed statement is not sent again).
+    // Raises the server's error for a statement. A session the server lost is let go
+    // (PerdreSession): the next statement opens a new one (the failed statement is not sent
+    // again), unless the session was lost inside a transaction.
     [[noreturn]] void Echec(const QString& Requete);
     [[noreturn]] void Echec(const QString& Requete, int Code, const QString& Message);
 
@@ -184,6 +195,8 @@ private:
     void CommencerTransactionEnAttente();
     // Sends alone the savepoint waiting for a statement.
     void PoserPointAttendu();
+    // Closes the session; a transaction left broken by a lost session stays so.
+    void FermerSession();
     // Forgets the marks: the transaction they belonged to is over.
     void OublierMarques();
     quint64 NouvelleMarque();
@@ -199,6 +212,8 @@ private:
     // The savepoint waiting for the next statement of the open transaction.
     QString FPointEnAttente;
     quint64 FTransactionsPerdues = 0;
+    bool FTransactionRompue = false;
+    quint64 FSessionsPerdues = 0;
     // The marks of the tables asked for in the open transaction, by upper-cased name.
     std::map<QString, quint64> FMarques;
     quint64 FDerniereMarque = 0;

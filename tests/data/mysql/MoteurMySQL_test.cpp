@@ -80,8 +80,9 @@ TEST_F(MoteurMySQL, InsertionEnOctetsDansUnBlocALaSuiteDeSesInstructions)
 }
 
 // A session lost after a bulk insert of a block was sent takes that insert with it: the block
-// fails, also when a reading has found the loss and opened a fresh session before the block's
-// next insert, which must not be committed alone. The engine goes on with a fresh session.
+// fails, also when a reading has found the loss first; until the block ends no statement, a
+// reading included, runs on a fresh session, where the block's next insert would be committed
+// alone. The engine goes on with a fresh session once the block is over.
 TEST_F(MoteurMySQL, InsertionEnOctetsApresUneSessionPerdueDansUnBlocNEcritRien)
 {
     const auto inserer = [this](int Numero) {
@@ -101,7 +102,9 @@ TEST_F(MoteurMySQL, InsertionEnOctetsApresUneSessionPerdueDansUnBlocNEcritRien)
             EXPECT_THROW(Moteur().ExecuterSQL(compte, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false),
                          TZUBDALException);
             TTableEssai relecture(*Base, QStringLiteral("LIGNE"), false);
-            Moteur().ExecuterSQL(relecture, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false);
+            EXPECT_THROW(
+                Moteur().ExecuterSQL(relecture, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false),
+                TZUBDALException);
         }
         EXPECT_THROW(inserer(2), TZUBDALException);
         EXPECT_THROW(Moteur().FinBlocTransactionnel(), TZUBDALException);
@@ -427,7 +430,8 @@ TEST_F(MoteurMySQL, SessionPerdueReouverteAuStatementSuivant)
 }
 
 // A session lost in the middle of a block takes the writes already sent with it: the block
-// fails at its end, and nothing of it is stored, even once a fresh session has answered a read.
+// fails at its end, and nothing of it is stored; until then no statement, a reading included,
+// opens a fresh session.
 TEST_F(MoteurMySQL, SessionPerdueDansUnBlocLeFaitEchouerSansRienEcrire)
 {
     TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
@@ -442,12 +446,40 @@ TEST_F(MoteurMySQL, SessionPerdueDansUnBlocLeFaitEchouerSansRienEcrire)
     EXPECT_THROW(Moteur().ExecuterSQL(compte, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false),
                  TZUBDALException);
     TTableEssai relecture(*Base, QStringLiteral("LIGNE"), false);
-    Moteur().ExecuterSQL(relecture, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false);
+    EXPECT_THROW(Moteur().ExecuterSQL(relecture, QStringLiteral("SELECT COUNT(*) AS N FROM LIGNE"), true, false, false, false),
+                 TZUBDALException);
     Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '401')"));
     infos.Parametres[0].Valeur = Variant(3);
     EXPECT_THROW(Moteur().EnvoyerRequeteParametree(infos), TZUBDALException);
     EXPECT_THROW(Moteur().FinBlocTransactionnel(), TZUBDALException);
     EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
+}
+
+// A session lost inside a write transaction (an entry whose header was sent): the statements that
+// follow, literal or parametrised, are refused instead of running alone on a fresh session, the
+// commit says the transaction is lost, and nothing of it is stored; once the transaction is over
+// the engine goes on with a fresh session.
+TEST_F(MoteurMySQL, SessionPerdueDansUneTransactionDEcritureRefuseLaSuiteSansRienEcrire)
+{
+    TTableEssai resultat(*Base, QStringLiteral("LIGNE"), false);
+    TZUBQueryInfos infos;
+    infos.Requete = QStringLiteral("UPDATE LIGNE SET LE_CPT = '411' WHERE LE_NUM = :NUM");
+    infos.Parametres = {{QStringLiteral("NUM"), QStringLiteral("LE_NUM"), Variant(1)}};
+    const quint64 pertesAvant = Moteur().SessionsPerdues();
+    Moteur().DebutTransactionEcriture();
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
+    Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT CONNECTION_ID() AS ID"), true, false, false, false);
+    Admin->Executer(QStringLiteral("KILL %1").arg(resultat.FieldByName(QStringLiteral("ID")).AsLargeInt()));
+    EXPECT_THROW(Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '401')")),
+                 TZUBDALException);
+    EXPECT_EQ(Moteur().SessionsPerdues(), pertesAvant + 1);
+    EXPECT_THROW(Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (3, '401')")),
+                 TZUBDALException);
+    EXPECT_THROW(Moteur().ExecuterParametree(infos), TZUBDALException);
+    EXPECT_THROW(Moteur().ValiderTransactionEcriture(), TZUBDALException);
+    EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (4, '401')"));
+    EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM) FROM LIGNE")), QStringLiteral("4"));
 }
 
 // A parametrised statement that finds its session lost lets it go, like any other statement: the

@@ -573,6 +573,44 @@ TEST(ImportProcessus, UnDossierIllisibleDonneDeuxEtLesAutresSontIntegres)
     EXPECT_FALSE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
 }
 
+// A dossier's folder, then the firm's commons, that the program cannot write (their SQLite files
+// opened read-only by the preloaded library, as SQLite opens a file it may not write: no file mode
+// stops root, who runs the tests in CI): the log gives the cause in French, naming the file, its
+// folder and what to do, never SQLite's English text nor the statement.
+TEST(ImportProcessus, UnDossierOuLesCommunsEnLectureSeuleDonnentLaCauseEnFrancaisDansLeLog)
+{
+    struct TCas {
+        QString Dossier;  // the folder opened read-only, under the firm's folder
+        QString Attendu;  // what the log must hold
+        int Code;         // the run's exit code: the dossier left for later, or the firm not opened
+    };
+    const TCas cas[] = {
+        {QStringLiteral("Donnees/1MARTIN"), QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Impossible d'ouvrir "
+                                                          "le dossier \"MARTIN\" : Le fichier \""),
+         2},
+        {QStringLiteral("Commun"), QStringLiteral("*** Traitement interrompu : le cabinet n'a pas été ouvert ***"), 1},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Dossier.toStdString());
+        TCabinetProcessus cabinet(TroisDossiers);
+        const QString dossier = cabinet.Chemin(QStringLiteral("cabinet/") + c.Dossier);
+        const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+        EcrireFichier(entrees, Entrees());
+        const TExecution execution =
+            cabinet.ImporterAvec(entrees, AvecArretEcritures({{QStringLiteral("MELIX_LECTURE_SEULE"), dossier + u'/'}}));
+        EXPECT_EQ(execution.Code, c.Code) << execution.Erreurs.toStdString();
+        const QString log = cabinet.LignesLog().join(u'\n');
+        EXPECT_TRUE(log.contains(c.Attendu)) << log.toStdString() << execution.Erreurs.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("\" ne peut pas être écrit : il est en lecture seule, ou son dossier \"%1\" l'est. "
+                                                "Donnez le droit d'écriture sur ce dossier")
+                                     .arg(dossier)))
+            << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("readonly"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Requête"))) << log.toStdString();
+        EXPECT_TRUE(QFile::exists(entrees));
+    }
+}
+
 TEST(ImportProcessus, FichierAbsentOuLogManquantDonnentDeux)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")});

@@ -12,10 +12,23 @@
  *   MELIX_ECHEC_COMMIT=K         the Kth COMMIT on a SQLite base whose file name holds
  *   MELIX_ECHEC_COMMIT_BASE=<s>  MELIX_ECHEC_COMMIT_BASE (any base without it) returns SQLITE_FULL
  *                                without running, as a full disk would, the transaction left open;
+ *   MELIX_PERTE_SESSION=N        at the Nth statement (a reading too) sent to a MariaDB schema
+ *   MELIX_PERTE_SESSION_BASE=<s> whose name holds <s> (any schema without it), the server KILLs
+ *                                the session, as a KILL from a second connection would: before the
+ *                                statement is sent, or, with MELIX_PERTE_APRES=1, once it has run
+ *                                and before its answer reaches the program (a COMMIT then went
+ *                                through while the program sees a lost session; a prepared
+ *                                statement keeps its answer, the next statement finds the loss);
+ *   MELIX_LECTURE_SEULE=<s>      a SQLite file whose path holds <s> is opened read-only, as SQLite
+ *                                opens a file the system lets it read but not write: a way to
+ *                                have writes refused that holds for root too, whom no file mode
+ *                                stops;
  *   MELIX_COMPTE_ECRITURES=<f>   the count of writes is written to that file when the process ends;
  *   MELIX_TRACE_ECRITURES=<f>    one line per write ("E <n> <base>") and per commit ("C <k> <base>")
- *                                is appended to that file as it happens; <base> is the SQLite file
- *                                or the MariaDB schema of the connection. */
+ *                                is appended to that file as it happens, and one per statement on
+ *                                a schema MELIX_PERTE_SESSION_BASE names ("S <k> <base>", "S <k>
+ *                                <base> COMMIT"); <base> is the SQLite file or the MariaDB schema
+ *                                of the connection. */
 #define _GNU_SOURCE
 #include <ctype.h>
 #include <dlfcn.h>
@@ -33,10 +46,14 @@ typedef struct sqlite3_stmt sqlite3_stmt;
 typedef int (*sqlite_rappel)(void*, int, char**, char**);
 
 #define SQLITE_FULL 13
+#define SQLITE_OPEN_READONLY 0x00000001
+#define SQLITE_OPEN_READWRITE 0x00000002
+#define SQLITE_OPEN_CREATE 0x00000004
 
 static long compte = 0;
 static long commits = 0;
 static long pauses = 0;
+static long instructions = 0;
 static __thread int dansExec = 0;
 
 static void* Suivant(const char* Nom)
@@ -56,16 +73,21 @@ static int Contient(const char* Base, const char* Variable)
     return !filtre || !*filtre || (Base && strcasestr(Base, filtre));
 }
 
-static void Tracer(char Genre, long Numero, const char* Base)
+static void TracerAvec(char Genre, long Numero, const char* Base, const char* Suite)
 {
     const char* fichier = getenv("MELIX_TRACE_ECRITURES");
     if (!fichier) return;
     char ligne[1200];
-    const int longueur = snprintf(ligne, sizeof ligne, "%c %ld %s\n", Genre, Numero, Base ? Base : "");
+    const int longueur = snprintf(ligne, sizeof ligne, "%c %ld %s%s\n", Genre, Numero, Base ? Base : "", Suite);
     const int sortie = open(fichier, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (sortie < 0) return;
     if (write(sortie, ligne, (size_t)(longueur < (int)sizeof ligne ? longueur : (int)sizeof ligne - 1)) < 0) { }
     close(sortie);
+}
+
+static void Tracer(char Genre, long Numero, const char* Base)
+{
+    TracerAvec(Genre, Numero, Base, "");
 }
 
 // Blocks until the test has opened the FIFO for writing and closed it again.
@@ -137,6 +159,16 @@ int sqlite3_step(sqlite3_stmt* Instruction)
     return suivant(Instruction);
 }
 
+int sqlite3_open_v2(const char* Fichier, sqlite3** Base, int Options, const char* Vfs)
+{
+    static int (*suivant)(const char*, sqlite3**, int, const char*) = 0;
+    if (!suivant) suivant = (int (*)(const char*, sqlite3**, int, const char*))Suivant("sqlite3_open_v2");
+    const char* lectureSeule = getenv("MELIX_LECTURE_SEULE");
+    if (lectureSeule && *lectureSeule && Fichier && strstr(Fichier, lectureSeule))
+        Options = (Options & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    return suivant(Fichier, Base, Options, Vfs);
+}
+
 // The file engine commits through sqlite3_exec.
 int sqlite3_exec(sqlite3* Base, const char* Texte, sqlite_rappel Rappel, void* Donnee, char** Message)
 {
@@ -169,13 +201,74 @@ static int TexteEcrit(const char* Texte, unsigned long Longueur)
     return 0;
 }
 
+static int RequeteSimple(MYSQL* Connexion, const char* Texte)
+{
+    static int (*suivant)(MYSQL*, const char*, unsigned long) = 0;
+    if (!suivant) suivant = (int (*)(MYSQL*, const char*, unsigned long))Suivant("mysql_real_query");
+    return suivant(Connexion, Texte, (unsigned long)strlen(Texte));
+}
+
+// The server's own KILL of the session, sent on it: the server ends it as it ends a session a
+// second connection KILLs. A statement sent next finds the connection lost.
+static void TuerSession(MYSQL* Connexion)
+{
+    static unsigned long (*identifiant)(MYSQL*) = 0;
+    if (!identifiant) identifiant = (unsigned long (*)(MYSQL*))Suivant("mysql_thread_id");
+    char texte[64];
+    snprintf(texte, sizeof texte, "KILL CONNECTION %lu", identifiant(Connexion));
+    RequeteSimple(Connexion, texte);
+}
+
+// Counts a statement about to be sent on a schema the loss is aimed at; true when it is the one
+// at which the session is lost.
+static int SessionAPerdre(MYSQL* Connexion, int Commit)
+{
+    const char* base = Connexion && Connexion->db ? Connexion->db : "";
+    if (!getenv("MELIX_PERTE_SESSION_BASE") || !Contient(base, "MELIX_PERTE_SESSION_BASE")) return 0;
+    const long numero = __atomic_add_fetch(&instructions, 1, __ATOMIC_SEQ_CST);
+    TracerAvec('S', numero, base, Commit ? " COMMIT" : "");
+    return numero == Entier("MELIX_PERTE_SESSION");
+}
+
+static int PerteApres(void)
+{
+    return Entier("MELIX_PERTE_APRES") == 1;
+}
+
+// The statement ran, the session is lost before its answer is read: the program sees the
+// connection's own error of a statement sent on a lost session.
+static int ReponsePerdue(MYSQL* Connexion)
+{
+    TuerSession(Connexion);
+    return RequeteSimple(Connexion, "DO 0") != 0 ? 1 : 0;
+}
+
 int mysql_real_query(MYSQL* Connexion, const char* Texte, unsigned long Longueur)
 {
     static int (*suivant)(MYSQL*, const char*, unsigned long) = 0;
     if (!suivant) suivant = (int (*)(MYSQL*, const char*, unsigned long))Suivant("mysql_real_query");
     if (TexteEcrit(Texte, Longueur)) Ecriture(Connexion ? Connexion->db : "");
     else if (Longueur >= 6 && EstCommit(Texte)) Tracer('C', 0, Connexion ? Connexion->db : "");
-    return suivant(Connexion, Texte, Longueur);
+    const int perdue = SessionAPerdre(Connexion, Longueur >= 6 && EstCommit(Texte));
+    if (perdue && !PerteApres()) TuerSession(Connexion);
+    const int resultat = suivant(Connexion, Texte, Longueur);
+    if (perdue && PerteApres() && resultat == 0) {
+        // The answer's results are drained first: the statement is over on the server.
+        static void* (*stocker)(MYSQL*) = 0;
+        static void (*liberer)(void*) = 0;
+        static int (*suivantResultat)(MYSQL*) = 0;
+        if (!stocker) {
+            stocker = (void* (*)(MYSQL*))Suivant("mysql_store_result");
+            liberer = (void (*)(void*))Suivant("mysql_free_result");
+            suivantResultat = (int (*)(MYSQL*))Suivant("mysql_next_result");
+        }
+        do {
+            void* lu = stocker(Connexion);
+            if (lu) liberer(lu);
+        } while (suivantResultat(Connexion) == 0);
+        return ReponsePerdue(Connexion);
+    }
+    return resultat;
 }
 
 // A prepared statement that returns no rows writes.
@@ -188,7 +281,12 @@ int mysql_stmt_execute(MYSQL_STMT* Instruction)
         suivant = (int (*)(MYSQL_STMT*))Suivant("mysql_stmt_execute");
     }
     if (colonnes(Instruction) == 0) Ecriture(Instruction->mysql ? Instruction->mysql->db : "");
-    return suivant(Instruction);
+    const int perdue = SessionAPerdre(Instruction->mysql, 0);
+    if (perdue && !PerteApres()) TuerSession(Instruction->mysql);
+    const int resultat = suivant(Instruction);
+    // The statement's own error is what the engine reads: the loss shows at the next statement.
+    if (perdue && PerteApres()) TuerSession(Instruction->mysql);
+    return resultat;
 }
 
 __attribute__((destructor)) static void EcrireCompte(void)

@@ -132,7 +132,10 @@ int main(int argc, char** argv)
               QStringLiteral("*** Le dossier \"DURAND\" du cabinet \"1\" n'existe pas ! ***"), tirets,
               QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
               QStringLiteral("ligne 4: La date \"310226\" n'existe pas"),
-              QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Impossible d'ouvrir le dossier ! ***"),
+              QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Impossible d'ouvrir le dossier \"MARTIN\" : Le "
+                             "fichier \"C:\\Cabinet\\Donnees\\1MARTIN\\D_COMPTA.MDB\" ne peut pas être écrit : il est en lecture "
+                             "seule, ou son dossier \"C:\\Cabinet\\Donnees\\1MARTIN\" l'est. Donnez le droit d'écriture sur ce "
+                             "dossier et sur ses fichiers (ou copiez-le sur un disque où l'on peut écrire), puis recommencez. ***"),
               QString(100, u'='),
               QStringLiteral("*** Fin du traitement : 1 dossier(s) intégré(s), 1 laissé(s) pour une reprise, 1 refusé(s) ; 8 "
                              "ligne(s) importée(s), 2 refusée(s), 6 en attente de reprise ; fichier d'entrées conservé sous son "
