@@ -3,6 +3,7 @@
 
 #include "U_GenEcrGenerateur.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_Analytique.h"
 #include "U_UtilsGestion_Acces.h"

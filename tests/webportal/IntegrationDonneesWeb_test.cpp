@@ -606,6 +606,139 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
     EXPECT_GT(Listes[0].size(), QStringLiteral("Opérations Webvane refusées:Suppression Webvane de l'écriture 7 non appliquée : ").size());
 }
 
+// The dossier's mark of a replayed row refused by the database (a trigger of the dossier's file
+// or schema), and allowed again.
+void RefuserMarque(ContexteJet& Contexte, bool Refuser)
+{
+    CreerDeclencheur(Contexte, Refuser ? "CREATE TRIGGER refus_marque BEFORE INSERT ON INFOS_FENETRE BEGIN SELECT "
+                                         "RAISE(ABORT, 'marque refusée'); END"
+                                       : "DROP TRIGGER IF EXISTS refus_marque");
+}
+
+void RefuserMarque(ContexteMariaDB& Contexte, bool Refuser)
+{
+    TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Contexte.Schema));
+    schema.Executer(Refuser ? QStringLiteral("CREATE TRIGGER refus_marque BEFORE INSERT ON INFOS_FENETRE FOR EACH ROW SIGNAL "
+                                             "SQLSTATE '45000' SET MESSAGE_TEXT = 'marque refusée'")
+                            : QStringLiteral("DROP TRIGGER IF EXISTS refus_marque"));
+}
+
+// A client's deletion on the portal ("CCOR" of entry 7, which the portal no longer shows),
+// applied or declined by the collaborator, with a row queued after it, on each engine of the
+// dossier; a fault cuts the replay at a boundary of its two commits. The integration that meets
+// the fault answers false; the next one, the fault gone, leaves the dossier and the copy equal,
+// each row applied once (one refusal task, one queued task) and none left behind.
+template <class Contexte>
+class SuppressionPortailEnPanne : public CopieWebDossier<Contexte> {
+protected:
+    void SetUp() override
+    {
+        CopieWebDossier<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        ServicesDossierCompta().AfficherListeErreurs = [this](const QString& Titre, const QStringList& Lignes) {
+            Listes << Titre + u':' + Lignes.join(u'|');
+        };
+    }
+    void TearDown() override
+    {
+        RefuserMarque(this->FContexteSuite, false);
+        DefinirRevueIntegrationWeb(nullptr);
+        ServicesDossierCompta().AfficherListeErreurs = nullptr;
+        CopieWebDossier<Contexte>::TearDown();
+    }
+    void Preparer(bool Appliquee)
+    {
+        this->DossierCompta<Contexte>::Ligne(7, QStringLiteral("606100"), EncodeDate(2024, 3, 5), QStringLiteral("10"),
+                                             QStringLiteral("0"), QStringLiteral("AC"));
+        this->OuvrirPublie();
+        for (const auto& [fonction, requete, commentaire] :
+             {std::tuple{"CCOR", "", "7"}, std::tuple{"CRBQ", "INSERT INTO TACHE (TA_SUJET) VALUES ('après')", ""}})
+            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
+                                          "('%1', %2, '%3', 'DB_D_COMPTA')")
+                               .arg(QLatin1String(fonction), ZUBValSQL::TexteMySQL(QString::fromUtf8(requete)),
+                                    QLatin1String(commentaire)));
+        // The copy's balance still counts the entry whose deletion waits (a deletion applied
+        // leaves it alone): the entry copied back is counted once.
+        if (!Appliquee)
+            this->SqlCopie(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, BAL_DEB_N, BAL_CRE_N) VALUES ('606100', 10, 0)"));
+        TSelectionIntegrationWeb selection;
+        (Appliquee ? selection.ListeSupEcrCoche : selection.ListeSupEcrNonCoche) = {7};
+        DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
+    }
+    bool Integrer()
+    {
+        for (int i = 0; i < 4; ++i) this->Dialogues->Repondre(mrOk);
+        TIntegrationDonneesWeb integration;
+        integration.SetForcerIntegration(true);
+        return integration.Executer();
+    }
+    void VerifierFin(bool Appliquee)
+    {
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = 7")), Appliquee ? 0 : 1);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = 7")),
+                  QStringList{Appliquee ? "0" : "1"});
+        this->VerifierCopie();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
+        const int refus = Appliquee ? 0 : 1;
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'Annulation de suppression.' AND ECR_CODE = 7")),
+                  refus);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE T INNER JOIN ECRITURE E ON T.ECR_CODE = E.ECR_CODE "
+                                                 "WHERE T.TA_SUJET = 'Annulation de suppression.' AND E.ECR_CODE_MDB = 7")),
+                  QStringList{QString::number(refus)});
+    }
+
+    void Rejouer(bool Appliquee, const QString& Panne)
+    {
+        Preparer(Appliquee);
+        if (this->HasFatalFailure()) return;
+        const bool marque = Panne == u"marque";
+        if (marque)
+            RefuserMarque(this->FContexteSuite, true);
+        else
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER panne %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                          "'connexion perdue'")
+                               .arg(Panne));
+
+        EXPECT_FALSE(Integrer());
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 0);
+        ASSERT_FALSE(this->Dialogues->Dialogues().isEmpty());
+        const QString erreur = this->Dialogues->Dialogues().last().Message;
+        EXPECT_TRUE(erreur.startsWith(QStringLiteral("Opération Webvane 1 (CCOR) non intégrée : ")) && 
+                    erreur.contains(marque ? QStringLiteral("marque refusée") : QStringLiteral("connexion perdue")))
+            << erreur.toStdString();
+
+        if (marque)
+            RefuserMarque(this->FContexteSuite, false);
+        else
+            this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+        EXPECT_TRUE(Integrer()) << this->Dialogues->Dialogues().last().Message.toStdString();
+        VerifierFin(Appliquee);
+    }
+
+    QStringList Listes;
+};
+
+TYPED_TEST_SUITE(SuppressionPortailEnPanne, Moteurs);
+
+// Panne "marque": the dossier refuses the mark; else the moment at which the copy refuses its
+// part, after the dossier's commit, as a lost connection shows itself.
+TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeSuppressionAppliquee) { this->Rejouer(true, QStringLiteral("marque")); }
+TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeSuppressionRefusee) { this->Rejouer(false, QStringLiteral("marque")); }
+TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRetirantLaLigneAppliquee)
+{
+    this->Rejouer(true, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
+}
+TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRetirantLaLigneRefusee)
+{
+    this->Rejouer(false, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
+}
+TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRecopiantLEcriture)
+{
+    this->Rejouer(false, QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+}
+
 // The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
 // waits) and the local entry is removed again; the next integration copies it once.
 TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
