@@ -1038,6 +1038,51 @@ TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
               QStringList{QStringLiteral("0")});
 }
 
+// The in-memory generator's cancel of a stored entry, a commit at a time: the dossier refusing
+// the header's deletion keeps the entry whole on both sides (the copy's lines never go first);
+// the copy refusing it after the dossier's commit is reported, the cancel answers, and the copy
+// keeps the entry whole, never a header without its lines.
+TYPED_TEST(CopieWebEcritures, AnnulationEnMemoireCoupee)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+    this->EcritureOD(g);
+    if (this->HasFatalFailure()) return;
+    g.Synchroniser(false, 0);
+    const int ecriture = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
+    CreerIntegrites<TIntegritesD_COMPTA>(this->Base());
+    const QString lignesCopie = QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = "
+                                               "E.ECR_CODE WHERE E.ECR_CODE_MDB = %1")
+                                    .arg(ecriture);
+
+    Refuser(this->FContexteSuite, QStringLiteral("refus_entete"), QStringLiteral("BEFORE DELETE ON ECRITURE"),
+            QStringLiteral("en-tête refusé"));
+    {
+        TGenererEcritureLocale annulation(tmgeMultiEcriture);
+        annulation.ChargerEcriture(ecriture, false);
+        EXPECT_THROW(annulation.Annuler(), std::exception);
+    }
+    RetirerRefus(this->FContexteSuite, QStringLiteral("refus_entete"));
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 2);
+    EXPECT_EQ(this->LireCopie(lignesCopie), QStringList{"2"});
+    this->VerifierCopie();
+
+    this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE DELETE ON ECRITURE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                  "MESSAGE_TEXT = 'refus de la copie'"));
+    const qsizetype vus = this->Dialogues->Dialogues().size();
+    this->Dialogues->Repondre(mrOk);
+    TGenererEcritureLocale annulation(tmgeMultiEcriture);
+    annulation.ChargerEcriture(ecriture, false);
+    EXPECT_NO_THROW(annulation.Annuler());
+    this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+    this->VerifierAvertissement(vus, QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ")
+                                         .arg(ecriture));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 0);
+    EXPECT_EQ(this->LireCopie(lignesCopie), QStringList{"2"});
+}
+
 // A validation of the database generator whose copy is cut at one of its steps (the server
 // dropping the data module's connection to the copy: before the header, after it, after each
 // line, after the analytic rows, after the due date, before the validation) or refused by the

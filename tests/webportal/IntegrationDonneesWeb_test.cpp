@@ -606,23 +606,6 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
     EXPECT_GT(Listes[0].size(), QStringLiteral("Opérations Webvane refusées:Suppression Webvane de l'écriture 7 non appliquée : ").size());
 }
 
-// The dossier's mark of a replayed row refused by the database (a trigger of the dossier's file
-// or schema), and allowed again.
-void RefuserMarque(ContexteJet& Contexte, bool Refuser)
-{
-    CreerDeclencheur(Contexte, Refuser ? "CREATE TRIGGER refus_marque BEFORE INSERT ON INFOS_FENETRE BEGIN SELECT "
-                                         "RAISE(ABORT, 'marque refusée'); END"
-                                       : "DROP TRIGGER IF EXISTS refus_marque");
-}
-
-void RefuserMarque(ContexteMariaDB& Contexte, bool Refuser)
-{
-    TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Contexte.Schema));
-    schema.Executer(Refuser ? QStringLiteral("CREATE TRIGGER refus_marque BEFORE INSERT ON INFOS_FENETRE FOR EACH ROW SIGNAL "
-                                             "SQLSTATE '45000' SET MESSAGE_TEXT = 'marque refusée'")
-                            : QStringLiteral("DROP TRIGGER IF EXISTS refus_marque"));
-}
-
 // A client's deletion on the portal ("CCOR" of entry 7, which the portal no longer shows),
 // applied or declined by the collaborator, with a row queued after it, on each engine of the
 // dossier; a fault cuts the replay at a boundary of its two commits. The integration that meets
@@ -641,7 +624,7 @@ protected:
     }
     void TearDown() override
     {
-        RefuserMarque(this->FContexteSuite, false);
+        RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
         DefinirRevueIntegrationWeb(nullptr);
         ServicesDossierCompta().AfficherListeErreurs = nullptr;
         CopieWebDossier<Contexte>::TearDown();
@@ -695,7 +678,8 @@ protected:
         if (this->HasFatalFailure()) return;
         const bool marque = Panne == u"marque";
         if (marque)
-            RefuserMarque(this->FContexteSuite, true);
+            Refuser(this->FContexteSuite, QStringLiteral("refus_marque"), QStringLiteral("BEFORE INSERT ON INFOS_FENETRE"),
+                    QStringLiteral("marque refusée"));
         else
             this->SqlCopie(QStringLiteral("CREATE TRIGGER panne %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
                                           "'connexion perdue'")
@@ -710,7 +694,7 @@ protected:
             << erreur.toStdString();
 
         if (marque)
-            RefuserMarque(this->FContexteSuite, false);
+            RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
         else
             this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
         EXPECT_TRUE(Integrer()) << this->Dialogues->Dialogues().last().Message.toStdString();
