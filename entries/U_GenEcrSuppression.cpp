@@ -198,12 +198,19 @@ void CopieDiffereeSuppression(int EcrCode, const TCopieSuppression& Copie, bool 
         Differee.Requetes << RequetesSupprimerEnteteCopie(EcrCode);
 }
 
-// The reversal, its new entry to be copied after the caller's commit when the copy's part waits.
+// The reversal. When the copy's part waits: the new entry to be copied, and the reversed entry's
+// new reference, after the caller's commit.
 void Extourner(int EcrCode, TDateTime DateExtourne, TCopieDiffereeWeb* CopieDifferee)
 {
     const int extourne = ExtournerEcriture(EcrCode, DateExtourne);
-    if (CopieDifferee && DossierPublieSurWeb(false))
-        CopieDifferee->Recopies.push_back({extourne, QString()});
+    if (!CopieDifferee || !DossierPublieSurWeb(false))
+        return;
+    CopieDifferee->Recopies.push_back({extourne, QString()});
+    CopieDifferee->Requetes << QStringLiteral("UPDATE ECRITURE SET ECR_REF = %1 WHERE (ECR_CODE_MDB = %2)")
+                                   .arg(TexteCopieWeb(ZUBBdd::RecupererValeurChampStr(AliasBDDDossierCompta, QStringLiteral("ECRITURE"),
+                                                                                         QStringLiteral("ECR_CODE"), EcrCode,
+                                                                                         QStringLiteral("ECR_REF"))),
+                                        QString::number(EcrCode));
 }
 
 // The deletion's share of the copy (its lettering, lines, balances, and header when Entete), sent

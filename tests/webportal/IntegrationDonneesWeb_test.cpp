@@ -606,11 +606,13 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
     EXPECT_GT(Listes[0].size(), QStringLiteral("Opérations Webvane refusées:Suppression Webvane de l'écriture 7 non appliquée : ").size());
 }
 
-// A client's deletion on the portal ("CCOR" of entry 7, which the portal no longer shows),
-// applied or declined by the collaborator, with a row queued after it, on each engine of the
-// dossier; a fault cuts the replay at a boundary of its two commits. The integration that meets
-// the fault answers false; the next one, the fault gone, leaves the dossier and the copy equal,
-// each row applied once (one refusal task, one queued task) and none left behind.
+// A client's deletion on the portal ("CCOR" of entry 7), applied, declined, or turned into a
+// reversal of the validated entry, with a row queued after it, on each engine of the dossier; a
+// fault cuts the replay at a boundary of its two commits. The integration that meets the fault
+// answers false; the next one, the fault gone, leaves the dossier and the copy equal, each row
+// applied once (one refusal task or reversal at most, one queued task) and no mark left behind.
+enum class TIssueSuppression { Appliquee, Refusee, Extournee };
+
 template <class Contexte>
 class SuppressionPortailEnPanne : public CopieWebDossier<Contexte> {
 protected:
@@ -618,9 +620,8 @@ protected:
     {
         CopieWebDossier<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
-        ServicesDossierCompta().AfficherListeErreurs = [this](const QString& Titre, const QStringList& Lignes) {
-            Listes << Titre + u':' + Lignes.join(u'|');
-        };
+        // The control of totals that ends an integration lists its gaps here.
+        ServicesDossierCompta().AfficherListeErreurs = [](const QString&, const QStringList&) {};
     }
     void TearDown() override
     {
@@ -629,11 +630,24 @@ protected:
         ServicesDossierCompta().AfficherListeErreurs = nullptr;
         CopieWebDossier<Contexte>::TearDown();
     }
-    void Preparer(bool Appliquee)
+    // Entry 7, which the portal no longer shows (a validated one of two lines, that the copy
+    // still holds, for a reversal); its deletion and a task queued after it.
+    void Preparer(TIssueSuppression Issue)
     {
         this->DossierCompta<Contexte>::Ligne(7, QStringLiteral("606100"), EncodeDate(2024, 3, 5), QStringLiteral("10"),
                                              QStringLiteral("0"), QStringLiteral("AC"));
+        if (Issue == TIssueSuppression::Extournee) {
+            this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV, "
+                                     "LE_DEB_ORG, LE_CRE_ORG) VALUES (8, 7, '401000', 5, 0, 10, 0, 10)"));
+            this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_DEB_ORG = 10 WHERE LE_CODE = 7"));
+            this->Sql(QStringLiteral("UPDATE ECRITURE SET ECR_DATE_VAL = DATESERIAL(2024, 4, 1) WHERE ECR_CODE = 7"));
+        }
         this->OuvrirPublie();
+        if (Issue == TIssueSuppression::Extournee) {
+            TGenererEcriture copie;
+            copie.ChargerEcriture(7, false);
+            copie.RecopierDansNetvane(QString());
+        }
         for (const auto& [fonction, requete, commentaire] :
              {std::tuple{"CCOR", "", "7"}, std::tuple{"CRBQ", "INSERT INTO TACHE (TA_SUJET) VALUES ('après')", ""}})
             this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
@@ -641,30 +655,36 @@ protected:
                                .arg(QLatin1String(fonction), ZUBValSQL::TexteMySQL(QString::fromUtf8(requete)),
                                     QLatin1String(commentaire)));
         // The copy's balance still counts the entry whose deletion waits (a deletion applied
-        // leaves it alone): the entry copied back is counted once.
-        if (!Appliquee)
+        // leaves it alone): the entry copied back, or reversed, is counted once.
+        if (Issue != TIssueSuppression::Appliquee)
             this->SqlCopie(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, BAL_DEB_N, BAL_CRE_N) VALUES ('606100', 10, 0)"));
+        if (Issue == TIssueSuppression::Extournee)
+            this->SqlCopie(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, BAL_DEB_N, BAL_CRE_N) VALUES ('401000', 0, 10)"));
         TSelectionIntegrationWeb selection;
-        (Appliquee ? selection.ListeSupEcrCoche : selection.ListeSupEcrNonCoche) = {7};
+        (Issue == TIssueSuppression::Refusee ? selection.ListeSupEcrNonCoche : selection.ListeSupEcrCoche) = {7};
         DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
     }
-    bool Integrer()
+    bool Integrer(const QList<int>& Reponses)
     {
-        for (int i = 0; i < 4; ++i) this->Dialogues->Repondre(mrOk);
+        for (int reponse : Reponses) this->Dialogues->Repondre(reponse);
         TIntegrationDonneesWeb integration;
         integration.SetForcerIntegration(true);
-        return integration.Executer();
+        const bool resultat = integration.Executer();
+        EXPECT_EQ(this->Dialogues->ReponsesRestantes(), 0);
+        return resultat;
     }
-    void VerifierFin(bool Appliquee)
+    void VerifierFin(TIssueSuppression Issue)
     {
-        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = 7")), Appliquee ? 0 : 1);
-        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = 7")),
-                  QStringList{Appliquee ? "0" : "1"});
+        const bool gardee = Issue != TIssueSuppression::Appliquee;
+        const int extournes = Issue == TIssueSuppression::Extournee ? 1 : 0;
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = 7")), gardee ? 1 : 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE <> 7")), extournes);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QString::number(gardee + extournes)});
         this->VerifierCopie();
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
         EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
-        const int refus = Appliquee ? 0 : 1;
+        const int refus = Issue == TIssueSuppression::Refusee ? 1 : 0;
         EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'Annulation de suppression.' AND ECR_CODE = 7")),
                   refus);
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE T INNER JOIN ECRITURE E ON T.ECR_CODE = E.ECR_CODE "
@@ -672,9 +692,11 @@ protected:
                   QStringList{QString::number(refus)});
     }
 
-    void Rejouer(bool Appliquee, const QString& Panne)
+    // Panne "marque": the dossier refuses the mark; else the moment at which the copy refuses its
+    // part, after the dossier's commit, as a lost connection shows itself.
+    void Rejouer(TIssueSuppression Issue, const QString& Panne)
     {
-        Preparer(Appliquee);
+        Preparer(Issue);
         if (this->HasFatalFailure()) return;
         const bool marque = Panne == u"marque";
         if (marque)
@@ -684,43 +706,47 @@ protected:
             this->SqlCopie(QStringLiteral("CREATE TRIGGER panne %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
                                           "'connexion perdue'")
                                .arg(Panne));
-
-        EXPECT_FALSE(Integrer());
+        // The reversal is asked for each time the change is applied.
+        const bool extourne = Issue == TIssueSuppression::Extournee;
+        EXPECT_FALSE(Integrer(extourne ? QList<int>{mrYes, mrOk} : QList<int>{mrOk}));
         EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 0);
         ASSERT_FALSE(this->Dialogues->Dialogues().isEmpty());
         const QString erreur = this->Dialogues->Dialogues().last().Message;
-        EXPECT_TRUE(erreur.startsWith(QStringLiteral("Opération Webvane 1 (CCOR) non intégrée : ")) && 
-                    erreur.contains(marque ? QStringLiteral("marque refusée") : QStringLiteral("connexion perdue")))
+        EXPECT_TRUE(erreur.startsWith(QStringLiteral("Opération Webvane 1 (CCOR) non intégrée : "))
+                    && erreur.contains(marque ? QStringLiteral("marque refusée") : QStringLiteral("connexion perdue")))
             << erreur.toStdString();
 
         if (marque)
             RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
         else
             this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
-        EXPECT_TRUE(Integrer()) << this->Dialogues->Dialogues().last().Message.toStdString();
-        VerifierFin(Appliquee);
+        EXPECT_TRUE(Integrer(extourne && marque ? QList<int>{mrYes} : QList<int>{}))
+            << this->Dialogues->Dialogues().last().Message.toStdString();
+        VerifierFin(Issue);
     }
-
-    QStringList Listes;
 };
 
 TYPED_TEST_SUITE(SuppressionPortailEnPanne, Moteurs);
 
-// Panne "marque": the dossier refuses the mark; else the moment at which the copy refuses its
-// part, after the dossier's commit, as a lost connection shows itself.
-TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeSuppressionAppliquee) { this->Rejouer(true, QStringLiteral("marque")); }
-TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeSuppressionRefusee) { this->Rejouer(false, QStringLiteral("marque")); }
+// The dossier refuses the mark; the copy is lost as the row leaves it, or as the entry goes back.
+TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeAppliquee) { this->Rejouer(TIssueSuppression::Appliquee, QStringLiteral("marque")); }
+TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeRefusee) { this->Rejouer(TIssueSuppression::Refusee, QStringLiteral("marque")); }
+TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeExtournee) { this->Rejouer(TIssueSuppression::Extournee, QStringLiteral("marque")); }
 TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRetirantLaLigneAppliquee)
 {
-    this->Rejouer(true, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
+    this->Rejouer(TIssueSuppression::Appliquee, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
 }
 TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRetirantLaLigneRefusee)
 {
-    this->Rejouer(false, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
+    this->Rejouer(TIssueSuppression::Refusee, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
+}
+TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRetirantLaLigneExtournee)
+{
+    this->Rejouer(TIssueSuppression::Extournee, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
 }
 TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRecopiantLEcriture)
 {
-    this->Rejouer(false, QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+    this->Rejouer(TIssueSuppression::Refusee, QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
 }
 
 // The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
