@@ -40,6 +40,14 @@ protected:
         ASSERT_EQ(this->Ligne(G, 10, "512000", "0", Montant), eeOk);
         ASSERT_EQ(G.Valider(true), eeOk);
     }
+    // The same written by the in-memory generator G on its private connection, then synchronised.
+    void EcritureODSynchronisee(TGenererEcritureLocale& G)
+    {
+        G.SetOuvrirBaseSynchro(&DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee);
+        EcritureOD(G);
+        if (this->HasFatalFailure()) return;
+        G.Synchroniser(false, 0);
+    }
     // A purchase validated by G: 100 on 606100 (analytic, on two sections) against 401000, due on
     // 31/01/2025. The dossier opened with OuvrirAnalytiqueEtEcheances.
     void EcritureAchat(IGenererEcriture& G)
@@ -403,10 +411,8 @@ TYPED_TEST(CopieWebEcritures, BalanceDeLaCopieMouvementeePendantLaCopie)
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
     TGenererEcritureLocale g(tmgeMultiEcriture);
-    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-    this->EcritureOD(g);
+    this->EcritureODSynchronisee(g);
     if (this->HasFatalFailure()) return;
-    g.Synchroniser(false, 0);
     const QString balance = QStringLiteral("SELECT CONCAT(BAL_DEB_N, '/', BAL_CRE_N) FROM BALANCE WHERE CPT_CODE = '606100'");
     ASSERT_EQ(this->LireCopie(balance), QStringList{QStringLiteral("100.0000/0.0000")});
     this->EcritureOD(g, u'E', "40");
@@ -1020,10 +1026,8 @@ TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
     TGenererEcritureLocale g(tmgeMultiEcriture);
-    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-    this->EcritureOD(g);
+    this->EcritureODSynchronisee(g);
     if (this->HasFatalFailure()) return;
-    g.Synchroniser(false, 0);
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(CPT_POSTE_LIB, '|', CPT_POSTE_NOTE) FROM COMPTE WHERE CPT_CODE = '606100'")),
               QStringList{QStringLiteral("Poste|Note \\ \"1\"")});
     const int ecriture = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
@@ -1047,10 +1051,8 @@ TYPED_TEST(CopieWebEcritures, AnnulationEnMemoireCoupee)
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
     TGenererEcritureLocale g(tmgeMultiEcriture);
-    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-    this->EcritureOD(g);
+    this->EcritureODSynchronisee(g);
     if (this->HasFatalFailure()) return;
-    g.Synchroniser(false, 0);
     const int ecriture = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
     CreerIntegrites<TIntegritesD_COMPTA>(this->Base());
     const QString lignesCopie = QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = "
