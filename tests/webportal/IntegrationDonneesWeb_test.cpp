@@ -749,6 +749,52 @@ TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRecopiantLEcriture)
     this->Rejouer(TIssueSuppression::Refusee, QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
 }
 
+// The scenario that drops the dossier's session on the server when the reversal is asked for:
+// inside the replay's transaction of the dossier, before its commit.
+class TScenarioCoupureDossier : public TInterfaceScenario {
+public:
+    int AfficherDialogue(const TDemandeDialogue& Demande) override
+    {
+        if (Couper && Demande.Message.startsWith(QStringLiteral("Cette écriture a été validée")))
+            std::exchange(Couper, nullptr)();
+        return TInterfaceScenario::AfficherDialogue(Demande);
+    }
+    std::function<void()> Couper;
+};
+
+// The dossier's session killed from another connection in the middle of the replay: nothing of
+// the change stays on either side (the reversal's copy rows went back with the dossier's), and
+// the next integration applies it once.
+TYPED_TEST(SuppressionPortailEnPanne, SessionDuDossierTueeAvantSonCommit)
+{
+    if constexpr (!std::is_same_v<TypeParam, ContexteMariaDB>) {
+        GTEST_SKIP() << "a session of the server";
+    } else {
+        this->Preparer(TIssueSuppression::Extournee);
+        if (this->HasFatalFailure()) return;
+        auto scenario = std::make_unique<TScenarioCoupureDossier>();
+        TScenarioCoupureDossier* coupure = scenario.get();
+        scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+        this->Garde.reset();
+        this->Dialogues = coupure;
+        this->Garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(scenario));
+        const QString session = VarToStr(this->Valeur(QStringLiteral("SELECT CONNECTION_ID()")));
+        coupure->Couper = [session] {
+            TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+            admin.Executer(QStringLiteral("KILL ") + session);
+        };
+
+        EXPECT_FALSE(this->Integrer({mrYes, mrOk}));
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"1"});
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"2"});
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+
+        EXPECT_TRUE(this->Integrer({mrYes})) << this->Dialogues->Dialogues().last().Message.toStdString();
+        this->VerifierFin(TIssueSuppression::Extournee);
+    }
+}
+
 // The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
 // waits) and the local entry is removed again; the next integration copies it once.
 TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
