@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -38,9 +39,21 @@ void TTachesCopieWeb::Lancer(const TZUBDataBase& Copie, const QString& Libelle,
         FFile.push_back({Libelle, std::move(Travail)});
     }
     FSignal.notify_one();
-    if (!FOuvrier.joinable()) {
-        FAcces = acces;
+    if (FOuvrier.joinable()) return;
+    FAcces = acces;
+    try {
         FOuvrier = std::thread(&TTachesCopieWeb::Travailler, this, std::move(acces));
+    } catch (const std::system_error& e) {
+        // Without a worker the queued tasks never run: each is reported like a failed one, and
+        // the caller (a validation whose copy already changed) goes on.
+        FAcces.reset();
+        std::deque<TTache> file;
+        {
+            std::lock_guard verrou(FVerrou);
+            file.swap(FFile);
+        }
+        for (const TTache& tache : file)
+            Echouer(tache.Libelle, QString::fromUtf8(e.what()));
     }
 }
 

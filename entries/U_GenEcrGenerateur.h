@@ -233,6 +233,10 @@ public:
     void MajVisasRevCompte() override;
     // Copies the loaded entry into the web copy (a deletion made there that the firm refuses).
     void CopierDansNetvane();
+    // The loaded entry copied again from a recorded change (U_CopieDiffereeWeb): done when the
+    // copy holds it as the dossier does; Tache, the copy's insert of a task the dossier recorded
+    // (empty: none), goes with the entry instead of a task written now.
+    void RecopierDansNetvane(const QString& Tache);
 
     // ---- lettering
     QString AjouterLettrage(const QString& Compte, const TDictionaryLeCodeDate& ListeLeCode,
@@ -304,6 +308,9 @@ private:
     // the lines it holds in place (their copy keys kept), keeps the lettering codes and moves the
     // balances as the line writes do. True when a line was lettered.
     bool InsererLignesDansNetvane(bool Remplacement);
+    // CopierDansNetvane's body: Tache writes the task once the lines are in (given Lettree, a line
+    // was lettered); Reprise: an entry the copy holds as the dossier does is done, not refused.
+    void CopierDansNetvane(const std::function<void(bool Lettree)>& Tache, bool Reprise);
     // The copy's entry EcrCodeCopie holds what the dossier holds for the loaded entry.
     bool CopieConformeAuDossier(int EcrCodeCopie);
     // A line of the copy's entry EcrCodeCopie carries a lettering or a reconciliation made on the

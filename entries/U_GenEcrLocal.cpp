@@ -8,6 +8,7 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "Exceptions.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_EditCompte.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrListes.h"
@@ -25,6 +26,7 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
+#include "ZubMessageDlg.h"
 
 #include <QCollator>
 
@@ -510,10 +512,13 @@ void TGenererEcritureLocale::Annuler()
         return;
     }
     // A stored entry goes whole or stays whole: its rows in one block, and after a refusal the
-    // generator holds the entry and its queue as before.
+    // generator holds the entry and its queue as before. The copy's writes of its lines wait in
+    // one change of the copy until the dossier's commit: a refusal takes them back too.
     const std::vector<TLigneEcriture> lignes = ListeLigneEcr;
     const TDonneesSynchro donnees = FDonnees;
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    TCopieEcritureWeb copie;
+    copie.Ouvrir(distant);
     std::optional<TZUBBlocTransactionnel> bloc(std::in_place, dm.DatabaseD_COMPTA());
     try {
         RetirerEcriture(code, distant);
@@ -529,14 +534,21 @@ void TGenererEcritureLocale::Annuler()
         FDonnees = donnees;
         const bool propre = bloc->BlocOuvert();
         bloc.reset();
+        copie.Echouer(QStringLiteral("annulation refusée par le dossier"));
         if (propre) RelireTablesEcritures(QStringLiteral("Ecriture %1").arg(distant));
         throw;
     }
-    // The portal would otherwise show an entry the dossier no longer has.
-    if (DossierPublieSurWeb(false))
+    FDerNumEcrValidee = -2;
+    // The portal would otherwise show an entry the dossier no longer has. The dossier's deletion
+    // stands: a copy that fails keeps the entry whole and is reported, as for a stored entry.
+    copie.Ecrire([&] {
         ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
                             QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(distant));
-    FDerNumEcrValidee = -2;
+    });
+    if (const QString echec = copie.Terminer(); !echec.isEmpty())
+        ZubMessageDlg::Afficher(QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : %2")
+                                    .arg(QString::number(distant), echec),
+                                mtWarning, {mbOK});
 }
 
 // The entry's lines, then what is left of it in the generator (its header, its conversion line

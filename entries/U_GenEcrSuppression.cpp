@@ -1,7 +1,9 @@
 // Deleting and reversing a stored entry. The deletion of the lines, of what hangs on them and of
 // the header runs in one transaction block of the dossier database: a failure rolls everything
 // back, the data module's tables are read again, and the real error is reported. The web copy
-// follows once the dossier's deletion is committed, in one transaction of its own.
+// follows once the dossier's deletion is committed, in one transaction of its own; or, for a
+// caller whose own transaction holds the deletion, its statements are handed over to be sent
+// after that transaction's commit.
 
 #include "U_GenEcrSuppression.h"
 
@@ -13,6 +15,7 @@
 #include "U_Appli.h"
 #include "EGestion.h"
 #include "SysUtils.h"
+#include "U_CopieDiffereeWeb.h"
 #include "U_CopieEcritureWeb.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrRepartition.h"
@@ -149,15 +152,14 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
         ZUBBdd::SupprimerEnreg(lignesTable);
 }
 
-void SupprimerLignesCopie(int EcrCode)
+QString RequeteSupprimerLignesCopie(int EcrCode)
 {
-    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
-                        QStringLiteral("DELETE ECHEANCE, ANALYTIQUE, LIGNE_ECRITURE FROM ECRITURE INNER JOIN "
-                                       "((LIGNE_ECRITURE LEFT JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE = "
-                                       "ANALYTIQUE.LE_CODE) LEFT JOIN ECHEANCE ON LIGNE_ECRITURE.LE_CODE = "
-                                       "ECHEANCE.LE_CODE) ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE "
-                                       "ECRITURE.ECR_CODE_MDB = %1")
-                            .arg(EcrCode));
+    return QStringLiteral("DELETE ECHEANCE, ANALYTIQUE, LIGNE_ECRITURE FROM ECRITURE INNER JOIN "
+                          "((LIGNE_ECRITURE LEFT JOIN ANALYTIQUE ON LIGNE_ECRITURE.LE_CODE = "
+                          "ANALYTIQUE.LE_CODE) LEFT JOIN ECHEANCE ON LIGNE_ECRITURE.LE_CODE = "
+                          "ECHEANCE.LE_CODE) ON ECRITURE.ECR_CODE = LIGNE_ECRITURE.ECR_CODE WHERE "
+                          "ECRITURE.ECR_CODE_MDB = %1")
+        .arg(EcrCode);
 }
 
 // The header: references by ">" + reference, then the row.
@@ -175,13 +177,40 @@ void SupprimerEntete(int EcrCode, const QString& Reference)
     ZUBBdd::SupprimerEnreg(ecritures);
 }
 
-void SupprimerEnteteCopie(int EcrCode)
+// The copy's header and the portal's deletions of it waiting in the replay table.
+QStringList RequetesSupprimerEnteteCopie(int EcrCode)
 {
-    TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
-    ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(EcrCode));
-    ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE (SE_FONC_CODE = \"CCOR\") AND "
-                                              "(se_commentaire = %1)")
-                                   .arg(TexteCopieWeb(QString::number(EcrCode))));
+    return {QStringLiteral("DELETE FROM ECRITURE WHERE (ECR_CODE_MDB = %1)").arg(EcrCode),
+            QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE (SE_FONC_CODE = \"CCOR\") AND (se_commentaire = %1)")
+                .arg(TexteCopieWeb(QString::number(EcrCode)))};
+}
+
+// The deletion's share of the copy as statements that give the same copy when run again, for a
+// caller that sends them after its own commit: the lettering removed, the lines with what hangs
+// on them, the header. The copy's balance is left out: this road serves a deletion the portal
+// made, while its row waits in the replay table, and the copy's balance is then never moved.
+void CopieDiffereeSuppression(int EcrCode, const TCopieSuppression& Copie, bool Entete, TCopieDiffereeWeb& Differee)
+{
+    if (!DossierPublieSurWeb(false))
+        return;
+    Differee.Requetes << Copie.Lettrage << RequeteSupprimerLignesCopie(EcrCode);
+    if (Entete)
+        Differee.Requetes << RequetesSupprimerEnteteCopie(EcrCode);
+}
+
+// The reversal. When the copy's part waits: the new entry to be copied, and the reversed entry's
+// new reference, after the caller's commit.
+void Extourner(int EcrCode, TDateTime DateExtourne, TCopieDiffereeWeb* CopieDifferee)
+{
+    const int extourne = ExtournerEcriture(EcrCode, DateExtourne);
+    if (!CopieDifferee || !DossierPublieSurWeb(false))
+        return;
+    CopieDifferee->Recopies.push_back({extourne, QString()});
+    CopieDifferee->Requetes << QStringLiteral("UPDATE ECRITURE SET ECR_REF = %1 WHERE (ECR_CODE_MDB = %2)")
+                                   .arg(TexteCopieWeb(ZUBBdd::RecupererValeurChampStr(AliasBDDDossierCompta, QStringLiteral("ECRITURE"),
+                                                                                         QStringLiteral("ECR_CODE"), EcrCode,
+                                                                                         QStringLiteral("ECR_REF"))),
+                                        QString::number(EcrCode));
 }
 
 // The deletion's share of the copy (its lettering, lines, balances, and header when Entete), sent
@@ -200,12 +229,13 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
         const bool balances = !IgnorerSynchroBalanceMySQL(EcrCode);
         for (const QString& requete : Copie.Lettrage)
             ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), requete);
-        SupprimerLignesCopie(EcrCode);
+        ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), RequeteSupprimerLignesCopie(EcrCode));
         for (const TCopieSuppression::TMouvement& m : Copie.Balances)
             if (balances)
                 dm.MAJBalanceCopie(m.Compte, m.Debit, m.Credit, m.Date);
         if (Entete)
-            SupprimerEnteteCopie(EcrCode);
+            for (const QString& requete : RequetesSupprimerEnteteCopie(EcrCode))
+                ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), requete);
     });
     const QString echec = copie.Terminer();
     if (!echec.isEmpty() && Avertir)
@@ -284,7 +314,8 @@ bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProg
 
 TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Interactif,
                                              const TProgressionSuppression& Progression, bool MajBalance,
-                                             bool ProposerExtourne, bool RazControlesRevision, bool IgnorerRazVisasNp1)
+                                             bool ProposerExtourne, bool RazControlesRevision, bool IgnorerRazVisasNp1,
+                                             TCopieDiffereeWeb* CopieDifferee)
 {
     if (EcrCode < 0)
         return eeOk;
@@ -303,7 +334,10 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         SupprimerEntete(EcrCode, reference);
         bloc.Valider();
-        SupprimerDeLaCopie(EcrCode, TCopieSuppression(), true, Interactif);
+        if (CopieDifferee)
+            CopieDiffereeSuppression(EcrCode, TCopieSuppression(), true, *CopieDifferee);
+        else
+            SupprimerDeLaCopie(EcrCode, TCopieSuppression(), true, Interactif);
         return eeEcritureInexistante;
     }
     const int annee = entete->FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger();
@@ -327,7 +361,7 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
                                                           "suivant ?"),
                                            mtConfirmation, mbYesNo)
                        == mrYes) {
-                ExtournerEcriture(EcrCode, suivant);
+                Extourner(EcrCode, suivant, CopieDifferee);
                 return eeOk;
             }
         }
@@ -340,7 +374,7 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
             || ZubMessageDlg::Afficher(QStringLiteral("Cette écriture a été validée, souhaitez-vous l'extourner ?"),
                                        mtConfirmation, mbYesNo)
                    == mrYes) {
-            ExtournerEcriture(EcrCode, TDateTime());
+            Extourner(EcrCode, TDateTime(), CopieDifferee);
             return eeOk;
         }
         return eeEcritureValidee;
@@ -364,11 +398,14 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
     }
     if (RazControlesRevision && Interactif)
         ReinitialiserControleRevision(reference, date);
-    SupprimerDeLaCopie(EcrCode, copie, true, Interactif);
+    if (CopieDifferee)
+        CopieDiffereeSuppression(EcrCode, copie, true, *CopieDifferee);
+    else
+        SupprimerDeLaCopie(EcrCode, copie, true, Interactif);
     return eeOk;
 }
 
-void ExtournerEcriture(int EcrCode, TDateTime DateExtourne)
+int ExtournerEcriture(int EcrCode, TDateTime DateExtourne)
 {
     auto lignes = ZUBBdd::CreerRequete(
         AliasBDDDossierCompta,
@@ -407,4 +444,5 @@ void ExtournerEcriture(int EcrCode, TDateTime DateExtourne)
     }
     ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE ECRITURE SET ECR_REF = %1 WHERE ECR_CODE=%2 ")
                                         .arg(ZUBValSQLJet::Texte(QStringLiteral("EXT-") + reference), QString::number(EcrCode)));
+    return generateur.DerNumEcrValidee();
 }

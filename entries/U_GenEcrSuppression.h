@@ -22,6 +22,7 @@
 #include <functional>
 
 class QObject;
+struct TCopieDiffereeWeb;
 
 // Progress of a deletion: (number of lines, line number from 1).
 using TProgressionSuppression = std::function<void(int Total, int Courant)>;
@@ -30,17 +31,22 @@ using TProgressionSuppression = std::function<void(int Total, int Courant)>;
 enum TOperationJournal { ojSaisie = 0, ojModification = 1, ojSuppression = 2 };
 
 // The whole road: locks, the offer to reverse, then the deletion. A negative EcrCode gives eeOk.
+// CopieDifferee given (a caller whose own transaction of the dossier holds the deletion): the
+// deletion's share of the copy is not sent but added there as statements, and a reversal's new
+// entry as an entry to copy, for the caller to send after its commit (U_CopieDiffereeWeb); the
+// reversal's own writes to the copy go into the copy's transaction the caller holds, if any.
 TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Interactif,
                                              const TProgressionSuppression& Progression, bool MajBalance,
                                              bool ProposerExtourne, bool RazControlesRevision,
-                                             bool IgnorerRazVisasNp1);
+                                             bool IgnorerRazVisasNp1, TCopieDiffereeWeb* CopieDifferee = nullptr);
 // The deletion of the lines and of what hangs on them, in one transaction block; true when it
 // failed, the dossier then being left as it was and the cause in MessageErreur (when given) and in
 // the error report.
 bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProgressionSuppression& Progression,
                        bool IgnorerRazVisasNp1, QString* MessageErreur = nullptr);
-// A new entry with debits and credits swapped; DateExtourne 0 means the entry's own date.
-void ExtournerEcriture(int EcrCode, TDateTime DateExtourne);
+// A new entry with debits and credits swapped; DateExtourne 0 means the entry's own date. Its
+// code.
+int ExtournerEcriture(int EcrCode, TDateTime DateExtourne);
 
 // Locked for DateEcr when the journal's JNL_DATE_BLOQ is on or after it; a missing journal raises
 // EGestion.

@@ -141,6 +141,21 @@ bool TGenererEcriture::TerminerCopieWeb()
 
 void TGenererEcriture::CopierDansNetvane()
 {
+    CopierDansNetvane([this](bool Lettree) {
+        EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, Lettree);
+    }, false);
+}
+
+void TGenererEcriture::RecopierDansNetvane(const QString& Tache)
+{
+    CopierDansNetvane([&Tache](bool) {
+        if (!Tache.isEmpty())
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), Tache);
+    }, true);
+}
+
+void TGenererEcriture::CopierDansNetvane(const std::function<void(bool Lettree)>& Tache, bool Reprise)
+{
     // An older version left in the copy by a change that failed there is replaced; an entry the
     // copy holds as the dossier does is refused as present, and so is one carrying the portal's
     // lettering or reconciliation not yet integrated: replacing it would lose them.
@@ -148,17 +163,20 @@ void TGenererEcriture::CopierDansNetvane()
         const int copie = ZUBBdd::RecupererValeurChampInteger(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                                               QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"),
                                                               FEcriture.ECR_CODE, QStringLiteral("ECR_CODE"));
-        if (copie > 0 && !CopieConformeAuDossier(copie) && !TravailDuPortailEnAttente(copie)) {
+        const bool conforme = copie > 0 && CopieConformeAuDossier(copie);
+        if (copie > 0 && !conforme && !TravailDuPortailEnAttente(copie)) {
             RemplacerDansNetvane(copie);
             return;
         }
+        // A copy done again from its record finds the entry it copied with its task: done.
+        if (conforme && Reprise)
+            return;
     }
     ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
     // The entry reaches the copy whole or not at all: a failure leaves it absent, to be copied again.
-    EcrireCopieEntiere(FEcriture.ECR_CODE, [this] {
+    EcrireCopieEntiere(FEcriture.ECR_CODE, [this, &Tache] {
         InsererEnteteWeb(true);
-        const bool lettree = InsererLignesDansNetvane(false);
-        EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, lettree);
+        Tache(InsererLignesDansNetvane(false));
     });
     FPresenceNetvane.Definir(true, false);
 }

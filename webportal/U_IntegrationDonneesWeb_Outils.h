@@ -12,6 +12,7 @@ class QDateTime;
 class TBoxvaneUqa;
 class TZUBDataBase;
 class TZUBQuery;
+struct TCopieDiffereeWeb;
 
 // The open dossier's web copy.
 TZUBDataBase& CopieWeb();
@@ -25,6 +26,9 @@ void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus);
 // the copy by its SE_CODE; false when Appliquer refused it (the row kept). An error stops the
 // caller's walk, its message naming the row.
 bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool()>& Appliquer);
+// The same for a row whose change has a part on the copy (U_CopieDiffereeWeb), sent after the
+// dossier's commit from the row's mark.
+bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer);
 // Creates the local account of a third party when the dossier lacks it: from the copy's chart of
 // accounts, or labelled with the third party's name.
 void CreerCompteTiers(const QString& Compte, const QString& RaisonSociale);

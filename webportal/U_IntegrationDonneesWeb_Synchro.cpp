@@ -9,6 +9,8 @@
 #include "Exceptions.h"
 #include "SysUtils.h"
 #include "TexteOutils.h"
+#include "U_CopieDiffereeWeb.h"
+#include "U_GenEcrCopieNetvane.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrSuppression.h"
 #include "U_UtilsDivers.h"
@@ -117,6 +119,11 @@ void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus)
 }
 
 bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool()>& Appliquer)
+{
+    return RejouerEtRetirerLigne(Ligne, [&Appliquer](TCopieDiffereeWeb&) { return Appliquer(); });
+}
+
+bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer)
 {
     const int seCode = Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
     QStringList empreinte;
@@ -250,20 +257,29 @@ void TIntegrationDonneesWeb::RejouerSuppressionPortail(const TZUBQuery& Ligne, c
         return;
     }
     if (Selection.ListeSupEcrNonCoche.contains(ecrCode)) {
-        // The deletion declined: the entry goes back to the portal.
-        RejouerEtRetirerLigne(Ligne, [ecrCode] {
+        // The deletion declined: the dossier records the refusal's task with the mark, and the
+        // entry goes back to the portal with that task once both are committed.
+        RejouerEtRetirerLigne(Ligne, [ecrCode](TCopieDiffereeWeb& Copie) {
             TGenererEcriture generateur;
             generateur.ChargerEcriture(ecrCode, false);
-            generateur.CopierDansNetvane();
+            if (generateur.Ecriture().ECR_CODE < 1)
+                throw EGestion(QStringLiteral("Copie d'écriture impossible. Ecriture non chargée !"));
+            bool lettree = false;
+            for (int i = 0; i < generateur.NbLignes(); ++i)
+                lettree = lettree || !generateur.LLignes(i).LE_LET.isEmpty();
+            const QString tache = EnregistrerRefusSuppression(
+                ecrCode, Format(QStringLiteral("(SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE_MDB = %d)"), {ecrCode}), lettree);
+            Copie.Recopies.push_back({ecrCode, tache});
             return true;
         });
         return;
     }
     // A deletion the dossier refuses (a locked journal, a validated entry...) keeps its row, so
-    // that the next integration offers it again, and is reported.
+    // that the next integration offers it again, and is reported. The copy's share goes after
+    // the dossier's commit, from the mark.
     TErreurEcriture resultat = eeOk;
-    const bool appliquee = RejouerEtRetirerLigne(Ligne, [ecrCode, &resultat] {
-        resultat = SupprimerOuExtournerEcriture(ecrCode, false, true, {}, true, false, true, false);
+    const bool appliquee = RejouerEtRetirerLigne(Ligne, [ecrCode, &resultat](TCopieDiffereeWeb& Copie) {
+        resultat = SupprimerOuExtournerEcriture(ecrCode, false, true, {}, true, false, true, false, &Copie);
         return resultat == eeOk || resultat == eeEcritureInexistante;
     });
     if (!appliquee) {

@@ -8,11 +8,21 @@
 // The marks are rows of the dossier's INFOS_FENETRE named "Rejeu web <kind> <code> <digest>",
 // the digest taken from what the row says: a mark left behind by a copy since published again,
 // whose codes start over, never passes for the mark of a new row that took the same code.
+//
+// A row whose change also changes the copy (a portal deletion applied or declined, a reversal)
+// never commits the copy before the dossier: the copy's part is recorded in the mark (IF_INFO,
+// U_CopieDiffereeWeb), committed with the change, and sent after the commit in one transaction of
+// the copy together with the row's removal; what the change writes to the copy itself waits in
+// that transaction, held from before the change. A run stopped or failed there finds the mark and
+// sends the part again from it before the row's removal: the part gives the same copy when sent
+// again (deletions, and entries copied back only when the copy lacks them).
 // Main thread.
 
 #include <QString>
 
 #include <functional>
+
+struct TCopieDiffereeWeb;
 
 // The kinds of marked rows: a replay-table row by SE_CODE, a bank statement by ZUB_CODE.
 inline const QString GenreRejeuSynchro = QStringLiteral("SYNCHRO_ENREG");
@@ -28,4 +38,10 @@ bool RejeuWebMarque(const QString& Genre, int Code, const QString& Empreinte);
 // without mark and gives false. An error of either step travels up with the mark and the row as
 // they then stand.
 bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte, const std::function<bool()>& Appliquer,
+                              const std::function<void()>& RetirerDeLaCopie);
+// The same for a change that fills Copie with the copy's part: recorded in the mark, sent after
+// the commit with RetirerDeLaCopie in one transaction of the copy (a failure there raises, the
+// mark kept); a mark found at a later run sends the part it recorded, whatever Appliquer would do.
+bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte,
+                              const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer,
                               const std::function<void()>& RetirerDeLaCopie);

@@ -41,6 +41,14 @@ protected:
         ASSERT_EQ(this->Ligne(G, 10, "512000", "0", Montant), eeOk);
         ASSERT_EQ(G.Valider(true), eeOk);
     }
+    // The same written by the in-memory generator G on its private connection, then synchronised.
+    void EcritureODSynchronisee(TGenererEcritureLocale& G)
+    {
+        G.SetOuvrirBaseSynchro(&DossierEcritures<Contexte>::OuvrirBaseSynchroPrivee);
+        EcritureOD(G);
+        if (this->HasFatalFailure()) return;
+        G.Synchroniser(false, 0);
+    }
     // A purchase validated by G: 100 on 606100 (analytic, on two sections) against 401000, due on
     // 31/01/2025, the label of 401000 typed with a trailing blank (the dossier drops it). The
     // dossier opened with OuvrirAnalytiqueEtEcheances.
@@ -405,10 +413,8 @@ TYPED_TEST(CopieWebEcritures, BalanceDeLaCopieMouvementeePendantLaCopie)
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
     TGenererEcritureLocale g(tmgeMultiEcriture);
-    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-    this->EcritureOD(g);
+    this->EcritureODSynchronisee(g);
     if (this->HasFatalFailure()) return;
-    g.Synchroniser(false, 0);
     const QString balance = QStringLiteral("SELECT CONCAT(BAL_DEB_N, '/', BAL_CRE_N) FROM BALANCE WHERE CPT_CODE = '606100'");
     ASSERT_EQ(this->LireCopie(balance), QStringList{QStringLiteral("100.0000/0.0000")});
     this->EcritureOD(g, u'E', "40");
@@ -1022,10 +1028,8 @@ TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
     TGenererEcritureLocale g(tmgeMultiEcriture);
-    g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
-    this->EcritureOD(g);
+    this->EcritureODSynchronisee(g);
     if (this->HasFatalFailure()) return;
-    g.Synchroniser(false, 0);
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(CPT_POSTE_LIB, '|', CPT_POSTE_NOTE) FROM COMPTE WHERE CPT_CODE = '606100'")),
               QStringList{QStringLiteral("Poste|Note \\ \"1\"")});
     const int ecriture = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
@@ -1049,6 +1053,49 @@ TYPED_TEST(CopieWebEcritures, NoteDuCompteEtAnnulationEnMemoire)
                                              "E.ECR_CODE WHERE E.ECR_CODE IS NULL")),
               QStringList{QStringLiteral("0")});
     this->VerifierCopie();
+}
+
+// The in-memory generator's cancel of a stored entry, a commit at a time: the dossier refusing
+// the header's deletion keeps the entry whole on both sides (the copy's lines never go first);
+// the copy refusing it after the dossier's commit is reported, the cancel answers, and the copy
+// keeps the entry whole, never a header without its lines.
+TYPED_TEST(CopieWebEcritures, AnnulationEnMemoireCoupee)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    TGenererEcritureLocale g(tmgeMultiEcriture);
+    this->EcritureODSynchronisee(g);
+    if (this->HasFatalFailure()) return;
+    const int ecriture = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
+    CreerIntegrites<TIntegritesD_COMPTA>(this->Base());
+    const QString lignesCopie = QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = "
+                                               "E.ECR_CODE WHERE E.ECR_CODE_MDB = %1")
+                                    .arg(ecriture);
+
+    Refuser(this->FContexteSuite, QStringLiteral("refus_entete"), QStringLiteral("BEFORE DELETE ON ECRITURE"),
+            QStringLiteral("en-tête refusé"));
+    {
+        TGenererEcritureLocale annulation(tmgeMultiEcriture);
+        annulation.ChargerEcriture(ecriture, false);
+        EXPECT_THROW(annulation.Annuler(), std::exception);
+    }
+    RetirerRefus(this->FContexteSuite, QStringLiteral("refus_entete"));
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 2);
+    EXPECT_EQ(this->LireCopie(lignesCopie), QStringList{"2"});
+    this->VerifierCopie();
+
+    this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE DELETE ON ECRITURE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                  "MESSAGE_TEXT = 'refus de la copie'"));
+    const qsizetype vus = this->Dialogues->Dialogues().size();
+    this->Dialogues->Repondre(mrOk);
+    TGenererEcritureLocale annulation(tmgeMultiEcriture);
+    annulation.ChargerEcriture(ecriture, false);
+    EXPECT_NO_THROW(annulation.Annuler());
+    this->SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+    this->VerifierAvertissement(vus, QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ")
+                                         .arg(ecriture));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 0);
+    EXPECT_EQ(this->LireCopie(lignesCopie), QStringList{"2"});
 }
 
 // A validation of the database generator whose copy is cut at one of its steps (the server

@@ -54,6 +54,35 @@ inline void RetirerRefusSuppression(ContexteMariaDB& Contexte)
     schema.Executer(QStringLiteral("DROP TRIGGER IF EXISTS essai_suppression"));
 }
 
+// A trigger Nom of the dossier's file or schema refusing every row of Table at Moment ("BEFORE
+// DELETE ON ECRITURE") with Message; RetirerRefus drops it, the server's schema outliving the test.
+inline void Refuser(ContexteJet& Contexte, const QString& Nom, const QString& Moment, const QString& Message)
+{
+    const QByteArray declencheur = QStringLiteral("CREATE TRIGGER %1 %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+                                       .arg(Nom, Moment, Message)
+                                       .toUtf8();
+    CreerDeclencheur(Contexte, declencheur.constData());
+}
+
+inline void Refuser(ContexteMariaDB& Contexte, const QString& Nom, const QString& Moment, const QString& Message)
+{
+    TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Contexte.Schema));
+    schema.Executer(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%3'")
+                        .arg(Nom, Moment, Message));
+}
+
+inline void RetirerRefus(ContexteJet& Contexte, const QString& Nom)
+{
+    const QByteArray retrait = QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Nom).toUtf8();
+    CreerDeclencheur(Contexte, retrait.constData());
+}
+
+inline void RetirerRefus(ContexteMariaDB& Contexte, const QString& Nom)
+{
+    TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Contexte.Schema));
+    schema.Executer(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Nom));
+}
+
 template <class Contexte>
 class DossierEcritures : public DossierCompta<Contexte> {
 public:

@@ -606,6 +606,195 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
     EXPECT_GT(Listes[0].size(), QStringLiteral("Opérations Webvane refusées:Suppression Webvane de l'écriture 7 non appliquée : ").size());
 }
 
+// A client's deletion on the portal ("CCOR" of entry 7), applied, declined, or turned into a
+// reversal of the validated entry, with a row queued after it, on each engine of the dossier; a
+// fault cuts the replay at a boundary of its two commits. The integration that meets the fault
+// answers false; the next one, the fault gone, leaves the dossier and the copy equal, each row
+// applied once (one refusal task or reversal at most, one queued task) and no mark left behind.
+enum class TIssueSuppression { Appliquee, Refusee, Extournee };
+
+template <class Contexte>
+class SuppressionPortailEnPanne : public CopieWebDossier<Contexte> {
+protected:
+    void SetUp() override
+    {
+        CopieWebDossier<Contexte>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        // The control of totals that ends an integration lists its gaps here.
+        ServicesDossierCompta().AfficherListeErreurs = [](const QString&, const QStringList&) {};
+    }
+    void TearDown() override
+    {
+        RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
+        DefinirRevueIntegrationWeb(nullptr);
+        ServicesDossierCompta().AfficherListeErreurs = nullptr;
+        CopieWebDossier<Contexte>::TearDown();
+    }
+    // Entry 7, which the portal no longer shows (a validated one of two lines, that the copy
+    // still holds, for a reversal); its deletion and a task queued after it.
+    void Preparer(TIssueSuppression Issue)
+    {
+        this->DossierCompta<Contexte>::Ligne(7, QStringLiteral("606100"), EncodeDate(2024, 3, 5), QStringLiteral("10"),
+                                             QStringLiteral("0"), QStringLiteral("AC"));
+        if (Issue == TIssueSuppression::Extournee) {
+            this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV, "
+                                     "LE_DEB_ORG, LE_CRE_ORG) VALUES (8, 7, '401000', 5, 0, 10, 0, 10)"));
+            this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_DEB_ORG = 10 WHERE LE_CODE = 7"));
+            this->Sql(QStringLiteral("UPDATE ECRITURE SET ECR_DATE_VAL = DATESERIAL(2024, 4, 1) WHERE ECR_CODE = 7"));
+        }
+        this->OuvrirPublie();
+        if (Issue == TIssueSuppression::Extournee) {
+            TGenererEcriture copie;
+            copie.ChargerEcriture(7, false);
+            copie.RecopierDansNetvane(QString());
+        }
+        for (const auto& [fonction, requete, commentaire] :
+             {std::tuple{"CCOR", "", "7"}, std::tuple{"CRBQ", "INSERT INTO TACHE (TA_SUJET) VALUES ('après')", ""}})
+            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
+                                          "('%1', %2, '%3', 'DB_D_COMPTA')")
+                               .arg(QLatin1String(fonction), ZUBValSQL::TexteMySQL(QString::fromUtf8(requete)),
+                                    QLatin1String(commentaire)));
+        // The copy's balance still counts the entry whose deletion waits (a deletion applied
+        // leaves it alone): the entry copied back, or reversed, is counted once.
+        if (Issue != TIssueSuppression::Appliquee)
+            this->SqlCopie(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, BAL_DEB_N, BAL_CRE_N) VALUES ('606100', 10, 0)"));
+        if (Issue == TIssueSuppression::Extournee)
+            this->SqlCopie(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, BAL_DEB_N, BAL_CRE_N) VALUES ('401000', 0, 10)"));
+        TSelectionIntegrationWeb selection;
+        (Issue == TIssueSuppression::Refusee ? selection.ListeSupEcrNonCoche : selection.ListeSupEcrCoche) = {7};
+        DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
+    }
+    bool Integrer(const QList<int>& Reponses)
+    {
+        for (int reponse : Reponses) this->Dialogues->Repondre(reponse);
+        TIntegrationDonneesWeb integration;
+        integration.SetForcerIntegration(true);
+        const bool resultat = integration.Executer();
+        EXPECT_EQ(this->Dialogues->ReponsesRestantes(), 0);
+        return resultat;
+    }
+    void VerifierFin(TIssueSuppression Issue)
+    {
+        const bool gardee = Issue != TIssueSuppression::Appliquee;
+        const int extournes = Issue == TIssueSuppression::Extournee ? 1 : 0;
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = 7")), gardee ? 1 : 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE <> 7")), extournes);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QString::number(gardee + extournes)});
+        this->VerifierCopie();
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
+        const int refus = Issue == TIssueSuppression::Refusee ? 1 : 0;
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'Annulation de suppression.' AND ECR_CODE = 7")),
+                  refus);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE T INNER JOIN ECRITURE E ON T.ECR_CODE = E.ECR_CODE "
+                                                 "WHERE T.TA_SUJET = 'Annulation de suppression.' AND E.ECR_CODE_MDB = 7")),
+                  QStringList{QString::number(refus)});
+    }
+
+    // Panne "marque": the dossier refuses the mark; else the moment at which the copy refuses its
+    // part, after the dossier's commit, as a lost connection shows itself.
+    void Rejouer(TIssueSuppression Issue, const QString& Panne)
+    {
+        Preparer(Issue);
+        if (this->HasFatalFailure()) return;
+        const bool marque = Panne == u"marque";
+        if (marque)
+            Refuser(this->FContexteSuite, QStringLiteral("refus_marque"), QStringLiteral("BEFORE INSERT ON INFOS_FENETRE"),
+                    QStringLiteral("marque refusée"));
+        else
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER panne %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                          "'connexion perdue'")
+                               .arg(Panne));
+        // The reversal is asked for each time the change is applied.
+        const bool extourne = Issue == TIssueSuppression::Extournee;
+        EXPECT_FALSE(Integrer(extourne ? QList<int>{mrYes, mrOk} : QList<int>{mrOk}));
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 0);
+        ASSERT_FALSE(this->Dialogues->Dialogues().isEmpty());
+        const QString erreur = this->Dialogues->Dialogues().last().Message;
+        EXPECT_TRUE(erreur.startsWith(QStringLiteral("Opération Webvane 1 (CCOR) non intégrée : "))
+                    && erreur.contains(marque ? QStringLiteral("marque refusée") : QStringLiteral("connexion perdue")))
+            << erreur.toStdString();
+
+        if (marque)
+            RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
+        else
+            this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+        EXPECT_TRUE(Integrer(extourne && marque ? QList<int>{mrYes} : QList<int>{}))
+            << this->Dialogues->Dialogues().last().Message.toStdString();
+        VerifierFin(Issue);
+    }
+};
+
+TYPED_TEST_SUITE(SuppressionPortailEnPanne, Moteurs);
+
+// The dossier refuses the mark; the copy is lost as the row leaves it, or as the entry goes back.
+TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeAppliquee) { this->Rejouer(TIssueSuppression::Appliquee, QStringLiteral("marque")); }
+TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeRefusee) { this->Rejouer(TIssueSuppression::Refusee, QStringLiteral("marque")); }
+TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeExtournee) { this->Rejouer(TIssueSuppression::Extournee, QStringLiteral("marque")); }
+TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRetirantLaLigneAppliquee)
+{
+    this->Rejouer(TIssueSuppression::Appliquee, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
+}
+TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRetirantLaLigneRefusee)
+{
+    this->Rejouer(TIssueSuppression::Refusee, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
+}
+TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRetirantLaLigneExtournee)
+{
+    this->Rejouer(TIssueSuppression::Extournee, QStringLiteral("BEFORE DELETE ON SYNCHRO_ENREG"));
+}
+TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRecopiantLEcriture)
+{
+    this->Rejouer(TIssueSuppression::Refusee, QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+}
+
+// The scenario that drops the dossier's session on the server when the reversal is asked for:
+// inside the replay's transaction of the dossier, before its commit.
+class TScenarioCoupureDossier : public TInterfaceScenario {
+public:
+    int AfficherDialogue(const TDemandeDialogue& Demande) override
+    {
+        if (Couper && Demande.Message.startsWith(QStringLiteral("Cette écriture a été validée")))
+            std::exchange(Couper, nullptr)();
+        return TInterfaceScenario::AfficherDialogue(Demande);
+    }
+    std::function<void()> Couper;
+};
+
+// The dossier's session killed from another connection in the middle of the replay: nothing of
+// the change stays on either side (the reversal's copy rows went back with the dossier's), and
+// the next integration applies it once.
+TYPED_TEST(SuppressionPortailEnPanne, SessionDuDossierTueeAvantSonCommit)
+{
+    if constexpr (!std::is_same_v<TypeParam, ContexteMariaDB>) {
+        GTEST_SKIP() << "a session of the server";
+    } else {
+        this->Preparer(TIssueSuppression::Extournee);
+        if (this->HasFatalFailure()) return;
+        auto scenario = std::make_unique<TScenarioCoupureDossier>();
+        TScenarioCoupureDossier* coupure = scenario.get();
+        scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+        this->Garde.reset();
+        this->Dialogues = coupure;
+        this->Garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(scenario));
+        const QString session = VarToStr(this->Valeur(QStringLiteral("SELECT CONNECTION_ID()")));
+        coupure->Couper = [session] {
+            TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+            admin.Executer(QStringLiteral("KILL ") + session);
+        };
+
+        EXPECT_FALSE(this->Integrer({mrYes, mrOk}));
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"1"});
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"2"});
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+
+        EXPECT_TRUE(this->Integrer({mrYes})) << this->Dialogues->Dialogues().last().Message.toStdString();
+        this->VerifierFin(TIssueSuppression::Extournee);
+    }
+}
+
 // The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
 // waits) and the local entry is removed again; the next integration copies it once.
 TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)

@@ -1,0 +1,75 @@
+#include "U_CopieDiffereeWeb.h"
+
+#include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
+#include "EGestion.h"
+#include "U_CopieEcritureWeb.h"
+#include "U_GenEcrGenerateur.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The entry copied back with its task, unless the dossier no longer holds it.
+void Recopier(const TCopieDiffereeWeb::TRecopie& Recopie)
+{
+    if (!ZUBBdd::ExisteValeur(AliasBDDDossierCompta, QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE"), Recopie.EcrCode))
+        return;
+    TGenererEcriture generateur;
+    generateur.ChargerEcriture(Recopie.EcrCode, false);
+    generateur.RecopierDansNetvane(Recopie.Tache);
+}
+
+} // namespace
+
+QString TCopieDiffereeWeb::Texte() const
+{
+    if (Vide())
+        return QString();
+    QJsonArray recopies;
+    for (const TRecopie& r : Recopies)
+        recopies.append(QJsonObject{{QStringLiteral("ecriture"), r.EcrCode}, {QStringLiteral("tache"), r.Tache}});
+    // Base64: the record goes into a literal of any engine, whatever its escapes.
+    return QString::fromLatin1(QJsonDocument(QJsonObject{{QStringLiteral("requetes"), QJsonArray::fromStringList(Requetes)},
+                                                         {QStringLiteral("recopies"), recopies}})
+                                   .toJson(QJsonDocument::Compact)
+                                   .toBase64());
+}
+
+TCopieDiffereeWeb TCopieDiffereeWeb::Lire(const QString& Texte)
+{
+    TCopieDiffereeWeb copie;
+    if (Texte.trimmed().isEmpty())
+        return copie;
+    QJsonParseError erreur;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromBase64(Texte.trimmed().toLatin1()), &erreur);
+    if (erreur.error != QJsonParseError::NoError || !document.isObject())
+        throw EGestion(QStringLiteral("Copie web différée illisible : %1").arg(erreur.errorString()));
+    for (const QJsonValue& requete : document.object().value(QStringLiteral("requetes")).toArray())
+        copie.Requetes << requete.toString();
+    for (const QJsonValue& recopie : document.object().value(QStringLiteral("recopies")).toArray())
+        copie.Recopies.push_back({recopie.toObject().value(QStringLiteral("ecriture")).toInt(),
+                                  recopie.toObject().value(QStringLiteral("tache")).toString()});
+    return copie;
+}
+
+QString EnvoyerCopieDiffereeWeb(const TCopieDiffereeWeb& Copie, const QString& Objet, const std::function<void()>& Suite)
+{
+    if (!DossierPublieSurWeb(false))
+        return QString();
+    TCopieEcritureWeb transaction;
+    transaction.Ecrire([&] {
+        transaction.Ouvrir(Objet);
+        for (const QString& requete : Copie.Requetes)
+            ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);
+        for (const TCopieDiffereeWeb::TRecopie& recopie : Copie.Recopies)
+            Recopier(recopie);
+        if (Suite)
+            Suite();
+    });
+    return transaction.Terminer();
+}
