@@ -1,6 +1,6 @@
 // A note's document when printed: comment codes answered (brackets dropped from answers, a code
-// answered by a table), tables laid out, the note's footer on every page, and the result printed
-// to PDF and to the printer.
+// answered by a table), tables laid out, the note's footer and header on every page, and the
+// result printed to PDF and to the printer.
 
 #include "../impression/OutilsPDF.h"
 
@@ -191,5 +191,48 @@ TEST(DocumentNote, PiedDePageSurChaquePage)
         QTextDocument sans;
         ChargerRTF(sans, debut + autre + corps + "}");
         EXPECT_EQ(PiedDePageRTF(sans), nullptr) << autre.constData();
+    }
+}
+
+// A note whose page numbers stand in its "{\header}" group, without a footer: the header printed at
+// the top of every page, above the text and inside the paper, its fields showing the page and the
+// count of pages printed.
+TEST(DocumentNote, EnTeteSurChaquePage)
+{
+    QByteArray corps;
+    for (int i = 1; i <= 110; ++i)
+        corps += "\\pard\\f0\\fs24 Ligne " + QByteArray::number(i) + "\\par\r\n";
+    QTextDocument d;
+    ChargerRTF(d, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                  "{\\header\\pard\\qr\\f0\\fs16 Note Durand page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}"
+                  " sur {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}"
+                  + corps + "}");
+    ASSERT_EQ(PiedDePageRTF(d), nullptr);
+
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(QStringLiteral("entete.pdf"));
+    ImprimerDocumentPDF(d, pdf, QStringLiteral("Note"));
+    QList<QSizeF> pages;
+    const QList<QList<TMotPDF>> mots = MotsParPage(pdf, pages);
+    ASSERT_GE(mots.size(), 3);
+    for (int p = 0; p < mots.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString attendu = QStringLiteral("Note Durand page %1 sur %2").arg(QString::number(p + 1), QString::number(mots.size()));
+        EXPECT_TRUE(SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p + 1), QStringLiteral("-l"),
+                                                                 QString::number(p + 1), pdf, QStringLiteral("-")})
+                        .simplified()
+                        .contains(attendu));
+        const auto note = std::find_if(mots[p].begin(), mots[p].end(), [](const TMotPDF& m) { return m.Texte == QLatin1String("Note"); });
+        ASSERT_NE(note, mots[p].end());
+        double basEnTete = 0, hautTexte = pages[p].height();
+        for (const TMotPDF& m : mots[p]) {
+            if (std::abs(m.YMin - note->YMin) > 2)
+                hautTexte = std::min(hautTexte, m.YMin);
+            else
+                basEnTete = std::max(basEnTete, m.YMax);
+        }
+        // Half an inch (36 points) below the paper's edge, above the text's first line.
+        EXPECT_GT(note->YMin, 30);
+        EXPECT_LT(basEnTete, hautTexte);
     }
 }
