@@ -147,6 +147,9 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
         if (page > 0)
             PageSuivante();
         QPainter& canvas = *Sortie.Canvas();
+        // Top to bottom, so that the page's text reads in that order.
+        if (enTete)
+            DessinerBandeau(*enTete, canvas, echelle, placeEnTete, page + 1, pages);
         canvas.save();
         canvas.scale(echelle, echelle);
         canvas.translate(marges.left(), marges.top() - page * zone.height());
@@ -156,8 +159,6 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
         contexte.clip = clip;
         Document.documentLayout()->draw(&canvas, contexte);
         canvas.restore();
-        if (enTete)
-            DessinerBandeau(*enTete, canvas, echelle, placeEnTete, page + 1, pages);
         if (pied)
             DessinerBandeau(*pied, canvas, echelle, placePied, page + 1, pages);
     }
