@@ -88,10 +88,23 @@ QRectF PlacerPied(QTextDocument& Pied, const QSizeF& Papier, QMarginsF& Marges, 
     return QRectF(Marges.left(), haut, Pied.textWidth(), bas - haut);
 }
 
-// The footer drawn in its place, its page fields showing the printed page and count.
-void DessinerPied(QTextDocument& Pied, QPainter& Canvas, qreal Echelle, const QRectF& Place, int Page, int Pages)
+// Where the header stands on the page: across the text's width, its top half an inch below the
+// paper's edge; the text's top margin grows when the header needs more room than it leaves, the
+// header never taking more than half the page.
+QRectF PlacerEnTete(QTextDocument& EnTete, const QSizeF& Papier, QMarginsF& Marges, qreal ParTwip)
 {
-    SetPageChampsRTF(Pied, Page, Pages);
+    EnregistrerChampsRTF(EnTete);
+    EnTete.setTextWidth(Papier.width() - Marges.left() - Marges.right());
+    const qreal haut = 720 * ParTwip;
+    const qreal bas = std::min(haut + EnTete.size().height(), Papier.height() / 2);
+    Marges.setTop(std::max(Marges.top(), bas));
+    return QRectF(Marges.left(), haut, EnTete.textWidth(), bas - haut);
+}
+
+// A header or footer drawn in its place, its page fields showing the printed page and count.
+void DessinerBandeau(QTextDocument& Bandeau, QPainter& Canvas, qreal Echelle, const QRectF& Place, int Page, int Pages)
+{
+    SetPageChampsRTF(Bandeau, Page, Pages);
     Canvas.save();
     Canvas.scale(Echelle, Echelle);
     Canvas.translate(Place.topLeft());
@@ -99,7 +112,7 @@ void DessinerPied(QTextDocument& Pied, QPainter& Canvas, qreal Echelle, const QR
     Canvas.setClipRect(clip);
     QAbstractTextDocumentLayout::PaintContext contexte;
     contexte.clip = clip;
-    Pied.documentLayout()->draw(&Canvas, contexte);
+    Bandeau.documentLayout()->draw(&Canvas, contexte);
     Canvas.restore();
 }
 
@@ -116,6 +129,10 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
     const qreal parTwip = Sortie.ResolutionSortie() / 1440.0 / echelle;
     const QSizeF papier(Sortie.LargeurPageEnCours() / echelle, Sortie.HauteurPageEnCours() / echelle);
     QMarginsF marges = MargesTwips * parTwip;
+    const std::unique_ptr<QTextDocument> enTete = EnTeteRTF(Document);
+    QRectF placeEnTete;
+    if (enTete)
+        placeEnTete = PlacerEnTete(*enTete, papier, marges, parTwip);
     const std::unique_ptr<QTextDocument> pied = PiedDePageRTF(Document);
     QRectF placePied;
     if (pied)
@@ -130,6 +147,9 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
         if (page > 0)
             PageSuivante();
         QPainter& canvas = *Sortie.Canvas();
+        // Top to bottom, so that the page's text reads in that order.
+        if (enTete)
+            DessinerBandeau(*enTete, canvas, echelle, placeEnTete, page + 1, pages);
         canvas.save();
         canvas.scale(echelle, echelle);
         canvas.translate(marges.left(), marges.top() - page * zone.height());
@@ -140,7 +160,7 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
         Document.documentLayout()->draw(&canvas, contexte);
         canvas.restore();
         if (pied)
-            DessinerPied(*pied, canvas, echelle, placePied, page + 1, pages);
+            DessinerBandeau(*pied, canvas, echelle, placePied, page + 1, pages);
     }
     Document.setPageSize(tailleAvant);
 }

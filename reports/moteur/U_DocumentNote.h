@@ -32,8 +32,9 @@ void InsererTableau(QTextCursor& Curseur, const QStringList& EnTetes, const QLis
 
 // Draws the document's pages on the destination, the margins (in twips, 1420 on every side
 // unless given) inside its page, calling PageSuivante before every page after the first; the
-// footer the document kept (U_PiedPageRTF.h) is drawn at the foot of every page, between the
-// side margins, below the text. The document's own page size is restored.
+// header and footer the document kept (U_PiedPageRTF.h) are drawn at the top and at the foot of
+// every page, between the side margins, above and below the text. The document's own page size
+// is restored.
 void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante,
                       const QMarginsF& MargesTwips = QMarginsF(1420, 1420, 1420, 1420));
 // Prints the document into Fichier (A4 portrait, margins of 2.5 cm), one PDF page per page of

@@ -12,19 +12,18 @@
 
 namespace {
 
-// The body of a "{\footer...}" group: what follows its word, less its closing brace; none for
-// another group ("\footerf", "\footerl", "\header"...).
-bool CorpsPied(const QByteArray& Groupe, QByteArray& Corps)
+// The body of a group opened by Mot ("{\footer", "{\header"): what follows its word, less its
+// closing brace; none for another group ("\footerf", "\headerl"...).
+bool CorpsGroupe(const QByteArray& Groupe, const QByteArray& Mot, QByteArray& Corps)
 {
-    static const QByteArray mot = "{\\footer";
-    if (!Groupe.startsWith(mot) || Groupe.size() <= mot.size() || std::isalpha(static_cast<unsigned char>(Groupe[mot.size()])))
+    if (!Groupe.startsWith(Mot) || Groupe.size() <= Mot.size() || std::isalpha(static_cast<unsigned char>(Groupe[Mot.size()])))
         return false;
-    Corps = Groupe.sliced(mot.size(), Groupe.size() - mot.size() - 1);
+    Corps = Groupe.sliced(Mot.size(), Groupe.size() - Mot.size() - 1);
     return true;
 }
 
-// The paragraph mark closing the footer's last line opens an empty line, which would take a
-// line's height at the foot of the page (the line after a table stays: Qt keeps one there).
+// The paragraph mark closing a header's or footer's last line opens an empty line, which would
+// take a line's height on every page (the line after a table stays: Qt keeps one there).
 void RetirerLignesVidesFinales(QTextDocument& Document)
 {
     QTextCursor fin(&Document);
@@ -33,23 +32,34 @@ void RetirerLignesVidesFinales(QTextDocument& Document)
         fin.deletePreviousChar();
 }
 
+// The group opened by Mot read into a document of its own; none when absent or empty.
+std::unique_ptr<QTextDocument> GroupePageRTF(const QTextDocument& Document, const QByteArray& Mot)
+{
+    for (const QByteArray& groupe : GroupesPageRTF(Document)) {
+        QByteArray corps;
+        if (!CorpsGroupe(groupe, Mot, corps))
+            continue;
+        auto page = std::make_unique<QTextDocument>();
+        page->setDefaultFont(PoliceTexteRiche());
+        ChargerRTF(*page, "{\\rtf1\\ansi\\ansicpg1252\\deff0" + TablesPageRTF(Document) + corps + "}");
+        RetirerLignesVidesFinales(*page);
+        if (page->toPlainText().trimmed().isEmpty())
+            return nullptr;
+        return page;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> PiedDePageRTF(const QTextDocument& Document)
 {
-    for (const QByteArray& groupe : GroupesPageRTF(Document)) {
-        QByteArray corps;
-        if (!CorpsPied(groupe, corps))
-            continue;
-        auto pied = std::make_unique<QTextDocument>();
-        pied->setDefaultFont(PoliceTexteRiche());
-        ChargerRTF(*pied, "{\\rtf1\\ansi\\ansicpg1252\\deff0" + TablesPageRTF(Document) + corps + "}");
-        RetirerLignesVidesFinales(*pied);
-        if (pied->toPlainText().trimmed().isEmpty())
-            return nullptr;
-        return pied;
-    }
-    return nullptr;
+    return GroupePageRTF(Document, "{\\footer");
+}
+
+std::unique_ptr<QTextDocument> EnTeteRTF(const QTextDocument& Document)
+{
+    return GroupePageRTF(Document, "{\\header");
 }
 
 void CopierGroupesPageRTF(const QTextDocument& Source, QTextDocument& Copie)

@@ -176,9 +176,9 @@ TYPED_TEST(ArchivageGed, TousLesDossiersDecritsEtLesBanquesMarqueesApresLaDemand
               0);
 }
 
-// Under the payroll, a payroll-only dossier is described from its latest payroll year, not
-// reported as activated in neither application; a dossier of the accounting only is to be made
-// from the accounting.
+// Under the payroll, a payroll-only dossier is described (without opening it here; the opening of
+// its latest payroll year is ArchivageGedPaie's), not reported as activated in neither
+// application; a dossier of the accounting only is to be made from the accounting.
 TYPED_TEST(ArchivageGed, DossierDePaieSeuleDecritSousLaPaie)
 {
     ZUBBdd::ExecuterSQL(*this->Commun, QStringLiteral("UPDATE DOSSIER SET DOS_APPLI = 'C' WHERE DOS_CODE = '123'"));

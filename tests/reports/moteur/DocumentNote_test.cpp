@@ -1,6 +1,6 @@
 // A note's document when printed: comment codes answered (brackets dropped from answers, a code
-// answered by a table), tables laid out, the note's footer on every page, and the result printed
-// to PDF and to the printer.
+// answered by a table), tables laid out, the note's footer and header on every page, and the
+// result printed to PDF and to the printer.
 
 #include "../impression/OutilsPDF.h"
 
@@ -10,6 +10,7 @@
 #include "U_PiedPageRTF.h"
 #include "U_TexteRiche.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -123,13 +124,21 @@ QList<QList<TMotPDF>> MotsParPage(const QString& Pdf, QList<QSizeF>& Pages)
     return mots;
 }
 
+// The first word of a page that reads Texte; none when the page lacks it.
+const TMotPDF* MotPDF(const QList<TMotPDF>& Mots, QLatin1String Texte)
+{
+    const auto mot = std::find_if(Mots.begin(), Mots.end(), [Texte](const TMotPDF& m) { return m.Texte == Texte; });
+    return mot == Mots.end() ? nullptr : &*mot;
+}
+
 } // namespace
 
 // The "{\footer}" group kept with a note is read with the fonts and colours its numbers name in the
 // note's tables, its closing paragraph mark opening no empty line, and printed at the foot of every
 // page: below the text, inside the side margins and the paper, its fields showing the page and the
-// count of pages printed. A note without that group (none, a first page's or an empty one, a
-// header) has no footer.
+// count of pages printed; the same group as a "{\header}" prints at the top of every page, above
+// the text. A note without that group (none, a first page's or an empty one, a header) has no
+// footer.
 TEST(DocumentNote, PiedDePageSurChaquePage)
 {
     const QByteArray debut = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}"
@@ -150,40 +159,57 @@ TEST(DocumentNote, PiedDePageSurChaquePage)
     EXPECT_EQ(format.fontPointSize(), 8);
     EXPECT_EQ(format.foreground().color(), QColor(Qt::blue));
 
-    QTemporaryDir dossier;
-    const QString pdf = dossier.filePath(QStringLiteral("pied.pdf"));
-    ImprimerDocumentPDF(d, pdf, QStringLiteral("Note"));
-    QList<QSizeF> pages;
-    const QList<QList<TMotPDF>> mots = MotsParPage(pdf, pages);
-    ASSERT_GE(mots.size(), 3);
-    for (int p = 0; p < mots.size(); ++p) {
-        SCOPED_TRACE(p + 1);
-        const QString attendu = QStringLiteral("Cabinet Durand page %1 sur %2").arg(QString::number(p + 1), QString::number(mots.size()));
-        EXPECT_TRUE(SortieCommande(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p + 1), QStringLiteral("-l"),
-                                                                 QString::number(p + 1), pdf, QStringLiteral("-")})
-                        .simplified()
-                        .contains(attendu));
-        // The footer's words stand on the line of its first word; the others are the text's.
-        const auto cabinet = std::find_if(mots[p].begin(), mots[p].end(), [](const TMotPDF& m) { return m.Texte == QLatin1String("Cabinet"); });
-        ASSERT_NE(cabinet, mots[p].end());
-        const double lignePied = cabinet->YMin;
-        double basTexte = 0, hautPied = pages[p].height(), basPied = 0, gauche = pages[p].width(), droite = 0;
-        for (const TMotPDF& m : mots[p]) {
-            if (std::abs(m.YMin - lignePied) > 2) {
-                basTexte = std::max(basTexte, m.YMax);
-                continue;
+    // Printed, alone or as a header (the page numbers of a note written at the top of its pages),
+    // on the line of its first word, the other words being the text's.
+    struct Cas {
+        QByteArray Groupe;
+        bool EnTete;
+    };
+    QByteArray enTete = pied;
+    enTete.replace("{\\footer", "{\\header");
+    for (const Cas& c : {Cas{pied, false}, Cas{enTete, true}}) {
+        SCOPED_TRACE(c.EnTete ? "header" : "footer");
+        QTextDocument note;
+        ChargerRTF(note, debut + c.Groupe + corps + "}");
+        QTemporaryDir dossier;
+        const QString pdf = dossier.filePath(QStringLiteral("note.pdf"));
+        ImprimerDocumentPDF(note, pdf, QStringLiteral("Note"));
+        QList<QSizeF> pages;
+        const QList<QList<TMotPDF>> mots = MotsParPage(pdf, pages);
+        ASSERT_GE(mots.size(), 3);
+        for (int p = 0; p < mots.size(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const QString attendu = QStringLiteral("Cabinet Durand page %1 sur %2").arg(QString::number(p + 1), QString::number(mots.size()));
+            const TMotPDF* cabinet = MotPDF(mots[p], QLatin1String("Cabinet"));
+            ASSERT_NE(cabinet, nullptr);
+            double hautTexte = pages[p].height(), basTexte = 0, haut = pages[p].height(), bas = 0, gauche = pages[p].width(), droite = 0;
+            QMap<double, QString> ligne; // the line's words from left to right
+            for (const TMotPDF& m : mots[p]) {
+                if (std::abs(m.YMin - cabinet->YMin) > 2) {
+                    hautTexte = std::min(hautTexte, m.YMin);
+                    basTexte = std::max(basTexte, m.YMax);
+                    continue;
+                }
+                ligne.insert(m.XMin, m.Texte);
+                haut = std::min(haut, m.YMin);
+                bas = std::max(bas, m.YMax);
+                gauche = std::min(gauche, m.XMin);
+                droite = std::max(droite, m.XMax);
             }
-            hautPied = std::min(hautPied, m.YMin);
-            basPied = std::max(basPied, m.YMax);
-            gauche = std::min(gauche, m.XMin);
-            droite = std::max(droite, m.XMax);
+            EXPECT_EQ(ligne.values().join(u' '), attendu);
+            // 1420 twips are 71 points; a header stands half an inch (36 points) below the paper's edge.
+            if (c.EnTete) {
+                EXPECT_LT(bas, hautTexte);
+                EXPECT_GT(haut, 30);
+                EXPECT_LT(bas, 71);
+            } else {
+                EXPECT_LT(basTexte, haut);
+                EXPECT_GT(haut, pages[p].height() - 71);
+                EXPECT_LT(bas, pages[p].height());
+            }
+            EXPECT_GT(gauche, 71);
+            EXPECT_LT(droite, pages[p].width() - 71);
         }
-        // 1420 twips are 71 points.
-        EXPECT_LT(basTexte, hautPied);
-        EXPECT_GT(hautPied, pages[p].height() - 71);
-        EXPECT_LT(basPied, pages[p].height());
-        EXPECT_GT(gauche, 71);
-        EXPECT_LT(droite, pages[p].width() - 71);
     }
 
     for (const QByteArray& autre : {QByteArray(), QByteArray("{\\footerf\\pard Premiere page\\par}"),
