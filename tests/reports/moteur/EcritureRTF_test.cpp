@@ -556,3 +556,38 @@ TEST(EcritureRTF, ParagraphesEncadres)
     verifier(relu);
     EXPECT_EQ(EcrireRTF(relu), ecrit);
 }
+
+// Bordered paragraphs in odd places: at the document's start, in a table's cell (the cell's own
+// borders, no frame), in a group of their own, with borders of no width (nothing drawn, no
+// frame). Each reads into the paragraphs it gives, and writing and reading again keeps them,
+// none joined to its neighbour.
+TEST(EcritureRTF, ParagraphesEncadresInhabituels)
+{
+    const auto structure = [](const QTextDocument& Document) {
+        QStringList paragraphes;
+        for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next()) {
+            const QTextTable* table = QTextCursor(bloc).currentTable();
+            paragraphes << (!table ? QString() : EstCadreParagraphes(*table) ? QStringLiteral("[]") : QStringLiteral("#")) + bloc.text();
+        }
+        return paragraphes.join(u'|');
+    };
+    const struct {
+        const char* Rtf;
+        const char* Attendu;
+    } cas[] = {
+        {"\\pard\\box\\brdrs A\\par\\pard B", "|[]A|B"},
+        {"\\trowd\\cellx2000\\pard\\intbl\\box\\brdrs A\\cell\\row\\pard B\\par", "|#A|B|"},
+        {"\\pard Z\\par{\\pard\\box A\\par}B\\par", "Z|[]A|B|"},
+        {"\\pard Z\\par\\pard\\box\\brdrw0 A\\par\\pard C", "Z|A|C"},
+        {"\\pard Z\\par\\pard\\brdrt\\brdrw0\\brdrb\\brdrnone A\\par\\pard C", "Z|A|C"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Rtf);
+        QTextDocument lu;
+        ChargerRTF(lu, QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}") + c.Rtf + "}");
+        EXPECT_EQ(structure(lu), QString::fromLatin1(c.Attendu));
+        QTextDocument relu;
+        ChargerRTF(relu, EcrireRTF(lu));
+        EXPECT_EQ(structure(relu), QString::fromLatin1(c.Attendu));
+    }
+}
