@@ -48,6 +48,14 @@
 
 namespace {
 
+// The table of the text the cursor stands in; a frame of bordered paragraphs is none: the table
+// commands would give it rows, columns or cells that are never written.
+QTextTable* TableDuTexte(const QTextCursor& Curseur)
+{
+    QTextTable* table = Curseur.currentTable();
+    return table && !EstCadreParagraphes(*table) ? table : nullptr;
+}
+
 // A cell's format with none of its four sides drawn.
 QTextTableCellFormat SansBordures()
 {
@@ -284,27 +292,27 @@ void TFormEditeurRTFEtendu::CreerMenus()
     QMenu& tableau = *menuBar()->addMenu(QStringLiteral("&Tableau"));
     Ajouter(tableau, QStringLiteral("Insérer un &tableau..."), [this] { InsererTableau(); });
     Ajouter(tableau, QStringLiteral("Insérer une &colonne"), [this] {
-        if (QTextTable* t = FEditeur->textCursor().currentTable())
+        if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
             t->insertColumns(t->cellAt(FEditeur->textCursor()).column() + 1, 1);
     });
     Ajouter(tableau, QStringLiteral("Insérer une &ligne"), [this] {
-        if (QTextTable* t = FEditeur->textCursor().currentTable())
+        if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
             t->insertRows(t->cellAt(FEditeur->textCursor()).row() + 1, 1);
     });
     Ajouter(tableau, QStringLiteral("Supprimer la c&olonne"), [this] {
-        if (QTextTable* t = FEditeur->textCursor().currentTable())
+        if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
             t->removeColumns(t->cellAt(FEditeur->textCursor()).column(), 1);
     });
     Ajouter(tableau, QStringLiteral("Supprimer la li&gne"), [this] {
-        if (QTextTable* t = FEditeur->textCursor().currentTable())
+        if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
             t->removeRows(t->cellAt(FEditeur->textCursor()).row(), 1);
     });
     Ajouter(tableau, QStringLiteral("Supprimer le t&ableau"), [this] {
-        if (QTextTable* t = FEditeur->textCursor().currentTable())
+        if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
             t->removeRows(0, t->rows());
     });
     Ajouter(tableau, QStringLiteral("&Sélectionner le tableau"), [this] {
-        if (QTextTable* t = FEditeur->textCursor().currentTable()) {
+        if (QTextTable* t = TableDuTexte(FEditeur->textCursor())) {
             QTextCursor curseur = FEditeur->textCursor();
             curseur.setPosition(t->firstPosition() - 1);
             curseur.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
@@ -315,7 +323,7 @@ void TFormEditeurRTFEtendu::CreerMenus()
     Ajouter(tableau, QStringLiteral("F&usionner les cellules"), [this] { FusionnerCellules(); });
     Ajouter(tableau, QStringLiteral("Scin&der la cellule"), [this] {
         QTextCursor curseur = FEditeur->textCursor();
-        if (QTextTable* t = curseur.currentTable()) {
+        if (QTextTable* t = TableDuTexte(curseur)) {
             const QTextTableCell cellule = t->cellAt(curseur);
             t->splitCell(cellule.row(), cellule.column(), 1, 1);
         }
@@ -514,7 +522,7 @@ void TFormEditeurRTFEtendu::ChargerImagesBarre()
 
 void TFormEditeurRTFEtendu::GererMenu()
 {
-    const bool dansTable = FEditeur->textCursor().currentTable() != nullptr;
+    const bool dansTable = TableDuTexte(FEditeur->textCursor()) != nullptr;
     for (const char* texte : {"Insérer une colonne", "Insérer une ligne", "Supprimer la colonne", "Supprimer la ligne",
                               "Supprimer le tableau", "Sélectionner le tableau", "Fractionner le tableau", "Largeur de colonne...",
                               "Fusionner les cellules", "Scinder la cellule", "Hauteur de ligne(s)..."})
@@ -753,7 +761,7 @@ void TFormEditeurRTFEtendu::Apercu()
 void TFormEditeurRTFEtendu::FusionnerCellules()
 {
     const QTextCursor curseur = FEditeur->textCursor();
-    if (QTextTable* table = curseur.currentTable())
+    if (QTextTable* table = TableDuTexte(curseur))
         table->mergeCells(curseur);
 }
 
@@ -781,7 +789,7 @@ void TFormEditeurRTFEtendu::InsererTableau()
 
 void TFormEditeurRTFEtendu::LargeurColonne()
 {
-    QTextTable* table = FEditeur->textCursor().currentTable();
+    QTextTable* table = TableDuTexte(FEditeur->textCursor());
     if (!table)
         return;
     const int colonne = table->cellAt(FEditeur->textCursor()).column();
@@ -803,7 +811,7 @@ void TFormEditeurRTFEtendu::LargeurColonne()
 void TFormEditeurRTFEtendu::FractionnerTableau()
 {
     QTextCursor curseur = FEditeur->textCursor();
-    QTextTable* table = curseur.currentTable();
+    QTextTable* table = TableDuTexte(curseur);
     if (!table)
         return;
     const int ligne = table->cellAt(curseur).row();
@@ -1103,7 +1111,7 @@ void TFormEditeurRTFEtendu::Tabulations()
 void TFormEditeurRTFEtendu::HauteurLigne()
 {
     const QTextCursor curseur = FEditeur->textCursor();
-    QTextTable* table = curseur.currentTable();
+    QTextTable* table = TableDuTexte(curseur);
     if (!table)
         return;
     const TPlageCellules plage = PlageSelectionnee(curseur, *table);

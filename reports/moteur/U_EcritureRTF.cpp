@@ -69,12 +69,7 @@ private:
     {
         for (auto it = Cadre.begin(); !it.atEnd(); ++it) {
             if (const QTextFrame* enfant = it.currentFrame()) {
-                if (const auto* table = qobject_cast<const QTextTable*>(enfant); table && EstCadreParagraphes(*table))
-                    EcrireParagraphesEncadres(*table, Sortie);
-                else if (table)
-                    EcrireTable(*table, Sortie);
-                else
-                    EcrireCadre(*enfant, Sortie, DansTable);
+                EcrireCadreEnfant(*enfant, Sortie, DansTable);
             } else {
                 // A table is read into the paragraph before it: that paragraph ends without "\par", or
                 // each reading would add an empty one.
@@ -84,6 +79,16 @@ private:
                 EcrireParagraphe(it.currentBlock(), Sortie, DansTable, avantTable || !it.currentBlock().next().isValid());
             }
         }
+    }
+
+    void EcrireCadreEnfant(const QTextFrame& Enfant, QByteArray& Sortie, bool DansTable)
+    {
+        if (const auto* table = qobject_cast<const QTextTable*>(&Enfant); table && EstCadreParagraphes(*table))
+            EcrireParagraphesEncadres(*table, Sortie);
+        else if (table)
+            EcrireTable(*table, Sortie);
+        else
+            EcrireCadre(Enfant, Sortie, DansTable);
     }
 
     void EcrireTable(const QTextTable& Table, QByteArray& Sortie)
@@ -131,7 +136,9 @@ private:
 
     // The paragraphs of a frame of bordered paragraphs, each with the frame's borders: rich text
     // draws the paragraphs that follow each other with the same borders in one box. Each ends with
-    // "\par", the reading leaving the frame at the first paragraph without them.
+    // "\par", the reading leaving the frame at the first paragraph without them. A table put in
+    // the frame is written as itself between the paragraphs before and after it, which the reading
+    // puts in two boxes: bordered paragraphs cannot hold it.
     void EcrireParagraphesEncadres(const QTextTable& Cadre, QByteArray& Sortie)
     {
         static const std::pair<const char*, QTextFormat::Property> cotes[] = {
@@ -146,11 +153,11 @@ private:
         for (const auto& [mot, propriete] : cotes)
             if (const qreal largeur = format.doubleProperty(propriete); largeur > 0)
                 bordures += mot + QByteArray("\\brdrs\\brdrw") + Twips(largeur);
-        const QTextBlock fin = cellule.lastCursorPosition().block();
-        for (QTextBlock bloc = cellule.firstCursorPosition().block(); bloc.isValid(); bloc = bloc.next()) {
-            EcrireParagraphe(bloc, Sortie, false, false, bordures);
-            if (bloc == fin)
-                break;
+        for (auto it = cellule.begin(); !it.atEnd(); ++it) {
+            if (const QTextFrame* enfant = it.currentFrame())
+                EcrireCadreEnfant(*enfant, Sortie, false);
+            else
+                EcrireParagraphe(it.currentBlock(), Sortie, false, false, bordures);
         }
     }
 

@@ -33,7 +33,9 @@ struct TParagrapheRTF {
     QTextListFormat::Style Liste = QTextListFormat::Style(0);
     // The paragraph's borders' widths in twips, top, left, bottom and right; -1 for none.
     std::array<int, 4> Bordures{-1, -1, -1, -1};
-    bool Encadre() const { return std::any_of(Bordures.begin(), Bordures.end(), [](int Largeur) { return Largeur >= 0; }); }
+    // A side of no width draws nothing: borders all of no width make no frame, which would be
+    // written without them and read back joined to the paragraph before it.
+    bool Encadre() const { return std::any_of(Bordures.begin(), Bordures.end(), [](int Largeur) { return Largeur > 0; }); }
 };
 
 // A length read, kept within the largest page of rich text: a longer one

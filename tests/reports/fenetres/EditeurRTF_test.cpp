@@ -586,6 +586,46 @@ TEST(EditeurRTF, BorduresDeParagraphes)
     fenetre.close();
 }
 
+// The table commands leave a box of bordered paragraphs alone: it is no table of the text, and a
+// row, a column or a split cell added to it would never be written. They stay offered in a table.
+TEST(EditeurRTF, CommandesDeTableauHorsDesParagraphesEncadres)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    ChargerRTF(*fenetre.Editeur().document(), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Avant\\par"
+                                              "\\pard\\box\\brdrs Un\\par\\pard\\box\\brdrs Deux\\par"
+                                              "\\pard Apr\\'e8s\\par\\trowd\\cellx2000\\pard\\intbl Case\\cell\\row\\pard Fin}");
+    QTextTable* cadre = nullptr;
+    QTextTable* table = nullptr;
+    for (QTextFrame* enfant : fenetre.Editeur().document()->rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(enfant))
+            (EstCadreParagraphes(*t) ? cadre : table) = t;
+    ASSERT_NE(cadre, nullptr);
+    ASSERT_NE(table, nullptr);
+    const QString texte = fenetre.Editeur().toPlainText();
+    const QStringList commandes = {"Insérer une colonne", "Insérer une ligne", "Supprimer la colonne", "Supprimer la ligne",
+                                   "Supprimer le tableau", "Fractionner le tableau", "Fusionner les cellules", "Scinder la cellule"};
+    fenetre.Editeur().setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    QApplication::processEvents();
+    EXPECT_TRUE(fenetre.Action(QStringLiteral("Insérer une colonne"))->isEnabled());
+    fenetre.Editeur().setTextCursor(cadre->cellAt(0, 0).lastCursorPosition());
+    QApplication::processEvents();
+    for (const QString& commande : commandes) {
+        SCOPED_TRACE(commande.toStdString());
+        QAction* action = fenetre.Action(commande);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->isEnabled());
+        // Reached all the same (a shortcut, a script): the box stays as it is.
+        action->trigger();
+        EXPECT_EQ(cadre->rows(), 1);
+        EXPECT_EQ(cadre->columns(), 1);
+        EXPECT_EQ(fenetre.Editeur().toPlainText(), texte);
+    }
+    std::unique_ptr<QTextDocument> relue = Relue(fenetre);
+    EXPECT_EQ(relue->toPlainText(), texte);
+    fenetre.close();
+}
+
 // A picture from a file, a special character and the page fields go into the note; the fields
 // print each page's number; a file that is no picture is refused with its name.
 TEST(EditeurRTF, ImageCaracteresEtChamps)

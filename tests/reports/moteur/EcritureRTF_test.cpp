@@ -578,3 +578,76 @@ TEST(EcritureRTF, ParagraphesEncadres)
     verifier(relu);
     EXPECT_EQ(EcrireRTF(relu), ecrit);
 }
+
+// Bordered paragraphs in odd places: at the document's start, in a table's cell (the cell's own
+// borders, no frame), in a group of their own, with borders of no width (nothing drawn, no
+// frame). Each reads into the paragraphs it gives, and writing and reading again keeps them,
+// none joined to its neighbour.
+TEST(EcritureRTF, ParagraphesEncadresInhabituels)
+{
+    const auto structure = [](const QTextDocument& Document) {
+        QStringList paragraphes;
+        for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next()) {
+            const QTextTable* table = QTextCursor(bloc).currentTable();
+            paragraphes << (!table ? QString() : EstCadreParagraphes(*table) ? QStringLiteral("[]") : QStringLiteral("#")) + bloc.text();
+        }
+        return paragraphes.join(u'|');
+    };
+    const struct {
+        const char* Rtf;
+        const char* Attendu;
+    } cas[] = {
+        {"\\pard\\box\\brdrs A\\par\\pard B", "|[]A|B"},
+        {"\\trowd\\cellx2000\\pard\\intbl\\box\\brdrs A\\cell\\row\\pard B\\par", "|#A|B|"},
+        {"\\pard Z\\par{\\pard\\box A\\par}B\\par", "Z|[]A|B|"},
+        {"\\pard Z\\par\\pard\\box\\brdrw0 A\\par\\pard C", "Z|A|C"},
+        {"\\pard Z\\par\\pard\\brdrt\\brdrw0\\brdrb\\brdrnone A\\par\\pard C", "Z|A|C"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Rtf);
+        QTextDocument lu;
+        ChargerRTF(lu, QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}") + c.Rtf + "}");
+        EXPECT_EQ(structure(lu), QString::fromLatin1(c.Attendu));
+        QTextDocument relu;
+        ChargerRTF(relu, EcrireRTF(lu));
+        EXPECT_EQ(structure(relu), QString::fromLatin1(c.Attendu));
+    }
+}
+
+// A table put inside a box of bordered paragraphs (the editor's "Insérer un tableau" with the caret
+// there, or a paste) is written as a table between the box's paragraphs, never as more bordered
+// paragraphs: read again, the table stands between two boxes, its cells whole.
+TEST(EcritureRTF, TableDansDesParagraphesEncadres)
+{
+    QTextDocument document;
+    ChargerRTF(document, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Z\\par\\pard\\box\\brdrs Un\\par\\pard\\box\\brdrs Deux\\par"
+                         "\\pard Fin}");
+    QTextTable* cadre = PremiereTable(document);
+    ASSERT_TRUE(cadre && EstCadreParagraphes(*cadre));
+    QTextCursor curseur = cadre->cellAt(0, 0).firstCursorPosition();
+    curseur.movePosition(QTextCursor::EndOfBlock);
+    QTextTableFormat format;
+    format.setBorder(1);
+    QTextTable* table = curseur.insertTable(2, 2, format);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("a"));
+    table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("d"));
+    const QByteArray ecrit = EcrireRTF(document);
+    QTextDocument relu;
+    ChargerRTF(relu, ecrit);
+    QList<QTextTable*> tables, cadres;
+    for (QTextFrame* enfant : relu.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(enfant))
+            (EstCadreParagraphes(*t) ? cadres : tables) << t;
+    ASSERT_EQ(tables.size(), 1) << ecrit.constData();
+    EXPECT_EQ(tables[0]->rows(), 2);
+    EXPECT_EQ(tables[0]->columns(), 2);
+    EXPECT_EQ(TexteCellule(*tables[0], 0, 0), QStringLiteral("a"));
+    EXPECT_EQ(TexteCellule(*tables[0], 1, 1), QStringLiteral("d"));
+    ASSERT_EQ(cadres.size(), 2);
+    EXPECT_EQ(TexteCellule(*cadres[0], 0, 0), QStringLiteral("Un"));
+    EXPECT_TRUE(TexteCellule(*cadres[1], 0, 0).endsWith(QStringLiteral("Deux")));
+    const QByteArray reecrit = EcrireRTF(relu);
+    QTextDocument relu2;
+    ChargerRTF(relu2, reecrit);
+    EXPECT_EQ(EcrireRTF(relu2), reecrit);
+}
