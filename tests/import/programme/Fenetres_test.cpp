@@ -76,6 +76,16 @@ TEST(FenetresImport, LeBoutonOkSuitLExistenceDuFichier)
     EXPECT_EQ(FormIntErreurs, nullptr);
 }
 
+// An entries file of Contenu in Dossier.
+QString EcrireEntrees(const QTemporaryDir& Dossier, const QByteArray& Contenu)
+{
+    const QString entrees = Dossier.filePath(QStringLiteral("entrees.txt"));
+    QFile fichier(entrees);
+    EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
+    EXPECT_EQ(fichier.write(Contenu), Contenu.size());
+    return entrees;
+}
+
 // OK with the deletion of the movements ticked asks first (no: nothing runs); OK on a file that is
 // gone (set aside by the last run) warns and shows no earlier report, and OK follows the file.
 TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
@@ -85,12 +95,9 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
     TInterfaceScenario* scenario = ui.get();
     TGardeInterfaceUtilisateur garde(std::move(ui));
     QTemporaryDir dossier;
-    const QString entrees = dossier.filePath(QStringLiteral("entrees.txt"));
-    QFile fichier(entrees);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write("DUPONT;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\nmartin;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n"
-                  "Dupont;AC;06/01/2024;F2;401000;A;B;;1,00;;\r\n");
-    fichier.close();
+    const QString entrees = EcrireEntrees(dossier, "DUPONT;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n"
+                                                   "martin;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n"
+                                                   "Dupont;AC;06/01/2024;F2;401000;A;B;;1,00;;\r\n");
     {
         TFormZUBImportMultiDossier fenetre;
         FormIntErreurs->ListBoxErreurs->addItem(QStringLiteral("Rapport de l'exécution précédente"));
@@ -164,11 +171,7 @@ TEST(FenetresImport, UnArretDuSystemeFermeLaFenetre)
     TInterfaceScenario* scenario = ui.get();
     TGardeInterfaceUtilisateur garde(std::move(ui));
     QTemporaryDir dossier;
-    const QString entrees = dossier.filePath(QStringLiteral("entrees.txt"));
-    QFile fichier(entrees);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write("DUPONT;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n");
-    fichier.close();
+    const QString entrees = EcrireEntrees(dossier, "DUPONT;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n");
     {
         TFormZUBImportMultiDossier fenetre;
         fenetre.show();
