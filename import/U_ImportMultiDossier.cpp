@@ -286,12 +286,17 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         return;
     }
     try {
-        FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou);
+        FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou, [this] { return Annulee(); });
     } catch (const EGestion& e) {
         // The lock cannot be taken at all: its own reason, not another program's import.
         Tirets();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : %2 ***").arg(CodeDossier, e.Message()));
         LaisserDossier(CodeDossier);
+        return;
+    }
+    // A cancel or a system stop during the wait for another program's import.
+    if (!FVerrou && Annulee()) {
+        LaisserPourReprise(CodeDossier, Origine);
         return;
     }
     if (!FVerrou) {

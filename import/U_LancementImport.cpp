@@ -36,6 +36,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <algorithm>
@@ -210,6 +211,8 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
     FNonIntegres.clear();
     AttenteImportation.SetPosition(0);
     const TArretSysteme arretSysteme;
+    // Read before the guard goes, whichever way the run ends.
+    const auto noterArret = qScopeGuard([this] { FArreteParLeSysteme = TArretSysteme::Demande(); });
     if (TArretSysteme::Demande()) {
         const QString message = QStringLiteral("L'import a été arrêté à la demande du système (signal SIGTERM) avant son début : "
                                                "relancez la même commande.");

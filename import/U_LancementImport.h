@@ -68,6 +68,8 @@ public:
     // The last run: the name the entries file was set aside under, the dossiers not integrated.
     const QString& FichierSauvegarde() const { return FSauvegarde; }
     const QStringList& DossiersNonIntegres() const { return FNonIntegres; }
+    // Whether the system asked the program to end (SIGTERM) during the last run.
+    bool ArreteParLeSysteme() const { return FArreteParLeSysteme; }
 
 private:
     bool OuvrirCabinetUneFois();
@@ -78,6 +80,7 @@ private:
 
     QString FSauvegarde;
     QStringList FNonIntegres;
+    bool FArreteParLeSysteme = false;
 };
 
 // The report of a run without a list window: nobody reads a list, so it is printed on the

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -96,14 +97,22 @@ int TVerrouDossierImport::AttenteParDefaut()
 }
 
 std::unique_ptr<TVerrouDossierImport> TVerrouDossierImport::Prendre(const QString& CodeCabinet, const QString& CodeDossier,
-                                                                    int AttenteSecondes)
+                                                                    int AttenteSecondes, const std::function<bool()>& Arreter)
 {
     auto prive = std::make_unique<TPrive>();
     TZUBDataBase& commun = BaseCommun();
     if (SurServeur(commun)) {
         const QString nom = NomVerrouServeur(CodeCabinet, CodeDossier);
-        if (ReponseVerrouServeur(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom, QString::number(AttenteSecondes)), CodeDossier) != 1)
-            return nullptr;
+        // The server waits without a word to the program: with a stop to heed, a second at a time.
+        for (int reste = AttenteSecondes;;) {
+            const int tranche = Arreter ? std::min(reste, 1) : reste;
+            if (ReponseVerrouServeur(commun, QStringLiteral("SELECT GET_LOCK('%1', %2)").arg(nom, QString::number(tranche)),
+                                     CodeDossier)
+                == 1)
+                break;
+            reste -= tranche;
+            if (reste <= 0 || (Arreter && Arreter())) return nullptr;
+        }
         prive->NomServeur = nom;
         return std::unique_ptr<TVerrouDossierImport>(new TVerrouDossierImport(std::move(prive)));
     }
@@ -116,7 +125,7 @@ std::unique_ptr<TVerrouDossierImport> TVerrouDossierImport::Prendre(const QStrin
             if (!prive->Fichier.ErreurOuverture().isEmpty())
                 throw EGestion(QStringLiteral("Le verrou d'import du dossier \"%1\" ne peut pas être créé (%2) : %3")
                                    .arg(CodeDossier, QDir::toNativeSeparators(fichier), prive->Fichier.ErreurOuverture()));
-            if (limite.hasExpired())
+            if (limite.hasExpired() || (Arreter && Arreter()))
                 return nullptr;
             QThread::msleep(PauseEssaisMs);
         }

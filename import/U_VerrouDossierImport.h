@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TVerrouDossierImport {
@@ -16,8 +17,10 @@ public:
     // The lock of the dossier, waited for up to AttenteSecondes; null when another program kept
     // it all that time. A lock that cannot be taken at all (the lock file cannot be created, the
     // server answers its lock request with an error) raises EGestion with the reason, at once.
+    // Arreter, when given, is asked at least once a second during the wait: true ends it, null
+    // returned (a run cancelled or stopped by the system does not wait on another program).
     static std::unique_ptr<TVerrouDossierImport> Prendre(const QString& CodeCabinet, const QString& CodeDossier,
-                                                         int AttenteSecondes);
+                                                         int AttenteSecondes, const std::function<bool()>& Arreter = {});
     // The lock file of a dossier, beside the commons file; empty when the commons have no file.
     static QString FichierVerrou(const QString& CodeCabinet, const QString& CodeDossier);
     // The name of the dossier's lock on the server (at most 64 characters, hex digits after the

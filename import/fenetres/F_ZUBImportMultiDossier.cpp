@@ -217,6 +217,13 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
     TRapportFenetre rapport(*FormIntErreurs);
     const int code = Lancement.Importer(fichier, CheckBoxSuppN_N1->isChecked(), rapport);
     FCodesFichiers.insert(fichier, code);
+    // The system asked the program to end (SIGTERM: a logout, a shutdown): the run has stopped, and
+    // the window goes with its code rather than wait for a click that will not come.
+    if (Lancement.ArreteParLeSysteme()) {
+        FFermerApresImport = false;
+        reject();
+        return code;
+    }
     // A missing file was only warned about: the list still holds the last run's report.
     if (existe && !Lancement.ModeAuto && FormIntErreurs->ListBoxErreurs->count() > 0) FormIntErreurs->AfficherFeuille();
     // The file is set aside once imported: OK waits for another one.

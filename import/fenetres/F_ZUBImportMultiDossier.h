@@ -36,7 +36,8 @@ public:
     void EditFichierImportationChange();
     // Runs the import of the named file; its exit code. With the deletion of the movements ticked
     // the collaborator confirms it first (no: nothing is run, the code is 0). The list of the
-    // run's report is shown only when a run took place.
+    // run's report is shown only when a run took place. A run the system stopped (SIGTERM) closes
+    // the window, the program's end, without its list.
     int XPBitBtnOkClick();
     // The program's exit code once the window is closed: the highest of the last run's code of
     // each file run from the window (2 while one of them waits for its rerun), 0 without a run.

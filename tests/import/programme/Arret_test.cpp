@@ -4,6 +4,10 @@
 // again leaves every dossier as one clean import of the file leaves it, skipping (and saying so)
 // the dossiers the killed run had finished.
 #include "ProcessusImport.h"
+#include "U_VerrouDossierImport.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -307,6 +311,57 @@ TEST(Arret, UneCopieIdentiqueSousUnAutreNomLaisseLaRepriseAuFichierArrete)
             << dossier.toStdString();
         VerifierCoherence(*base, dossier);
     }
+}
+
+// A run waiting for a dossier another program imports (its lock held on the server) when the
+// system stops it: the wait ends there, the dossier is left for the rerun as a cancel leaves it
+// rather than reported taken by another program after the whole wait, and the log says how to
+// finish; the lock let go, the same command imports every line once.
+TEST(Arret, UnArretDuSystemePendantLAttenteDUnDossierPrisLeLaissePourLaReprise)
+{
+    if (!MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+    const QString dupont = QStringLiteral("DUPONT");
+    TCabinetProcessus cabinet({dupont}, true);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({dupont}, 1, 1));
+    const QString nom = TVerrouDossierImport::NomVerrouServeur(QStringLiteral("1"), dupont);
+    auto autreProgramme = cabinet.Serveur().Connexion();
+    ASSERT_EQ(Lignes(*autreProgramme, QStringLiteral("SELECT GET_LOCK('%1', 0)").arg(nom)), QStringList{QStringLiteral("1")});
+
+    QProcessEnvironment attente;
+    attente.insert(QStringLiteral("MELIX_ATTENTE_VERROU_DOSSIER"), QStringLiteral("30"));
+    auto programme = cabinet.Demarrer(entrees, attente, cabinet.Log());
+    // Stopped once its lock request waits on the server.
+    auto surveillance = cabinet.Serveur().Connexion();
+    const QString requete = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                                           "'SELECT GET_LOCK(''%1''%'")
+                                .arg(nom);
+    bool enAttente = false;
+    for (int essai = 0; essai < 600 && !enAttente; ++essai) {
+        enAttente = Lignes(*surveillance, requete) == QStringList{QStringLiteral("1")};
+        if (!enAttente) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(enAttente);
+    programme->Signaler(SIGTERM);
+    const TExecution arretee = programme->Fin();
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_FALSE(arretee.Tue);
+    EXPECT_EQ(arretee.Code, 2) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été traité : l'import a été annulé. Il sera "
+                                            "importé à la prochaine exécution de ce fichier. ***")))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("en cours d'importation par un autre programme")).isEmpty()) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.value(log.size() - 1).startsWith(QStringLiteral("*** Import arrêté à la demande du système (signal SIGTERM")))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(entrees));
+
+    autreProgramme.reset();
+    QFile::remove(cabinet.Log());
+    const TExecution reprise = cabinet.Importer(entrees);
+    EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    auto base = cabinet.BaseDossier(dupont);
+    EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("3")});
+    VerifierCoherence(*base, dupont);
 }
 
 } // namespace

@@ -355,6 +355,19 @@ TEST_F(BoucleDossiers, UnDossierRefuseOuVerrouilleEstLaissePourLaReprise)
     EXPECT_FALSE(QFile::exists(Entrees));
 }
 
+// The wait for a dossier another program holds asks the run's stop (a cancel, SIGTERM) between
+// its tries: a stop asked ends it with no lock, not the whole wait out.
+TEST_F(BoucleDossiers, LAttenteDUnDossierPrisSArreteALaDemande)
+{
+    auto autre = TVerrouDossierImport::Prendre(QStringLiteral("1"), QStringLiteral("MARTIN"), 0);
+    ASSERT_TRUE(autre);
+    int questions = 0;
+    const auto verrou =
+        TVerrouDossierImport::Prendre(QStringLiteral("1"), QStringLiteral("MARTIN"), 60, [&questions] { return ++questions >= 3; });
+    EXPECT_FALSE(verrou);
+    EXPECT_EQ(questions, 3);
+}
+
 // A cancel asked in the wait window during MARTIN's import stops it between two entries: what it
 // wrote goes, MARTIN is left for the rerun, which imports it whole, once.
 TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)

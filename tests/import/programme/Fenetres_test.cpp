@@ -1,6 +1,7 @@
 // The program's windows without a firm: the OK button follows the existence of the named file, and
 // the integration-error list is the framework's list, its print button disabled until the reports install their printing; the windows
 // the interface import reaches through its seams, and their installation.
+#include "ArretSysteme.h"
 #include "F_IntErreurs.h"
 #include "F_ParamIntAna.h"
 #include "F_ZUBImportMultiDossier.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,16 @@ TEST(FenetresImport, LeBoutonOkSuitLExistenceDuFichier)
     EXPECT_EQ(FormIntErreurs, nullptr);
 }
 
+// An entries file of Contenu in Dossier.
+QString EcrireEntrees(const QTemporaryDir& Dossier, const QByteArray& Contenu)
+{
+    const QString entrees = Dossier.filePath(QStringLiteral("entrees.txt"));
+    QFile fichier(entrees);
+    EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
+    EXPECT_EQ(fichier.write(Contenu), Contenu.size());
+    return entrees;
+}
+
 // OK with the deletion of the movements ticked asks first (no: nothing runs); OK on a file that is
 // gone (set aside by the last run) warns and shows no earlier report, and OK follows the file.
 TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
@@ -83,12 +96,9 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
     TInterfaceScenario* scenario = ui.get();
     TGardeInterfaceUtilisateur garde(std::move(ui));
     QTemporaryDir dossier;
-    const QString entrees = dossier.filePath(QStringLiteral("entrees.txt"));
-    QFile fichier(entrees);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write("DUPONT;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\nmartin;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n"
-                  "Dupont;AC;06/01/2024;F2;401000;A;B;;1,00;;\r\n");
-    fichier.close();
+    const QString entrees = EcrireEntrees(dossier, "DUPONT;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n"
+                                                   "martin;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n"
+                                                   "Dupont;AC;06/01/2024;F2;401000;A;B;;1,00;;\r\n");
     {
         TFormZUBImportMultiDossier fenetre;
         FormIntErreurs->ListBoxErreurs->addItem(QStringLiteral("Rapport de l'exécution précédente"));
@@ -149,6 +159,42 @@ TEST(FenetresImport, FermerPendantUnImportDemandeSilFautLArreter)
         EXPECT_TRUE(scenario->Dialogues().first().Message.startsWith(QStringLiteral("Arrêter l'import ?")));
         EXPECT_EQ(scenario->Dialogues().first().Defaut, mrNo);
         EXPECT_TRUE(fenetre.isVisible());
+    }
+    ZUBCreerFiches().DetruireFiches();
+}
+
+// A SIGTERM (a logout, a shutdown) asks the program to end: the run it stops closes the window,
+// the program's end with the run's code, rather than leaving it open on its list.
+TEST(FenetresImport, UnArretDuSystemeFermeLaFenetre)
+{
+    Application();
+    auto ui = std::make_unique<TInterfaceScenario>();
+    TInterfaceScenario* scenario = ui.get();
+    TGardeInterfaceUtilisateur garde(std::move(ui));
+    QTemporaryDir dossier;
+    const QString entrees = EcrireEntrees(dossier, "DUPONT;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n");
+    {
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.show();
+        fenetre.EditFichierImportation->setText(entrees);
+        int finie = 0;
+        QObject::connect(&fenetre, &QDialog::finished, [&finie] { ++finie; });
+        int code = -1;
+        {
+            // The program's guard, as the unattended program holds one around its run.
+            const TArretSysteme arret;
+            ASSERT_EQ(std::raise(SIGTERM), 0);
+            scenario->Repondre(mrOk);
+            code = fenetre.XPBitBtnOkClick();
+        }
+        EXPECT_EQ(code, TImportMultiDossier::SortieErreur);
+        ASSERT_FALSE(scenario->Dialogues().isEmpty());
+        EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("L'import a été arrêté à la demande du système")));
+        EXPECT_FALSE(fenetre.isVisible());
+        // What the program waits for to end.
+        EXPECT_EQ(finie, 1);
+        EXPECT_EQ(fenetre.CodeSortie(), TImportMultiDossier::SortieErreur);
+        EXPECT_TRUE(QFile::exists(entrees));
     }
     ZUBCreerFiches().DetruireFiches();
 }
