@@ -21,7 +21,7 @@ void Recopier(const TCopieDiffereeWeb::TRecopie& Recopie)
         return;
     TGenererEcriture generateur;
     generateur.ChargerEcriture(Recopie.EcrCode, false);
-    generateur.RecopierDansNetvane(Recopie.Tache);
+    generateur.RecopierDansNetvane(Recopie.Tache, Recopie.Balance);
 }
 
 } // namespace
@@ -32,7 +32,8 @@ QString TCopieDiffereeWeb::Texte() const
         return QString();
     QJsonArray recopies;
     for (const TRecopie& r : Recopies)
-        recopies.append(QJsonObject{{QStringLiteral("ecriture"), r.EcrCode}, {QStringLiteral("tache"), r.Tache}});
+        recopies.append(QJsonObject{
+            {QStringLiteral("ecriture"), r.EcrCode}, {QStringLiteral("tache"), r.Tache}, {QStringLiteral("balance"), r.Balance}});
     // Base64: the record goes into a literal of any engine, whatever its escapes.
     return QString::fromLatin1(QJsonDocument(QJsonObject{{QStringLiteral("requetes"), QJsonArray::fromStringList(Requetes)},
                                                          {QStringLiteral("recopies"), recopies}})
@@ -53,7 +54,8 @@ TCopieDiffereeWeb TCopieDiffereeWeb::Lire(const QString& Texte)
         copie.Requetes << requete.toString();
     for (const QJsonValue& recopie : document.object().value(QStringLiteral("recopies")).toArray())
         copie.Recopies.push_back({recopie.toObject().value(QStringLiteral("ecriture")).toInt(),
-                                  recopie.toObject().value(QStringLiteral("tache")).toString()});
+                                  recopie.toObject().value(QStringLiteral("tache")).toString(),
+                                  recopie.toObject().value(QStringLiteral("balance")).toBool()});
     return copie;
 }
 

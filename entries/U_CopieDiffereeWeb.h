@@ -15,10 +15,13 @@
 
 struct TCopieDiffereeWeb {
     // An entry of the dossier copied back whole, with Tache, the copy's insert of a task the
-    // dossier recorded for it (empty: none), in the same transaction.
+    // dossier recorded for it (empty: none), in the same transaction. Balance: the copy's balance
+    // takes its lines (a new entry of the dossier, which the copy's balance never counted; an
+    // entry the portal deleted is still counted there).
     struct TRecopie {
         int EcrCode = 0;
         QString Tache;
+        bool Balance = false;
     };
     QStringList Requetes;
     std::vector<TRecopie> Recopies;

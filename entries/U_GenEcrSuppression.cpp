@@ -205,7 +205,7 @@ void Extourner(int EcrCode, TDateTime DateExtourne, TCopieDiffereeWeb* CopieDiff
     const int extourne = ExtournerEcriture(EcrCode, DateExtourne);
     if (!CopieDifferee || !DossierPublieSurWeb(false))
         return;
-    CopieDifferee->Recopies.push_back({extourne, QString()});
+    CopieDifferee->Recopies.push_back({extourne, QString(), true});
     CopieDifferee->Requetes << QStringLiteral("UPDATE ECRITURE SET ECR_REF = %1 WHERE (ECR_CODE_MDB = %2)")
                                    .arg(TexteCopieWeb(ZUBBdd::RecupererValeurChampStr(AliasBDDDossierCompta, QStringLiteral("ECRITURE"),
                                                                                          QStringLiteral("ECR_CODE"), EcrCode,

@@ -143,18 +143,18 @@ void TGenererEcriture::CopierDansNetvane()
 {
     CopierDansNetvane([this](bool Lettree) {
         EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, Lettree);
-    }, false);
+    }, false, false);
 }
 
-void TGenererEcriture::RecopierDansNetvane(const QString& Tache)
+void TGenererEcriture::RecopierDansNetvane(const QString& Tache, bool Balance)
 {
     CopierDansNetvane([&Tache](bool) {
         if (!Tache.isEmpty())
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), Tache);
-    }, true);
+    }, true, Balance);
 }
 
-void TGenererEcriture::CopierDansNetvane(const std::function<void(bool Lettree)>& Tache, bool Reprise)
+void TGenererEcriture::CopierDansNetvane(const std::function<void(bool Lettree)>& Tache, bool Reprise, bool Balance)
 {
     // An older version left in the copy by a change that failed there is replaced; an entry the
     // copy holds as the dossier does is refused as present, and so is one carrying the portal's
@@ -174,14 +174,14 @@ void TGenererEcriture::CopierDansNetvane(const std::function<void(bool Lettree)>
     }
     ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
     // The entry reaches the copy whole or not at all: a failure leaves it absent, to be copied again.
-    EcrireCopieEntiere(FEcriture.ECR_CODE, [this, &Tache] {
+    EcrireCopieEntiere(FEcriture.ECR_CODE, [this, &Tache, Balance] {
         InsererEnteteWeb(true);
-        Tache(InsererLignesDansNetvane(false));
+        Tache(InsererLignesDansNetvane(false, Balance));
     });
     FPresenceNetvane.Definir(true, false);
 }
 
-bool TGenererEcriture::InsererLignesDansNetvane(bool Remplacement)
+bool TGenererEcriture::InsererLignesDansNetvane(bool Remplacement, bool Balance)
 {
     bool lettree = false;
     for (const TLigneEcriture& ligne : LE) {
@@ -210,7 +210,7 @@ bool TGenererEcriture::InsererLignesDansNetvane(bool Remplacement)
             InsererLigneWeb(ValeursLigneWeb(l, debit, credit), l.LE_CODE);
         for (const QString& annexe : AnnexesLigneWeb(l.LE_CODE, QString::number(l.LE_CODE)))
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), annexe);
-        if (Remplacement)
+        if (Remplacement || Balance)
             DataModuleBDDCompta().MAJBalanceCopie(l.CPT_CODE, debit, credit, DateLigne(l.LE_JOUR));
         else
             MAJBalanceCopieLigne(l, DateLigne(l.LE_JOUR), debit, credit);

@@ -613,6 +613,20 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
 // applied once (one refusal task or reversal at most, one queued task) and no mark left behind.
 enum class TIssueSuppression { Appliquee, Refusee, Extournee };
 
+// The scenario that drops a session on the server when the reversal is asked for: inside the
+// replay's transaction of the dossier, before its commit.
+class TScenarioCoupureDossier : public TInterfaceScenario {
+public:
+    int AfficherDialogue(const TDemandeDialogue& Demande) override
+    {
+        if (Couper && Demande.Message.startsWith(QStringLiteral("Cette écriture a été validée")))
+            std::exchange(Couper, nullptr)();
+        return TInterfaceScenario::AfficherDialogue(Demande);
+    }
+    std::function<void()> Couper;
+};
+
+
 template <class Contexte>
 class SuppressionPortailEnPanne : public CopieWebDossier<Contexte> {
 protected:
@@ -692,6 +706,20 @@ protected:
                   QStringList{QString::number(refus)});
     }
 
+    // The server's session Session killed from another connection when the reversal is asked for.
+    void TuerSessionALaQuestion(const QString& Session)
+    {
+        auto scenario = std::make_unique<TScenarioCoupureDossier>();
+        scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+        scenario->Couper = [Session] {
+            TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+            admin.Executer(QStringLiteral("KILL ") + Session);
+        };
+        this->Garde.reset();
+        this->Dialogues = scenario.get();
+        this->Garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(scenario));
+    }
+
     // Panne "marque": the dossier refuses the mark; else the moment at which the copy refuses its
     // part, after the dossier's commit, as a lost connection shows itself.
     void Rejouer(TIssueSuppression Issue, const QString& Panne)
@@ -749,19 +777,6 @@ TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRecopiantLEcriture)
     this->Rejouer(TIssueSuppression::Refusee, QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
 }
 
-// The scenario that drops the dossier's session on the server when the reversal is asked for:
-// inside the replay's transaction of the dossier, before its commit.
-class TScenarioCoupureDossier : public TInterfaceScenario {
-public:
-    int AfficherDialogue(const TDemandeDialogue& Demande) override
-    {
-        if (Couper && Demande.Message.startsWith(QStringLiteral("Cette écriture a été validée")))
-            std::exchange(Couper, nullptr)();
-        return TInterfaceScenario::AfficherDialogue(Demande);
-    }
-    std::function<void()> Couper;
-};
-
 // The dossier's session killed from another connection in the middle of the replay: nothing of
 // the change stays on either side (the reversal's copy rows went back with the dossier's), and
 // the next integration applies it once.
@@ -772,17 +787,7 @@ TYPED_TEST(SuppressionPortailEnPanne, SessionDuDossierTueeAvantSonCommit)
     } else {
         this->Preparer(TIssueSuppression::Extournee);
         if (this->HasFatalFailure()) return;
-        auto scenario = std::make_unique<TScenarioCoupureDossier>();
-        TScenarioCoupureDossier* coupure = scenario.get();
-        scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
-        this->Garde.reset();
-        this->Dialogues = coupure;
-        this->Garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(scenario));
-        const QString session = VarToStr(this->Valeur(QStringLiteral("SELECT CONNECTION_ID()")));
-        coupure->Couper = [session] {
-            TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
-            admin.Executer(QStringLiteral("KILL ") + session);
-        };
+        this->TuerSessionALaQuestion(VarToStr(this->Valeur(QStringLiteral("SELECT CONNECTION_ID()"))));
 
         EXPECT_FALSE(this->Integrer({mrYes, mrOk}));
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"1"});
@@ -793,6 +798,29 @@ TYPED_TEST(SuppressionPortailEnPanne, SessionDuDossierTueeAvantSonCommit)
         EXPECT_TRUE(this->Integrer({mrYes})) << this->Dialogues->Dialogues().last().Message.toStdString();
         this->VerifierFin(TIssueSuppression::Extournee);
     }
+}
+
+// The copy's session killed from another connection while the reversal is asked for: the copy's
+// part cannot be sent, the dossier's change stands or goes whole, and the next integration, on
+// a fresh session of the copy, leaves both equal with the row applied once.
+TYPED_TEST(SuppressionPortailEnPanne, SessionDeLaCopieTueeAvantLeCommitDuDossier)
+{
+    this->Preparer(TIssueSuppression::Extournee);
+    if (this->HasFatalFailure()) return;
+    this->TuerSessionALaQuestion(
+        ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("SELECT CONNECTION_ID()"), true)
+            ->Fields(0)
+            .AsString());
+
+    // The reversal, its copy refused, and the replay's part refused by the lost session.
+    EXPECT_FALSE(this->Integrer({mrYes, mrOk, mrOk}));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 1);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"1"});
+
+    // The mark's part copies the reversal, its balance with it.
+    EXPECT_TRUE(this->Integrer({})) << this->Dialogues->Dialogues().last().Message.toStdString();
+    this->VerifierFin(TIssueSuppression::Extournee);
 }
 
 // The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
