@@ -9,9 +9,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -226,6 +228,40 @@ TEST(ZUBChemin, DossierPriveDUnProcessusTueRetireAuDemarrageSuivant)
     if (ancien.isEmpty())
         qunsetenv("TMPDIR");
     qunsetenv("MELIX_TEST_TEMP_TUE");
+    QDir(racine).removeRecursively();
+}
+
+// A folder named for a process this namespace does not know, with no lock yet, may be a run of
+// another process namespace sharing the temporary folder (a container) caught between the making
+// of its folder and of its lock: a start removes it only once it has been left for a while. The
+// process id is the system's bound, which no process ever has.
+TEST(ZUBChemin, DossierPriveSansVerrouRecentGarde)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (qEnvironmentVariableIsEmpty("MELIX_TEST_TEMP_SANS_VERROU")) {
+        QTemporaryDir racine;
+        racine.setAutoRemove(false);
+        ASSERT_TRUE(racine.isValid());
+        qputenv("MELIX_TEST_TEMP_SANS_VERROU", racine.path().toLocal8Bit());
+    }
+    const QString racine = qEnvironmentVariable("MELIX_TEST_TEMP_SANS_VERROU");
+    const QByteArray ancien = qgetenv("TMPDIR");
+    qputenv("TMPDIR", racine.toLocal8Bit());
+    QFile borne(QStringLiteral("/proc/sys/kernel/pid_max"));
+    ASSERT_TRUE(borne.open(QIODevice::ReadOnly));
+    const QString absent = QString::fromLatin1(borne.readAll()).trimmed();
+    const QString naissant = QDir(racine).filePath(QStringLiteral("melix-%1-naissant").arg(absent));
+    const QString delaisse = QDir(racine).filePath(QStringLiteral("melix-%1-delaisse").arg(absent));
+    ASSERT_TRUE(QDir().mkpath(naissant) && QDir().mkpath(delaisse));
+    const struct timeval autrefois[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(QFile::encodeName(delaisse).constData(), autrefois), 0);
+    EXPECT_EXIT(std::exit(ZUBChemin::GetCheminTempPrive().isEmpty() ? 1 : 0), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(QFileInfo::exists(naissant));
+    EXPECT_FALSE(QFileInfo::exists(delaisse));
+    qputenv("TMPDIR", ancien);
+    if (ancien.isEmpty())
+        qunsetenv("TMPDIR");
+    qunsetenv("MELIX_TEST_TEMP_SANS_VERROU");
     QDir(racine).removeRecursively();
 }
 
