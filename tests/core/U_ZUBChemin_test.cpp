@@ -187,6 +187,10 @@ TEST(ZUBChemin, DossierTemporairePriveRetireALaFin)
 // client's document in it, at its start; the folder of a run still going stays. The runs are
 // children started for the check, under a temporary folder of the test's own, which the
 // environment hands to the children (a child runs the test's code up to its own part again).
+// A folder named for a process this namespace does not know and without its lock may be a run of
+// another namespace sharing the temporary folder (a container) between the making of its folder
+// and of its lock: the start removes it only once it has been left for a while. Its process id is
+// the system's bound, which no process ever has.
 TEST(ZUBChemin, DossierPriveDUnProcessusTueRetireAuDemarrageSuivant)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -221,32 +225,6 @@ TEST(ZUBChemin, DossierPriveDUnProcessusTueRetireAuDemarrageSuivant)
     ASSERT_TRUE(nom.open(QIODevice::ReadOnly));
     const QString tue = QString::fromUtf8(nom.readAll());
     ASSERT_TRUE(QFileInfo::exists(QDir(tue).filePath(QStringLiteral("releve.pdf")))) << tue.toStdString();
-    EXPECT_EXIT(std::exit(ZUBChemin::GetCheminTempPrive().isEmpty() ? 1 : 0), ::testing::ExitedWithCode(0), "");
-    EXPECT_FALSE(QFileInfo::exists(tue)) << tue.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(vivant));
-    qputenv("TMPDIR", ancien);
-    if (ancien.isEmpty())
-        qunsetenv("TMPDIR");
-    qunsetenv("MELIX_TEST_TEMP_TUE");
-    QDir(racine).removeRecursively();
-}
-
-// A folder named for a process this namespace does not know, with no lock yet, may be a run of
-// another process namespace sharing the temporary folder (a container) caught between the making
-// of its folder and of its lock: a start removes it only once it has been left for a while. The
-// process id is the system's bound, which no process ever has.
-TEST(ZUBChemin, DossierPriveSansVerrouRecentGarde)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (qEnvironmentVariableIsEmpty("MELIX_TEST_TEMP_SANS_VERROU")) {
-        QTemporaryDir racine;
-        racine.setAutoRemove(false);
-        ASSERT_TRUE(racine.isValid());
-        qputenv("MELIX_TEST_TEMP_SANS_VERROU", racine.path().toLocal8Bit());
-    }
-    const QString racine = qEnvironmentVariable("MELIX_TEST_TEMP_SANS_VERROU");
-    const QByteArray ancien = qgetenv("TMPDIR");
-    qputenv("TMPDIR", racine.toLocal8Bit());
     QFile borne(QStringLiteral("/proc/sys/kernel/pid_max"));
     ASSERT_TRUE(borne.open(QIODevice::ReadOnly));
     const QString absent = QString::fromLatin1(borne.readAll()).trimmed();
@@ -256,12 +234,14 @@ TEST(ZUBChemin, DossierPriveSansVerrouRecentGarde)
     const struct timeval autrefois[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     ASSERT_EQ(utimes(QFile::encodeName(delaisse).constData(), autrefois), 0);
     EXPECT_EXIT(std::exit(ZUBChemin::GetCheminTempPrive().isEmpty() ? 1 : 0), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFileInfo::exists(tue)) << tue.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(vivant));
     EXPECT_TRUE(QFileInfo::exists(naissant));
     EXPECT_FALSE(QFileInfo::exists(delaisse));
     qputenv("TMPDIR", ancien);
     if (ancien.isEmpty())
         qunsetenv("TMPDIR");
-    qunsetenv("MELIX_TEST_TEMP_SANS_VERROU");
+    qunsetenv("MELIX_TEST_TEMP_TUE");
     QDir(racine).removeRecursively();
 }
 
