@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,6 +89,8 @@ bool sonderDossier(const QString& dossier)
 // lock file below, on which the run keeps an exclusive flock until it ends.
 const QString PrefixePrive = QStringLiteral("melix-");
 const QString NomVerrouPrive = QStringLiteral(".verrou");
+// How long a private folder without its lock is taken for one being made.
+constexpr time_t DelaiSansVerrouSecondes = 600;
 
 // The folder of a run that ended without removing it (killed by a signal, machine stopped): the
 // process of its name is gone and nobody holds its lock. A folder of another user, or a link, is
@@ -101,8 +104,10 @@ bool DossierPriveAbandonne(const QString& Chemin, pid_t Processus)
         return false;
     // A process of another process namespace sharing the folder (a container) holds its lock.
     const int fd = open(QFile::encodeName(QDir(Chemin).filePath(NomVerrouPrive)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // No lock: a run killed before making it, or one of another namespace about to make it, whose
+    // folder is new; only a folder left unchanged for a while is the former.
     if (fd < 0)
-        return errno == ENOENT;
+        return errno == ENOENT && time(nullptr) - etat.st_mtime > DelaiSansVerrouSecondes;
     const bool libre = flock(fd, LOCK_EX | LOCK_NB) == 0;
     close(fd);
     return libre;
@@ -136,8 +141,11 @@ public:
             FErreur = FDossier->errorString();
             return;
         }
-        FVerrou = open(QFile::encodeName(FDossier->filePath(NomVerrouPrive)).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
-        if (FVerrou < 0 || flock(FVerrou, LOCK_EX) != 0)
+        // Locked under another name, then given its own: a start that finds the lock finds it held.
+        const QByteArray verrou = QFile::encodeName(FDossier->filePath(NomVerrouPrive));
+        const QByteArray naissant = verrou + ".0";
+        FVerrou = open(naissant.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        if (FVerrou < 0 || flock(FVerrou, LOCK_EX) != 0 || rename(naissant.constData(), verrou.constData()) != 0)
             FErreur = QString::fromLocal8Bit(strerror(errno));
     }
     ~TDossierPriveDuProcessus()

@@ -15,6 +15,11 @@
 #include <ZubMessageDlg.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -77,6 +82,42 @@ void TDBEditMonnaie::Coller(const QString& Texte)
     CollerMontant(*this, Texte, QuatreDecimales ? 4 : ZUBFormater::NbDecimalesMonnaie.load(),
                   [this](QKeyEvent* Touche) { keyPressEvent(Touche); },
                   [this](const QString& Avant) { if (!Saisir(Avant)) setText(Avant); });
+}
+
+// The amount rules are in the keys, not in a filter of the text: every other road is a paste.
+void TDBEditMonnaie::dropEvent(QDropEvent* Evenement)
+{
+    if (isReadOnly() || !Evenement->mimeData()->hasText()) {
+        Evenement->ignore();
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(Evenement->position().toPoint()));
+    Coller(Evenement->mimeData()->text());
+    Evenement->acceptProposedAction();
+}
+
+void TDBEditMonnaie::inputMethodEvent(QInputMethodEvent* Evenement)
+{
+    const QString engage = Evenement->commitString();
+    if (engage.isEmpty() || isReadOnly()) {
+        TDBEdit::inputMethodEvent(Evenement);
+        return;
+    }
+    QInputMethodEvent sansEngage(Evenement->preeditString(), Evenement->attributes());
+    TDBEdit::inputMethodEvent(&sansEngage);
+    Coller(engage);
+    Evenement->accept();
+}
+
+void TDBEditMonnaie::mouseReleaseEvent(QMouseEvent* Evenement)
+{
+    if (Evenement->button() == Qt::MiddleButton && !isReadOnly() && QApplication::clipboard()->supportsSelection()) {
+        if (const QString selection = QApplication::clipboard()->text(QClipboard::Selection); !selection.isEmpty()) Coller(selection);
+        Evenement->accept();
+        return;
+    }
+    TDBEdit::mouseReleaseEvent(Evenement);
 }
 
 void TDBEditMonnaie::paintEvent(QPaintEvent* Evenement)

@@ -21,6 +21,10 @@ protected:
     void paintEvent(QPaintEvent* Evenement) override;
     // A pasted amount is typed, and refused unless it comes out whole.
     void Coller(const QString& Texte) override;
+    // A dropped amount, an input method's commit and the middle-click paste are pasted as above.
+    void dropEvent(QDropEvent* Evenement) override;
+    void inputMethodEvent(QInputMethodEvent* Evenement) override;
+    void mouseReleaseEvent(QMouseEvent* Evenement) override;
 };
 
 class TDBEditMonnaieCalc : public TDBEditMonnaie {

@@ -9,9 +9,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -185,6 +187,10 @@ TEST(ZUBChemin, DossierTemporairePriveRetireALaFin)
 // client's document in it, at its start; the folder of a run still going stays. The runs are
 // children started for the check, under a temporary folder of the test's own, which the
 // environment hands to the children (a child runs the test's code up to its own part again).
+// A folder named for a process this namespace does not know and without its lock may be a run of
+// another namespace sharing the temporary folder (a container) between the making of its folder
+// and of its lock: the start removes it only once it has been left for a while. Its process id is
+// the system's bound, which no process ever has.
 TEST(ZUBChemin, DossierPriveDUnProcessusTueRetireAuDemarrageSuivant)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -219,9 +225,19 @@ TEST(ZUBChemin, DossierPriveDUnProcessusTueRetireAuDemarrageSuivant)
     ASSERT_TRUE(nom.open(QIODevice::ReadOnly));
     const QString tue = QString::fromUtf8(nom.readAll());
     ASSERT_TRUE(QFileInfo::exists(QDir(tue).filePath(QStringLiteral("releve.pdf")))) << tue.toStdString();
+    QFile borne(QStringLiteral("/proc/sys/kernel/pid_max"));
+    ASSERT_TRUE(borne.open(QIODevice::ReadOnly));
+    const QString absent = QString::fromLatin1(borne.readAll()).trimmed();
+    const QString naissant = QDir(racine).filePath(QStringLiteral("melix-%1-naissant").arg(absent));
+    const QString delaisse = QDir(racine).filePath(QStringLiteral("melix-%1-delaisse").arg(absent));
+    ASSERT_TRUE(QDir().mkpath(naissant) && QDir().mkpath(delaisse));
+    const struct timeval autrefois[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(QFile::encodeName(delaisse).constData(), autrefois), 0);
     EXPECT_EXIT(std::exit(ZUBChemin::GetCheminTempPrive().isEmpty() ? 1 : 0), ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(QFileInfo::exists(tue)) << tue.toStdString();
     EXPECT_TRUE(QFileInfo::exists(vivant));
+    EXPECT_TRUE(QFileInfo::exists(naissant));
+    EXPECT_FALSE(QFileInfo::exists(delaisse));
     qputenv("TMPDIR", ancien);
     if (ancien.isEmpty())
         qunsetenv("TMPDIR");

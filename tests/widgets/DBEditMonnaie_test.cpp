@@ -1,6 +1,7 @@
 // Amount edits bound to a field: the F12 calculator writes its result to the field, a negative
 // result is refused when negatives are forbidden, an amount begun or pasted is typed.
 #include "Fenetres.h"
+#include "VoiesDeSaisie.h"
 
 #include <TDataSource.h>
 #include <TMemDataSet.h>
@@ -113,3 +114,24 @@ TEST_F(DBEditMonnaieTest, UnMontantCommenceOuColleSeSaisitSansErreur)
 }
 
 } // namespace
+
+// A drop, a composed text (an input method's commit) and the middle-click paste reach an amount
+// edit as a paste does, through its amount rules: an amount that does not come out whole is
+// refused, with the warning of an amount typed wrong, and no letter reaches the field.
+TEST_F(DBEditMonnaieTest, ToutesLesVoiesSuiventLesReglesDesMontants)
+{
+    TDBEditMonnaieCalc& edit = *Edit;
+    Repondeur.Repondre("OK");
+    EXPECT_EQ(DeposerDansZone(&edit, QStringLiteral("12abc")), QString());
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(4));
+    Repondeur.Repondre("OK");
+    EXPECT_EQ(ComposerDansZone(&edit, QStringLiteral("1x5")), QString());
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(4));
+    EXPECT_EQ(Repondeur.Messages().size(), 2U);
+    EXPECT_EQ(DeposerDansZone(&edit, QStringLiteral("12")), QStringLiteral("12"));
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(12));
+    EXPECT_EQ(ComposerDansZone(&edit, QStringLiteral("7")), QStringLiteral("7"));
+    EXPECT_EQ(Donnees.FieldByName("MONTANT").AsCurrency(), Currency(7));
+    if (const std::optional<QString> selection = CollerSelectionDansZone(&edit, QStringLiteral("3")))
+        EXPECT_EQ(*selection, QStringLiteral("3"));
+}
