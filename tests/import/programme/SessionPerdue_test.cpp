@@ -43,7 +43,7 @@ QList<TInstruction> InstructionsTracees(const QString& Trace)
 void PerdreSessionPuisReprendre(TCabinetProcessus& Cabinet, const QString& Entrees, const QString& Martin,
                                 const QMap<QString, TEtatDossier>& Propres, long Numero, bool Apres)
 {
-    SCOPED_TRACE(QStringLiteral("session perdue %1 l'instruction %2").arg(Apres ? u"après" : u"avant").arg(Numero).toStdString());
+    SCOPED_TRACE(QStringLiteral("session perdue %1 l'instruction %2").arg(Apres ? QStringLiteral("après") : QStringLiteral("avant"), QString::number(Numero)).toStdString());
     const QString sauvegarde = Entrees.chopped(3) + QStringLiteral("SAV");
     Cabinet.RevenirAuModele();
     QFile::remove(sauvegarde);
