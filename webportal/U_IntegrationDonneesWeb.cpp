@@ -221,10 +221,7 @@ void TIntegrationDonneesWeb::RejouerSynchroSaisie()
     // next run, and an error stops the walk with the rows after it kept.
     try {
         for (lignes->First(); !lignes->Eof(); lignes->Next())
-            RejouerEtRetirerLigne(*lignes, [&lignes, &refus] {
-                RejouerLigne(*lignes, refus);
-                return true;
-            });
+            RejouerEtRetirerLigneSynchro(*lignes, refus);
     } catch (...) {
         MontrerRefus(refus);
         throw;

@@ -19,9 +19,13 @@ TZUBDataBase& CopieWeb();
 // The first column of the first row of the statement on Base, as an integer (0 without row).
 int ValeurEntiere(TZUBDataBase& Base, const QString& Requete);
 int ValeurEntiere(const QString& BDD, const QString& Requete);
-// Replays the current row of a SYNCHRO_ENREG query (its SE_REQUETE on its SE_BASE, the dossier's
-// accounting database when the copy has no such column); a refused row adds its line to Refus.
-void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus);
+// Replays the current row of a SYNCHRO_ENREG query once (its SE_REQUETE on its SE_BASE, the
+// dossier's accounting database when the copy has no such column or leaves it empty) and removes
+// it from the copy: its statement and its mark commit in one transaction of that database. A
+// refused row adds its line to Refus and leaves the copy, but a row aimed at a database of the
+// dossier that is not open is kept (false). An error stops the caller's walk, its message naming
+// the row.
+bool RejouerEtRetirerLigneSynchro(const TZUBQuery& Ligne, QStringList& Refus);
 // Applies the current row of a SYNCHRO_ENREG query once (U_RejeuWebUnique) and removes it from
 // the copy by its SE_CODE; false when Appliquer refused it (the row kept). An error stops the
 // caller's walk, its message naming the row.

@@ -66,6 +66,62 @@ QSet<QString> PairesLocales(const QString& Requete, IProgressionIntegrationWeb& 
     return paires;
 }
 
+const QStringList& BasesDuDossier()
+{
+    static const QStringList bases = {AliasBDDDossierCompta, QStringLiteral("DB_D_IMMO"), QStringLiteral("DB_D_REVISION")};
+    return bases;
+}
+
+// The alias a replay-table row's SE_BASE names: the dossier's accounting database when empty.
+QString AliasBaseSynchro(const QString& Base)
+{
+    return Base.trimmed().isEmpty() ? AliasBDDDossierCompta : Base.trimmed().toUpper();
+}
+
+// Replays the row's statement; a refused row adds its line to Refus.
+void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus)
+{
+    const TField* base = Ligne.FindField(QStringLiteral("SE_BASE"));
+    QString motif;
+    if (!RejouerLigneSynchro(Ligne.FieldByName(QStringLiteral("SE_REQUETE")).AsString(), base ? base->AsString() : QString(),
+                             motif))
+        Refus << Format(QStringLiteral("Opération Webvane %d (%s) non rejouée : %s."),
+                        {Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger(),
+                         Ligne.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString(), motif});
+}
+
+// Applies the row once through Rejeu, given the row's code, its digest and its removal from the
+// copy; an error names the row.
+bool AppliquerLigne(const TZUBQuery& Ligne,
+                    const std::function<bool(int SeCode, const QString& Empreinte, const std::function<void()>& Retirer)>& Rejeu)
+{
+    const int seCode = Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
+    QStringList empreinte;
+    // An older copy has no SE_BASE.
+    for (const char* champ : {"SE_FONC_CODE", "SE_BASE", "SE_REQUETE", "SE_COMMENTAIRE"}) {
+        const TField* valeur = Ligne.FindField(QString::fromLatin1(champ));
+        empreinte << (valeur ? valeur->AsString() : QString());
+    }
+    try {
+        return Rejeu(seCode, empreinte.join(u'\x1f'), [seCode] {
+            ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = %d"), {seCode}));
+        });
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EGestion(Format(QStringLiteral("Opération Webvane %d (%s) non intégrée : %s"),
+                              {seCode, Ligne.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString(), e.Message()}));
+    }
+}
+
+// The row applied once, its change and mark on the dossier's database of alias Base.
+bool RejouerEtRetirerLigneSur(const QString& Base, const TZUBQuery& Ligne, const std::function<bool()>& Appliquer)
+{
+    return AppliquerLigne(Ligne, [&Base, &Appliquer](int SeCode, const QString& Empreinte, const std::function<void()>& Retirer) {
+        return AppliquerRejeuWebUneFois(Base, GenreRejeuSynchro, SeCode, Empreinte, Appliquer, Retirer);
+    });
+}
+
 }  // namespace
 
 // ---- shared
@@ -88,14 +144,12 @@ int ValeurEntiere(const QString& BDD, const QString& Requete)
 
 bool RejouerLigneSynchro(const QString& Requete, const QString& Base, QString& Motif)
 {
-    static const QStringList basesDossier = {QStringLiteral("DB_D_COMPTA"), QStringLiteral("DB_D_IMMO"),
-                                             QStringLiteral("DB_D_REVISION")};
     static const QStringList ordres = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
-    const QString base = Base.trimmed().isEmpty() ? AliasBDDDossierCompta : Base.trimmed().toUpper();
+    const QString base = AliasBaseSynchro(Base);
     QString requete = Requete.trimmed();
     if (requete.endsWith(u';'))
         requete.chop(1);
-    if (!basesDossier.contains(base)) {
+    if (!BasesDuDossier().contains(base)) {
         Motif = Format(QStringLiteral("la base \"%s\" n'est pas une base du dossier"), {Base});
         return false;
     }
@@ -107,41 +161,38 @@ bool RejouerLigneSynchro(const QString& Requete, const QString& Base, QString& M
     return true;
 }
 
-void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus)
-{
-    const TField* base = Ligne.FindField(QStringLiteral("SE_BASE"));
-    QString motif;
-    if (!RejouerLigneSynchro(Ligne.FieldByName(QStringLiteral("SE_REQUETE")).AsString(), base ? base->AsString() : QString(),
-                             motif))
-        Refus << Format(QStringLiteral("Opération Webvane %d (%s) non rejouée : %s."),
-                        {Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger(),
-                         Ligne.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString(), motif});
-}
-
 bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool()>& Appliquer)
 {
-    return RejouerEtRetirerLigne(Ligne, [&Appliquer](TCopieDiffereeWeb&) { return Appliquer(); });
+    return RejouerEtRetirerLigneSur(AliasBDDDossierCompta, Ligne, Appliquer);
 }
 
 bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer)
 {
-    const int seCode = Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
-    QStringList empreinte;
-    // An older copy has no SE_BASE.
-    for (const char* champ : {"SE_FONC_CODE", "SE_BASE", "SE_REQUETE", "SE_COMMENTAIRE"}) {
-        const TField* valeur = Ligne.FindField(QString::fromLatin1(champ));
-        empreinte << (valeur ? valeur->AsString() : QString());
+    return AppliquerLigne(Ligne, [&Appliquer](int SeCode, const QString& Empreinte, const std::function<void()>& Retirer) {
+        return AppliquerRejeuWebUneFois(GenreRejeuSynchro, SeCode, Empreinte, Appliquer, Retirer);
+    });
+}
+
+bool RejouerEtRetirerLigneSynchro(const TZUBQuery& Ligne, QStringList& Refus)
+{
+    const TField* champ = Ligne.FindField(QStringLiteral("SE_BASE"));
+    const QString base = AliasBaseSynchro(champ ? champ->AsString() : QString());
+    const auto rejouer = [&Ligne, &Refus] {
+        RejouerLigne(Ligne, Refus);
+        return true;
+    };
+    // A row refused for its database (none of the dossier's) is marked in the accounting one.
+    if (base == AliasBDDDossierCompta || !BasesDuDossier().contains(base))
+        return RejouerEtRetirerLigne(Ligne, rejouer);
+    const TZUBDataBase* ouverte = RechercherDataBase(base);
+    if (!ouverte || !ouverte->Moteur() || !ouverte->Connected()) {
+        Refus << Format(QStringLiteral("Opération Webvane %d (%s) non rejouée : la base \"%s\" n'est pas ouverte dans ce dossier, "
+                                       "l'opération attend une prochaine intégration."),
+                        {Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger(),
+                         Ligne.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString(), base});
+        return false;
     }
-    try {
-        return AppliquerRejeuWebUneFois(GenreRejeuSynchro, seCode, empreinte.join(u'\x1f'), Appliquer, [seCode] {
-            ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = %d"), {seCode}));
-        });
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& e) {
-        throw EGestion(Format(QStringLiteral("Opération Webvane %d (%s) non intégrée : %s"),
-                              {seCode, Ligne.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString(), e.Message()}));
-    }
+    return RejouerEtRetirerLigneSur(base, Ligne, rejouer);
 }
 
 void CreerCompteTiers(const QString& Compte, const QString& RaisonSociale)
@@ -227,20 +278,16 @@ void TIntegrationDonneesWeb::MontrerRefus(const QStringList& Refus)
 void TIntegrationDonneesWeb::RejouerLignesSynchroEnreg(TZUBQuery& Lignes, const TSelectionIntegrationWeb& Selection,
                                                        QStringList& Refus)
 {
-    const auto rejouer = [&Lignes, &Refus] {
-        RejouerLigne(Lignes, Refus);
-        return true;
-    };
     for (Lignes.First(); !Lignes.Eof(); Lignes.Next()) {
         const QString fonction = Lignes.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString();
         if (fonction == u"CPLC") {
             // An account change the collaborator kept out waits for a later integration.
             if (Selection.ListeRef.contains(Lignes.FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString()))
-                RejouerEtRetirerLigne(Lignes, rejouer);
+                RejouerEtRetirerLigneSynchro(Lignes, Refus);
         } else if (fonction == u"CCOR") {
             RejouerSuppressionPortail(Lignes, Selection, Refus);
         } else if (!Lignes.FieldByName(QStringLiteral("SE_REQUETE")).AsString().trimmed().isEmpty()) {
-            RejouerEtRetirerLigne(Lignes, rejouer);
+            RejouerEtRetirerLigneSynchro(Lignes, Refus);
         } else {
             RejouerEtRetirerLigne(Lignes, [] { return true; });
         }

@@ -25,11 +25,40 @@ QString NomMarque(const QString& Genre, int Code, const QString& Empreinte)
     return ZUBValSQLJet::Texte(Format(QStringLiteral("Rejeu web %s %d %s"), {Genre, Code, digest}));
 }
 
-// The copy's part the mark recorded; empty for a mark without one.
-TCopieDiffereeWeb CopieDeLaMarque(const QString& Marque)
+// The database of that alias, which holds the change and its mark.
+TZUBDataBase& BaseDuRejeu(const QString& Base)
 {
-    auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
-                                  QStringLiteral("SELECT IF_INFO FROM INFOS_FENETRE WHERE IF_FENETRE = ") + Marque, true);
+    if (Base == AliasBDDDossierCompta)
+        return DataModuleBDDCompta().DatabaseD_COMPTA();
+    TZUBDataBase* base = RechercherDataBase(Base);
+    if (!base)
+        throw EGestion(Format(QStringLiteral("La base \"%s\" du dossier n'est pas ouverte !"), {Base}));
+    return *base;
+}
+
+// The fixed-asset and review files have no INFOS_FENETRE: their marks go to one made there, with
+// the two columns a mark uses, before the first change replayed on them (on the server these
+// databases share the dossier's schema, whose table is found).
+void PreparerMarques(const QString& Base)
+{
+    if (Base == AliasBDDDossierCompta || ZUBBdd::ExisteTable(BaseDuRejeu(Base), QStringLiteral("INFOS_FENETRE")))
+        return;
+    ZUBBdd::ExecuterSQL(Base, QStringLiteral("CREATE TABLE INFOS_FENETRE (IF_FENETRE VARCHAR(100), IF_INFO LONGTEXT)"));
+}
+
+// The database of alias Base holds the mark.
+bool MarquePresente(const QString& Base, const QString& Marque)
+{
+    auto q = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT COUNT(*) AS NB FROM INFOS_FENETRE WHERE IF_FENETRE = ") + Marque,
+                                  true);
+    q->First();
+    return !q->Eof() && q->Fields(0).AsInteger() > 0;
+}
+
+// The copy's part the mark recorded; empty for a mark without one.
+TCopieDiffereeWeb CopieDeLaMarque(const QString& Base, const QString& Marque)
+{
+    auto q = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT IF_INFO FROM INFOS_FENETRE WHERE IF_FENETRE = ") + Marque, true);
     q->First();
     return q->Eof() ? TCopieDiffereeWeb() : TCopieDiffereeWeb::Lire(q->Fields(0).AsString());
 }
@@ -53,32 +82,34 @@ void TerminerRejeu(const TCopieDiffereeWeb& Copie, const QString& Genre, int Cod
         EnvoyerCopieDuRejeu(Copie, Genre, Code, RetirerDeLaCopie);
 }
 
-// TenirCopie: what the change writes to the copy itself waits in a transaction of the copy held
-// from before the change until the dossier's commit, so that a refusal of the dossier takes it
-// back; the copy's part failing afterwards, those writes stand and the mark sends the part again.
-bool AppliquerRejeu(const QString& Genre, int Code, const QString& Empreinte,
+// Base: the dossier's database the change writes, which holds its mark. TenirCopie: what the
+// change writes to the copy itself waits in a transaction of the copy held from before the change
+// until the dossier's commit, so that a refusal of the dossier takes it back; the copy's part
+// failing afterwards, those writes stand and the mark sends the part again.
+bool AppliquerRejeu(const QString& Base, const QString& Genre, int Code, const QString& Empreinte,
                     const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer, const std::function<void()>& RetirerDeLaCopie,
                     bool TenirCopie)
 {
     const QString marque = NomMarque(Genre, Code, Empreinte);
-    if (RejeuWebMarque(Genre, Code, Empreinte)) {
-        TerminerRejeu(CopieDeLaMarque(marque), Genre, Code, RetirerDeLaCopie);
+    PreparerMarques(Base);
+    if (MarquePresente(Base, marque)) {
+        TerminerRejeu(CopieDeLaMarque(Base, marque), Genre, Code, RetirerDeLaCopie);
     } else {
         std::optional<TZUBTransactionEcriture> copieTenue;
         if (TenirCopie)
             copieTenue.emplace(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA());
         TCopieDiffereeWeb copie;
         try {
-            TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+            TZUBTransactionEcriture transaction(BaseDuRejeu(Base));
             if (!Appliquer(copie))
                 return false;
-            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
-                                QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES (%1, %2)")
-                                    .arg(marque, ZUBValSQLJet::Texte(copie.Texte())));
+            ZUBBdd::ExecuterSQL(Base, QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES (%1, %2)")
+                                          .arg(marque, ZUBValSQLJet::Texte(copie.Texte())));
             transaction.Valider();
         } catch (...) {
             // Rolled back: the module's tables the change went through hold what the dossier lost.
-            RelireTablesEcritures(Format(QStringLiteral("Opération Webvane %s %d"), {Genre, Code}));
+            if (Base == AliasBDDDossierCompta)
+                RelireTablesEcritures(Format(QStringLiteral("Opération Webvane %s %d"), {Genre, Code}));
             throw;
         }
         try {
@@ -91,7 +122,7 @@ bool AppliquerRejeu(const QString& Genre, int Code, const QString& Empreinte,
         if (copieTenue)
             copieTenue->Valider();
     }
-    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM INFOS_FENETRE WHERE IF_FENETRE = ") + marque);
+    ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE FROM INFOS_FENETRE WHERE IF_FENETRE = ") + marque);
     return true;
 }
 
@@ -99,23 +130,25 @@ bool AppliquerRejeu(const QString& Genre, int Code, const QString& Empreinte,
 
 bool RejeuWebMarque(const QString& Genre, int Code, const QString& Empreinte)
 {
-    auto q = ZUBBdd::CreerRequete(
-        AliasBDDDossierCompta,
-        QStringLiteral("SELECT COUNT(*) AS NB FROM INFOS_FENETRE WHERE IF_FENETRE = ") + NomMarque(Genre, Code, Empreinte), true);
-    q->First();
-    return !q->Eof() && q->Fields(0).AsInteger() > 0;
+    return MarquePresente(AliasBDDDossierCompta, NomMarque(Genre, Code, Empreinte));
 }
 
 bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte, const std::function<bool()>& Appliquer,
                               const std::function<void()>& RetirerDeLaCopie)
 {
-    return AppliquerRejeu(Genre, Code, Empreinte, [&Appliquer](TCopieDiffereeWeb&) { return Appliquer(); }, RetirerDeLaCopie,
-                          false);
+    return AppliquerRejeuWebUneFois(AliasBDDDossierCompta, Genre, Code, Empreinte, Appliquer, RetirerDeLaCopie);
+}
+
+bool AppliquerRejeuWebUneFois(const QString& Base, const QString& Genre, int Code, const QString& Empreinte,
+                              const std::function<bool()>& Appliquer, const std::function<void()>& RetirerDeLaCopie)
+{
+    return AppliquerRejeu(Base, Genre, Code, Empreinte, [&Appliquer](TCopieDiffereeWeb&) { return Appliquer(); },
+                          RetirerDeLaCopie, false);
 }
 
 bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte,
                               const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer,
                               const std::function<void()>& RetirerDeLaCopie)
 {
-    return AppliquerRejeu(Genre, Code, Empreinte, Appliquer, RetirerDeLaCopie, true);
+    return AppliquerRejeu(AliasBDDDossierCompta, Genre, Code, Empreinte, Appliquer, RetirerDeLaCopie, true);
 }

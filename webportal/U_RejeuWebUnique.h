@@ -7,7 +7,10 @@
 //
 // The marks are rows of the dossier's INFOS_FENETRE named "Rejeu web <kind> <code> <digest>",
 // the digest taken from what the row says: a mark left behind by a copy since published again,
-// whose codes start over, never passes for the mark of a new row that took the same code.
+// whose codes start over, never passes for the mark of a new row that took the same code. A row
+// whose statement changes the dossier's fixed-asset or review database is marked in that
+// database, in an INFOS_FENETRE made there when it has none, so that the change and its mark
+// commit in one transaction of the database they change.
 //
 // A row whose change also changes the copy (a portal deletion applied or declined, a reversal)
 // never commits the copy before the dossier: the copy's part is recorded in the mark (IF_INFO,
@@ -39,6 +42,10 @@ bool RejeuWebMarque(const QString& Genre, int Code, const QString& Empreinte);
 // they then stand.
 bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte, const std::function<bool()>& Appliquer,
                               const std::function<void()>& RetirerDeLaCopie);
+// The same for a change of the dossier's database of alias Base ("DB_D_COMPTA", "DB_D_IMMO",
+// "DB_D_REVISION"), open: the change, its mark and the mark's removal on that database.
+bool AppliquerRejeuWebUneFois(const QString& Base, const QString& Genre, int Code, const QString& Empreinte,
+                              const std::function<bool()>& Appliquer, const std::function<void()>& RetirerDeLaCopie);
 // The same for a change that fills Copie with the copy's part: recorded in the mark, sent after
 // the commit with RetirerDeLaCopie in one transaction of the copy (a failure there raises, the
 // mark kept); a mark found at a later run sends the part it recorded, whatever Appliquer would do.

@@ -823,6 +823,180 @@ TYPED_TEST(SuppressionPortailEnPanne, SessionDeLaCopieTueeAvantLeCommitDuDossier
     this->VerifierFin(TIssueSuppression::Extournee);
 }
 
+// A portal row aimed at the dossier's fixed-asset or review database (an asset grouping added
+// under its key, a review setting added under a counter), with a task queued after it, on each
+// engine; a fault cuts the replay between its statement and its mark. The integration that
+// meets the fault answers false; the next one, the fault gone, leaves the statement applied
+// once, both rows gone from the copy and no mark behind in either database.
+struct TBaseAnnexe {
+    QString Alias;
+    QString Nom;
+    QString Table;
+    // The table on the server's schema, which the dossier's databases share there.
+    QString CreationServeur;
+    QString Requete;
+};
+
+const TBaseAnnexe BaseImmo{QStringLiteral("DB_D_IMMO"), QStringLiteral("D_IMMO"), QStringLiteral("REGROUPEMENT_IMMO"),
+                           QStringLiteral("CREATE TABLE IF NOT EXISTS REGROUPEMENT_IMMO (CODE_REG VARCHAR(20) NOT NULL PRIMARY "
+                                          "KEY, LIB_REG VARCHAR(50) DEFAULT '')"),
+                           QStringLiteral("INSERT INTO REGROUPEMENT_IMMO (CODE_REG, LIB_REG) VALUES ('R1', 'Atelier')")};
+const TBaseAnnexe BaseRevision{QStringLiteral("DB_D_REVISION"), QStringLiteral("D_REVISION"), QStringLiteral("TS_PARAM"),
+                               QStringLiteral("CREATE TABLE IF NOT EXISTS TS_PARAM (TS_PARAM_CODE INT AUTO_INCREMENT PRIMARY "
+                                              "KEY, TS_PARAM_RYTHME_DECL VARCHAR(50) DEFAULT '')"),
+                               QStringLiteral("INSERT INTO TS_PARAM (TS_PARAM_RYTHME_DECL) VALUES ('mensuel')")};
+
+// The review database's Jet file, made once from its structure and copied for each test.
+QString ModeleRevision()
+{
+    static QTemporaryDir modeles;
+    static const bool fait = CreerFichierJet(modeles.filePath(QStringLiteral("D_REVISION.MDB")), QStringLiteral("D_REVISION"));
+    EXPECT_TRUE(fait);
+    return modeles.filePath(QStringLiteral("D_REVISION.MDB"));
+}
+
+// The portal replays' fault fixture (its integration and the refused marks put back), with the
+// database the row aims at.
+template <class Contexte>
+class RejeuBaseAnnexeEnPanne : public SuppressionPortailEnPanne<Contexte> {
+protected:
+    static constexpr bool Serveur = std::is_same_v<Contexte, ContexteMariaDB>;
+
+    void TearDown() override
+    {
+        Annexe.reset();
+        if (Serveur && !FTable.isEmpty()) {
+            TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+            schema.Executer(QStringLiteral("DROP TABLE IF EXISTS ") + FTable);
+        }
+        SuppressionPortailEnPanne<Contexte>::TearDown();
+    }
+    // The database as its module opens it once the dossier is open: a file of its own, or the
+    // dossier's schema through the accounting database's session.
+    void OuvrirAnnexe(const TBaseAnnexe& B)
+    {
+        Annexe = std::make_unique<TZUBDataBase>(QStringLiteral("Database") + B.Nom);
+        Annexe->SetDatabaseName(B.Alias);
+        if constexpr (Serveur) {
+            FTable = B.Table;
+            TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+            schema.Executer(B.CreationServeur);
+            Annexe->SetRepertoireStructure(Structures);
+            Annexe->SetNomFichierStruct(QStringLiteral("DB_%1.STRUCT").arg(B.Nom));
+            Annexe->CreerMoteurReference(TTypeMoteurZUB::MySQL, DataModuleBDDCompta().DatabaseD_COMPTA(), true);
+            Annexe->Open();
+        } else {
+            Fichier.Chemin = this->FDossier.filePath(B.Nom + QStringLiteral(".MDB"));
+            if (B.Nom == u"D_IMMO")
+                CopierModele(B.Nom, Fichier.Chemin);
+            else
+                ASSERT_TRUE(QFile::copy(ModeleRevision(), Fichier.Chemin));
+            OuvrirJet(*Annexe, Fichier.Chemin, B.Nom);
+        }
+    }
+    int CompterAnnexe(const QString& Table)
+    {
+        return ValeurEntiere(*Annexe, QStringLiteral("SELECT COUNT(*) AS NB FROM ") + Table);
+    }
+    // The marks refused wherever they are written: the dossier's INFOS_FENETRE and, in a file of
+    // its own, the database's, made as a replay before would have left it.
+    void RefuserMarques(bool Refuser)
+    {
+        const QString nom = QStringLiteral("refus_marque");
+        if (!Refuser) {
+            RetirerRefus(this->FContexteSuite, nom);
+            if constexpr (!Serveur) RetirerRefus(Fichier, nom);
+            return;
+        }
+        ::Refuser(this->FContexteSuite, nom, QStringLiteral("BEFORE INSERT ON INFOS_FENETRE"), QStringLiteral("marque refusée"));
+        if constexpr (!Serveur) {
+            if (!ZUBBdd::ExisteTable(*Annexe, QStringLiteral("INFOS_FENETRE")))
+                ZUBBdd::ExecuterSQL(*Annexe, QStringLiteral("CREATE TABLE INFOS_FENETRE (IF_FENETRE VARCHAR(100), IF_INFO "
+                                                            "LONGTEXT)"));
+            ::Refuser(Fichier, nom, QStringLiteral("BEFORE INSERT ON INFOS_FENETRE"), QStringLiteral("marque refusée"));
+        }
+    }
+    // Panne "marque": the marks refused; else the copy lost as the row leaves it.
+    void RejouerAnnexe(const TBaseAnnexe& B, const QString& Panne)
+    {
+        this->OuvrirPublie();
+        OuvrirAnnexe(B);
+        if (this->HasFatalFailure()) return;
+        for (const auto& [base, requete] : {std::pair{B.Alias, B.Requete},
+                                            std::pair{QStringLiteral("DB_D_COMPTA"),
+                                                      QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('après')")}})
+            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_BASE) VALUES ('CRBQ', %1, '%2')")
+                               .arg(ZUBValSQL::TexteMySQL(requete), base));
+        DefinirRevueIntegrationWeb([] { return std::make_unique<TRevueScriptee>(TSelectionIntegrationWeb()); });
+        const bool marque = Panne == u"marque";
+        if (marque)
+            RefuserMarques(true);
+        else
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE DELETE ON SYNCHRO_ENREG FOR EACH ROW SIGNAL SQLSTATE "
+                                          "'45000' SET MESSAGE_TEXT = 'connexion perdue'"));
+
+        EXPECT_FALSE(this->Integrer({mrOk}));
+        ASSERT_FALSE(this->Dialogues->Dialogues().isEmpty());
+        const QString erreur = this->Dialogues->Dialogues().last().Message;
+        EXPECT_TRUE(erreur.startsWith(QStringLiteral("Opération Webvane 1 (CRBQ) non intégrée : "))
+                    && erreur.contains(marque ? QStringLiteral("marque refusée") : QStringLiteral("connexion perdue")))
+            << erreur.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 0);
+        // The statement's mark waits in the database the statement changed (on the server, the
+        // dossier's schema they share).
+        if (!marque) {
+            EXPECT_EQ(CompterAnnexe(QStringLiteral("INFOS_FENETRE")), 1);
+            EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), Serveur ? 1 : 0);
+        }
+
+        if (marque)
+            RefuserMarques(false);
+        else
+            this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+        EXPECT_TRUE(this->Integrer({})) << this->Dialogues->Dialogues().last().Message.toStdString();
+        EXPECT_EQ(CompterAnnexe(B.Table), 1);
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+        if (ZUBBdd::ExisteTable(*Annexe, QStringLiteral("INFOS_FENETRE"))) {
+            EXPECT_EQ(CompterAnnexe(QStringLiteral("INFOS_FENETRE")), 0);
+        }
+    }
+
+    std::unique_ptr<TZUBDataBase> Annexe;
+    ContexteJet Fichier;
+    QString FTable;
+};
+
+TYPED_TEST_SUITE(RejeuBaseAnnexeEnPanne, Moteurs);
+
+TYPED_TEST(RejeuBaseAnnexeEnPanne, MarqueRefuseeImmo) { this->RejouerAnnexe(BaseImmo, QStringLiteral("marque")); }
+TYPED_TEST(RejeuBaseAnnexeEnPanne, MarqueRefuseeRevision) { this->RejouerAnnexe(BaseRevision, QStringLiteral("marque")); }
+TYPED_TEST(RejeuBaseAnnexeEnPanne, CopiePerdueEnRetirantLaLigneImmo) { this->RejouerAnnexe(BaseImmo, QStringLiteral("copie")); }
+TYPED_TEST(RejeuBaseAnnexeEnPanne, CopiePerdueEnRetirantLaLigneRevision) { this->RejouerAnnexe(BaseRevision, QStringLiteral("copie")); }
+
+// A row aimed at a database the dossier has not open is refused, named in the refusals, and kept
+// for a later integration; the rows after it are replayed.
+TEST_F(IntegrationDonneesWeb, RejeuSurUneBaseNonOuverteGardeLaLigne)
+{
+    OuvrirPublie();
+    Synchro(QStringLiteral("CRBQ"), BaseRevision.Requete, QString(), BaseRevision.Alias);
+    Synchro(QStringLiteral("CRBQ"), QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('après')"));
+    Revue({});
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT TA_SUJET FROM TACHE")), QStringList{"après"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT SE_CODE FROM SYNCHRO_ENREG")), QStringList{"1"});
+    EXPECT_EQ(Compter(QStringLiteral("INFOS_FENETRE")), 0);
+    ASSERT_FALSE(Listes.isEmpty());
+    EXPECT_EQ(Listes[0], QStringLiteral("Opérations Webvane refusées:Opération Webvane 1 (CRBQ) non rejouée : la base "
+                                        "\"DB_D_REVISION\" n'est pas ouverte dans ce dossier, l'opération attend une prochaine "
+                                        "intégration."));
+}
+
 // The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
 // waits) and the local entry is removed again; the next integration copies it once.
 TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
