@@ -134,7 +134,7 @@ bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool(TCop
     }
     try {
         return AppliquerRejeuWebUneFois(GenreRejeuSynchro, seCode, empreinte.join(u'\x1f'), Appliquer, [seCode] {
-            ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = %d"), {seCode}));
+            ZUBBdd::SupprimerVerifie(CopieWeb(), QStringLiteral("SYNCHRO_ENREG"), Format(QStringLiteral("SE_CODE = %d"), {seCode}));
         });
     } catch (const EAbort&) {
         throw;

@@ -116,7 +116,7 @@ public:
     // Verification, read once the connection is back, found > 0 makes it done; found 0, unreadable,
     // or absent (EnvoyerRequete), the write is reported as uncertain. Inside a block, the write
     // joins the block, posted once.
-    void EnvoyerRequeteVerifiee(const QString& Requete, const QString& Verification);
+    void EnvoyerRequeteVerifiee(const QString& Requete, const QString& Verification) override;
     // The service's database as the opening answer said (MySQL until then); never raises.
     bool BaseDistanteMySQL() const override { return FBaseMySQL; }
     static QString RepertoireDossier(const QString& Rep);

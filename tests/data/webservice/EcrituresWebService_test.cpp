@@ -6,6 +6,8 @@
 #include "TField.h"
 #include "TStringList.h"
 #include "U_WebPostService.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBMoteurWebService.h"
@@ -675,6 +677,41 @@ TEST_F(EcrituresWebServiceTest, AWriteThatNeverReachedTheServiceIsPostedAgainAft
     EXPECT_TRUE(service.Recues().empty());
     EXPECT_EQ(applications, 1);
     EXPECT_EQ(scenario->ComptesARebours().size(), 1);
+}
+
+// The copy's writes reach the engine through the database layer with their mark. A deletion is
+// marked by the rows it leaves: its answer lost, the row found gone makes it done (the replayed
+// portal row counts as removed), a row still there leaves it uncertain.
+TEST_F(EcrituresWebServiceTest, ADeletionThroughTheDatabaseIsMarkedByTheRowsItLeaves)
+{
+    TZUBDataBase copie;
+    copie.SetMoteur(moteur.get());
+    for (const bool restante : {false, true}) {
+        SCOPED_TRACE(restante ? "row still there" : "row gone");
+        service.Oublier();
+        service.DefinirReponse([restante](const TRequeteRecue& r, httplib::Response& res) {
+            if (r.Action == u"Requete") {
+                TServiceFactice::CouperLaConnexion(res);
+                return true;
+            }
+            if (r.Action != u"Select")
+                return false;
+            res.set_content(restante ? R"({"C":["N"],"P":[],"V":[["0"]]})" : R"({"C":["N"],"P":[],"V":[["1"]]})", "application/json");
+            return true;
+        });
+        const QString message =
+            Message([&] { ZUBBdd::SupprimerVerifie(copie, QStringLiteral("SYNCHRO_ENREG"), QStringLiteral("SE_CODE = 5")); });
+        const auto requetes = service.Recues(QStringLiteral("Requete"));
+        ASSERT_EQ(requetes.size(), 1u);
+        EXPECT_EQ(requetes[0].Clair("Rq"), "DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = 5");
+        const auto marques = service.Recues(QStringLiteral("Select"));
+        ASSERT_EQ(marques.size(), 1u);
+        EXPECT_EQ(marques[0].Clair("Rq"), "SELECT 1 - COUNT(*) FROM SYNCHRO_ENREG WHERE SE_CODE = 5");
+        EXPECT_EQ(message.startsWith(QStringLiteral("Écriture incertaine sur le serveur")), restante) << message.toStdString();
+        if (!restante)
+            EXPECT_EQ(message, "<rien>");
+    }
+    copie.SetMoteur(nullptr);
 }
 
 // A second start while a block is active is refused, and the writes the block holds stay queued:
