@@ -177,6 +177,14 @@ public:
                           const QStringList& ChampsClePrimaireModifies, const TValeursChamps& ModifiesValeurChamps) = 0;
     virtual void Supprimer(TZUBDataSet& ZUBDataSet) = 0;
     virtual void EnvoyerRequete(const QString& Requete) = 0;
+    // EnvoyerRequete of a write that carries its own mark: Verification is a SELECT whose first
+    // value is > 0 once the write is applied. An engine that can lose the answer of a write it
+    // sent reads the mark before telling the write uncertain; the others send it as it is.
+    virtual void EnvoyerRequeteVerifiee(const QString& Requete, const QString& Verification)
+    {
+        (void)Verification;
+        EnvoyerRequete(Requete);
+    }
     // Sends a write already written in the engine's dialect (the query builder's texts). The base
     // body sends it through EnvoyerRequete with RequeteDejaAdaptee set for the call.
     virtual void EnvoyerRequeteSansAdaptation(const QString& Requete);

@@ -104,7 +104,7 @@ bool AppliquerLigne(const TZUBQuery& Ligne,
     }
     try {
         return Rejeu(seCode, empreinte.join(u'\x1f'), [seCode] {
-            ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = %d"), {seCode}));
+            ZUBBdd::SupprimerVerifie(CopieWeb(), QStringLiteral("SYNCHRO_ENREG"), Format(QStringLiteral("SE_CODE = %d"), {seCode}));
         });
     } catch (const EAbort&) {
         throw;

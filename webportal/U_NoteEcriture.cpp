@@ -132,11 +132,12 @@ void TNoteEcriture::Enregistrer(const QString& Sujet, const QString& Note, bool 
         table->FieldByName(QStringLiteral("ZUB_CODE")).SetAsInteger(FZubCode);
         ZUBBdd::ValiderEnreg(*table);
         FTaCode = table->FieldByName(QStringLiteral("TA_CODE")).AsInteger();
-        ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("INSERT INTO TACHE (ta_code, ta_date_creation, ta_sujet, ta_note, "
-                                                              "ta_termine, ecr_code, ta_categorie, zub_code) VALUES (%d, %s, %s, "
-                                                              "%s, %d, %d, %s, %d)"),
-                                               {FTaCode, DateCopieWeb(Date()), TexteCopieWeb(Sujet), TexteCopieWeb(Note), 0,
-                                                FEcrCode, TexteCopieWeb(QStringLiteral("Client")), FZubCode}));
+        ZUBBdd::ExecuterSQLVerifiee(CopieWeb(),
+                                    Format(QStringLiteral("INSERT INTO TACHE (ta_code, ta_date_creation, ta_sujet, ta_note, ta_termine, "
+                                                          "ecr_code, ta_categorie, zub_code) VALUES (%d, %s, %s, %s, %d, %d, %s, %d)"),
+                                           {FTaCode, DateCopieWeb(Date()), TexteCopieWeb(Sujet), TexteCopieWeb(Note), 0, FEcrCode,
+                                            TexteCopieWeb(QStringLiteral("Client")), FZubCode}),
+                                    Format(QStringLiteral("SELECT COUNT(*) FROM TACHE WHERE ta_code = %d"), {FTaCode}));
     }
     FSujet = Sujet;
     FNote = Note;
@@ -157,9 +158,9 @@ void TNoteEcriture::CopierReleveDansCopieWeb() const
                                        true);
     if (!lignes->Eof()) {
         TZUBTransactionEcriture transaction(copie);
-        ZUBBdd::ExecuterSQL(copie, Format(QStringLiteral("DELETE FROM ZUB_BANQUE_INFO WHERE ZUB_CODE = %d"), {FZubCode}));
+        ZUBBdd::SupprimerVerifie(copie, QStringLiteral("ZUB_BANQUE_INFO"), Format(QStringLiteral("ZUB_CODE = %d"), {FZubCode}));
         for (lignes->First(); !lignes->Eof(); lignes->Next())
-            ZUBBdd::ExecuterSQL(
+            ZUBBdd::ExecuterSQLVerifiee(
                 copie, Format(QStringLiteral("INSERT INTO ZUB_BANQUE_INFO (ZUB_LIB, ZUB_LIBCPLT, ZUB_DATE, ZUB_PIECE, ZUB_LI_CODE, ZUB_CODE, "
                                              "ZUB_CRE, ZUB_DEB, ZUB_NOTE, ZUB_LI_OPE, ZUB_LI_GED) VALUES (%s, %s, %s, %s, %d, %d, %s, %s, "
                                              "%s, %s, %s)"),
@@ -170,7 +171,9 @@ void TNoteEcriture::CopierReleveDansCopieWeb() const
                                ZUBValSQL::Monnaie(lignes->FieldByName(QStringLiteral("ZUB_LI_CRE")).AsCurrency()),
                                ZUBValSQL::Monnaie(lignes->FieldByName(QStringLiteral("ZUB_LI_DEB")).AsCurrency()),
                                TexteCopieWeb(TexteChamp(*lignes, "ZUB_LI_NOTE")), TexteCopieWeb(TexteChamp(*lignes, "ZUB_LI_OPE")),
-                               TexteCopieWeb(TexteChamp(*lignes, "ZUB_LI_GED"))}));
+                               TexteCopieWeb(TexteChamp(*lignes, "ZUB_LI_GED"))}),
+                Format(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_INFO WHERE ZUB_CODE = %d AND ZUB_LI_CODE = %d"),
+                       {FZubCode, lignes->FieldByName(QStringLiteral("ZUB_LI_CODE")).AsInteger()}));
         transaction.Valider();
     }
     auto releve = ZUBBdd::CreerRequete(QStringLiteral("DB_C_COMPTA"),
@@ -181,12 +184,13 @@ void TNoteEcriture::CopierReleveDansCopieWeb() const
     if (releve->RecordCount() != 1)
         return;
     TZUBTransactionEcriture transaction(copie);
-    ZUBBdd::ExecuterSQL(copie, Format(QStringLiteral("DELETE FROM ZUB_BANQUE_RELEVE WHERE ZUB_CODE = %d"), {FZubCode}));
-    ZUBBdd::ExecuterSQL(copie, Format(QStringLiteral("INSERT INTO ZUB_BANQUE_RELEVE (ZUB_CODE, BQR_ETAB, BQR_GUICHET, BQR_IBAN, BQR_SWIFT, "
+    ZUBBdd::SupprimerVerifie(copie, QStringLiteral("ZUB_BANQUE_RELEVE"), Format(QStringLiteral("ZUB_CODE = %d"), {FZubCode}));
+    ZUBBdd::ExecuterSQLVerifiee(copie, Format(QStringLiteral("INSERT INTO ZUB_BANQUE_RELEVE (ZUB_CODE, BQR_ETAB, BQR_GUICHET, BQR_IBAN, BQR_SWIFT, "
                                                      "BQR_CPT, BQR_RIB) VALUES (%d, %s, %s, %s, %s, %s, %s)"),
                                       {FZubCode, TexteCopieWeb(TexteChamp(*releve, "ZUB_BQBAN")),
                                        TexteCopieWeb(TexteChamp(*releve, "ZUB_BQGUI")), TexteCopieWeb(TexteChamp(*releve, "ZUB_IBAN")),
                                        TexteCopieWeb(TexteChamp(*releve, "ZUB_SWIFT")), TexteCopieWeb(TexteChamp(*releve, "ZUB_BQCPT")),
-                                       TexteCopieWeb(TexteChamp(*releve, "ZUB_BQRIB"))}));
+                                       TexteCopieWeb(TexteChamp(*releve, "ZUB_BQRIB"))}),
+                                Format(QStringLiteral("SELECT COUNT(*) FROM ZUB_BANQUE_RELEVE WHERE ZUB_CODE = %d"), {FZubCode}));
     transaction.Valider();
 }

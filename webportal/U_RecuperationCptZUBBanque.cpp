@@ -136,12 +136,12 @@ void TRecuperationCptZUBBanque::NettoyerCopie(int ZubCode)
         demandes << QString::number(seCode);
     TZUBDataBase& copie = CopieWeb();
     TZUBTransactionEcriture transaction(copie);
-    for (const char* modele : {"DELETE FROM ZUB_BANQUE_INFO WHERE ZUB_CODE = %d", "DELETE FROM ZUB_BANQUE_VENTILE WHERE ZUB_CODE = %d",
-                               "DELETE FROM ZUB_BANQUE_RELEVE WHERE ZUB_CODE = %d", "DELETE FROM TACHE WHERE (ZUB_CODE = %d)"})
-        ZUBBdd::ExecuterSQL(copie, Format(QString::fromLatin1(modele), {ZubCode}));
+    const QString duReleve = Format(QStringLiteral("ZUB_CODE = %d"), {ZubCode});
+    for (const char* table : {"ZUB_BANQUE_INFO", "ZUB_BANQUE_VENTILE", "ZUB_BANQUE_RELEVE", "TACHE"})
+        ZUBBdd::SupprimerVerifie(copie, QString::fromLatin1(table), duReleve);
     // Only the requests read: one the portal added since waits for the next integration.
-    ZUBBdd::ExecuterSQL(copie, Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%s)"),
-                                      {demandes.join(QStringLiteral(", "))}));
+    ZUBBdd::SupprimerVerifie(copie, QStringLiteral("SYNCHRO_ENREG"),
+                             Format(QStringLiteral("SE_CODE IN (%s)"), {demandes.join(QStringLiteral(", "))}));
     transaction.Valider();
 }
 

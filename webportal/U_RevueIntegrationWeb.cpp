@@ -257,7 +257,7 @@ void TRevueIntegrationWeb::SupprimerTache(int EcrCode)
         return;
     ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, Format(QStringLiteral("DELETE FROM TACHE WHERE ECR_CODE = %d"), {EcrCode}));
     if (DossierPublieSurWeb(true))
-        ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM TACHE WHERE ECR_CODE = %d"), {EcrCode}));
+        ZUBBdd::SupprimerVerifie(CopieWeb(), QStringLiteral("TACHE"), Format(QStringLiteral("ECR_CODE = %d"), {EcrCode}));
 }
 
 void TRevueIntegrationWeb::RetirerDocument(int EcrCode) { AjouterUneFois(FListeSupBoxvane, EcrCode); }

@@ -281,13 +281,14 @@ void TRevueIntegrationWeb::Retransmettre()
     }
     if (codes.isEmpty())
         return;
-    const QString rouvrir =
-        Format(QStringLiteral(" UPDATE TACHE SET TA_TERMINE = 0 WHERE ZUB_CODE IN (%s)"), {codes.join(QStringLiteral(", "))});
+    const QString releves = Format(QStringLiteral("ZUB_CODE IN (%s)"), {codes.join(QStringLiteral(", "))});
+    const QString rouvrir = QStringLiteral(" UPDATE TACHE SET TA_TERMINE = 0 WHERE ") + releves;
     // The requests go and the tasks reopen together: a statement is never left with neither.
     TZUBTransactionEcriture transaction(CopieWeb());
-    ZUBBdd::ExecuterSQL(CopieWeb(),
-                        Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%s)"), {demandes.join(QStringLiteral(", "))}));
-    ZUBBdd::ExecuterSQL(CopieWeb(), rouvrir);
+    ZUBBdd::SupprimerVerifie(CopieWeb(), QStringLiteral("SYNCHRO_ENREG"),
+                             Format(QStringLiteral("SE_CODE IN (%s)"), {demandes.join(QStringLiteral(", "))}));
+    ZUBBdd::ExecuterSQLVerifiee(CopieWeb(), rouvrir,
+                                QStringLiteral("SELECT 1 - COUNT(*) FROM TACHE WHERE TA_TERMINE <> 0 AND ") + releves);
     transaction.Valider();
     ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, rouvrir);
     FReleves.clear();

@@ -150,6 +150,19 @@ void ZUBBdd::ExecuterSQL(TZUBDataBase& Base, const QString& Requete)
     MoteurDe(Base).EnvoyerRequete(Requete);
 }
 
+void ZUBBdd::ExecuterSQLVerifiee(TZUBDataBase& Base, const QString& Requete, const QString& Verification)
+{
+    ZUBLog::Ecrire(QStringLiteral("ExecuterSQL (ZUB)"), Base.DatabaseName() + u'|' + Requete);
+    MoteurDe(Base).EnvoyerRequeteVerifiee(Requete, Verification);
+}
+
+void ZUBBdd::SupprimerVerifie(TZUBDataBase& Base, const QString& Table, const QString& Condition)
+{
+    // 1 - the count is > 0 only when no row is left, however many the deletion met.
+    ExecuterSQLVerifiee(Base, QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table, Condition),
+                        QStringLiteral("SELECT 1 - COUNT(*) FROM %1 WHERE %2").arg(Table, Condition));
+}
+
 void ZUBBdd::ExecuterSQL(const QString& BDD, const QString& Requete, bool ForcerSynchrone)
 {
     auto requete = CreerRequete(BDD, Requete, false, false, false, ForcerSynchrone, false);

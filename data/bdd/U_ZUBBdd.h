@@ -50,6 +50,11 @@ public:
     static std::unique_ptr<TZUBQuery> CreerRequete(TZUBDataBase& Base, const QString& Requete, bool Ouvrir);
     // Hands the statement to the database's engine as it is.
     static void ExecuterSQL(TZUBDataBase& Base, const QString& Requete);
+    // The same for a write carrying its mark (TZUBDAL::EnvoyerRequeteVerifiee): Verification's
+    // first value is > 0 once Requete is applied.
+    static void ExecuterSQLVerifiee(TZUBDataBase& Base, const QString& Requete, const QString& Verification);
+    // DELETE FROM Table WHERE Condition, marked as applied once no row of Table meets Condition.
+    static void SupprimerVerifie(TZUBDataBase& Base, const QString& Table, const QString& Condition);
     // Executes the statement through a temporary query on the alias.
     static void ExecuterSQL(const QString& BDD, const QString& Requete, bool ForcerSynchrone = false);
     static void Executer(const QString& BDD, const QString& Requete, bool ForcerSynchrone = false);

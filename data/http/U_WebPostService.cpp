@@ -190,6 +190,7 @@ void TWebPostService::AjouterEnTetes(TRequeteHTTP& Requete) const
 void TWebPostService::Execute()
 {
     FPostErreur = false;
+    FRequeteNonEmise = false;
     TRequeteHTTP requete;
     PreparerContenu(requete);
     PreparerUrlParams();
@@ -213,7 +214,7 @@ void TWebPostService::Execute()
     if (HTTPClient->Envoyer(requete, reponse, erreur))
         LireReponse(reponse);
     else
-        SignalerEchecTransport(erreur);
+        SignalerEchecTransport(erreur, reponse.NonEmise);
     if (!FPostErreur)
         return;
     if (FMemoryStreamFichier)
@@ -233,8 +234,9 @@ void TWebPostService::LireReponse(const TReponseHTTP& Reponse)
     FPostResult = DecoderReponse(Reponse.Corps, FContentType);
 }
 
-void TWebPostService::SignalerEchecTransport(const QString& Message)
+void TWebPostService::SignalerEchecTransport(const QString& Message, bool NonEmise)
 {
+    FRequeteNonEmise = NonEmise;
     FStatusCode = QStringLiteral("-1");
     FStatusTexte = Message;
     FPostResult = Message;

@@ -101,6 +101,8 @@ public:
     QString StatusTexte() const { return FStatusTexte; }
     void SetStatusTexte(const QString& Valeur) { FStatusTexte = Valeur; }
     bool PostErreur() const { return FPostErreur; }
+    // The last request failed before any of it left (see TReponseHTTP::NonEmise): no server saw it.
+    bool RequeteNonEmise() const { return FRequeteNonEmise; }
     QString Header() const { return FHeader; }
     void SetHeader(const QString& Valeur) { FHeader = Valeur; }
     QString Body() const { return FBody; }
@@ -126,7 +128,7 @@ private:
     QString Adresse() const;
     void AjouterEnTetes(TRequeteHTTP& Requete) const;
     void LireReponse(const TReponseHTTP& Reponse);
-    void SignalerEchecTransport(const QString& Message);
+    void SignalerEchecTransport(const QString& Message, bool NonEmise);
     void LeverErreurTelechargement() const;
     void SignalerErreur();
 
@@ -149,6 +151,7 @@ private:
     QString FCheminFichier;
     bool FRecuperationFichier = false;
     bool FPostErreur = false;
+    bool FRequeteNonEmise = false;
     TMethode FMethode = TMethode::Post;
     QString FHeader;
     QString FContentType;

@@ -126,6 +126,26 @@ QString MessageEchec(CURLcode Resultat, const char* Detail)
     }
 }
 
+// The failures met before the request is written to the connection. Only the connection's time-out
+// is set (the read's own is SurProgression's), so a time-out of the library is the connection's.
+bool EchecAvantEnvoi(CURLcode Resultat)
+{
+    switch (Resultat) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 struct TClientHTTP::TPoignee {
@@ -163,6 +183,7 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
     CURL* curl = FPoignee->Curl;
     if (!curl) {
         Erreur = QStringLiteral("Initialisation du client HTTP impossible");
+        Reponse.NonEmise = true;
         return false;
     }
     // A reset keeps the open connections; every option is set again below.
@@ -183,8 +204,10 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    if (!ConfigurerVerificationTLS(curl, Erreur))
+    if (!ConfigurerVerificationTLS(curl, Erreur)) {
+        Reponse.NonEmise = true;
         return false;
+    }
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, FPersistante ? 0L : 1L);
     if (Requete.TimeOutConnexion && Requete.TimeOut > 0)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Requete.TimeOut));
@@ -239,6 +262,7 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
         Reponse.Code = static_cast<int>(code);
         return true;
     }
+    Reponse.NonEmise = EchecAvantEnvoi(resultat) && !transfert.DelaiDepasse;
     if (transfert.DelaiDepasse)
         Erreur = QStringLiteral("Délai de lecture dépassé (%1 ms)").arg(Requete.TimeOut);
     else if (transfert.EchecEcriture)

@@ -41,6 +41,10 @@ struct TReponseHTTP {
     QString LigneStatut;                       // "HTTP/1.1 404 Not Found"
     QStringList EnTetes;                       // raw header lines of the final answer
     QByteArray Corps;                          // empty when downloaded into a device
+    // Set with a failure that came before any byte of the request left: the name not resolved,
+    // the connection refused or not made in time, the secure connection not established. No
+    // server can have seen such a request; after any other failure it may have been run.
+    bool NonEmise = false;
     QString EnTete(const QString& Nom) const;  // value of the first header Nom, case ignored
 };
 

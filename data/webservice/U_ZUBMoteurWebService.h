@@ -109,12 +109,14 @@ public:
     // Adapted only when not flagged as already adapted, and then without the Jet rewriting.
     void EnvoyerRequeteSansAdaptation(const QString& Requete) override;
     // EnvoyerRequete of a write that carries its own mark: Verification is a SELECT whose first
-    // value counts the rows the write leaves (> 0: applied). When the answer to the write is lost
-    // (the connection dropped, a time-out, a gateway's error), the write is posted again only after
-    // Verification, read once the connection is back, found it not applied; a write EnvoyerRequete
-    // posts without it, or whose Verification cannot be read, is reported as uncertain and never
-    // posted again. Inside a block, the write joins the block, posted once.
-    void EnvoyerRequeteVerifiee(const QString& Requete, const QString& Verification);
+    // value counts the rows the write leaves (> 0: applied). A post that failed before any of it
+    // left (the connection refused or not made) is posted again once the connection-problem window
+    // lets it. A post that left and lost its answer (the connection dropped, a time-out, a
+    // gateway's error) is never posted again, since the server may still be running it: its
+    // Verification, read once the connection is back, found > 0 makes it done; found 0, unreadable,
+    // or absent (EnvoyerRequete), the write is reported as uncertain. Inside a block, the write
+    // joins the block, posted once.
+    void EnvoyerRequeteVerifiee(const QString& Requete, const QString& Verification) override;
     // The service's database as the opening answer said (MySQL until then); never raises.
     bool BaseDistanteMySQL() const override { return FBaseMySQL; }
     static QString RepertoireDossier(const QString& Rep);
@@ -184,6 +186,7 @@ private:
     struct TReponsePost {
         QString Resultat;
         bool Erreur = false;
+        bool NonEmise = false; // the failure came before the request left: no server saw it
     };
 
     // ---- connection (U_ZUBMoteurWebService.cpp)
@@ -232,6 +235,12 @@ private:
     void EnvoyerRequeteAdaptee(const QString& Requete, const QString& Verification = QString());
     // One post of the statement Corps, never repeated; an answer in error is a lost one.
     TReponsePost PosterRequeteUneFois(const QString& Corps);
+    // Returns when the mark Verification reads the write Requete, whose answer was lost for Cause,
+    // as applied; raises it as uncertain otherwise.
+    void VerifierEcritureIncertaine(const QString& Requete, const QString& Verification, const QString& Cause);
+    // The connection-problem window after a post that never left: true when it is to be posted
+    // again, false when no window can be shown; closing the application there ends it.
+    bool AttendreReprise(const QString& Message);
     // Waits until the sender thread is idle (the queue is empty outside a block), then raises the
     // error of a queued write that failed meanwhile.
     void AttendreEnvoiTermine();

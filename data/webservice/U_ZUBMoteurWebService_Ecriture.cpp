@@ -4,6 +4,7 @@
 #include "U_ZUBMoteurWebService.h"
 
 #include "CorpsJSON.h"
+#include "FilPrincipal.h"
 #include "SysUtils.h"
 #include "TField.h"
 #include "TScopeExit.h"
@@ -230,29 +231,50 @@ void TZUBMoteurWebService::EnvoyerRequeteAdaptee(const QString& Requete, const Q
                               .Texte("Dbr", Dbr())
                               .Texte("Tb", QString())
                               .Ecrire();
-    // Its answer lost, the write is posted again only when its mark says it was not applied; the
-    // read of the mark waits for the connection through the connection-problem window. A write
-    // found not applied as many times as the window gives tries is reported as not applied.
-    const int essais = FFormErreurServeur ? FFormErreurServeur->MaxEssais() : 5;
-    for (int essai = 1;; ++essai) {
+    // A post that never left is posted again once the connection-problem window lets it: no
+    // server saw it. One that left and lost its answer is never posted again: after a time-out or
+    // a dropped connection the server may still be running it, so a mark read back as not applied
+    // may only be not applied yet. Its mark read as applied, it is done; otherwise it is uncertain.
+    for (;;) {
         const TReponsePost reponse = PosterRequeteUneFois(corps);
         if (!reponse.Erreur)
             return;
-        if (Verification.isEmpty())
-            throw TZUBDALException(EcritureIncertaine(Requete, reponse.Resultat));
-        bool appliquee = false;
-        try {
-            appliquee = LireCompte(Verification) > 0;
-        } catch (const Exception& e) {
-            throw TZUBDALException(EcritureIncertaine(Requete, reponse.Resultat + QStringLiteral("\r\n") + e.Message()));
-        }
-        Tracer(QStringLiteral("TZUBMoteurWebService.EnvoyerRequete (réponse perdue)"),
-               appliquee ? QStringLiteral("appliquée") : QStringLiteral("non appliquée"));
-        if (appliquee)
+        if (!reponse.NonEmise) {
+            VerifierEcritureIncertaine(Requete, Verification, reponse.Resultat);
             return;
-        if (essai >= essais)
+        }
+        if (!AttendreReprise(reponse.Resultat))
             throw TZUBDALException(ErreurServeur(reponse.Resultat));
     }
+}
+
+void TZUBMoteurWebService::VerifierEcritureIncertaine(const QString& Requete, const QString& Verification,
+                                                      const QString& Cause)
+{
+    if (Verification.isEmpty())
+        throw TZUBDALException(EcritureIncertaine(Requete, Cause));
+    bool appliquee = false;
+    try {
+        appliquee = LireCompte(Verification) > 0;
+    } catch (const Exception& e) {
+        throw TZUBDALException(EcritureIncertaine(Requete, Cause + QStringLiteral("\r\n") + e.Message()));
+    }
+    Tracer(QStringLiteral("TZUBMoteurWebService.EnvoyerRequete (réponse perdue)"),
+           appliquee ? QStringLiteral("appliquée") : QStringLiteral("non appliquée ou pas encore"));
+    if (!appliquee)
+        throw TZUBDALException(EcritureIncertaine(Requete, Cause));
+}
+
+bool TZUBMoteurWebService::AttendreReprise(const QString& Message)
+{
+    // Without the window (another thread, no window made) nobody can say the connection is back.
+    if (!EstFilPrincipal() || !FFormErreurServeur)
+        return false;
+    std::lock_guard verrou(SCPoster);
+    GererErreurServeur(*FWebPostAsynchrone, Message);
+    if (FermerAppli)
+        Arreter();
+    return ReponseDlg == 6;
 }
 
 TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::PosterRequeteUneFois(const QString& Corps)

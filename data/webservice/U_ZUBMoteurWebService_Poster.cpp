@@ -119,7 +119,7 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
         FFormErreurServeur->Reinitialiser();
     PremiereConnexion = false;
     // 6. The answer.
-    TReponsePost reponse{WebPost->PostResult(), WebPost->PostErreur()};
+    TReponsePost reponse{WebPost->PostResult(), WebPost->PostErreur(), WebPost->RequeteNonEmise()};
     if (reponse.Erreur)
         DernierMessage.clear();
     else

@@ -326,6 +326,8 @@ TEST_F(WebPostServiceTest, TransportFailureThenANewConnection)
     s->SetPort(1);
     s->Execute();
     EXPECT_TRUE(s->PostErreur());
+    // Refused: nothing of the request left.
+    EXPECT_TRUE(s->RequeteNonEmise());
     EXPECT_EQ(s->StatusCode(), "-1");
     EXPECT_FALSE(s->StatusTexte().isEmpty());
     EXPECT_EQ(s->PostResult(), s->StatusTexte());
@@ -339,13 +341,15 @@ TEST_F(WebPostServiceTest, TransportFailureThenANewConnection)
     s->SetPort(port);
     s->Execute();
     EXPECT_FALSE(s->PostErreur());
+    EXPECT_FALSE(s->RequeteNonEmise());
     EXPECT_EQ(s->PostResult(), "ok");
 
-    // TLS towards a plain server fails the same way.
+    // TLS towards a plain server fails the same way, before the request is written.
     s->SetModeHttps(true);
     s->SetGenererExceptionPost(false);
     s->Execute();
     EXPECT_EQ(s->StatusCode(), "-1");
+    EXPECT_TRUE(s->RequeteNonEmise());
 }
 
 TEST_F(WebPostServiceTest, ReadTimeOut)
@@ -355,6 +359,8 @@ TEST_F(WebPostServiceTest, ReadTimeOut)
     s->Execute();
     EXPECT_EQ(s->StatusCode(), "-1");
     EXPECT_EQ(s->StatusTexte(), "Délai de lecture dépassé (200 ms)");
+    // The server took the request and may still be running it.
+    EXPECT_FALSE(s->RequeteNonEmise());
 }
 
 TEST_F(WebPostServiceTest, AnswersDecoded)

@@ -6,6 +6,8 @@
 #include "TField.h"
 #include "TStringList.h"
 #include "U_WebPostService.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBDataSet.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBMoteurWebService.h"
@@ -16,7 +18,9 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
+#include <latch>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -41,10 +45,27 @@ public:
     QString NomTable(bool) override { return QStringLiteral("CLIENT"); }
 };
 
+// A scenario that lets a test act (bring the service back) when the connection-problem window shows.
+class TScenarioReprise : public TInterfaceScenario {
+public:
+    std::function<void()> AvantCompteARebours;
+    bool MontrerCompteARebours(IFenetreCompteARebours& Fenetre) override
+    {
+        if (AvantCompteARebours)
+            AvantCompteARebours();
+        return TInterfaceScenario::MontrerCompteARebours(Fenetre);
+    }
+};
+
+// A write carrying its mark, and the reading of that mark.
+const QString EcritureMarquee =
+    QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = BAL_DEB_N + 10, BAL_MARQUE = 'm1' WHERE CPT_CODE = '401000'");
+const QString MarqueEcriture = QStringLiteral("SELECT COUNT(*) FROM BALANCE WHERE BAL_MARQUE = 'm1'");
+
 class EcrituresWebServiceTest : public ::testing::Test {
 protected:
     EcrituresWebServiceTest()
-        : scenario(new TInterfaceScenario)
+        : scenario(new TScenarioReprise)
         , garde(std::unique_ptr<IInterfaceUtilisateur>(scenario))
     {
         scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
@@ -101,7 +122,7 @@ protected:
     }
 
     TServiceFactice service;
-    TInterfaceScenario* scenario;
+    TScenarioReprise* scenario;
     TGardeInterfaceUtilisateur garde;
     std::unique_ptr<TZUBMoteurWebService> moteur;
 };
@@ -521,39 +542,50 @@ TEST_F(EcrituresWebServiceTest, AWriteFailingFirstAfterAnOpeningIsPostedOnce)
     }
 }
 
-// A statement posted at once whose answer is lost (the service applied it, or not, then dropped
-// the connection) is never posted again blindly: the engine reads the write's mark back and posts
-// it again only when it was not applied. A write without a mark, or whose mark cannot be read, is
-// reported as uncertain and left as it is. The service applies it once in every case.
+// A statement posted at once whose answer is lost (the connection dropped after the service took
+// it) is never posted again: the service may still be running it, so a mark read back as not
+// applied may only mean not applied yet. Found applied by its mark, the write is done; otherwise it
+// is reported as uncertain and left as it is. The service applies it once in every case, a write
+// still running when its mark is read included.
 TEST_F(EcrituresWebServiceTest, AWriteWhoseAnswerWasLostIsAppliedOnce)
 {
     struct TCas {
         const char* Nom;
-        bool AppliqueeAvantCoupure;
+        bool AppliqueeTard; // still running when the connection dropped, applied once released
         bool Marquee;
         bool MarqueRefusee;
-        size_t Envois;
         bool Incertaine;
     };
     const TCas cas[] = {
-        {"applied, no mark", true, false, false, 1, true},
-        {"applied, mark read", true, true, false, 1, false},
-        {"not applied, mark read", false, true, false, 2, false},
-        {"applied, mark refused", true, true, true, 1, true},
+        {"applied, no mark", false, false, false, true},
+        {"applied, mark read", false, true, false, false},
+        {"applied, mark refused", false, true, true, true},
+        {"still running when its mark is read, applied late", true, true, false, true},
+        {"still running, no mark", true, false, false, true},
     };
-    const QString ecriture = QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = BAL_DEB_N + 10, BAL_MARQUE = 'm1' WHERE CPT_CODE = '401000'");
-    const QString marque = QStringLiteral("SELECT COUNT(*) FROM BALANCE WHERE BAL_MARQUE = 'm1'");
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
         service.Oublier();
-        int applications = 0;
-        service.DefinirReponse([&c, &applications, this](const TRequeteRecue& r, httplib::Response& res) {
+        std::atomic<int> applications{0};
+        std::latch liberer(1);
+        std::mutex mutex;
+        std::thread enCours; // the service's worker still running the write
+        service.DefinirReponse([&](const TRequeteRecue& r, httplib::Response& res) {
             if (r.Action == u"Requete") {
+                // A write posted again reaches a service that is free: applied at once.
                 if (service.Recues(QStringLiteral("Requete")).size() > 1) {
                     ++applications;
                     return false;
                 }
-                applications += c.AppliqueeAvantCoupure ? 1 : 0;
+                if (c.AppliqueeTard) {
+                    std::lock_guard verrou(mutex);
+                    enCours = std::thread([&] {
+                        liberer.wait();
+                        ++applications;
+                    });
+                } else {
+                    ++applications;
+                }
                 TServiceFactice::CouperLaConnexion(res);
                 return true;
             }
@@ -563,19 +595,25 @@ TEST_F(EcrituresWebServiceTest, AWriteWhoseAnswerWasLostIsAppliedOnce)
                 res.status = 400;
                 res.set_content("colonne BAL_MARQUE inconnue", "text/plain; charset=utf-8");
             } else {
-                res.set_content(QStringLiteral(R"({"C":["N"],"P":[],"V":[["%1"]]})").arg(applications).toStdString(),
+                res.set_content(QStringLiteral(R"({"C":["N"],"P":[],"V":[["%1"]]})").arg(applications.load()).toStdString(),
                                 "application/json");
             }
             return true;
         });
         const QString message = Message([&] {
             if (c.Marquee)
-                moteur->EnvoyerRequeteVerifiee(ecriture, marque);
+                moteur->EnvoyerRequeteVerifiee(EcritureMarquee, MarqueEcriture);
             else
-                moteur->EnvoyerRequete(ecriture);
+                moteur->EnvoyerRequete(EcritureMarquee);
         });
+        liberer.count_down();
+        {
+            std::lock_guard verrou(mutex);
+            if (enCours.joinable())
+                enCours.join();
+        }
         EXPECT_EQ(applications, 1);
-        EXPECT_EQ(service.Recues(QStringLiteral("Requete")).size(), c.Envois);
+        EXPECT_EQ(service.Recues(QStringLiteral("Requete")).size(), 1u);
         if (c.Incertaine) {
             EXPECT_TRUE(message.startsWith(QStringLiteral("Écriture incertaine sur le serveur : la réponse à la requête \"UPDATE BALANCE")))
                 << message.toStdString();
@@ -595,11 +633,85 @@ TEST_F(EcrituresWebServiceTest, AWriteWhoseAnswerWasLostIsAppliedOnce)
         res.set_content("table inconnue", "text/plain");
         return true;
     });
-    const QString refus = Message([&] { moteur->EnvoyerRequeteVerifiee(ecriture, marque); });
+    const QString refus = Message([&] { moteur->EnvoyerRequeteVerifiee(EcritureMarquee, MarqueEcriture); });
     EXPECT_TRUE(refus.contains("table inconnue")) << refus.toStdString();
     EXPECT_FALSE(refus.contains("incertaine"));
     EXPECT_EQ(service.Recues(QStringLiteral("Requete")).size(), 1u);
     EXPECT_TRUE(service.Recues(QStringLiteral("Select")).empty());
+}
+
+// A statement whose post never reached the service (the connection refused) was seen by nobody: it
+// is posted again once the connection-problem window says the connection is back, without reading
+// its mark. Where no window can ask (another thread), it is raised as not applied, not as uncertain.
+TEST_F(EcrituresWebServiceTest, AWriteThatNeverReachedTheServiceIsPostedAgainAfterTheWindow)
+{
+    std::atomic<int> applications{0};
+    service.DefinirReponse([&applications](const TRequeteRecue& r, httplib::Response& res) {
+        if (r.Action == u"Requete")
+            ++applications;
+        if (r.Action != u"Select")
+            return false;
+        res.set_content(QStringLiteral(R"({"C":["N"],"P":[],"V":[["%1"]]})").arg(applications.load()).toStdString(),
+                        "application/json");
+        return true;
+    });
+    service.Arreter();
+    scenario->AvantCompteARebours = [this] { service.Reprendre(); };
+    scenario->Repondre(mrRetry);
+    EXPECT_EQ(Message([&] { moteur->EnvoyerRequeteVerifiee(EcritureMarquee, MarqueEcriture); }), "<rien>");
+    const auto requetes = service.Recues(QStringLiteral("Requete"));
+    ASSERT_EQ(requetes.size(), 1u);
+    EXPECT_EQ(requetes[0].Clair("Rq"), EcritureMarquee);
+    EXPECT_EQ(applications, 1);
+    EXPECT_TRUE(service.Recues(QStringLiteral("Select")).empty());
+    EXPECT_EQ(scenario->ComptesARebours(), QStringList{"Problème de connexion (1/5)"});
+
+    scenario->AvantCompteARebours = nullptr;
+    service.Oublier();
+    service.Arreter();
+    QString horsFil;
+    std::thread([&] { horsFil = Message([&] { moteur->EnvoyerRequete(EcritureMarquee); }); }).join();
+    service.Reprendre();
+    EXPECT_TRUE(horsFil.startsWith(QStringLiteral("Le serveur à renvoyé une erreur"))) << horsFil.toStdString();
+    EXPECT_FALSE(horsFil.contains(QStringLiteral("incertaine")));
+    EXPECT_TRUE(service.Recues().empty());
+    EXPECT_EQ(applications, 1);
+    EXPECT_EQ(scenario->ComptesARebours().size(), 1);
+}
+
+// The copy's writes reach the engine through the database layer with their mark. A deletion is
+// marked by the rows it leaves: its answer lost, the row found gone makes it done (the replayed
+// portal row counts as removed), a row still there leaves it uncertain.
+TEST_F(EcrituresWebServiceTest, ADeletionThroughTheDatabaseIsMarkedByTheRowsItLeaves)
+{
+    TZUBDataBase copie;
+    copie.SetMoteur(moteur.get());
+    for (const bool restante : {false, true}) {
+        SCOPED_TRACE(restante ? "row still there" : "row gone");
+        service.Oublier();
+        service.DefinirReponse([restante](const TRequeteRecue& r, httplib::Response& res) {
+            if (r.Action == u"Requete") {
+                TServiceFactice::CouperLaConnexion(res);
+                return true;
+            }
+            if (r.Action != u"Select")
+                return false;
+            res.set_content(restante ? R"({"C":["N"],"P":[],"V":[["0"]]})" : R"({"C":["N"],"P":[],"V":[["1"]]})", "application/json");
+            return true;
+        });
+        const QString message =
+            Message([&] { ZUBBdd::SupprimerVerifie(copie, QStringLiteral("SYNCHRO_ENREG"), QStringLiteral("SE_CODE = 5")); });
+        const auto requetes = service.Recues(QStringLiteral("Requete"));
+        ASSERT_EQ(requetes.size(), 1u);
+        EXPECT_EQ(requetes[0].Clair("Rq"), "DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = 5");
+        const auto marques = service.Recues(QStringLiteral("Select"));
+        ASSERT_EQ(marques.size(), 1u);
+        EXPECT_EQ(marques[0].Clair("Rq"), "SELECT 1 - COUNT(*) FROM SYNCHRO_ENREG WHERE SE_CODE = 5");
+        EXPECT_EQ(message.startsWith(QStringLiteral("Écriture incertaine sur le serveur")), restante) << message.toStdString();
+        if (!restante)
+            EXPECT_EQ(message, "<rien>");
+    }
+    copie.SetMoteur(nullptr);
 }
 
 // A second start while a block is active is refused, and the writes the block holds stay queued:

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
     TServiceFactice()
     {
         Serveur.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Traiter(req, res); });
+        // One request per connection: no connection lingers in wait for a next one, so that
+        // stopping the service (Arreter) ends at once.
+        Serveur.set_keep_alive_max_count(1);
         Port = Serveur.bind_to_any_port("127.0.0.1");
         Fil = std::thread([this] { Serveur.listen_after_bind(); });
         while (!Serveur.is_running())
@@ -75,10 +79,27 @@ public:
     ~TServiceFactice()
     {
         Serveur.stop();
-        Fil.join();
+        if (Fil.joinable())
+            Fil.join();
     }
 
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(Port); }
+
+    // Stops listening: a connection to the service is refused until Reprendre, which listens again
+    // on the same port.
+    void Arreter()
+    {
+        Serveur.stop();
+        Fil.join();
+    }
+    void Reprendre()
+    {
+        if (!Serveur.bind_to_port("127.0.0.1", Port))
+            throw std::runtime_error("le service de test ne peut reprendre son port");
+        Fil = std::thread([this] { Serveur.listen_after_bind(); });
+        while (!Serveur.is_running())
+            std::this_thread::yield();
+    }
 
     // Drops the connection once the head of the answer is sent: the client loses the answer.
     static void CouperLaConnexion(httplib::Response& res)
