@@ -22,6 +22,8 @@ int ValeurEntiere(const QString& BDD, const QString& Requete);
 // Replays the current row of a SYNCHRO_ENREG query (its SE_REQUETE on its SE_BASE, the dossier's
 // accounting database when the copy has no such column); a refused row adds its line to Refus.
 void RejouerLigne(const TZUBQuery& Ligne, QStringList& Refus);
+// What the current row of a SYNCHRO_ENREG query says, which its mark is named after.
+QString EmpreinteLigne(const TZUBQuery& Ligne);
 // Applies the current row of a SYNCHRO_ENREG query once (U_RejeuWebUnique) and removes it from
 // the copy by its SE_CODE; false when Appliquer refused it (the row kept). An error stops the
 // caller's walk, its message naming the row.

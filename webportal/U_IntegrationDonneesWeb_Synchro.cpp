@@ -123,17 +123,22 @@ bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool()>& 
     return RejouerEtRetirerLigne(Ligne, [&Appliquer](TCopieDiffereeWeb&) { return Appliquer(); });
 }
 
-bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer)
+QString EmpreinteLigne(const TZUBQuery& Ligne)
 {
-    const int seCode = Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
     QStringList empreinte;
     // An older copy has no SE_BASE.
     for (const char* champ : {"SE_FONC_CODE", "SE_BASE", "SE_REQUETE", "SE_COMMENTAIRE"}) {
         const TField* valeur = Ligne.FindField(QString::fromLatin1(champ));
         empreinte << (valeur ? valeur->AsString() : QString());
     }
+    return empreinte.join(u'\x1f');
+}
+
+bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer)
+{
+    const int seCode = Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
     try {
-        return AppliquerRejeuWebUneFois(GenreRejeuSynchro, seCode, empreinte.join(u'\x1f'), Appliquer, [seCode] {
+        return AppliquerRejeuWebUneFois(GenreRejeuSynchro, seCode, EmpreinteLigne(Ligne), Appliquer, [seCode] {
             ZUBBdd::ExecuterSQL(CopieWeb(), Format(QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE = %d"), {seCode}));
         });
     } catch (const EAbort&) {
@@ -216,6 +221,15 @@ void TIntegrationDonneesWeb::RejouerSynchroEnreg(const TSelectionIntegrationWeb&
     }
     CreerRegroupementsManquants(AliasBDDDossierCompta);
     MontrerRefus(refus);
+}
+
+void TIntegrationDonneesWeb::RetirerMarquesSynchroTerminees()
+{
+    auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG"), true);
+    QList<QPair<int, QString>> presentes;
+    for (lignes->First(); !lignes->Eof(); lignes->Next())
+        presentes.append({lignes->FieldByName(QStringLiteral("SE_CODE")).AsInteger(), EmpreinteLigne(*lignes)});
+    RetirerMarquesTerminees(GenreRejeuSynchro, presentes);
 }
 
 void TIntegrationDonneesWeb::MontrerRefus(const QStringList& Refus)
