@@ -153,7 +153,10 @@ bool TIntegrationDonneesWeb::Executer()
     FDerniereListeErreurs.clear();
     if (ValeurEntiere(CopieWeb(), QStringLiteral("SELECT COUNT(*) AS NB FROM TACHE")) > 0)
         AttenteRecupererTachesDossierMySQL->Executer();
-    if (!ExecuterTraitementProgression([this] { RejouerSynchroSaisie(); }))
+    if (!ExecuterTraitementProgression([this] {
+            RetirerMarquesSynchroTerminees();
+            RejouerSynchroSaisie();
+        }))
         return false;
     const bool lettres = LettresRelanceModifiees();
     bool resultat = true;

@@ -129,6 +129,10 @@ private:
     // replay, lettering, reconciliation (U_IntegrationDonneesWeb_Synchro.cpp)
     void RecupererTextesRelance();
     void RejouerSynchroEnreg(const TSelectionIntegrationWeb& Selection);
+    // A run stopped between a row's removal from the copy and its mark's left the mark behind:
+    // removed before anything is replayed, whether or not rows wait, so that no mark outlives
+    // its row.
+    void RetirerMarquesSynchroTerminees();
     void RejouerLignesSynchroEnreg(TZUBQuery& Lignes, const TSelectionIntegrationWeb& Selection, QStringList& Refus);
     void RejouerSuppressionPortail(const TZUBQuery& Ligne, const TSelectionIntegrationWeb& Selection, QStringList& Refus);
     void MontrerRefus(const QStringList& Refus);

@@ -26,6 +26,8 @@ int ValeurEntiere(const QString& BDD, const QString& Requete);
 // dossier that is not open is kept (false). An error stops the caller's walk, its message naming
 // the row.
 bool RejouerEtRetirerLigneSynchro(const TZUBQuery& Ligne, QStringList& Refus);
+// What the current row of a SYNCHRO_ENREG query says, which its mark is named after.
+QString EmpreinteLigne(const TZUBQuery& Ligne);
 // Applies the current row of a SYNCHRO_ENREG query once (U_RejeuWebUnique) and removes it from
 // the copy by its SE_CODE; false when Appliquer refused it (the row kept). An error stops the
 // caller's walk, its message naming the row.

@@ -96,14 +96,8 @@ bool AppliquerLigne(const TZUBQuery& Ligne,
                     const std::function<bool(int SeCode, const QString& Empreinte, const std::function<void()>& Retirer)>& Rejeu)
 {
     const int seCode = Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
-    QStringList empreinte;
-    // An older copy has no SE_BASE.
-    for (const char* champ : {"SE_FONC_CODE", "SE_BASE", "SE_REQUETE", "SE_COMMENTAIRE"}) {
-        const TField* valeur = Ligne.FindField(QString::fromLatin1(champ));
-        empreinte << (valeur ? valeur->AsString() : QString());
-    }
     try {
-        return Rejeu(seCode, empreinte.join(u'\x1f'), [seCode] {
+        return Rejeu(seCode, EmpreinteLigne(Ligne), [seCode] {
             ZUBBdd::SupprimerVerifie(CopieWeb(), QStringLiteral("SYNCHRO_ENREG"), Format(QStringLiteral("SE_CODE = %d"), {seCode}));
         });
     } catch (const EAbort&) {
@@ -171,6 +165,17 @@ bool RejouerEtRetirerLigne(const TZUBQuery& Ligne, const std::function<bool(TCop
     return AppliquerLigne(Ligne, [&Appliquer](int SeCode, const QString& Empreinte, const std::function<void()>& Retirer) {
         return AppliquerRejeuWebUneFois(GenreRejeuSynchro, SeCode, Empreinte, Appliquer, Retirer);
     });
+}
+
+QString EmpreinteLigne(const TZUBQuery& Ligne)
+{
+    QStringList empreinte;
+    // An older copy has no SE_BASE.
+    for (const char* champ : {"SE_FONC_CODE", "SE_BASE", "SE_REQUETE", "SE_COMMENTAIRE"}) {
+        const TField* valeur = Ligne.FindField(QString::fromLatin1(champ));
+        empreinte << (valeur ? valeur->AsString() : QString());
+    }
+    return empreinte.join(u'\x1f');
 }
 
 bool RejouerEtRetirerLigneSynchro(const TZUBQuery& Ligne, QStringList& Refus)
@@ -267,6 +272,15 @@ void TIntegrationDonneesWeb::RejouerSynchroEnreg(const TSelectionIntegrationWeb&
     }
     CreerRegroupementsManquants(AliasBDDDossierCompta);
     MontrerRefus(refus);
+}
+
+void TIntegrationDonneesWeb::RetirerMarquesSynchroTerminees()
+{
+    auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG"), true);
+    QList<QPair<int, QString>> presentes;
+    for (lignes->First(); !lignes->Eof(); lignes->Next())
+        presentes.append({lignes->FieldByName(QStringLiteral("SE_CODE")).AsInteger(), EmpreinteLigne(*lignes)});
+    RetirerMarquesTerminees(GenreRejeuSynchro, presentes);
 }
 
 void TIntegrationDonneesWeb::MontrerRefus(const QStringList& Refus)

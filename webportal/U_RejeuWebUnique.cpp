@@ -14,15 +14,28 @@
 #include "U_ZUBValSQL.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 #include <optional>
 
 namespace {
 
-QString NomMarque(const QString& Genre, int Code, const QString& Empreinte)
+QString PrefixeMarques(const QString& Genre)
+{
+    return QStringLiteral("Rejeu web %1 ").arg(Genre);
+}
+
+// The mark's name as the dossier stores it.
+QString NomMarqueStocke(const QString& Genre, int Code, const QString& Empreinte)
 {
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(Empreinte.toUtf8(), QCryptographicHash::Sha1).toHex());
-    return ZUBValSQLJet::Texte(Format(QStringLiteral("Rejeu web %s %d %s"), {Genre, Code, digest}));
+    return PrefixeMarques(Genre) + Format(QStringLiteral("%d %s"), {Code, digest});
+}
+
+// The mark's name as a literal of the dossier's statements.
+QString NomMarque(const QString& Genre, int Code, const QString& Empreinte)
+{
+    return ZUBValSQLJet::Texte(NomMarqueStocke(Genre, Code, Empreinte));
 }
 
 // The database of that alias, which holds the change and its mark.
@@ -131,6 +144,32 @@ bool AppliquerRejeu(const QString& Base, const QString& Genre, int Code, const Q
 bool RejeuWebMarque(const QString& Genre, int Code, const QString& Empreinte)
 {
     return MarquePresente(AliasBDDDossierCompta, NomMarque(Genre, Code, Empreinte));
+}
+
+void RetirerMarquesTerminees(const QString& Genre, const QList<QPair<int, QString>>& Lignes)
+{
+    QSet<QString> enCours;
+    for (const auto& [code, empreinte] : Lignes)
+        enCours.insert(NomMarqueStocke(Genre, code, empreinte));
+    // A replay on the fixed-asset or review database left its mark there, when it is a file of
+    // its own that holds marks.
+    for (const QString& base : {AliasBDDDossierCompta, QStringLiteral("DB_D_IMMO"), QStringLiteral("DB_D_REVISION")}) {
+        if (base != AliasBDDDossierCompta) {
+            const TZUBDataBase* ouverte = RechercherDataBase(base);
+            if (!ouverte || !ouverte->Moteur() || !ouverte->Connected()
+                || !ZUBBdd::ExisteTable(BaseDuRejeu(base), QStringLiteral("INFOS_FENETRE")))
+                continue;
+        }
+        QStringList terminees;
+        auto marques = ZUBBdd::CreerRequete(base, QStringLiteral("SELECT IF_FENETRE FROM INFOS_FENETRE"), true);
+        for (marques->First(); !marques->Eof(); marques->Next()) {
+            const QString marque = marques->Fields(0).AsString();
+            if (marque.startsWith(PrefixeMarques(Genre)) && !enCours.contains(marque))
+                terminees << marque;
+        }
+        for (const QString& marque : terminees)
+            ZUBBdd::ExecuterSQL(base, QStringLiteral("DELETE FROM INFOS_FENETRE WHERE IF_FENETRE = ") + ZUBValSQLJet::Texte(marque));
+    }
 }
 
 bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte, const std::function<bool()>& Appliquer,

@@ -21,6 +21,8 @@
 // again (deletions, and entries copied back only when the copy lacks them).
 // Main thread.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -52,3 +54,10 @@ bool AppliquerRejeuWebUneFois(const QString& Base, const QString& Genre, int Cod
 bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Empreinte,
                               const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer,
                               const std::function<void()>& RetirerDeLaCopie);
+
+// Removes the marks of kind Genre that name no row still in the copy (Lignes: the code and
+// content of each row there). A row leaves the copy in the same transaction of the copy as the
+// part its mark recorded, so such a mark is done: a run stopped after that transaction and before
+// the mark's removal left it behind. The marks are looked for in every database of the dossier
+// that is open and holds some.
+void RetirerMarquesTerminees(const QString& Genre, const QList<QPair<int, QString>>& Lignes);

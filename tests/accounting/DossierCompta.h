@@ -135,10 +135,15 @@ struct ContexteMariaDB {
     void Preparer(const QString&)
     {
         TZUBConnexionMySQL schema(Parametres(Schema));
-        for (const QString& table : TablesEcrites(schema))
-            schema.Executer(QStringLiteral("TRUNCATE TABLE `%1`").arg(table));
+        Vider(schema, Schema, Tables);
     }
-    static QStringList TablesEcrites(TZUBConnexionMySQL& Connexion)
+    // Truncates the tables of Schema (among Tables) that hold rows or whose counter moved.
+    static void Vider(TZUBConnexionMySQL& Connexion, const QString& Schema, const QStringList& Tables)
+    {
+        for (const QString& table : TablesEcrites(Connexion, Schema, Tables))
+            Connexion.Executer(QStringLiteral("TRUNCATE TABLE `%1`").arg(table));
+    }
+    static QStringList TablesEcrites(TZUBConnexionMySQL& Connexion, const QString& Schema, const QStringList& Tables)
     {
         QStringList sondes{QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' "
                                           "AND AUTO_INCREMENT > 1").arg(Schema)};
@@ -187,10 +192,19 @@ protected:
         FContexteSuite.Preparer(FDossier.path());
         CopierModele(QStringLiteral("C_COMMUN"), FDossier.filePath(QStringLiteral("C_COMMUN.MDB")));
         CopierModele(QStringLiteral("C_COMPTA"), FDossier.filePath(QStringLiteral("C_COMPTA.MDB")));
+        OuvrirBases(FDossier.path(), true);
+    }
+
+    // The firm's commons in the folder Dossier and the dossier's database of the suite's context,
+    // opened for the modules as the test's firm; Nouvelles: the commons just made, given the
+    // dossier's row.
+    void OuvrirBases(const QString& Dossier, bool Nouvelles)
+    {
         Commun = std::make_unique<TZUBDataBase>(QStringLiteral("DatabaseC_COMMUN"));
         Commun->SetDatabaseName(QStringLiteral("DB_C_COMMUN"));
-        OuvrirJet(*Commun, FDossier.filePath(QStringLiteral("C_COMMUN.MDB")), QStringLiteral("C_COMMUN"));
-        ZUBBdd::ExecuterSQL(*Commun, QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE, DOS_OBS) VALUES ('A', '123', '')"));
+        OuvrirJet(*Commun, Dossier + QStringLiteral("/C_COMMUN.MDB"), QStringLiteral("C_COMMUN"));
+        if (Nouvelles)
+            ZUBBdd::ExecuterSQL(*Commun, QStringLiteral("INSERT INTO DOSSIER (CAB_CODE, DOS_CODE, DOS_OBS) VALUES ('A', '123', '')"));
 
         auto commun = std::make_unique<TCommunTest>();
         FCommun = commun.get();
@@ -203,7 +217,7 @@ protected:
         DefinirModuleCommun(std::move(commun));
 
         TDataModuleBDDCompta& module = DataModuleBDDCompta();
-        OuvrirJet(module.DatabaseC_COMPTA(), FDossier.filePath(QStringLiteral("C_COMPTA.MDB")), QStringLiteral("C_COMPTA"));
+        OuvrirJet(module.DatabaseC_COMPTA(), Dossier + QStringLiteral("/C_COMPTA.MDB"), QStringLiteral("C_COMPTA"));
         FContexteSuite.Connecter(module.DatabaseD_COMPTA());
     }
 

@@ -26,6 +26,22 @@ protected:
         admin.Executer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(Copie));
         TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Copie));
         ZUBGestionBddSQL::AppliquerStructure(schema, Structures + QStringLiteral("/DB_D_NETVANE.STRUCT"), false);
+        JournauxCopie();
+    }
+
+    // The copy as SetUp makes it, emptied of what the test wrote: far faster than making its
+    // tables again, for a test that starts over many times.
+    void ViderCopie()
+    {
+        TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Copie));
+        if (TablesCopie.isEmpty())
+            for (auto tables = schema.Interroger(QStringLiteral("SHOW TABLES")); tables->Suivant();)
+                TablesCopie << tables->Texte(0);
+        ContexteMariaDB::Vider(schema, Copie, TablesCopie);
+        JournauxCopie();
+    }
+    void JournauxCopie()
+    {
         for (const char* journal : {"AC", "VE", "BQ", "OD"})
             SqlCopie(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB) VALUES ('%1', 'Journal')").arg(QLatin1String(journal)));
     }
@@ -136,4 +152,5 @@ protected:
     }
 
     QString Copie;
+    QStringList TablesCopie;
 };

@@ -103,6 +103,22 @@ protected:
         DossierCompta<Contexte>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
+        InstallerCommunEtDialogues();
+        this->Journal(QStringLiteral("AC"), 1);
+        this->Journal(QStringLiteral("VE"), 2);
+        this->Journal(QStringLiteral("BQ"), 3);
+        this->Journal(QStringLiteral("OD"), 4);
+        for (const char* compte : {"401000", "411000", "445660", "445710", "512000", "606100", "606200", "706000",
+                                   "476000", "477000", "C0001", "F0001"})
+            this->Compte(QString::fromLatin1(compte));
+        this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = 'O' WHERE CPT_CODE IN ('401000', '411000', 'C0001', "
+                                 "'F0001')"));
+    }
+
+    // The test's firm put back in its place after the commons module's making, and the dialogs
+    // played by a scenario.
+    void InstallerCommunEtDialogues()
+    {
         // The commons module installs itself as the source of the open firm when first made (the
         // rights checks make it); made here, the test's firm is put back in its place.
         auto commun = std::make_unique<TCommunTest>();
@@ -115,15 +131,6 @@ protected:
         scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
         Dialogues = scenario.get();
         Garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(scenario));
-        this->Journal(QStringLiteral("AC"), 1);
-        this->Journal(QStringLiteral("VE"), 2);
-        this->Journal(QStringLiteral("BQ"), 3);
-        this->Journal(QStringLiteral("OD"), 4);
-        for (const char* compte : {"401000", "411000", "445660", "445710", "512000", "606100", "606200", "706000",
-                                   "476000", "477000", "C0001", "F0001"})
-            this->Compte(QString::fromLatin1(compte));
-        this->Sql(QStringLiteral("UPDATE COMPTE SET CPT_LETTRABLE = 'O' WHERE CPT_CODE IN ('401000', '411000', 'C0001', "
-                                 "'F0001')"));
     }
 
     void TearDown() override

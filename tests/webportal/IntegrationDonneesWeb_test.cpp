@@ -3,6 +3,7 @@
 // replay table's rows replayed (or refused, or kept when the collaborator left them out), the
 // lettering, the bank-feed lines split at their VAT rate, and the control of totals.
 #include "../entries/CopieWebDossier.h"
+#include "../import/programme/arret/ArretEcritures.h"
 
 #include "U_AccesClientWeb.h"
 #include "U_ControleIntegrationWeb.h"
@@ -16,6 +17,10 @@
 #include "U_Cryptage.h"
 #include "UqaClientFactice.h"
 #include "U_ZUBValSQL.h"
+
+#include <QProcess>
+
+#include <optional>
 
 namespace {
 
@@ -674,6 +679,11 @@ protected:
             this->SqlCopie(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, BAL_DEB_N, BAL_CRE_N) VALUES ('606100', 10, 0)"));
         if (Issue == TIssueSuppression::Extournee)
             this->SqlCopie(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, BAL_DEB_N, BAL_CRE_N) VALUES ('401000', 0, 10)"));
+        Selectionner(Issue);
+    }
+    // The review keeps the deletion of entry 7, or declines it.
+    static void Selectionner(TIssueSuppression Issue)
+    {
         TSelectionIntegrationWeb selection;
         (Issue == TIssueSuppression::Refusee ? selection.ListeSupEcrNonCoche : selection.ListeSupEcrCoche) = {7};
         DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
@@ -699,7 +709,11 @@ protected:
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
         EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
         const int refus = Issue == TIssueSuppression::Refusee ? 1 : 0;
-        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'Annulation de suppression.' AND ECR_CODE = 7")),
+        // The dossier's task names entry 7 by the dossier's code until a later integration's
+        // task step gives it the copy's code, as the copy's tasks carry.
+        const QStringList codeCopie = this->LireCopie(QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE_MDB = 7"));
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'Annulation de suppression.' AND ECR_CODE IN (7, %1)")
+                                                             .arg(codeCopie.value(0, QStringLiteral("7")))),
                   refus);
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE T INNER JOIN ECRITURE E ON T.ECR_CODE = E.ECR_CODE "
                                                  "WHERE T.TA_SUJET = 'Annulation de suppression.' AND E.ECR_CODE_MDB = 7")),
@@ -996,6 +1010,232 @@ TEST_F(IntegrationDonneesWeb, RejeuSurUneBaseNonOuverteGardeLaLigne)
                                         "\"DB_D_REVISION\" n'est pas ouverte dans ce dossier, l'opération attend une prochaine "
                                         "intégration."));
 }
+
+// ---- the process killed at each write of a portal deletion's replay
+
+// A child of this program works on the bases of its parent's test: it is this program run with a
+// filter naming IntegrationEnfant and this variable, which names the engine, the folder of the
+// firm's files, the dossier's schema on the server, the copy's schema, the deletion's issue, and
+// whether the child checks the end state after its integration.
+const char* const VariableEnfant = "MELIX_INTEGRATION_ENFANT";
+
+struct TTacheEnfant {
+    QString Moteur;
+    QString Dossier;
+    QString Schema;
+    QString Copie;
+    TIssueSuppression Issue = TIssueSuppression::Appliquee;
+    bool Verifier = false;
+
+    QString Texte() const
+    {
+        return QStringList{Moteur, Dossier, Schema, Copie, QString::number(static_cast<int>(Issue)),
+                           Verifier ? QStringLiteral("1") : QStringLiteral("0")}
+            .join(u'|');
+    }
+    static std::optional<TTacheEnfant> Lire()
+    {
+        const QStringList champs = qEnvironmentVariable(VariableEnfant).split(u'|');
+        if (champs.size() != 6)
+            return std::nullopt;
+        return TTacheEnfant{champs[0], champs[1], champs[2], champs[3], static_cast<TIssueSuppression>(champs[4].toInt()),
+                            champs[5] == u"1"};
+    }
+};
+
+template <class Contexte>
+QString NomMoteur()
+{
+    return std::is_same_v<Contexte, ContexteMariaDB> ? QStringLiteral("mariadb") : QStringLiteral("jet");
+}
+
+// The suite's context pointed at the parent's dossier; the dossier's schema a child is given.
+inline void Rattacher(ContexteJet& Contexte, const TTacheEnfant& Tache)
+{
+    Contexte.Chemin = Tache.Dossier + QStringLiteral("/D_COMPTA.MDB");
+}
+inline void Rattacher(ContexteMariaDB& Contexte, const TTacheEnfant& Tache)
+{
+    Contexte.Schema = Tache.Schema;
+}
+inline QString SchemaDossier(const ContexteJet&)
+{
+    return QString();
+}
+inline QString SchemaDossier(const ContexteMariaDB& Contexte)
+{
+    return Contexte.Schema;
+}
+
+// Dialogs answered by what they ask, as the dialogs of a run after a kill depend on where the
+// kill fell: the reversal asked for is accepted, any other message is closed (and recorded).
+class TScenarioParQuestion : public TInterfaceScenario {
+public:
+    int AfficherDialogue(const TDemandeDialogue& Demande) override
+    {
+        Repondre(EstQuestionExtourne(Demande) ? mrYes : mrOk);
+        return TInterfaceScenario::AfficherDialogue(Demande);
+    }
+    static bool EstQuestionExtourne(const TDemandeDialogue& Demande)
+    {
+        return Demande.Message.startsWith(QStringLiteral("Cette écriture a été validée"));
+    }
+};
+
+// The child: the parent's firm, dossier and copy opened as a program opens them, then one
+// integration; with Verifier, the integration must succeed, report nothing and leave the end
+// state of a deletion replayed once.
+template <class Contexte>
+class IntegrationEnfant : public SuppressionPortailEnPanne<Contexte> {
+protected:
+    // The bases are the parent's: nothing is made or dropped here.
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+    void SetUp() override
+    {
+        const std::optional<TTacheEnfant> tache = TTacheEnfant::Lire();
+        if (!tache || tache->Moteur != NomMoteur<Contexte>())
+            GTEST_SKIP() << "run by ProcessusTue* as a child";
+        Tache = *tache;
+        EnregistrerMoteursFichiers();
+        EnregistrerMoteurMySQL();
+        Rattacher(this->FContexteSuite, Tache);
+        this->Copie = Tache.Copie;
+        this->OuvrirBases(Tache.Dossier, false);
+        this->InstallerCommunEtDialogues();
+        auto scenario = std::make_unique<TScenarioParQuestion>();
+        scenario->SurEchec = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+        this->Garde.reset();
+        this->Dialogues = scenario.get();
+        this->Garde = std::make_unique<TGardeInterfaceUtilisateur>(std::move(scenario));
+        // The control of totals finds the gaps of the fixture, whose copy holds no account;
+        // VerifierFin compares the two sides itself. Any other list is a report.
+        ServicesDossierCompta().AfficherListeErreurs = [this](const QString& Titre, const QStringList& Lignes) {
+            if (Titre != u"Contrôle de l'intégration Webvane")
+                Listes << Titre + u':' + Lignes.join(u'|');
+        };
+        this->OuvrirDossier();
+        this->Publier();
+        this->Selectionner(Tache.Issue);
+    }
+    void TearDown() override
+    {
+        if (Tache.Moteur.isEmpty())
+            return;
+        DefinirRevueIntegrationWeb(nullptr);
+        ServicesDossierCompta().AfficherListeErreurs = nullptr;
+        DossierEcritures<Contexte>::TearDown();
+    }
+
+    TTacheEnfant Tache;
+    QStringList Listes;
+};
+
+TYPED_TEST_SUITE(IntegrationEnfant, Moteurs);
+
+TYPED_TEST(IntegrationEnfant, Integrer)
+{
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    const bool integree = integration.Executer();
+    if (!this->Tache.Verifier)
+        return;
+    // A run killed after its last change leaves nothing to integrate, which the forced run says.
+    QStringList montres;
+    for (const TDemandeDialogue& dialogue : this->Dialogues->Dialogues())
+        if (!TScenarioParQuestion::EstQuestionExtourne(dialogue) && dialogue.Message != u"Aucune donnée à intégrer !")
+            montres << dialogue.Message;
+    EXPECT_TRUE(integree);
+    EXPECT_EQ(montres, QStringList());
+    EXPECT_EQ(this->Listes, QStringList());
+    this->VerifierFin(this->Tache.Issue);
+}
+
+// How a child of this program ended, with its output.
+struct TFinEnfant {
+    bool Tue = false;
+    int Code = -1;
+    QString Sortie;
+};
+
+// The process killed (SIGKILL: nothing flushed, nothing rolled back, the copy's open transaction
+// lost with its session) at each write of the integration in turn, on the dossier and on the
+// copy, from the dossier's opening to the integration's end: a child integrating on the test's
+// bases kills itself at its k-th write (the preloaded library of the import program's stop
+// tests); a second child then opens the dossier and integrates, and must find the copy equal to
+// the dossier, each row applied once, no mark left and nothing reported.
+template <class Contexte>
+class ProcessusTue : public SuppressionPortailEnPanne<Contexte> {
+protected:
+    void Balayer(TIssueSuppression Issue)
+    {
+        Recommencer(Issue, false);
+        if (this->HasFatalFailure())
+            return;
+        const QString trace = this->FDossier.filePath(QStringLiteral("ecritures.trace"));
+        const TFinEnfant propre =
+            Enfant(Issue, true, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), trace}}));
+        ASSERT_TRUE(propre.Code == 0 && propre.Sortie.contains(QStringLiteral("[  PASSED  ] 1 test.")))
+            << propre.Sortie.toStdString();
+        const QStringList ecritures = EcrituresTracees(trace);
+        ASSERT_FALSE(ecritures.isEmpty());
+        for (qsizetype k = 1; k <= ecritures.size(); ++k) {
+            SCOPED_TRACE(QStringLiteral("tué à l'écriture %1 de %2 (%3)")
+                             .arg(QString::number(k), QString::number(ecritures.size()), ecritures[k - 1])
+                             .toStdString());
+            Recommencer(Issue, true);
+            if (this->HasFatalFailure())
+                return;
+            const TFinEnfant tuee =
+                Enfant(Issue, false, AvecArretEcritures({{QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(k)}}));
+            EXPECT_TRUE(tuee.Tue) << tuee.Sortie.toStdString();
+            // The child's test ran (the other engine's is skipped) and passed.
+            const TFinEnfant reprise = Enfant(Issue, true, QProcessEnvironment());
+            EXPECT_TRUE(reprise.Code == 0 && reprise.Sortie.contains(QStringLiteral("[  PASSED  ] 1 test.")))
+                << reprise.Sortie.toStdString();
+        }
+    }
+
+private:
+    // The deletion waiting on fresh bases, which the parent then leaves to its children: the
+    // dossier made again, the copy emptied.
+    void Recommencer(TIssueSuppression Issue, bool Refaire)
+    {
+        if (Refaire) {
+            this->DossierEcritures<Contexte>::TearDown();
+            this->DossierEcritures<Contexte>::SetUp();
+            if (this->HasFatalFailure())
+                return;
+            this->ViderCopie();
+        }
+        this->Preparer(Issue);
+        DataModuleBDDCompta().FermerDossierMySQL();
+        LibererDataModuleBDDCompta();
+    }
+    TFinEnfant Enfant(TIssueSuppression Issue, bool Verifier, const QProcessEnvironment& Autre)
+    {
+        const TTacheEnfant tache{NomMoteur<Contexte>(), this->FDossier.path(), SchemaDossier(this->FContexteSuite),
+                                 this->Copie, Issue, Verifier};
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.remove(QStringLiteral("GTEST_FILTER"));
+        environnement.insert(QString::fromLatin1(VariableEnfant), tache.Texte());
+        for (const QString& cle : Autre.keys())
+            environnement.insert(cle, Autre.value(cle));
+        QProcess enfant;
+        enfant.setProcessEnvironment(environnement);
+        enfant.setProcessChannelMode(QProcess::MergedChannels);
+        enfant.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                     {QStringLiteral("--gtest_filter=IntegrationEnfant/*")});
+        EXPECT_TRUE(enfant.waitForFinished(-1)) << enfant.errorString().toStdString();
+        return {enfant.exitStatus() == QProcess::CrashExit, enfant.exitCode(), QString::fromUtf8(enfant.readAll())};
+    }
+};
+
+TYPED_TEST_SUITE(ProcessusTue, Moteurs);
+
+TYPED_TEST(ProcessusTue, AChaqueEcritureSuppressionAppliquee) { this->Balayer(TIssueSuppression::Appliquee); }
+TYPED_TEST(ProcessusTue, AChaqueEcritureSuppressionRefusee) { this->Balayer(TIssueSuppression::Refusee); }
+TYPED_TEST(ProcessusTue, AChaqueEcritureSuppressionExtournee) { this->Balayer(TIssueSuppression::Extournee); }
 
 // The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
 // waits) and the local entry is removed again; the next integration copies it once.

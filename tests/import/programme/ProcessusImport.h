@@ -3,6 +3,8 @@
 // a temporary folder with a registry and a temporary folder of its own; the dossiers' rows read
 // back through the data layer.
 
+#include "arret/ArretEcritures.h"
+
 #include "CheminsConstruits.h"
 #include "CodePage.h"
 #include "TDateTime.h"
@@ -150,16 +152,6 @@ private:
     QByteArray FErreurs;
     qsizetype FLu = 0;
 };
-
-// The variables of a program run with the library of the stop tests preloaded (the variables it
-// reads are listed in arret/ArretEcritures.c).
-inline QProcessEnvironment AvecArretEcritures(const QList<QPair<QString, QString>>& Variables)
-{
-    QProcessEnvironment environnement;
-    environnement.insert(QStringLiteral("LD_PRELOAD"), CheminConstruit("MELIX_ARRET_ECRITURES"));
-    for (const auto& [nom, valeur] : Variables) environnement.insert(nom, valeur);
-    return environnement;
-}
 
 // A FIFO the preload's pause reads, in a folder of the test.
 inline QString CreerFifo(const QString& Chemin)
