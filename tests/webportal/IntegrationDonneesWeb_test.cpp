@@ -912,9 +912,10 @@ protected:
     {
         return ValeurEntiere(*Annexe, QStringLiteral("SELECT COUNT(*) AS NB FROM ") + Table);
     }
-    // The marks refused wherever they are written: the dossier's INFOS_FENETRE and, in a file of
-    // its own, the database's, made as a replay before would have left it.
-    void RefuserMarques(bool Refuser)
+    // The marks refused wherever they are written (Evenement: their insert or their removal): the
+    // dossier's INFOS_FENETRE and, in a file of its own, the database's, made as a replay before
+    // would have left it.
+    void RefuserMarques(bool Refuser, const QString& Evenement = QStringLiteral("BEFORE INSERT ON INFOS_FENETRE"))
     {
         const QString nom = QStringLiteral("refus_marque");
         if (!Refuser) {
@@ -922,15 +923,16 @@ protected:
             if constexpr (!Serveur) RetirerRefus(Fichier, nom);
             return;
         }
-        ::Refuser(this->FContexteSuite, nom, QStringLiteral("BEFORE INSERT ON INFOS_FENETRE"), QStringLiteral("marque refusée"));
+        ::Refuser(this->FContexteSuite, nom, Evenement, QStringLiteral("marque refusée"));
         if constexpr (!Serveur) {
             if (!ZUBBdd::ExisteTable(*Annexe, QStringLiteral("INFOS_FENETRE")))
                 ZUBBdd::ExecuterSQL(*Annexe, QStringLiteral("CREATE TABLE INFOS_FENETRE (IF_FENETRE VARCHAR(100), IF_INFO "
                                                             "LONGTEXT)"));
-            ::Refuser(Fichier, nom, QStringLiteral("BEFORE INSERT ON INFOS_FENETRE"), QStringLiteral("marque refusée"));
+            ::Refuser(Fichier, nom, Evenement, QStringLiteral("marque refusée"));
         }
     }
-    // Panne "marque": the marks refused; else the copy lost as the row leaves it.
+    // Panne "marque": the marks refused; "retrait": the mark's removal refused once the row left
+    // the copy (as a run stopped there); else the copy lost as the row leaves it.
     void RejouerAnnexe(const TBaseAnnexe& B, const QString& Panne)
     {
         this->OuvrirPublie();
@@ -943,8 +945,11 @@ protected:
                                .arg(ZUBValSQL::TexteMySQL(requete), base));
         DefinirRevueIntegrationWeb([] { return std::make_unique<TRevueScriptee>(TSelectionIntegrationWeb()); });
         const bool marque = Panne == u"marque";
+        const bool retrait = Panne == u"retrait";
         if (marque)
             RefuserMarques(true);
+        else if (retrait)
+            RefuserMarques(true, QStringLiteral("BEFORE DELETE ON INFOS_FENETRE"));
         else
             this->SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE DELETE ON SYNCHRO_ENREG FOR EACH ROW SIGNAL SQLSTATE "
                                           "'45000' SET MESSAGE_TEXT = 'connexion perdue'"));
@@ -953,7 +958,7 @@ protected:
         ASSERT_FALSE(this->Dialogues->Dialogues().isEmpty());
         const QString erreur = this->Dialogues->Dialogues().last().Message;
         EXPECT_TRUE(erreur.startsWith(QStringLiteral("Opération Webvane 1 (CRBQ) non intégrée : "))
-                    && erreur.contains(marque ? QStringLiteral("marque refusée") : QStringLiteral("connexion perdue")))
+                    && erreur.contains(marque || retrait ? QStringLiteral("marque refusée") : QStringLiteral("connexion perdue")))
             << erreur.toStdString();
         EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 0);
         // The statement's mark waits in the database the statement changed (on the server, the
@@ -963,7 +968,7 @@ protected:
             EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), Serveur ? 1 : 0);
         }
 
-        if (marque)
+        if (marque || retrait)
             RefuserMarques(false);
         else
             this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
@@ -988,6 +993,7 @@ TYPED_TEST(RejeuBaseAnnexeEnPanne, MarqueRefuseeImmo) { this->RejouerAnnexe(Base
 TYPED_TEST(RejeuBaseAnnexeEnPanne, MarqueRefuseeRevision) { this->RejouerAnnexe(BaseRevision, QStringLiteral("marque")); }
 TYPED_TEST(RejeuBaseAnnexeEnPanne, CopiePerdueEnRetirantLaLigneImmo) { this->RejouerAnnexe(BaseImmo, QStringLiteral("copie")); }
 TYPED_TEST(RejeuBaseAnnexeEnPanne, CopiePerdueEnRetirantLaLigneRevision) { this->RejouerAnnexe(BaseRevision, QStringLiteral("copie")); }
+TYPED_TEST(RejeuBaseAnnexeEnPanne, MarqueLaisseeApresLeRetraitDeLaLigneImmo) { this->RejouerAnnexe(BaseImmo, QStringLiteral("retrait")); }
 
 // A row aimed at a database the dossier has not open is refused, named in the refusals, and kept
 // for a later integration; the rows after it are replayed.
