@@ -90,6 +90,18 @@ bool ValeurTacheDiffere(const TField& Local, const TField& Web)
     }
 }
 
+// The value a copy's task gives the dossier's ECR_CODE: the dossier's code of the copy's entry it
+// names; none while the dossier has not received that entry; the copy's own value when it names
+// no entry.
+const TField* EcritureDossierTache(const TZUBQuery& Tache)
+{
+    const TField& copie = Tache.FieldByName(QStringLiteral("ECR_CODE"));
+    if (copie.AsInteger() <= 0)
+        return &copie;
+    const TField& dossier = Tache.FieldByName(QStringLiteral("ECR_CODE_DOSSIER"));
+    return dossier.IsNull() || dossier.AsInteger() <= 0 ? nullptr : &dossier;
+}
+
 void CopierValeurTache(TField& Local, const TField& Web)
 {
     if (Local.DataType() == ftBoolean)
@@ -296,8 +308,13 @@ void TIntegrationDonneesWeb::MontrerErreurs(const QString& Titre, const QStringL
 void TIntegrationDonneesWeb::IntegrerTaches()
 {
     auto local = ZUBBdd::CreerTable(QStringLiteral("DB_D_COMPTA"), QStringLiteral("TACHE"), QStringLiteral("PrimaryKey"));
+    // The copy's tasks name its entries by the copy's codes; the dossier's name them by its own,
+    // which the copy's entry keeps (none yet for an entry the dossier has not received: the task
+    // then keeps what it names until a later integration).
     auto web = ZUBBdd::CreerRequete(CopieWeb(),
-                                    Format(QStringLiteral("SELECT * FROM TACHE WHERE (TA_SUJET <> %s) AND (TA_NOTE <> %s)"),
+                                    Format(QStringLiteral("SELECT T.*, E.ECR_CODE_MDB AS ECR_CODE_DOSSIER FROM TACHE T LEFT JOIN "
+                                                          "ECRITURE E ON E.ECR_CODE = T.ECR_CODE WHERE (T.TA_SUJET <> %s) AND "
+                                                          "(T.TA_NOTE <> %s)"),
                                            {ValSQLTexte(QStringLiteral("Ecriture déséquilibrée")),
                                             ValSQLTexte(QStringLiteral("Cette écriture est déséquilibrée et doit être "
                                                                        "contrôlée."))}),
@@ -313,12 +330,14 @@ void TIntegrationDonneesWeb::IntegrerTaches()
         }
         for (const QString& colonne : ColonnesTache) {
             TField& l = local->FieldByName(colonne);
-            const TField& w = web->FieldByName(colonne);
-            if (!ValeurTacheDiffere(l, w))
+            const TField* w = colonne == u"ECR_CODE" ? EcritureDossierTache(*web) : &web->FieldByName(colonne);
+            if (!w)
+                continue;
+            if (!ValeurTacheDiffere(l, *w))
                 continue;
             if (local->State() == dsBrowse)
                 ZUBBdd::EditerEnreg(*local);
-            CopierValeurTache(l, w);
+            CopierValeurTache(l, *w);
         }
         if (TrimRight(local->FieldByName(QStringLiteral("TA_CATEGORIE")).AsString()) != u"Client") {
             if (local->State() == dsBrowse)

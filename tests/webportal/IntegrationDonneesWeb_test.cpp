@@ -709,11 +709,9 @@ protected:
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
         EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
         const int refus = Issue == TIssueSuppression::Refusee ? 1 : 0;
-        // The dossier's task names entry 7 by the dossier's code until a later integration's
-        // task step gives it the copy's code, as the copy's tasks carry.
-        const QStringList codeCopie = this->LireCopie(QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE_MDB = 7"));
-        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'Annulation de suppression.' AND ECR_CODE IN (7, %1)")
-                                                             .arg(codeCopie.value(0, QStringLiteral("7")))),
+        // The dossier's task names entry 7 by the dossier's code, the copy's by the copy's, a later
+        // integration's task step included.
+        EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'Annulation de suppression.' AND ECR_CODE = 7")),
                   refus);
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM TACHE T INNER JOIN ECRITURE E ON T.ECR_CODE = E.ECR_CODE "
                                                  "WHERE T.TA_SUJET = 'Annulation de suppression.' AND E.ECR_CODE_MDB = 7")),
