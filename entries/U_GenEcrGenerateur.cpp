@@ -28,7 +28,7 @@
 
 namespace {
 
-// Held lines were written since the table of lines was last read (one module, one thread).
+// Lines were written beside the table of lines since it was last read (one module, one thread).
 bool LignesHorsTable = false;
 
 // Whether anything but the given values and the table's defaults could go into a new record:
@@ -65,6 +65,11 @@ bool ChampsMaitresDonnes(const QString& ChampsMaitres, const QStringList& Donnes
 }
 
 } // namespace
+
+void SignalerLignesHorsTable()
+{
+    LignesHorsTable = true;
+}
 
 TZUBTable& TableLignesAJour()
 {

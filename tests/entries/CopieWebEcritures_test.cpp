@@ -2,7 +2,8 @@
 // copy's settings: an entry written, changed, a line inserted and deleted, lettered, then deleted,
 // the copy equal to the dossier after each step (texts holding quotes, backslashes, "%1" and "€"
 // included), its balance equal to its lines; a line whose account the copy already holds; the
-// replay of a new line order, waited for, and its failure reported. The in-memory generator's
+// replay of a new line order, waited for, its failure reported and mended by the catch-up, and
+// never written over a later change of its entry. The in-memory generator's
 // synchronisation gives the copy the same rows, and a copy that fails leaves the dossier's.
 
 #include "CopieWebDossier.h"
@@ -301,6 +302,96 @@ TYPED_TEST(CopieWebEcritures, OrdreDesLignesRejoue)
     ASSERT_EQ(echecs.size(), 1);
     EXPECT_TRUE(echecs.front().startsWith(QStringLiteral("Copie web, ordre des lignes de l'écriture ")))
         << echecs.front().toStdString();
+
+    // The order lost with it is put right by the entry's next catch-up, which finds it differ.
+    EXPECT_NE(this->LireCopie(QStringLiteral("SELECT CONCAT(LE_CODE_MDB, '|', LE_ORDRE) FROM LIGNE_ECRITURE ORDER BY LE_CODE_MDB")),
+              this->LireDossier(QStringLiteral("SELECT LE_CODE, LE_ORDRE FROM LIGNE_ECRITURE ORDER BY LE_CODE")));
+    const int code = g->Ecriture().ECR_CODE;
+    g.reset();
+    auto rattrapage = this->NouveauGenerateur();
+    rattrapage->ChargerEcriture(code, false);
+    EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    this->VerifierCopie(true);
+}
+
+// The copy's worker held on a task of no entry until released (at the latest when this ends).
+class OuvrierRetenu {
+public:
+    OuvrierRetenu()
+    {
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        dm.TachesCopieWeb().Lancer(dm.MySQLDataBaseDB_D_COMPTA(), QStringLiteral("retenue"),
+                                   [attente = FLiberation.get_future().share()](TZUBDataBase&) { attente.wait(); });
+    }
+    ~OuvrierRetenu() { Liberer(); }
+    OuvrierRetenu(const OuvrierRetenu&) = delete;
+    OuvrierRetenu& operator=(const OuvrierRetenu&) = delete;
+    void Liberer()
+    {
+        if (std::exchange(FLibere, true)) return;
+        FLiberation.set_value();
+    }
+
+private:
+    std::promise<void> FLiberation;
+    bool FLibere = false;
+};
+
+// A later change of an entry written to the copy while the replay of its earlier validation's
+// line order still waits for the worker: the replay goes first, never over the change, and the
+// copy ends with the dossier's order. The change inserts a line at the top of the loaded entry,
+// which needs no move at its validation; the copy receives it, or refuses it and has it from the
+// entry's catch-up.
+TYPED_TEST(CopieWebEcritures, OrdreDUnChangementPosterieurAuRejouEnAttente)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    for (const bool refusee : {false, true}) {
+        SCOPED_TRACE(refusee ? "refused, then caught up" : "received");
+        OuvrierRetenu retenu;
+        auto g = this->NouveauGenerateur();
+        ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 20, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 5, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        const int code = g->Ecriture().ECR_CODE;
+        g.reset();
+
+        auto changer = this->NouveauGenerateur();
+        changer->ChargerEcriture(code, false);
+        ASSERT_EQ(changer->LLignes(0).CPT_CODE, QStringLiteral("512000"));
+        this->Dialogues->Repondre(mrOk);
+        if (refusee) this->Casser(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+        TLigneEcriture inseree = changer->LLignes(0);
+        inseree.LE_CODE = -1;
+        inseree.ListeEcheances.reset();
+        inseree.ListeAnalytique.reset();
+        inseree.CPT_CODE = QStringLiteral("606200");
+        inseree.LE_JOUR = 1;
+        inseree.LE_DEB_ORG = Mt("10");
+        inseree.LE_CRE_ORG = Currency();
+        ASSERT_EQ(changer->InsererEnregLigne(0, inseree), eeOk);
+        const TLigneEcriture banque = changer->LLignes(1);
+        ASSERT_EQ(changer->ModifierLigne(1, banque.LE_JOUR, banque.LE_PIECE, banque.LE_LIB, Currency(), Mt("110"),
+                                         QStringLiteral("512000"), QString(), Currency(), QString(), QString(), Currency(),
+                                         QString()),
+                  eeOk);
+        ASSERT_EQ(changer->Valider(true), eeOk);
+        changer.reset();
+        if (refusee) {
+            this->Reparer(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+            auto rattrapage = this->NouveauGenerateur();
+            rattrapage->ChargerEcriture(code, false);
+            EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        }
+        retenu.Liberer();
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE WHERE ECR_CODE = %1 ORDER BY LE_ORDRE")
+                                        .arg(code)),
+                  (QStringList{QStringLiteral("606200"), QStringLiteral("512000"), QStringLiteral("606100")}));
+        this->VerifierCopie(true);
+    }
 }
 
 // Validations in a row whose lines change order, one entry reordered twice: the replays run one
