@@ -260,8 +260,8 @@ void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>&
 {
     if (Deplacees.empty())
         return;
-    // A loaded entry must read the new orders, not those the table of lines kept.
-    SignalerLignesHorsTable();
+    // An entry loaded next reads the new orders, not those the table of lines kept.
+    SignalerOrdresHorsTable();
     const QString base = QStringLiteral("DB_D_COMPTA");
     if (Deplacees.size() > 1 && dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur())) {
         QString cas;
