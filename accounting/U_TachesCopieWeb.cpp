@@ -24,7 +24,7 @@ TTachesCopieWeb::~TTachesCopieWeb()
 }
 
 void TTachesCopieWeb::Lancer(const TZUBDataBase& Copie, const QString& Libelle,
-                            std::function<void(TZUBDataBase&)> Travail)
+                            std::function<void(TZUBDataBase&)> Travail, int EcrCode)
 {
     TAccesCopieWeb acces;
     try {
@@ -36,7 +36,7 @@ void TTachesCopieWeb::Lancer(const TZUBDataBase& Copie, const QString& Libelle,
     if (FOuvrier.joinable() && FAcces != acces) Arreter();
     {
         std::lock_guard verrou(FVerrou);
-        FFile.push_back({Libelle, std::move(Travail)});
+        FFile.push_back({EcrCode, Libelle, std::move(Travail)});
     }
     FSignal.notify_one();
     if (FOuvrier.joinable()) return;
@@ -54,6 +54,31 @@ void TTachesCopieWeb::Lancer(const TZUBDataBase& Copie, const QString& Libelle,
         }
         for (const TTache& tache : file)
             Echouer(tache.Libelle, QString::fromUtf8(e.what()));
+    }
+}
+
+void TTachesCopieWeb::Devancer(int EcrCode, TZUBDataBase& Copie)
+{
+    if (EcrCode == 0) return;
+    std::deque<TTache> devancees;
+    {
+        std::unique_lock verrou(FVerrou);
+        FTacheFinie.wait(verrou, [this, EcrCode] { return FEnCours != EcrCode; });
+        for (auto t = FFile.begin(); t != FFile.end();) {
+            if (t->EcrCode != EcrCode) {
+                ++t;
+                continue;
+            }
+            devancees.push_back(std::move(*t));
+            t = FFile.erase(t);
+        }
+    }
+    for (const TTache& tache : devancees) {
+        try {
+            tache.Travail(Copie);
+        } catch (const std::exception& e) {
+            Echouer(tache.Libelle, QString::fromUtf8(e.what()));
+        }
     }
 }
 
@@ -93,8 +118,14 @@ void TTachesCopieWeb::Travailler(TAccesCopieWeb Acces)
             if (FFile.empty()) break;
             tache = std::move(FFile.front());
             FFile.pop_front();
+            FEnCours = tache.EcrCode;
         }
         Executer(Acces, base, tache);
+        {
+            std::lock_guard verrou(FVerrou);
+            FEnCours = 0;
+        }
+        FTacheFinie.notify_all();
     }
     try {
         base.reset();

@@ -7,7 +7,11 @@
 // it closes the copy and receives its failures; each failure also goes to the error report. A
 // task that fails drops the connection: the next task opens a new one.
 //
-// Lancer and AttendreTout: main thread.
+// A task may belong to an entry: a change of that entry the main thread is about to write to the
+// copy first takes over its tasks still queued (Devancer), so that a replay queued earlier never
+// lands over what the change writes.
+//
+// Lancer, Devancer and AttendreTout: main thread.
 
 #include "U_DossierWeb.h"
 
@@ -32,9 +36,15 @@ public:
     TTachesCopieWeb& operator=(const TTachesCopieWeb&) = delete;
 
     // Queues Travail for the worker of the copy Copie is open on (started when none runs; the
-    // worker of another copy is waited for first). Libelle names the task in its failure. A
-    // connection that cannot be opened is a failure of the task.
-    void Lancer(const TZUBDataBase& Copie, const QString& Libelle, std::function<void(TZUBDataBase&)> Travail);
+    // worker of another copy is waited for first). Libelle names the task in its failure; EcrCode
+    // is the dossier's entry it belongs to (0: none). A connection that cannot be opened is a
+    // failure of the task.
+    void Lancer(const TZUBDataBase& Copie, const QString& Libelle, std::function<void(TZUBDataBase&)> Travail,
+                int EcrCode = 0);
+    // Before a write of the entry EcrCode to the copy: waits while the worker runs a task of that
+    // entry, then runs the entry's tasks still queued, in their order, on Copie (the caller's
+    // connection to the same copy) in this thread. A failure is reported as the worker's are.
+    void Devancer(int EcrCode, TZUBDataBase& Copie);
     // Waits until every task queued has run and the worker has freed its connection; the failures
     // met since the last call, in the order of their tasks.
     QStringList AttendreTout();
@@ -44,6 +54,7 @@ public:
 
 private:
     struct TTache {
+        int EcrCode = 0;
         QString Libelle;
         std::function<void(TZUBDataBase&)> Travail;
     };
@@ -56,7 +67,11 @@ private:
     std::optional<TAccesCopieWeb> FAcces;
     std::mutex FVerrou;
     std::condition_variable FSignal;
+    // Signalled each time the worker ends a task.
+    std::condition_variable FTacheFinie;
     std::deque<TTache> FFile;
+    // The entry of the task the worker runs; 0 between tasks.
+    int FEnCours = 0;
     bool FFin = false;
     QStringList FEchecs;
     std::atomic<int> FConnexionsOuvertes{0};

@@ -36,6 +36,10 @@ TCopieEcritureWeb::~TCopieEcritureWeb()
 
 void TCopieEcritureWeb::Ouvrir(int EcrCode)
 {
+    // The replays of the entry's line order still queued go first: run after this change, one
+    // would put back the order of an earlier validation over what the change writes.
+    if (!FTransaction && !EnEchec() && DossierPublieSurWeb(false))
+        DataModuleBDDCompta().TachesCopieWeb().Devancer(EcrCode, BaseCopie());
     Ouvrir(QStringLiteral("de l'écriture %1").arg(EcrCode));
 }
 
@@ -46,9 +50,7 @@ void TCopieEcritureWeb::Ouvrir(const QString& Objet)
     FObjet = Objet;
     TZUBDataBase& base = BaseCopie();
     FTransaction = std::make_unique<TZUBTransactionEcriture>(base);
-    const TZUBDAL* moteur = base.Moteur();
-    if (FTransaction->Ouverte() || !moteur || !moteur->TransactionEcritureGeree()
-        || !(moteur->TransactionEcritureActive() || moteur->BlocTransactionnelActif()))
+    if (FTransaction->Ouverte() || !CopieWebEnTransaction())
         return;
     // Another change holds the connection's transaction (an entry being changed): this one is
     // whole within it, its own failure taking back only what it sent.
@@ -104,6 +106,13 @@ QString TCopieEcritureWeb::Terminer()
         }
     }
     return std::exchange(FEchec, QString());
+}
+
+bool CopieWebEnTransaction()
+{
+    const TZUBDAL* moteur = BaseCopie().Moteur();
+    return moteur && moteur->TransactionEcritureGeree()
+           && (moteur->TransactionEcritureActive() || moteur->BlocTransactionnelActif());
 }
 
 QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes)

@@ -66,6 +66,9 @@ private:
     QString FObjet;
 };
 
+// The data module's connection to the copy holds a write transaction (a change in progress).
+bool CopieWebEnTransaction();
+
 // Sends Requetes to the copy as one change named by Objet (see TCopieEcritureWeb::Ouvrir): all
 // or none. Returns the failure, empty when the copy received them or is not published.
 QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes);

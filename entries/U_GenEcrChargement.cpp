@@ -131,7 +131,7 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
         }
     }
     std::unique_ptr<TCacheEcriture> cacheEch, cacheAna;
-    TZUBTable& lignes = TableLignesAJour();
+    TZUBTable& lignes = TableLignesAJour(true);
     bool ecartTrouve = false;
     TSvgEcartConv ecart;
     for (lignes.First(); !lignes.Eof(); lignes.Next()) {

@@ -30,6 +30,10 @@ namespace {
 
 // Held lines were written since the table of lines was last read (one module, one thread).
 bool LignesHorsTable = false;
+// New line orders were written since the table of lines was last read. Only a reader of the
+// orders reads the table again for them: a full read after every validation that moves lines
+// would cost the next line written more than the validation.
+bool OrdresHorsTable = false;
 
 // Whether anything but the given values and the table's defaults could go into a new record:
 // a handler of the table's insert, new record, scroll or cancel, or of one of its fields.
@@ -66,11 +70,18 @@ bool ChampsMaitresDonnes(const QString& ChampsMaitres, const QStringList& Donnes
 
 } // namespace
 
-TZUBTable& TableLignesAJour()
+void SignalerOrdresHorsTable()
+{
+    OrdresHorsTable = true;
+}
+
+TZUBTable& TableLignesAJour(bool Ordres)
 {
     TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
-    if (std::exchange(LignesHorsTable, false))
+    if (std::exchange(LignesHorsTable, false) || (Ordres && OrdresHorsTable)) {
         ZUBBdd::RafraichirTables({&lignes});
+        OrdresHorsTable = false;
+    }
     return lignes;
 }
 

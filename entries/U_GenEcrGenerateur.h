@@ -46,9 +46,12 @@ class TZUBTable;
 class TZUBBlocTransactionnel;
 
 // The accounting module's table of lines, read again first when held lines were written beside
-// it since (it then lacks their rows); every reader of an entry's rows in that table goes through
-// it.
-TZUBTable& TableLignesAJour();
+// it since (it then lacks their rows), or, for a reader of the lines' orders (Ordres), when new
+// orders were (it then holds the older ones); every reader of an entry's rows in that table goes
+// through it.
+TZUBTable& TableLignesAJour(bool Ordres = false);
+// New line orders were written by statements beside that table.
+void SignalerOrdresHorsTable();
 // Replaces, in a held row "(…,…)", the literal after Rang commas when it is Avant; false, the row
 // unchanged, otherwise.
 bool RemplacerLitteralLigne(QString& Ligne, int Rang, const QString& Avant, const QString& Apres);

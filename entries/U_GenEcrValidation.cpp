@@ -4,6 +4,7 @@
 #include "U_GenEcrGenerateur.h"
 
 #include "D_BDDCompta.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_EditCompte.h"
 #include "U_UtilsGestion_Acces.h"
 #include "EGestion.h"
@@ -235,7 +236,8 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places, bool CopieSui
     if (tuples.isEmpty())
         return;
     // The copy follows on a thread and a connection of its own; validation does not wait for it,
-    // the copy's closing does, and a failure goes to the error report.
+    // the copy's closing does, and a failure goes to the error report. The task belongs to the
+    // entry: a later change of it takes the task over before writing (Devancer).
     const QString requete = QStringLiteral("update LIGNE_ECRITURE LE set LE.LE_ORDRE = coalesce((  select LE_ORDRE   "
                                            "from (%1) LignesLedvane   where LE.LE_CODE_MDB = LignesLedvane.LE_CODE), "
                                            "LE.LE_ORDRE) where LE.ECR_CODE = (select ECR_CODE from ECRITURE where "
@@ -244,13 +246,22 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places, bool CopieSui
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     dm.TachesCopieWeb().Lancer(dm.MySQLDataBaseDB_D_COMPTA(),
                                QStringLiteral("ordre des lignes de l'écriture %1").arg(FEcriture.ECR_CODE),
-                               [requete](TZUBDataBase& Copie) { ZUBBdd::ExecuterSQL(Copie, requete); });
+                               [requete](TZUBDataBase& Copie) { ZUBBdd::ExecuterSQL(Copie, requete); }, FEcriture.ECR_CODE);
+    // Within another change holding the copy's transaction, the entry's rows stay locked until
+    // that change ends: the worker would wait for it, and a later change of the entry for the
+    // worker. The order joins the held transaction instead.
+    if (CopieWebEnTransaction())
+        dm.TachesCopieWeb().Devancer(FEcriture.ECR_CODE, dm.MySQLDataBaseDB_D_COMPTA());
 }
 
 // On the server the moved lines take their places in one statement (one parse, one pass over the
 // key); elsewhere each line by its prepared statement, which costs no round trip.
 void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>& Deplacees)
 {
+    if (Deplacees.empty())
+        return;
+    // An entry loaded next reads the new orders, not those the table of lines kept.
+    SignalerOrdresHorsTable();
     const QString base = QStringLiteral("DB_D_COMPTA");
     if (Deplacees.size() > 1 && dynamic_cast<TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur())) {
         QString cas;

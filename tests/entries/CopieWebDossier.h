@@ -105,20 +105,21 @@ protected:
     }
 
     // The entries, lines, due dates and analytic rows of the copy are those of the dossier, value
-    // for value (the order of the lines apart: the replay of a new order follows in the
-    // background); the copy's BALANCE has a row for each account of its lines, carrying the sum of
-    // its lines of N and of N+1.
-    void VerifierCopie()
+    // for value (the order of the lines apart unless Ordre: the replay of a new order follows in
+    // the background); the copy's BALANCE has a row for each account of its lines, carrying the
+    // sum of its lines of N and of N+1.
+    void VerifierCopie(bool Ordre = false)
     {
         auto trier = [](QStringList l) {
             l.sort();
             return l;
         };
         const QString lignes = QStringLiteral("%1, '|', CPT_CODE, '|', LE_LIB, '|', LE_PIECE, '|', LE_JOUR, "
-                                              "'|', LE_DEB_PIV, '|', LE_CRE_PIV, '|', LE_LET, '|', E.JNL_CODE, '|', E.ECR_REF");
-        EXPECT_EQ(trier(LireCopie(QStringLiteral("SELECT CONCAT(") + lignes.arg(QStringLiteral("L.LE_CODE_MDB"))
+                                              "'|', LE_DEB_PIV, '|', LE_CRE_PIV, '|', LE_LET, '|', E.JNL_CODE, '|', E.ECR_REF%2");
+        EXPECT_EQ(trier(LireCopie(QStringLiteral("SELECT CONCAT(")
+                                  + lignes.arg(QStringLiteral("L.LE_CODE_MDB"), Ordre ? QStringLiteral(", '|', L.LE_ORDRE") : QString())
                                   + QStringLiteral(") FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = E.ECR_CODE"))),
-                  trier(LignesDossier()));
+                  trier(LignesDossier(Ordre)));
         EXPECT_EQ(trier(LireCopie(QStringLiteral("SELECT CONCAT(ECR_CODE_MDB, '|', ECR_ANNEE, '|', ECR_MOIS, '|', ECR_REF, "
                                                  "'|', JNL_CODE) FROM ECRITURE"))),
                   trier(LireDossier(QStringLiteral("SELECT ECR_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF, JNL_CODE FROM ECRITURE"))));
@@ -142,12 +143,13 @@ protected:
                                            "BALANCE B WHERE B.CPT_CODE = L.CPT_CODE)")),
                   QStringList());
     }
-    // The dossier's lines in the copy's form.
-    QStringList LignesDossier()
+    // The dossier's lines in the copy's form, with their order when Ordre.
+    QStringList LignesDossier(bool Ordre = false)
     {
         return LireDossier(QStringLiteral("SELECT L.LE_CODE, L.CPT_CODE, L.LE_LIB, L.LE_PIECE, L.LE_JOUR, "
-                                          "L.LE_DEB_PIV, L.LE_CRE_PIV, L.LE_LET, E.JNL_CODE, E.ECR_REF FROM LIGNE_ECRITURE L "
-                                          "INNER JOIN ECRITURE E ON L.ECR_CODE = E.ECR_CODE"),
+                                          "L.LE_DEB_PIV, L.LE_CRE_PIV, L.LE_LET, E.JNL_CODE, E.ECR_REF%1 FROM LIGNE_ECRITURE L "
+                                          "INNER JOIN ECRITURE E ON L.ECR_CODE = E.ECR_CODE")
+                               .arg(Ordre ? QStringLiteral(", L.LE_ORDRE") : QString()),
                            {5, 6});
     }
 

@@ -2,7 +2,8 @@
 // copy's settings: an entry written, changed, a line inserted and deleted, lettered, then deleted,
 // the copy equal to the dossier after each step (texts holding quotes, backslashes, "%1" and "€"
 // included), its balance equal to its lines; a line whose account the copy already holds; the
-// replay of a new line order, waited for, and its failure reported. The in-memory generator's
+// replay of a new line order, waited for, its failure reported and mended by the catch-up, and
+// never written over a later change of its entry. The in-memory generator's
 // synchronisation gives the copy the same rows, and a copy that fails leaves the dossier's.
 
 #include "CopieWebDossier.h"
@@ -64,6 +65,44 @@ protected:
         ASSERT_EQ(this->Ligne(G, 12, "401000", "0", "100", QStringLiteral("Fin\\ ")), eeOk);
         G.AjouterEcheance(1, EncodeDate(2025, 1, 31), Mt("100"), 0, 0, 0, u'C', false);
         ASSERT_EQ(G.Valider(true), eeOk);
+    }
+    // An entry whose validation moves its lines (606100 on the 20th, then 512000 on the 5th): its
+    // code.
+    int EcritureAReordonner()
+    {
+        auto g = this->NouveauGenerateur();
+        EXPECT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 20, "606100", "100", "0"), eeOk);
+        EXPECT_EQ(this->Ligne(*g, 5, "512000", "0", "100"), eeOk);
+        EXPECT_EQ(g->Valider(true), eeOk);
+        return g->Ecriture().ECR_CODE;
+    }
+    // That entry loaded, a line of the 1st inserted at its top (606200 for 10, taken from 512000)
+    // and validated: the lines are then in the order they are held, and none moves; the dossier's
+    // order checked.
+    void InsererEnTete(int Code)
+    {
+        auto changer = this->NouveauGenerateur();
+        changer->ChargerEcriture(Code, false);
+        ASSERT_EQ(changer->LLignes(0).CPT_CODE, QStringLiteral("512000"));
+        TLigneEcriture inseree = changer->LLignes(0);
+        inseree.LE_CODE = -1;
+        inseree.ListeEcheances.reset();
+        inseree.ListeAnalytique.reset();
+        inseree.CPT_CODE = QStringLiteral("606200");
+        inseree.LE_JOUR = 1;
+        inseree.LE_DEB_ORG = Mt("10");
+        inseree.LE_CRE_ORG = Currency();
+        ASSERT_EQ(changer->InsererEnregLigne(0, inseree), eeOk);
+        const TLigneEcriture banque = changer->LLignes(1);
+        ASSERT_EQ(changer->ModifierLigne(1, banque.LE_JOUR, banque.LE_PIECE, banque.LE_LIB, Currency(), Mt("110"),
+                                         QStringLiteral("512000"), QString(), Currency(), QString(), QString(), Currency(),
+                                         QString()),
+                  eeOk);
+        ASSERT_EQ(changer->Valider(true), eeOk);
+        EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT CPT_CODE FROM LIGNE_ECRITURE WHERE ECR_CODE = %1 ORDER BY LE_ORDRE")
+                                        .arg(Code)),
+                  (QStringList{QStringLiteral("606200"), QStringLiteral("512000"), QStringLiteral("606100")}));
     }
     // The id of the data module's own connection to the copy.
     QString ConnexionDuModule()
@@ -301,6 +340,99 @@ TYPED_TEST(CopieWebEcritures, OrdreDesLignesRejoue)
     ASSERT_EQ(echecs.size(), 1);
     EXPECT_TRUE(echecs.front().startsWith(QStringLiteral("Copie web, ordre des lignes de l'écriture ")))
         << echecs.front().toStdString();
+
+    // The order lost with it is put right by the entry's next catch-up, which finds it differ.
+    EXPECT_NE(this->LireCopie(QStringLiteral("SELECT CONCAT(LE_CODE_MDB, '|', LE_ORDRE) FROM LIGNE_ECRITURE ORDER BY LE_CODE_MDB")),
+              this->LireDossier(QStringLiteral("SELECT LE_CODE, LE_ORDRE FROM LIGNE_ECRITURE ORDER BY LE_CODE")));
+    const int code = g->Ecriture().ECR_CODE;
+    g.reset();
+    auto rattrapage = this->NouveauGenerateur();
+    rattrapage->ChargerEcriture(code, false);
+    EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    this->VerifierCopie(true);
+}
+
+// The copy's worker held on a task of no entry until released (at the latest when this ends).
+class OuvrierRetenu {
+public:
+    OuvrierRetenu()
+    {
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        dm.TachesCopieWeb().Lancer(dm.MySQLDataBaseDB_D_COMPTA(), QStringLiteral("retenue"),
+                                   [attente = FLiberation.get_future().share()](TZUBDataBase&) { attente.wait(); });
+    }
+    ~OuvrierRetenu() { Liberer(); }
+    OuvrierRetenu(const OuvrierRetenu&) = delete;
+    OuvrierRetenu& operator=(const OuvrierRetenu&) = delete;
+    void Liberer()
+    {
+        if (std::exchange(FLibere, true)) return;
+        FLiberation.set_value();
+    }
+
+private:
+    std::promise<void> FLiberation;
+    bool FLibere = false;
+};
+
+// A later change of an entry written to the copy while the replay of its earlier validation's
+// line order still waits for the worker: the replay goes first, never over the change, and the
+// copy ends with the dossier's order. The change inserts a line at the top of the loaded entry,
+// which needs no move at its validation; the copy receives it, or refuses it and has it from the
+// entry's catch-up.
+TYPED_TEST(CopieWebEcritures, OrdreDUnChangementPosterieurAuRejouEnAttente)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    for (const bool refusee : {false, true}) {
+        SCOPED_TRACE(refusee ? "refused, then caught up" : "received");
+        OuvrierRetenu retenu;
+        const int code = this->EcritureAReordonner();
+        if (this->HasFatalFailure()) return;
+        this->Dialogues->Repondre(mrOk);
+        if (refusee) this->Casser(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+        this->InsererEnTete(code);
+        if (this->HasFatalFailure()) return;
+        if (refusee) {
+            this->Reparer(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+            auto rattrapage = this->NouveauGenerateur();
+            rattrapage->ChargerEcriture(code, false);
+            EXPECT_EQ(Message([&rattrapage] { rattrapage->CopierDansNetvane(); }), QStringLiteral("<rien>"));
+        }
+        retenu.Liberer();
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        this->VerifierCopie(true);
+    }
+}
+
+// The same while another entry's change holds the copy's transaction: the entry's rows, written
+// within it, stay locked until it ends, so its order joins that transaction rather than wait for
+// it on the worker's connection, and the later change of the entry does not wait either.
+TYPED_TEST(CopieWebEcritures, OrdreRejoueDansLeChangementDUneAutreEcriture)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto od = this->NouveauGenerateur();
+    this->EcritureOD(*od);
+    if (this->HasFatalFailure()) return;
+    const int autre = od->Ecriture().ECR_CODE;
+    od.reset();
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+
+    auto changer = this->NouveauGenerateur();
+    changer->ChargerEcriture(autre, false);
+    ASSERT_EQ(changer->ModifierLigne(0, 10, QString(), QStringLiteral("Libellé changé"), Mt("100"), Currency(),
+                                     QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    const int code = this->EcritureAReordonner();
+    if (this->HasFatalFailure()) return;
+    this->InsererEnTete(code);
+    if (this->HasFatalFailure()) return;
+    ASSERT_EQ(changer->Valider(true), eeOk);
+    changer.reset();
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    this->VerifierCopie(true);
 }
 
 // Validations in a row whose lines change order, one entry reordered twice: the replays run one
