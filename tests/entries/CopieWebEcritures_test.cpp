@@ -1658,7 +1658,7 @@ TYPED_TEST(CopieWebEcritures, RattrapageRefuseDansLeChangementDuChargement)
 } // namespace
 
 // A change of an entry whose copy fails (a new entry validated, a loaded one changed, one
-// deleted; the connection dropped, or the copy refusing) leaves the entry's mark in the dossier,
+// deleted or given up; the connection dropped, or the copy refusing) leaves the entry's mark in the dossier,
 // where a change the copy took whole leaves none. The next replay of the marks, while the copy
 // still refuses, reports the entry and keeps its mark; once the copy takes it, the copy equals the
 // dossier (the deleted entry gone with its balance movements) and the mark is gone.
@@ -1671,12 +1671,13 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecRepriseDepuisSaMarque)
     const auto marques = [this](int Code) {
         return this->Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE = 'Copie web écriture %1'").arg(Code));
     };
-    enum TChangement { Nouvelle, LigneSupprimee, Suppression };
+    enum TChangement { Nouvelle, LigneSupprimee, Suppression, Abandon };
     const std::pair<TChangement, const char*> cas[] = {{Nouvelle, "coupure"},
                                                        {Nouvelle, "BEFORE INSERT ON LIGNE_ECRITURE"},
                                                        {LigneSupprimee, "BEFORE DELETE ON LIGNE_ECRITURE"},
                                                        {Suppression, "coupure"},
-                                                       {Suppression, "BEFORE DELETE ON ECRITURE"}};
+                                                       {Suppression, "BEFORE DELETE ON ECRITURE"},
+                                                       {Abandon, "BEFORE DELETE ON LIGNE_ECRITURE"}};
     for (const auto& [changement, nom] : cas) {
         const QString panne = QString::fromLatin1(nom);
         SCOPED_TRACE(std::to_string(changement) + ", " + panne.toStdString());
@@ -1709,8 +1710,12 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecRepriseDepuisSaMarque)
                                        QString(), Currency(), QString(), QString(), Currency(), QString()),
                       eeOk);
             ASSERT_EQ(g->Valider(true), eeOk);
-        } else {
+        } else if (changement == Suppression) {
             EXPECT_EQ(SupprimerOuExtournerEcriture(code, false, true, {}, true, false, true, false), eeOk);
+        } else {
+            g = this->NouveauGenerateur();
+            g->ChargerEcriture(code, false);
+            g->Annuler();
         }
         g.reset();
         EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
