@@ -1,5 +1,6 @@
 #include "U_CopieEcritureWeb.h"
 
+#include "U_CopieEnAttenteWeb.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_ZUBDataBase_Blocs.h"
@@ -24,22 +25,34 @@ TZUBDataBase& BaseCopie()
 
 TCopieEcritureWeb::~TCopieEcritureWeb()
 {
-    if (!FTransaction)
-        return;
+    if (FTransaction) {
+        try {
+            Valider();
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(QStringLiteral("Copie web : fin de la transaction de l'écriture en cours : %1")
+                                 .arg(QString::fromUtf8(e.what())));
+        }
+    }
+    // What was not removed in a transaction of the dossier goes in one statement.
     try {
-        Valider();
+        RetirerCopiesEnAttente(FMarquesFaites);
     } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Copie web : fin de la transaction de l'écriture en cours : %1")
-                             .arg(QString::fromUtf8(e.what())));
+        ZUBLog::Signaler(QStringLiteral("Copie web : retrait des marques des écritures copiées : %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
 void TCopieEcritureWeb::Ouvrir(int EcrCode)
 {
+    if (FTransaction || EnEchec() || !DossierPublieSurWeb(false))
+        return;
     // The replays of the entry's line order still queued go first: run after this change, one
     // would put back the order of an earlier validation over what the change writes.
-    if (!FTransaction && !EnEchec() && DossierPublieSurWeb(false))
-        DataModuleBDDCompta().TachesCopieWeb().Devancer(EcrCode, BaseCopie());
+    DataModuleBDDCompta().TachesCopieWeb().Devancer(EcrCode, BaseCopie());
+    // Within another change's transaction, that change's mark answers for this one.
+    if (!CopieWebEnTransaction()) {
+        MarquerCopieEnAttente(EcrCode);
+        FEcrCode = EcrCode;
+    }
     Ouvrir(QStringLiteral("de l'écriture %1").arg(EcrCode));
 }
 
@@ -69,6 +82,8 @@ void TCopieEcritureWeb::Valider()
     if (const QString point = std::exchange(FPointDeReprise, QString()); !point.isEmpty())
         ZUBBdd::ExecuterSQL(BaseCopie(), QStringLiteral("RELEASE SAVEPOINT ") + point);
     transaction->Valider();
+    if (const int code = std::exchange(FEcrCode, 0); code > 0)
+        FMarquesFaites << code;
 }
 
 void TCopieEcritureWeb::OuvrirPourLigne(int LeCode)
@@ -90,6 +105,8 @@ void TCopieEcritureWeb::Echouer(const QString& Cause)
             ZUBLog::Signaler(QStringLiteral("Copie web %1 : retour au point de reprise : %2").arg(FObjet, QString::fromUtf8(e.what())));
         }
     }
+    // The mark of the entry stays, for the next integration.
+    FEcrCode = 0;
     if (EnEchec())
         return;
     FEchec = Cause;

@@ -7,13 +7,19 @@
 // sent, and the end of the change reports it. The dossier's own rows never wait on the copy.
 // A change begun while another holds the connection's transaction runs within a savepoint of it:
 // whole or not at all on its own, and then committed or rolled back with the other.
+// The change of an entry marks it in the dossier before it opens the copy (U_CopieEnAttenteWeb):
+// a change that fails, or a run stopped before its commit, leaves the mark for the next
+// integration. The marks of changes committed are handed to the owner, to be removed in the
+// dossier's next transaction (PrendreMarquesFaites), or removed together when the object goes.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class TZUBTransactionEcriture;
 
@@ -26,7 +32,8 @@ public:
     TCopieEcritureWeb& operator=(const TCopieEcritureWeb&) = delete;
 
     // Opens the transaction of a change of the entry EcrCode unless it is open, the change failed
-    // already, or the dossier is not published. Raises when the copy cannot be reached.
+    // already, or the dossier is not published; the entry is marked first, unless the change runs
+    // within another's. Raises when the mark is refused or the copy cannot be reached.
     void Ouvrir(int EcrCode);
     // The same for a change named by Objet in the error report ("du lettrage du compte 401000").
     void Ouvrir(const QString& Objet);
@@ -54,6 +61,9 @@ public:
     // Ends the change: commits what it sent. Its failure (a failed commit included, reported as
     // Echouer does), empty when the copy received it whole; the next change starts afresh.
     QString Terminer();
+    // The entries whose change the copy took whole since the last call: their marks are the
+    // caller's to remove.
+    QList<int> PrendreMarquesFaites() { return std::exchange(FMarquesFaites, {}); }
 
 private:
     // Commits what the change sent (releases its savepoint inside another change's transaction).
@@ -64,6 +74,9 @@ private:
     QString FPointDeReprise;
     QString FEchec;
     QString FObjet;
+    // The entry this change marked, and those whose changes were committed, their marks standing.
+    int FEcrCode = 0;
+    QList<int> FMarquesFaites;
 };
 
 // The data module's connection to the copy holds a write transaction (a change in progress).

@@ -17,6 +17,7 @@
 #include "SysUtils.h"
 #include "U_CopieDiffereeWeb.h"
 #include "U_CopieEcritureWeb.h"
+#include "U_CopieEnAttenteWeb.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrRepartition.h"
 #include "U_Lettrage.h"
@@ -238,12 +239,41 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
                 ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), requete);
     });
     const QString echec = copie.Terminer();
+    // The entry's mark, when its deletion wrote one, goes once the copy followed.
+    // A mark left only makes the next integration find the copy without the entry: reported.
+    if (echec.isEmpty() && Entete) {
+        try {
+            RetirerCopiesEnAttente({EcrCode});
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(QStringLiteral("Copie web de la suppression de l'écriture %1 : retrait de sa marque : %2")
+                                 .arg(QString::number(EcrCode), QString::fromUtf8(e.what())));
+        }
+    }
     if (!echec.isEmpty() && Avertir)
         ZubMessageDlg::Afficher(QStringLiteral("La suppression de l'écriture %1 n'a pas pu être reportée dans la "
                                                "comptabilité en ligne : %2")
                                     .arg(QString::number(EcrCode), echec),
                                 mtWarning, {mbOK});
     return echec;
+}
+
+// The copy's balance movements of its own lines of the entry EcrCode, undone: what its balance
+// counted, whichever version of the entry the copy holds.
+std::vector<TCopieSuppression::TMouvement> BalancesDeLaCopie(int EcrCode)
+{
+    std::vector<TCopieSuppression::TMouvement> balances;
+    auto lignes = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                       QStringLiteral("SELECT L.CPT_CODE, L.LE_DEB_PIV, L.LE_CRE_PIV, L.LE_JOUR, E.ECR_ANNEE, "
+                                                      "E.ECR_MOIS FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = "
+                                                      "E.ECR_CODE WHERE E.ECR_CODE_MDB = %1")
+                                           .arg(EcrCode),
+                                       true);
+    for (lignes->First(); !lignes->Eof(); lignes->Next()) {
+        TDateTime date;
+        TryEncodeDate(lignes->Fields(4).AsInteger(), lignes->Fields(5).AsInteger(), lignes->Fields(3).AsInteger(), date);
+        balances.push_back({lignes->Fields(0).AsString(), -lignes->Fields(1).AsCurrency(), -lignes->Fields(2).AsCurrency(), date});
+    }
+    return balances;
 }
 
 // After a rollback the cached tables hold what the database no longer has.
@@ -333,6 +363,8 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
     if (entete->FieldByName(QStringLiteral("JOUR")).IsNull()) {
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         SupprimerEntete(EcrCode, reference);
+        if (!CopieDifferee)
+            MarquerCopieEnAttente(EcrCode);
         bloc.Valider();
         if (CopieDifferee)
             CopieDiffereeSuppression(EcrCode, TCopieSuppression(), true, *CopieDifferee);
@@ -385,6 +417,9 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         SupprimerLignes(EcrCode, true, MajBalance, Progression, IgnorerRazVisasNp1, copie);
         SupprimerEntete(EcrCode, reference);
+        // The copy's part follows the commit: the mark, committed with the deletion, answers for it.
+        if (!CopieDifferee)
+            MarquerCopieEnAttente(EcrCode);
         bloc.Valider();
     } catch (const std::exception& e) {
         RelireTables();
@@ -445,4 +480,13 @@ int ExtournerEcriture(int EcrCode, TDateTime DateExtourne)
     ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE ECRITURE SET ECR_REF = %1 WHERE ECR_CODE=%2 ")
                                         .arg(ZUBValSQLJet::Texte(QStringLiteral("EXT-") + reference), QString::number(EcrCode)));
     return generateur.DerNumEcrValidee();
+}
+
+QString RetirerEcritureDeLaCopie(int EcrCode)
+{
+    if (!DossierPublieSurWeb(false))
+        return QString();
+    TCopieSuppression copie;
+    copie.Balances = BalancesDeLaCopie(EcrCode);
+    return SupprimerDeLaCopie(EcrCode, copie, true, false);
 }

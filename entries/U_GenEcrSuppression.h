@@ -44,6 +44,11 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
 // the error report.
 bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProgressionSuppression& Progression,
                        bool IgnorerRazVisasNp1, QString* MessageErreur = nullptr);
+// The copy's entry EcrCode, which the dossier no longer holds, removed in one transaction of the
+// copy with its lines, due dates, analytic rows, the portal's deletions of it waiting, and the
+// movements of its lines in the copy's balance. Returns the failure, empty when the copy followed
+// (or is not published); a copy that cannot be read raises.
+QString RetirerEcritureDeLaCopie(int EcrCode);
 // A new entry with debits and credits swapped; DateExtourne 0 means the entry's own date. Its
 // code.
 int ExtournerEcriture(int EcrCode, TDateTime DateExtourne);

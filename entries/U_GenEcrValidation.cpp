@@ -13,6 +13,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_CopieEnAttenteWeb.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
@@ -66,6 +67,8 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
         }
     {
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+        // The copy holds the change: its mark goes with this block, at no commit of its own.
+        RetirerCopiesEnAttente(FCopieWeb->PrendreMarquesFaites());
         if (MajAutoCollaborateur) {
             TZUBTable& ecritures = EcritureCourante(FEcriture.ECR_CODE);
             if (ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).AsString() != CodeCollaborateur()

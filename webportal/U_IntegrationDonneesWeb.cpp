@@ -10,6 +10,7 @@
 #include "SysUtils.h"
 #include "TAttente.h"
 #include "U_ControleIntegrationWeb.h"
+#include "U_CopieEnAttenteWeb.h"
 #include "U_ModulesDonnees.h"
 #include "U_RecuperationCptZUBBanque.h"
 #include "U_UtilsDivers.h"
@@ -163,6 +164,11 @@ bool TIntegrationDonneesWeb::Executer()
         return false;
     }
     FDerniereListeErreurs.clear();
+    // The entries whose copy a change left behind are brought equal first. One that fails is
+    // shown and keeps its mark; the run goes on, since the portal's work waiting on such an entry
+    // (which stops its catch-up) is what the run brings to the dossier.
+    if (const QStringList echecs = ReprendreCopiesEnAttente(); !echecs.isEmpty())
+        MontrerErreurs(QStringLiteral("Copie des écritures dans la comptabilité en ligne"), echecs);
     if (ValeurEntiere(CopieWeb(), QStringLiteral("SELECT COUNT(*) AS NB FROM TACHE")) > 0)
         AttenteRecupererTachesDossierMySQL->Executer();
     if (!ExecuterTraitementProgression([this] {

@@ -10,6 +10,7 @@
 
 #include "EGestion.h"
 #include "U_RelationsLedvane.h"
+#include "U_CopieEnAttenteWeb.h"
 #include "U_GenEcrHistoLocal.h"
 #include "U_GenEcrListes.h"
 #include "U_GenEcrLocal.h"
@@ -1787,3 +1788,84 @@ TYPED_TEST(CopieWebEcritures, RattrapageRefuseDansLeChangementDuChargement)
 }
 
 } // namespace
+
+// A change of an entry whose copy fails (a new entry validated, a loaded one changed, one
+// deleted or given up; the connection dropped, or the copy refusing) leaves the entry's mark in the dossier,
+// where a change the copy took whole leaves none. The next replay of the marks, while the copy
+// still refuses, reports the entry and keeps its mark; once the copy takes it, the copy equals the
+// dossier (the deleted entry gone with its balance movements) and the mark is gone.
+TYPED_TEST(CopieWebEcritures, CopieEnEchecRepriseDepuisSaMarque)
+{
+    this->OuvrirAnalytiqueEtEcheances();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    RapportDErreurs rapport;
+    const auto marques = [this](int Code) {
+        return this->Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE = 'Copie web écriture %1'").arg(Code));
+    };
+    enum TChangement { Nouvelle, LigneSupprimee, Suppression, Abandon };
+    const std::pair<TChangement, const char*> cas[] = {{Nouvelle, "coupure"},
+                                                       {Nouvelle, "BEFORE INSERT ON LIGNE_ECRITURE"},
+                                                       {LigneSupprimee, "BEFORE DELETE ON LIGNE_ECRITURE"},
+                                                       {Suppression, "coupure"},
+                                                       {Suppression, "BEFORE DELETE ON ECRITURE"},
+                                                       {Abandon, "BEFORE DELETE ON LIGNE_ECRITURE"}};
+    for (const auto& [changement, nom] : cas) {
+        const QString panne = QString::fromLatin1(nom);
+        SCOPED_TRACE(std::to_string(changement) + ", " + panne.toStdString());
+        auto g = this->NouveauGenerateur();
+        int code = 0;
+        if (changement != Nouvelle) {
+            ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+            ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0"), eeOk);
+            ASSERT_EQ(this->Ligne(*g, 10, "606200", "20", "0"), eeOk);
+            ASSERT_EQ(this->Ligne(*g, 12, "401000", "0", "120"), eeOk);
+            ASSERT_EQ(g->Valider(true), eeOk);
+            code = g->Ecriture().ECR_CODE;
+            g.reset();
+            EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+            EXPECT_EQ(marques(code), 0);
+        }
+        // The warnings of a line and of the entry.
+        this->Dialogues->Repondre(mrOk).Repondre(mrOk).Repondre(mrOk);
+        this->Casser(panne);
+        if (changement == Nouvelle) {
+            g = this->NouveauGenerateur();
+            this->EcritureAchat(*g);
+            if (this->HasFatalFailure()) return;
+            code = g->Ecriture().ECR_CODE;
+        } else if (changement == LigneSupprimee) {
+            g = this->NouveauGenerateur();
+            g->ChargerEcriture(code, false);
+            g->SupprimerEnregLigne(0);
+            ASSERT_EQ(g->ModifierLigne(0, 10, QString(), QStringLiteral("TVA"), Mt("120"), Currency(), QStringLiteral("606200"),
+                                       QString(), Currency(), QString(), QString(), Currency(), QString()),
+                      eeOk);
+            ASSERT_EQ(g->Valider(true), eeOk);
+        } else if (changement == Suppression) {
+            EXPECT_EQ(SupprimerOuExtournerEcriture(code, false, true, {}, true, false, true, false), eeOk);
+        } else {
+            g = this->NouveauGenerateur();
+            g->ChargerEcriture(code, false);
+            g->Annuler();
+        }
+        g.reset();
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(marques(code), 1);
+        if (panne != QStringLiteral("coupure")) {
+            const QStringList echecs = ReprendreCopiesEnAttente();
+            ASSERT_EQ(echecs.size(), 1);
+            EXPECT_TRUE(echecs[0].startsWith(
+                QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(code)))
+                << echecs[0].toStdString();
+            EXPECT_EQ(marques(code), 1);
+        }
+        this->Reparer(panne);
+
+        EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+        EXPECT_EQ(marques(code), 0);
+        this->VerifierCopie();
+        this->VerifierCoherence();
+        EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
+    }
+}

@@ -347,6 +347,53 @@ TEST_F(IntegrationDonneesWeb, RienAIntegrerOuQuestionRefusee)
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"1"});
 }
 
+// Entries whose copy a change left behind, marked in the dossier: the integration brings the
+// copy equal before anything else, entry 7, which the dossier holds, copied, entry 9, which it
+// lost, removed from the copy with its line and its balance. While the copy refuses entry 7, the
+// run lists it and keeps its mark; the next run, the copy mended, leaves no mark.
+TEST_F(IntegrationDonneesWeb, CopiesEnAttenteReprisesEnPremier)
+{
+    for (const auto& [code, montant] : {std::pair{7, "10"}, std::pair{9, "30"}})
+        DossierCompta<ContexteJet>::Ligne(code, QStringLiteral("606100"), EncodeDate(2024, 3, 5), QString::fromLatin1(montant),
+                                          QStringLiteral("0"), QStringLiteral("AC"));
+    OuvrirPublie();
+    {
+        TGenererEcriture copie;
+        copie.ChargerEcriture(9, false);
+        copie.RecopierDansNetvane(QString(), true);
+    }
+    Sql(QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE ECR_CODE = 9"));
+    Sql(QStringLiteral("DELETE FROM ECRITURE WHERE ECR_CODE = 9"));
+    for (const int code : {7, 9})
+        Sql(QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES ('Copie web écriture %1', '')").arg(code));
+    const auto marques = [this] {
+        return LireDossier(QStringLiteral("SELECT IF_FENETRE FROM INFOS_FENETRE"));
+    };
+    Revue({});
+    SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON LIGNE_ECRITURE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                            "MESSAGE_TEXT = 'refus de la copie'"));
+    Dialogues->Repondre(mrOk);
+    TIntegrationDonneesWeb premiere;
+    premiere.SetForcerIntegration(true);
+    EXPECT_TRUE(premiere.Executer());
+    ASSERT_EQ(Listes.size(), 1);
+    EXPECT_TRUE(Listes[0].startsWith(QStringLiteral("Copie des écritures dans la comptabilité en ligne:L'écriture 7 n'a pas pu "
+                                                    "être copiée dans la comptabilité en ligne : ")))
+        << Listes[0].toStdString();
+    EXPECT_EQ(marques(), QStringList{QStringLiteral("Copie web écriture 7")});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"0"});
+
+    SqlCopie(QStringLiteral("DROP TRIGGER refus"));
+    Dialogues->Repondre(mrOk);
+    TIntegrationDonneesWeb seconde;
+    seconde.SetForcerIntegration(true);
+    EXPECT_TRUE(seconde.Executer());
+    EXPECT_EQ(Listes.size(), 1);
+    EXPECT_EQ(marques(), QStringList());
+    VerifierCopie();
+    EXPECT_EQ(Dialogues->Dialogues().last().Message, QStringLiteral("Aucune donnée à intégrer !"));
+}
+
 // Client tasks come back (the automatic ones about unbalanced entries excepted) filed as
 // "Client"; third parties are paired by account, one local third party never twice, the
 // missing one added with its account labelled by its name.
