@@ -9,10 +9,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -41,6 +47,78 @@ std::string Gzip(const std::string& texte)
     deflateEnd(&flux);
     return sortie;
 }
+
+// A server that answers its first request on a kept connection, then takes a second one on that
+// same connection and falls at once, as a service dying while it runs the request: it stops
+// listening and drops the connection without a word.
+class TServeurQuiTombe {
+public:
+    TServeurQuiTombe()
+    {
+        Ecoute = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in adresse{};
+        adresse.sin_family = AF_INET;
+        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t taille = sizeof adresse;
+        if (Ecoute < 0 || bind(Ecoute, reinterpret_cast<sockaddr*>(&adresse), taille) != 0 || listen(Ecoute, 1) != 0
+            || getsockname(Ecoute, reinterpret_cast<sockaddr*>(&adresse), &taille) != 0)
+            throw std::runtime_error("serveur de test impossible");
+        Port = ntohs(adresse.sin_port);
+        Fil = std::thread([this] { Servir(); });
+    }
+    ~TServeurQuiTombe()
+    {
+        // A test that stopped early leaves the server waiting: it is woken up.
+        shutdown(Ecoute, SHUT_RDWR);
+        shutdown(Connexion, SHUT_RDWR);
+        Fil.join();
+        close(Ecoute);
+        close(Connexion);
+    }
+
+    int Port = 0;
+    std::atomic<int> Recues{0};
+
+private:
+    void Servir()
+    {
+        Connexion = accept(Ecoute, nullptr, nullptr);
+        if (!LireRequete())
+            return;
+        const std::string reponse = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+        if (send(Connexion, reponse.data(), reponse.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reponse.size())
+            || !LireRequete())
+            return;
+        shutdown(Ecoute, SHUT_RDWR);
+        shutdown(Connexion, SHUT_RDWR);
+    }
+
+    // Reads one request whole, its body by its length.
+    bool LireRequete()
+    {
+        std::string lu;
+        char tampon[4096];
+        for (;;) {
+            const size_t finEnTetes = lu.find("\r\n\r\n");
+            if (finEnTetes != std::string::npos) {
+                const size_t longueur = lu.find("Content-Length: ");
+                const size_t corps = longueur == std::string::npos ? 0 : std::stoul(lu.substr(longueur + 16));
+                if (lu.size() >= finEnTetes + 4 + corps) {
+                    ++Recues;
+                    return true;
+                }
+            }
+            const ssize_t n = recv(Connexion, tampon, sizeof tampon, 0);
+            if (n <= 0)
+                return false;
+            lu.append(tampon, static_cast<size_t>(n));
+        }
+    }
+
+    int Ecoute = -1;
+    int Connexion = -1;
+    std::thread Fil;
+};
 
 class WebPostServiceTest : public ::testing::Test {
 protected:
@@ -350,6 +428,22 @@ TEST_F(WebPostServiceTest, TransportFailureThenANewConnection)
     s->Execute();
     EXPECT_EQ(s->StatusCode(), "-1");
     EXPECT_TRUE(s->RequeteNonEmise());
+}
+
+// The library sends a request again on a new connection when a kept one died before any answer;
+// that new connection refused, the failure is a refused connection although the server took the
+// request on the first one. Such a request left: it is not told as never sent.
+TEST_F(WebPostServiceTest, ARequestTakenOnAKeptConnectionLeftEvenWhenItsRetryIsRefused)
+{
+    TServeurQuiTombe serveurQuiTombe;
+    auto s = Service("x", true);
+    s->SetPort(serveurQuiTombe.Port);
+    s->Execute();
+    ASSERT_EQ(s->PostResult(), "ok");
+    s->Execute();
+    EXPECT_TRUE(s->PostErreur());
+    EXPECT_EQ(serveurQuiTombe.Recues, 2);
+    EXPECT_FALSE(s->RequeteNonEmise()) << s->StatusTexte().toStdString();
 }
 
 TEST_F(WebPostServiceTest, ReadTimeOut)
