@@ -111,11 +111,12 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
             }
         }
     } while (ReponseDlg != 7);
-    // 5. End of the post.
+    // 5. End of the post. One that never left keeps the window's count of tries: its caller shows
+    // the window again before posting it anew (AttendreReprise), up to the window's last try.
     WebPost->SetTimeOut(timeOutInitial);
     if (FermerAppli)
         Arreter();
-    if (EstFilPrincipal() && FFormErreurServeur)
+    if (EstFilPrincipal() && FFormErreurServeur && !WebPost->RequeteNonEmise())
         FFormErreurServeur->Reinitialiser();
     PremiereConnexion = false;
     // 6. The answer.

@@ -679,6 +679,26 @@ TEST_F(EcrituresWebServiceTest, AWriteThatNeverReachedTheServiceIsPostedAgainAft
     EXPECT_EQ(scenario->ComptesARebours().size(), 1);
 }
 
+// The window counts its tries across the posts of a write that never left, as it does for a read:
+// with the service down for good, its last try ends in the fatal message and the application's
+// end, never in the first try shown again and again.
+TEST_F(EcrituresWebServiceTest, AWriteThatNeverLeavesStopsAtTheWindowsLastTry)
+{
+    service.Arreter();
+    for (int i = 0; i < 5; ++i)
+        scenario->Repondre(mrRetry);
+    scenario->Repondre(mrClose);
+    const QString message = Message([&] { moteur->EnvoyerRequeteVerifiee(EcritureMarquee, MarqueEcriture); });
+    service.Reprendre();
+    EXPECT_EQ(message, "fin de l'application");
+    EXPECT_EQ(scenario->ComptesARebours(),
+              (QStringList{"Problème de connexion (1/5)", "Problème de connexion (2/5)", "Problème de connexion (3/5)",
+                           "Problème de connexion (4/5)", "Problème de connexion (5/5)"}));
+    ASSERT_EQ(scenario->Dialogues().size(), 1);
+    EXPECT_EQ(scenario->Dialogues()[0].Boutons, (TMsgDlgButtons{mbClose}));
+    EXPECT_TRUE(service.Recues().empty());
+}
+
 // The copy's writes reach the engine through the database layer with their mark. A deletion is
 // marked by the rows it leaves: its answer lost, the row found gone makes it done (the replayed
 // portal row counts as removed), a row still there leaves it uncertain.
