@@ -37,6 +37,8 @@ struct TTransfert {
     // A connection was ready to carry the request. The library sends it again on a new connection
     // when a kept one died unanswered, so a later refused connection does not mean none left.
     bool RequeteEngagee = false;
+    bool RenvoiAutomatique = true;
+    bool RenvoiRefuse = false;
 };
 
 size_t SurDonnees(char* Donnees, size_t Taille, size_t Nombre, void* Etat)
@@ -92,10 +94,16 @@ int SurProgression(void* Etat, curl_off_t, curl_off_t Recu, curl_off_t, curl_off
     return 0;
 }
 
-// Called on each connection made or reused, just before the request is written to it.
+// Called on each connection made or reused, just before the request is written to it. A second call
+// is the library sending again a request written on a kept connection that died unanswered.
 int AvantRequete(void* Etat, char*, char*, int, int)
 {
-    static_cast<TTransfert*>(Etat)->RequeteEngagee = true;
+    auto* t = static_cast<TTransfert*>(Etat);
+    if (t->RequeteEngagee && !t->RenvoiAutomatique) {
+        t->RenvoiRefuse = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    t->RequeteEngagee = true;
     return CURL_PREREQFUNC_OK;
 }
 
@@ -205,6 +213,7 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
     transfert.Reponse = &Reponse;
     transfert.Telechargement = Requete.Telechargement;
     transfert.TimeOut = Requete.TimeOut;
+    transfert.RenvoiAutomatique = Requete.RenvoiAutomatique;
     transfert.DepuisActivite.start();
 
     const QByteArray url = Requete.Url.toUtf8();
@@ -278,6 +287,8 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
     Reponse.NonEmise = EchecAvantEnvoi(resultat) && !transfert.RequeteEngagee && !transfert.DelaiDepasse;
     if (transfert.DelaiDepasse)
         Erreur = QStringLiteral("Délai de lecture dépassé (%1 ms)").arg(Requete.TimeOut);
+    else if (transfert.RenvoiRefuse)
+        Erreur = QStringLiteral("Connexion au serveur perdue sans réponse après l'envoi de la requête : elle n'est pas renvoyée");
     else if (transfert.EchecEcriture)
         Erreur = QStringLiteral("Écriture de la réponse impossible : %1").arg(Requete.Telechargement->errorString());
     else

@@ -15,6 +15,7 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::PosterDirect(TWebPostSe
     std::lock_guard verrou(SCPoster);
     Canal.SetAction(FActionWebPost + Action);
     Canal.SetMethode(TMethode::Post);
+    Canal.SetRenvoiAutomatique(true);
     Canal.SetBody(Corps);
     try {
         Canal.Execute();
@@ -66,6 +67,8 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
     Tracer(QStringLiteral("ZUBMoteurWebService.Poster"), QStringLiteral("Serveur: ") + WebPost->Server());
     WebPost->SetAction(FActionWebPost + Action);
     WebPost->SetMethode(Methode);
+    // A write is never sent twice by the library either: its answer lost, the caller decides.
+    WebPost->SetRenvoiAutomatique(Lecture || EstActionLecture(Action));
     const int timeOutInitial = WebPost->TimeOut();
     if (VolumeImportantActif || BlocTransactionnelActif())
         WebPost->SetTimeOut(TimeOutLong);

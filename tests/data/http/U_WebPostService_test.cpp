@@ -49,11 +49,12 @@ std::string Gzip(const std::string& texte)
 }
 
 // A server that answers its first request on a kept connection, then takes a second one on that
-// same connection and falls at once, as a service dying while it runs the request: it stops
-// listening and drops the connection without a word.
+// same connection and drops it without a word, as a service falling while it runs the request.
+// Down for good, it stops listening; otherwise it is back at once and answers the next connection.
 class TServeurQuiTombe {
 public:
-    TServeurQuiTombe()
+    explicit TServeurQuiTombe(bool Revient)
+        : FRevient(Revient)
     {
         Ecoute = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in adresse{};
@@ -68,12 +69,14 @@ public:
     }
     ~TServeurQuiTombe()
     {
-        // A test that stopped early leaves the server waiting: it is woken up.
+        // A server still waiting (the test stopped early, or nobody came back) is woken up.
         shutdown(Ecoute, SHUT_RDWR);
-        shutdown(Connexion, SHUT_RDWR);
+        shutdown(Premiere, SHUT_RDWR);
+        shutdown(Seconde, SHUT_RDWR);
         Fil.join();
-        close(Ecoute);
-        close(Connexion);
+        for (const int descripteur : {Ecoute, Premiere.load(), Seconde.load()})
+            if (descripteur >= 0)
+                close(descripteur);
     }
 
     int Port = 0;
@@ -82,19 +85,27 @@ public:
 private:
     void Servir()
     {
-        Connexion = accept(Ecoute, nullptr, nullptr);
-        if (!LireRequete())
+        Premiere = accept(Ecoute, nullptr, nullptr);
+        if (!LireRequete(Premiere) || !Repondre(Premiere) || !LireRequete(Premiere))
             return;
+        if (!FRevient)
+            shutdown(Ecoute, SHUT_RDWR);
+        shutdown(Premiere, SHUT_RDWR);
+        if (!FRevient)
+            return;
+        Seconde = accept(Ecoute, nullptr, nullptr);
+        if (Seconde >= 0 && LireRequete(Seconde))
+            Repondre(Seconde);
+    }
+
+    static bool Repondre(int Connexion)
+    {
         const std::string reponse = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
-        if (send(Connexion, reponse.data(), reponse.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reponse.size())
-            || !LireRequete())
-            return;
-        shutdown(Ecoute, SHUT_RDWR);
-        shutdown(Connexion, SHUT_RDWR);
+        return send(Connexion, reponse.data(), reponse.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reponse.size());
     }
 
     // Reads one request whole, its body by its length.
-    bool LireRequete()
+    bool LireRequete(int Connexion)
     {
         std::string lu;
         char tampon[4096];
@@ -115,8 +126,10 @@ private:
         }
     }
 
+    const bool FRevient;
     int Ecoute = -1;
-    int Connexion = -1;
+    std::atomic<int> Premiere{-1};
+    std::atomic<int> Seconde{-1};
     std::thread Fil;
 };
 
@@ -430,20 +443,42 @@ TEST_F(WebPostServiceTest, TransportFailureThenANewConnection)
     EXPECT_TRUE(s->RequeteNonEmise());
 }
 
-// The library sends a request again on a new connection when a kept one died before any answer;
-// that new connection refused, the failure is a refused connection although the server took the
-// request on the first one. Such a request left: it is not told as never sent.
-TEST_F(WebPostServiceTest, ARequestTakenOnAKeptConnectionLeftEvenWhenItsRetryIsRefused)
+// A request written on a kept connection that died before any answer: the library sends it again
+// on a new connection unless the request forbids it. Sent again and refused (the server down for
+// good), the failure reads as a refused connection although the server took the request: it is
+// not told as never sent. Forbidden, the server back at once never gets it twice: it fails as an
+// answer lost.
+TEST_F(WebPostServiceTest, ARequestTakenOnAKeptConnectionThatDiedIsSentAgainOnlyWhenAllowed)
 {
-    TServeurQuiTombe serveurQuiTombe;
-    auto s = Service("x", true);
-    s->SetPort(serveurQuiTombe.Port);
-    s->Execute();
-    ASSERT_EQ(s->PostResult(), "ok");
-    s->Execute();
-    EXPECT_TRUE(s->PostErreur());
-    EXPECT_EQ(serveurQuiTombe.Recues, 2);
-    EXPECT_FALSE(s->RequeteNonEmise()) << s->StatusTexte().toStdString();
+    struct TCas {
+        const char* Nom;
+        bool Revient;
+        bool Renvoi;
+        int Recues;
+        bool Erreur;
+    };
+    const TCas cas[] = {
+        {"down for good, sent again", false, true, 2, true},
+        {"back at once, sent again", true, true, 3, false},
+        {"back at once, not sent again", true, false, 2, true},
+        {"down for good, not sent again", false, false, 2, true},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TServeurQuiTombe serveurQuiTombe(c.Revient);
+        auto s = Service("x", true);
+        s->SetPort(serveurQuiTombe.Port);
+        s->SetRenvoiAutomatique(c.Renvoi);
+        s->Execute();
+        ASSERT_EQ(s->PostResult(), "ok");
+        s->Execute();
+        EXPECT_EQ(s->PostErreur(), c.Erreur) << s->StatusTexte().toStdString();
+        EXPECT_EQ(serveurQuiTombe.Recues, c.Recues);
+        EXPECT_FALSE(s->RequeteNonEmise()) << s->StatusTexte().toStdString();
+        if (c.Revient && !c.Renvoi)
+            EXPECT_EQ(s->StatusTexte(), "Connexion au serveur perdue sans réponse après l'envoi de la requête : elle n'est "
+                                        "pas renvoyée");
+    }
 }
 
 TEST_F(WebPostServiceTest, ReadTimeOut)
