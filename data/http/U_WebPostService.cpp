@@ -199,6 +199,7 @@ void TWebPostService::Execute()
     requete.TimeOut = FTimeOut;
     requete.TimeOutConnexion = FTimeOutConnect;
     requete.Agent = FAgent;
+    requete.RenvoiAutomatique = FRenvoiAutomatique;
     requete.Methode = MethodeToString();
     if (FMethode == TMethode::Get && FMemoryStreamFichier) {
         if (!FMemoryStreamFichier->isOpen())

@@ -103,6 +103,9 @@ public:
     bool PostErreur() const { return FPostErreur; }
     // The last request failed before any of it left (see TReponseHTTP::NonEmise): no server saw it.
     bool RequeteNonEmise() const { return FRequeteNonEmise; }
+    // See TRequeteHTTP::RenvoiAutomatique; true unless set.
+    bool RenvoiAutomatique() const { return FRenvoiAutomatique; }
+    void SetRenvoiAutomatique(bool Valeur) { FRenvoiAutomatique = Valeur; }
     QString Header() const { return FHeader; }
     void SetHeader(const QString& Valeur) { FHeader = Valeur; }
     QString Body() const { return FBody; }
@@ -152,6 +155,7 @@ private:
     bool FRecuperationFichier = false;
     bool FPostErreur = false;
     bool FRequeteNonEmise = false;
+    bool FRenvoiAutomatique = true;
     TMethode FMethode = TMethode::Post;
     QString FHeader;
     QString FContentType;

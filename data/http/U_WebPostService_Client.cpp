@@ -34,6 +34,11 @@ struct TTransfert {
     curl_off_t DernierRecu = -1;
     curl_off_t DernierEnvoye = -1;
     bool DelaiDepasse = false;
+    // A connection was ready to carry the request. The library sends it again on a new connection
+    // when a kept one died unanswered, so a later refused connection does not mean none left.
+    bool RequeteEngagee = false;
+    bool RenvoiAutomatique = true;
+    bool RenvoiRefuse = false;
 };
 
 size_t SurDonnees(char* Donnees, size_t Taille, size_t Nombre, void* Etat)
@@ -89,6 +94,19 @@ int SurProgression(void* Etat, curl_off_t, curl_off_t Recu, curl_off_t, curl_off
     return 0;
 }
 
+// Called on each connection made or reused, just before the request is written to it. A second call
+// is the library sending again a request written on a kept connection that died unanswered.
+int AvantRequete(void* Etat, char*, char*, int, int)
+{
+    auto* t = static_cast<TTransfert*>(Etat);
+    if (t->RequeteEngagee && !t->RenvoiAutomatique) {
+        t->RenvoiRefuse = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    t->RequeteEngagee = true;
+    return CURL_PREREQFUNC_OK;
+}
+
 // The server's certificate and host name are always checked. The authorities
 // are the system's, or those of the PEM file MELIX_CERTIFICATS_AC names, for a
 // firm whose server holds a certificate of its own authority.
@@ -128,6 +146,7 @@ QString MessageEchec(CURLcode Resultat, const char* Detail)
 
 // The failures met before the request is written to the connection. Only the connection's time-out
 // is set (the read's own is SurProgression's), so a time-out of the library is the connection's.
+// They tell a request that never left only when no connection was ready to carry it (RequeteEngagee).
 bool EchecAvantEnvoi(CURLcode Resultat)
 {
     switch (Resultat) {
@@ -194,6 +213,7 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
     transfert.Reponse = &Reponse;
     transfert.Telechargement = Requete.Telechargement;
     transfert.TimeOut = Requete.TimeOut;
+    transfert.RenvoiAutomatique = Requete.RenvoiAutomatique;
     transfert.DepuisActivite.start();
 
     const QByteArray url = Requete.Url.toUtf8();
@@ -254,6 +274,8 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, SurProgression);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfert);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, AvantRequete);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfert);
 
     const CURLcode resultat = curl_easy_perform(curl);
     if (resultat == CURLE_OK) {
@@ -262,9 +284,11 @@ bool TClientHTTP::Envoyer(const TRequeteHTTP& Requete, TReponseHTTP& Reponse, QS
         Reponse.Code = static_cast<int>(code);
         return true;
     }
-    Reponse.NonEmise = EchecAvantEnvoi(resultat) && !transfert.DelaiDepasse;
+    Reponse.NonEmise = EchecAvantEnvoi(resultat) && !transfert.RequeteEngagee && !transfert.DelaiDepasse;
     if (transfert.DelaiDepasse)
         Erreur = QStringLiteral("Délai de lecture dépassé (%1 ms)").arg(Requete.TimeOut);
+    else if (transfert.RenvoiRefuse)
+        Erreur = QStringLiteral("Connexion au serveur perdue sans réponse après l'envoi de la requête : elle n'est pas renvoyée");
     else if (transfert.EchecEcriture)
         Erreur = QStringLiteral("Écriture de la réponse impossible : %1").arg(Requete.Telechargement->errorString());
     else

@@ -34,6 +34,9 @@ struct TRequeteHTTP {
     int TimeOut = 0;                           // milliseconds without data; 0: no limit
     bool TimeOutConnexion = true;
     QIODevice* Telechargement = nullptr;       // receives the answer's body when set
+    // The library sends a request again on a new connection when a kept one died before any
+    // answer. A write that must never run twice forbids it: that failure is then an answer lost.
+    bool RenvoiAutomatique = true;
 };
 
 struct TReponseHTTP {

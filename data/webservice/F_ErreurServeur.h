@@ -23,7 +23,8 @@ public:
     int NbEssai() const { return FNbEssai; }
     int MaxEssais() const { return FMaxEssais; }
     void SetMaxEssais(int Valeur) { FMaxEssais = Valeur; }
-    // Back to the first try; called after every post that ended.
+    // Back to the first try; called after every post that ended, but one that never left (its
+    // next post is a try of the same write).
     void Reinitialiser() { FNbEssai = 1; }
 
     // Shows the window modally and gives its outcome.

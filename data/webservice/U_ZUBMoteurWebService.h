@@ -239,7 +239,8 @@ private:
     // as applied; raises it as uncertain otherwise.
     void VerifierEcritureIncertaine(const QString& Requete, const QString& Verification, const QString& Cause);
     // The connection-problem window after a post that never left: true when it is to be posted
-    // again, false when no window can be shown; closing the application there ends it.
+    // again, false when no window can be shown; closing the application there ends it, and so does
+    // the window's last try passed, its count kept across the posts of the write.
     bool AttendreReprise(const QString& Message);
     // Waits until the sender thread is idle (the queue is empty outside a block), then raises the
     // error of a queued write that failed meanwhile.

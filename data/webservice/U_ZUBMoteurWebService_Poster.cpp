@@ -15,6 +15,7 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::PosterDirect(TWebPostSe
     std::lock_guard verrou(SCPoster);
     Canal.SetAction(FActionWebPost + Action);
     Canal.SetMethode(TMethode::Post);
+    Canal.SetRenvoiAutomatique(true);
     Canal.SetBody(Corps);
     try {
         Canal.Execute();
@@ -66,6 +67,8 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
     Tracer(QStringLiteral("ZUBMoteurWebService.Poster"), QStringLiteral("Serveur: ") + WebPost->Server());
     WebPost->SetAction(FActionWebPost + Action);
     WebPost->SetMethode(Methode);
+    // A write is never sent twice by the library either: its answer lost, the caller decides.
+    WebPost->SetRenvoiAutomatique(Lecture || EstActionLecture(Action));
     const int timeOutInitial = WebPost->TimeOut();
     if (VolumeImportantActif || BlocTransactionnelActif())
         WebPost->SetTimeOut(TimeOutLong);
@@ -111,11 +114,12 @@ TZUBMoteurWebService::TReponsePost TZUBMoteurWebService::Poster(TMethode Methode
             }
         }
     } while (ReponseDlg != 7);
-    // 5. End of the post.
+    // 5. End of the post. One that never left keeps the window's count of tries: its caller shows
+    // the window again before posting it anew (AttendreReprise), up to the window's last try.
     WebPost->SetTimeOut(timeOutInitial);
     if (FermerAppli)
         Arreter();
-    if (EstFilPrincipal() && FFormErreurServeur)
+    if (EstFilPrincipal() && FFormErreurServeur && !WebPost->RequeteNonEmise())
         FFormErreurServeur->Reinitialiser();
     PremiereConnexion = false;
     // 6. The answer.

@@ -9,10 +9,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -41,6 +47,91 @@ std::string Gzip(const std::string& texte)
     deflateEnd(&flux);
     return sortie;
 }
+
+// A server that answers its first request on a kept connection, then takes a second one on that
+// same connection and drops it without a word, as a service falling while it runs the request.
+// Down for good, it stops listening; otherwise it is back at once and answers the next connection.
+class TServeurQuiTombe {
+public:
+    explicit TServeurQuiTombe(bool Revient)
+        : FRevient(Revient)
+    {
+        Ecoute = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in adresse{};
+        adresse.sin_family = AF_INET;
+        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t taille = sizeof adresse;
+        if (Ecoute < 0 || bind(Ecoute, reinterpret_cast<sockaddr*>(&adresse), taille) != 0 || listen(Ecoute, 1) != 0
+            || getsockname(Ecoute, reinterpret_cast<sockaddr*>(&adresse), &taille) != 0)
+            throw std::runtime_error("serveur de test impossible");
+        Port = ntohs(adresse.sin_port);
+        Fil = std::thread([this] { Servir(); });
+    }
+    ~TServeurQuiTombe()
+    {
+        // A server still waiting (the test stopped early, or nobody came back) is woken up.
+        shutdown(Ecoute, SHUT_RDWR);
+        shutdown(Premiere, SHUT_RDWR);
+        shutdown(Seconde, SHUT_RDWR);
+        Fil.join();
+        for (const int descripteur : {Ecoute, Premiere.load(), Seconde.load()})
+            if (descripteur >= 0)
+                close(descripteur);
+    }
+
+    int Port = 0;
+    std::atomic<int> Recues{0};
+
+private:
+    void Servir()
+    {
+        Premiere = accept(Ecoute, nullptr, nullptr);
+        if (!LireRequete(Premiere) || !Repondre(Premiere) || !LireRequete(Premiere))
+            return;
+        if (!FRevient)
+            shutdown(Ecoute, SHUT_RDWR);
+        shutdown(Premiere, SHUT_RDWR);
+        if (!FRevient)
+            return;
+        Seconde = accept(Ecoute, nullptr, nullptr);
+        if (Seconde >= 0 && LireRequete(Seconde))
+            Repondre(Seconde);
+    }
+
+    static bool Repondre(int Connexion)
+    {
+        const std::string reponse = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+        return send(Connexion, reponse.data(), reponse.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reponse.size());
+    }
+
+    // Reads one request whole, its body by its length.
+    bool LireRequete(int Connexion)
+    {
+        std::string lu;
+        char tampon[4096];
+        for (;;) {
+            const size_t finEnTetes = lu.find("\r\n\r\n");
+            if (finEnTetes != std::string::npos) {
+                const size_t longueur = lu.find("Content-Length: ");
+                const size_t corps = longueur == std::string::npos ? 0 : std::stoul(lu.substr(longueur + 16));
+                if (lu.size() >= finEnTetes + 4 + corps) {
+                    ++Recues;
+                    return true;
+                }
+            }
+            const ssize_t n = recv(Connexion, tampon, sizeof tampon, 0);
+            if (n <= 0)
+                return false;
+            lu.append(tampon, static_cast<size_t>(n));
+        }
+    }
+
+    const bool FRevient;
+    int Ecoute = -1;
+    std::atomic<int> Premiere{-1};
+    std::atomic<int> Seconde{-1};
+    std::thread Fil;
+};
 
 class WebPostServiceTest : public ::testing::Test {
 protected:
@@ -350,6 +441,44 @@ TEST_F(WebPostServiceTest, TransportFailureThenANewConnection)
     s->Execute();
     EXPECT_EQ(s->StatusCode(), "-1");
     EXPECT_TRUE(s->RequeteNonEmise());
+}
+
+// A request written on a kept connection that died before any answer: the library sends it again
+// on a new connection unless the request forbids it. Sent again and refused (the server down for
+// good), the failure reads as a refused connection although the server took the request: it is
+// not told as never sent. Forbidden, the server back at once never gets it twice: it fails as an
+// answer lost.
+TEST_F(WebPostServiceTest, ARequestTakenOnAKeptConnectionThatDiedIsSentAgainOnlyWhenAllowed)
+{
+    struct TCas {
+        const char* Nom;
+        bool Revient;
+        bool Renvoi;
+        int Recues;
+        bool Erreur;
+    };
+    const TCas cas[] = {
+        {"down for good, sent again", false, true, 2, true},
+        {"back at once, sent again", true, true, 3, false},
+        {"back at once, not sent again", true, false, 2, true},
+        {"down for good, not sent again", false, false, 2, true},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TServeurQuiTombe serveurQuiTombe(c.Revient);
+        auto s = Service("x", true);
+        s->SetPort(serveurQuiTombe.Port);
+        s->SetRenvoiAutomatique(c.Renvoi);
+        s->Execute();
+        ASSERT_EQ(s->PostResult(), "ok");
+        s->Execute();
+        EXPECT_EQ(s->PostErreur(), c.Erreur) << s->StatusTexte().toStdString();
+        EXPECT_EQ(serveurQuiTombe.Recues, c.Recues);
+        EXPECT_FALSE(s->RequeteNonEmise()) << s->StatusTexte().toStdString();
+        if (c.Revient && !c.Renvoi)
+            EXPECT_EQ(s->StatusTexte(), "Connexion au serveur perdue sans réponse après l'envoi de la requête : elle n'est "
+                                        "pas renvoyée");
+    }
 }
 
 TEST_F(WebPostServiceTest, ReadTimeOut)

@@ -679,6 +679,52 @@ TEST_F(EcrituresWebServiceTest, AWriteThatNeverReachedTheServiceIsPostedAgainAft
     EXPECT_EQ(scenario->ComptesARebours().size(), 1);
 }
 
+// The library's own resend of a request written on a kept connection that died unanswered is left
+// to reads: a write is never sent twice by it either, its answer lost is the engine's to judge.
+TEST_F(EcrituresWebServiceTest, TheLibrarysOwnResendIsLeftToReads)
+{
+    struct TCas {
+        const char* Nom;
+        std::function<void(TZUBDataSet&)> Poster;
+        bool Synchrone;
+        bool Renvoi;
+    };
+    const TCas cas[] = {
+        {"read", [this](TZUBDataSet& d) { Ecrire(d, QStringLiteral("SELECT CODE, NOM FROM CLIENT")); }, true, true},
+        {"statement at once", [this](TZUBDataSet&) { moteur->EnvoyerRequete(EcritureMarquee); }, false, false},
+        {"synchronous write", [this](TZUBDataSet& d) { Ecrire(d, QStringLiteral("UPDATE CLIENT SET NOM='a' WHERE CODE=1"), true); },
+         true, false},
+        {"read after a write", [this](TZUBDataSet& d) { Ecrire(d, QStringLiteral("SELECT NOM FROM CLIENT")); }, true, true},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TClients d;
+        c.Poster(d);
+        const TWebPostService* canal = c.Synchrone ? moteur->WebPostSynchrone() : moteur->WebPostAsynchrone();
+        EXPECT_EQ(canal->RenvoiAutomatique(), c.Renvoi);
+    }
+}
+
+// The window counts its tries across the posts of a write that never left, as it does for a read:
+// with the service down for good, its last try ends in the fatal message and the application's
+// end, never in the first try shown again and again.
+TEST_F(EcrituresWebServiceTest, AWriteThatNeverLeavesStopsAtTheWindowsLastTry)
+{
+    service.Arreter();
+    for (int i = 0; i < 5; ++i)
+        scenario->Repondre(mrRetry);
+    scenario->Repondre(mrClose);
+    const QString message = Message([&] { moteur->EnvoyerRequeteVerifiee(EcritureMarquee, MarqueEcriture); });
+    service.Reprendre();
+    EXPECT_EQ(message, "fin de l'application");
+    EXPECT_EQ(scenario->ComptesARebours(),
+              (QStringList{"Problème de connexion (1/5)", "Problème de connexion (2/5)", "Problème de connexion (3/5)",
+                           "Problème de connexion (4/5)", "Problème de connexion (5/5)"}));
+    ASSERT_EQ(scenario->Dialogues().size(), 1);
+    EXPECT_EQ(scenario->Dialogues()[0].Boutons, (TMsgDlgButtons{mbClose}));
+    EXPECT_TRUE(service.Recues().empty());
+}
+
 // The copy's writes reach the engine through the database layer with their mark. A deletion is
 // marked by the rows it leaves: its answer lost, the row found gone makes it done (the replayed
 // portal row counts as removed), a row still there leaves it uncertain.
