@@ -283,6 +283,8 @@ void TIntegrationDonneesWeb::RejouerLignesEnAttenteModules(const QList<QPair<int
     if (Lignes.isEmpty() || !CopieWeb().Connected())
         return;
     ExecuterTraitementProgression([this, &Lignes] {
+        // The marks those databases kept of rows since gone, which no integration could reach.
+        RetirerMarquesSynchroTerminees();
         auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG ORDER BY SE_CODE ASC"), true);
         QStringList refus;
         // A row replayed or changed meanwhile is not the row that waited: left to the integration.

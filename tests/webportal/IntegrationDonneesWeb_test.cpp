@@ -909,6 +909,15 @@ protected:
             OuvrirJet(*Annexe, Fichier.Chemin, B.Nom);
         }
     }
+    // The portal rows: the database's statement, then a task on the dossier's accounting one.
+    void LigneEtTacheApres(const TBaseAnnexe& B)
+    {
+        for (const auto& [base, requete] : {std::pair{B.Alias, B.Requete},
+                                            std::pair{QStringLiteral("DB_D_COMPTA"),
+                                                      QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('après')")}})
+            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_BASE) VALUES ('CRBQ', %1, '%2')")
+                               .arg(ZUBValSQL::TexteMySQL(requete), base));
+    }
     int CompterAnnexe(const QString& Table)
     {
         return ValeurEntiere(*Annexe, QStringLiteral("SELECT COUNT(*) AS NB FROM ") + Table);
@@ -939,11 +948,7 @@ protected:
         this->OuvrirPublie();
         OuvrirAnnexe(B);
         if (this->HasFatalFailure()) return;
-        for (const auto& [base, requete] : {std::pair{B.Alias, B.Requete},
-                                            std::pair{QStringLiteral("DB_D_COMPTA"),
-                                                      QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('après')")}})
-            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_BASE) VALUES ('CRBQ', %1, '%2')")
-                               .arg(ZUBValSQL::TexteMySQL(requete), base));
+        LigneEtTacheApres(B);
         DefinirRevueIntegrationWeb([] { return std::make_unique<TRevueScriptee>(TSelectionIntegrationWeb()); });
         const bool marque = Panne == u"marque";
         const bool retrait = Panne == u"retrait";
@@ -1004,11 +1009,7 @@ TYPED_TEST(RejeuBaseAnnexeEnPanne, MarqueLaisseeApresLeRetraitDeLaLigneImmo) { t
 TYPED_TEST(RejeuBaseAnnexeEnPanne, LigneRejoueeQuandLOuvertureAOuvertSonModule)
 {
     this->OuvrirPublie();
-    for (const auto& [base, requete] : {std::pair{BaseImmo.Alias, BaseImmo.Requete},
-                                        std::pair{QStringLiteral("DB_D_COMPTA"),
-                                                  QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('après')")}})
-        this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_BASE) VALUES ('CRBQ', %1, '%2')")
-                           .arg(ZUBValSQL::TexteMySQL(requete), base));
+    this->LigneEtTacheApres(BaseImmo);
     DefinirRevueIntegrationWeb([] { return std::make_unique<TRevueScriptee>(TSelectionIntegrationWeb()); });
     QStringList refus;
     ServicesDossierCompta().AfficherListeErreurs = [&refus](const QString& Titre, const QStringList& Lignes) {
