@@ -341,6 +341,9 @@ struct TServicesDossierCompta {
     // payroll and one sibling program open it.
     std::function<bool(TZUBDataBase& Copie, bool ConnecterBase)> InitBDDDossierWeb;
     std::function<bool(bool ForcerIntegration)> IntegrerDonneesWeb;
+    // The portal's rows that the opening's integration left for the fixed-asset and review
+    // databases, which open after the accounting one: replayed once the dossier's modules opened.
+    std::function<void()> RejouerDonneesWebEnAttente;
     // A client access to a dossier with a web copy: loads the functions allowed to the client and
     // answers false, after its warning, when the dossier published for the portal's accounting
     // service (ParNetvane) must not be opened here.

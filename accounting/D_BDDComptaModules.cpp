@@ -50,6 +50,11 @@ public:
                                                    VerifierReparerCompacterSiBesoin);
     }
     QString CauseEchecOuverture() const override { return DataModuleBDDCompta().CauseEchecOuverture(); }
+    void ModulesDossierOuverts() override
+    {
+        if (const auto& rejouer = ServicesDossierCompta().RejouerDonneesWebEnAttente)
+            rejouer();
+    }
     void FermerDossier(bool GererAvancement) override { DataModuleBDDCompta().FermerDossier(GererAvancement); }
     void FermerCommun() override { DataModuleBDDCompta().FermerCommun(); }
     bool UtiliserNPC() const override { return ::UtiliserNPC(); }

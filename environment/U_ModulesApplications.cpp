@@ -24,6 +24,8 @@ QString TModuleApplication::CauseEchecOuverture() const
     return QString();
 }
 
+void TModuleApplication::ModulesDossierOuverts() {}
+
 void TModuleApplication::FermerDossier(bool) {}
 
 void TModuleApplication::FermerCommun() {}

@@ -27,6 +27,10 @@ public:
                                bool LeverErreurSiPasOuvert, bool VerifierReparerCompacterSiBesoin);
     // Why the last OuvrirDossier answered false, in the user's words; empty when it did not say.
     virtual QString CauseEchecOuverture() const;
+    // Accounting module: the dossier's opening has opened the other modules it asked for (fixed
+    // assets, review guide), whose databases its own opening could not reach yet; what waited for
+    // them is done here.
+    virtual void ModulesDossierOuverts();
     virtual void FermerDossier(bool GererAvancement);
     // Closes the module's commons.
     virtual void FermerCommun();

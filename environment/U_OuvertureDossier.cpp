@@ -198,6 +198,8 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
                     ModuleApplication(aImmo).OuvrirDossier(DosCode, Script, false, false, VerifierReparerCompacterSiBesoin);
                 if (Appli.Contient(aORI))
                     ModuleApplication(aORI).OuvrirDossier(DosCode, Script, false, false, VerifierReparerCompacterSiBesoin);
+                // After their opening (on the server, their schema's upgrade too).
+                ModuleApplication(aCompta).ModulesDossierOuverts();
             } else {
                 cause = ModuleApplication(aCompta).CauseEchecOuverture();
                 FermerDossier(TAppli(), false);

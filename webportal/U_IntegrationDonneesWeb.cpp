@@ -9,6 +9,7 @@
 #include "Exceptions.h"
 #include "SysUtils.h"
 #include "TAttente.h"
+#include "U_Appli.h"
 #include "U_ControleIntegrationWeb.h"
 #include "U_CopieEnAttenteWeb.h"
 #include "U_ModulesDonnees.h"
@@ -17,11 +18,15 @@
 #include "U_UtilsGestion_Comptes.h"
 #include "U_UtilsGestion_Connexion.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "ZubMessageDlg.h"
 
 #include <QSet>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -109,6 +114,23 @@ void CopierValeurTache(TField& Local, const TField& Web)
         Local.SetAsBoolean(Web.AsInteger() != 0);
     else
         Local.SetValue(Web.Value());
+}
+
+// The condition that leaves out the replay table's rows aimed at a database of the dossier that
+// is not open and that this program never opens (its module is not among the program's): they
+// wait for another program, and alone they would ask the question at every opening.
+QString HorsBasesJamaisOuvertes(TZUBDataBase& Copie)
+{
+    QStringList bases;
+    for (const auto& [alias, appli] :
+         {std::pair{QStringLiteral("DB_D_IMMO"), aImmo}, std::pair{QStringLiteral("DB_D_REVISION"), aORI}}) {
+        const TZUBDataBase* base = RechercherDataBase(alias);
+        if (!AppliEnCours().Contient(appli) && !(base && base->Connected()))
+            bases << ValSQLTexte(alias);
+    }
+    if (bases.isEmpty() || !ZUBBdd::ExisteChamp(Copie, QStringLiteral("SYNCHRO_ENREG"), QStringLiteral("SE_BASE")))
+        return QString();
+    return QStringLiteral(" AND ((SE_BASE IS NULL) OR (UPPER(TRIM(SE_BASE)) NOT IN (%1)))").arg(bases.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -242,7 +264,7 @@ void TIntegrationDonneesWeb::RejouerSynchroSaisie()
     // next run, and an error stops the walk with the rows after it kept.
     try {
         for (lignes->First(); !lignes->Eof(); lignes->Next())
-            RejouerEtRetirerLigneSynchro(*lignes, refus);
+            RejouerEtRetirerLigneSynchro(*lignes, refus, FEnAttenteModules);
     } catch (...) {
         MontrerRefus(refus);
         throw;
@@ -283,9 +305,10 @@ bool TIntegrationDonneesWeb::DonneesAIntegrer(bool LettresModifiees)
         > 0)
         return true;
     if (ZUBBdd::ExisteTable(copie, QStringLiteral("SYNCHRO_ENREG"))
-        && ValeurEntiere(copie, QStringLiteral("SELECT COUNT(*) AS NB FROM SYNCHRO_ENREG WHERE (SE_FONC_CODE = \"CPLC\") OR "
+        && ValeurEntiere(copie, QStringLiteral("SELECT COUNT(*) AS NB FROM SYNCHRO_ENREG WHERE ((SE_FONC_CODE = \"CPLC\") OR "
                                                "(SE_FONC_CODE = \"CRBQ\") OR (SE_FONC_CODE = \"CLET\") OR (SE_FONC_CODE = "
-                                               "\"CCOR\") OR (SE_FONC_CODE = \"CIRB\")"))
+                                               "\"CCOR\") OR (SE_FONC_CODE = \"CIRB\"))")
+                                    + HorsBasesJamaisOuvertes(copie))
                > 0)
         return true;
     return LettresModifiees;
@@ -432,6 +455,21 @@ bool IntegrerDonneesNetvane(bool ForcerIntegration)
 void InstallerIntegrationDonneesWeb()
 {
     TServicesDossierCompta& services = ServicesDossierCompta();
-    services.IntegrerDonneesWeb = [](bool ForcerIntegration) { return IntegrerDonneesNetvane(ForcerIntegration); };
+    // The integration that is not forced is the dossier's opening's, which runs inside the
+    // accounting module's opening, before the fixed-asset and review modules open: the rows it
+    // finds aimed at their databases wait here until the opening has opened them.
+    auto enAttente = std::make_shared<QList<QPair<int, QString>>>();
+    services.IntegrerDonneesWeb = [enAttente](bool ForcerIntegration) {
+        enAttente->clear();
+        TIntegrationDonneesWeb integration;
+        integration.SetForcerIntegration(ForcerIntegration);
+        if (!ForcerIntegration)
+            integration.SetLignesEnAttenteModules(enAttente.get());
+        return integration.Executer();
+    };
+    services.RejouerDonneesWebEnAttente = [enAttente] {
+        TIntegrationDonneesWeb integration;
+        integration.RejouerLignesEnAttenteModules(std::exchange(*enAttente, {}));
+    };
     services.AccesClientWeb = [](bool ParNetvane) { return AccesClientWeb(ParNetvane); };
 }

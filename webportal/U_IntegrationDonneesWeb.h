@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +92,10 @@ public:
 
     bool ForcerIntegration() const { return FForcerIntegration; }
     void SetForcerIntegration(bool Valeur) { FForcerIntegration = Valeur; }
+    // Where the rows aimed at the dossier's fixed-asset or review database, not open, wait (their
+    // SE_CODE and content) for RejouerLignesEnAttenteModules; none: such rows are refused, and
+    // kept for a later integration.
+    void SetLignesEnAttenteModules(QList<QPair<int, QString>>* Valeur) { FEnAttenteModules = Valeur; }
 
     // The whole integration; true when the review was confirmed or nothing waited, false when
     // the copy is not connected, the collaborator declined or closed the review, or a step failed
@@ -106,6 +111,10 @@ public:
     void IntegrerDonnees(const TSelectionIntegrationWeb& Selection, IProgressionIntegrationWeb& Progression,
                          IRevueIntegrationWeb* Revue);
     void SynchroniserTiers();
+    // Replays the rows of the copy's replay table that Lignes names and that still say what they
+    // said then, now that the databases they aim at may be open; a row whose database is still
+    // not open is refused and kept. Refusals and errors are shown as the integration shows them.
+    void RejouerLignesEnAttenteModules(const QList<QPair<int, QString>>& Lignes);
     // The lines of the runs' error lists shown last (entries, refused replays, third parties).
     const QStringList& DerniereListeErreurs() const { return FDerniereListeErreurs; }
 
@@ -145,6 +154,7 @@ private:
     bool FForcerIntegration = false;
     std::unique_ptr<TAttente> AttenteRecupererTiersDossierMySQL;
     std::unique_ptr<TAttente> AttenteRecupererTachesDossierMySQL;
+    QList<QPair<int, QString>>* FEnAttenteModules = nullptr;
     // Replays refused by RejouerLigneSynchro during this run.
     QStringList FReplaysRefuses;
     QStringList FDerniereListeErreurs;

@@ -2,6 +2,8 @@
 // What the units of the portal-data integration share: the web copy, one value of a query, the
 // replay of one row of the copy's replay table, an account created for a third party.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +25,11 @@ int ValeurEntiere(const QString& BDD, const QString& Requete);
 // dossier's accounting database when the copy has no such column or leaves it empty) and removes
 // it from the copy: its statement and its mark commit in one transaction of that database. A
 // refused row adds its line to Refus and leaves the copy, but a row aimed at a database of the
-// dossier that is not open is kept (false). An error stops the caller's walk, its message naming
-// the row.
-bool RejouerEtRetirerLigneSynchro(const TZUBQuery& Ligne, QStringList& Refus);
+// dossier that is not open is kept (false): added to EnAttente when given (its SE_CODE and
+// content, for a replay once that database opens), else refused. An error stops the caller's
+// walk, its message naming the row.
+bool RejouerEtRetirerLigneSynchro(const TZUBQuery& Ligne, QStringList& Refus,
+                                  QList<QPair<int, QString>>* EnAttente = nullptr);
 // What the current row of a SYNCHRO_ENREG query says, which its mark is named after.
 QString EmpreinteLigne(const TZUBQuery& Ligne);
 // Applies the current row of a SYNCHRO_ENREG query once (U_RejeuWebUnique) and removes it from

@@ -178,7 +178,7 @@ QString EmpreinteLigne(const TZUBQuery& Ligne)
     return empreinte.join(u'\x1f');
 }
 
-bool RejouerEtRetirerLigneSynchro(const TZUBQuery& Ligne, QStringList& Refus)
+bool RejouerEtRetirerLigneSynchro(const TZUBQuery& Ligne, QStringList& Refus, QList<QPair<int, QString>>* EnAttente)
 {
     const TField* champ = Ligne.FindField(QStringLiteral("SE_BASE"));
     const QString base = AliasBaseSynchro(champ ? champ->AsString() : QString());
@@ -191,6 +191,10 @@ bool RejouerEtRetirerLigneSynchro(const TZUBQuery& Ligne, QStringList& Refus)
         return RejouerEtRetirerLigne(Ligne, rejouer);
     const TZUBDataBase* ouverte = RechercherDataBase(base);
     if (!ouverte || !ouverte->Moteur() || !ouverte->Connected()) {
+        if (EnAttente) {
+            EnAttente->append({Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger(), EmpreinteLigne(Ligne)});
+            return false;
+        }
         Refus << Format(QStringLiteral("Opération Webvane %d (%s) non rejouée : la base \"%s\" n'est pas ouverte dans ce dossier, "
                                        "l'opération attend une prochaine intégration."),
                         {Ligne.FieldByName(QStringLiteral("SE_CODE")).AsInteger(),
@@ -274,6 +278,28 @@ void TIntegrationDonneesWeb::RejouerSynchroEnreg(const TSelectionIntegrationWeb&
     MontrerRefus(refus);
 }
 
+void TIntegrationDonneesWeb::RejouerLignesEnAttenteModules(const QList<QPair<int, QString>>& Lignes)
+{
+    if (Lignes.isEmpty() || !CopieWeb().Connected())
+        return;
+    ExecuterTraitementProgression([this, &Lignes] {
+        // The marks those databases kept of rows since gone, which no integration could reach.
+        RetirerMarquesSynchroTerminees();
+        auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG ORDER BY SE_CODE ASC"), true);
+        QStringList refus;
+        // A row replayed or changed meanwhile is not the row that waited: left to the integration.
+        try {
+            for (lignes->First(); !lignes->Eof(); lignes->Next())
+                if (Lignes.contains({lignes->FieldByName(QStringLiteral("SE_CODE")).AsInteger(), EmpreinteLigne(*lignes)}))
+                    RejouerEtRetirerLigneSynchro(*lignes, refus);
+        } catch (...) {
+            MontrerRefus(refus);
+            throw;
+        }
+        MontrerRefus(refus);
+    });
+}
+
 void TIntegrationDonneesWeb::RetirerMarquesSynchroTerminees()
 {
     auto lignes = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM SYNCHRO_ENREG"), true);
@@ -297,11 +323,11 @@ void TIntegrationDonneesWeb::RejouerLignesSynchroEnreg(TZUBQuery& Lignes, const 
         if (fonction == u"CPLC") {
             // An account change the collaborator kept out waits for a later integration.
             if (Selection.ListeRef.contains(Lignes.FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString()))
-                RejouerEtRetirerLigneSynchro(Lignes, Refus);
+                RejouerEtRetirerLigneSynchro(Lignes, Refus, FEnAttenteModules);
         } else if (fonction == u"CCOR") {
             RejouerSuppressionPortail(Lignes, Selection, Refus);
         } else if (!Lignes.FieldByName(QStringLiteral("SE_REQUETE")).AsString().trimmed().isEmpty()) {
-            RejouerEtRetirerLigneSynchro(Lignes, Refus);
+            RejouerEtRetirerLigneSynchro(Lignes, Refus, FEnAttenteModules);
         } else {
             RejouerEtRetirerLigne(Lignes, [] { return true; });
         }

@@ -9,6 +9,7 @@
 #include "U_ControleIntegrationWeb.h"
 #include "U_IntegrationDonneesWeb.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
+#include "U_ModulesApplications.h"
 #include "U_NoteEcriture.h"
 #include "U_RecuperationCptZUBBanque.h"
 #include "SysUtils.h"
@@ -953,6 +954,15 @@ protected:
             OuvrirJet(*Annexe, Fichier.Chemin, B.Nom);
         }
     }
+    // The portal rows: the database's statement, then a task on the dossier's accounting one.
+    void LigneEtTacheApres(const TBaseAnnexe& B)
+    {
+        for (const auto& [base, requete] : {std::pair{B.Alias, B.Requete},
+                                            std::pair{QStringLiteral("DB_D_COMPTA"),
+                                                      QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('après')")}})
+            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_BASE) VALUES ('CRBQ', %1, '%2')")
+                               .arg(ZUBValSQL::TexteMySQL(requete), base));
+    }
     int CompterAnnexe(const QString& Table)
     {
         return ValeurEntiere(*Annexe, QStringLiteral("SELECT COUNT(*) AS NB FROM ") + Table);
@@ -983,11 +993,7 @@ protected:
         this->OuvrirPublie();
         OuvrirAnnexe(B);
         if (this->HasFatalFailure()) return;
-        for (const auto& [base, requete] : {std::pair{B.Alias, B.Requete},
-                                            std::pair{QStringLiteral("DB_D_COMPTA"),
-                                                      QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES ('après')")}})
-            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_BASE) VALUES ('CRBQ', %1, '%2')")
-                               .arg(ZUBValSQL::TexteMySQL(requete), base));
+        LigneEtTacheApres(B);
         DefinirRevueIntegrationWeb([] { return std::make_unique<TRevueScriptee>(TSelectionIntegrationWeb()); });
         const bool marque = Panne == u"marque";
         const bool retrait = Panne == u"retrait";
@@ -1040,8 +1046,69 @@ TYPED_TEST(RejeuBaseAnnexeEnPanne, CopiePerdueEnRetirantLaLigneImmo) { this->Rej
 TYPED_TEST(RejeuBaseAnnexeEnPanne, CopiePerdueEnRetirantLaLigneRevision) { this->RejouerAnnexe(BaseRevision, QStringLiteral("copie")); }
 TYPED_TEST(RejeuBaseAnnexeEnPanne, MarqueLaisseeApresLeRetraitDeLaLigneImmo) { this->RejouerAnnexe(BaseImmo, QStringLiteral("retrait")); }
 
+// The opening's integration runs inside the accounting module's opening, before the fixed-asset
+// module opens: the row aimed at its database waits there without a refusal while the row after
+// it is replayed. Once the opening has opened the module, the row is applied once and leaves the
+// copy, no mark behind, on files and on the server's shared schema; told again, nothing more
+// happens. A module that did not open leaves the row refused and kept.
+TYPED_TEST(RejeuBaseAnnexeEnPanne, LigneRejoueeQuandLOuvertureAOuvertSonModule)
+{
+    this->OuvrirPublie();
+    this->LigneEtTacheApres(BaseImmo);
+    DefinirRevueIntegrationWeb([] { return std::make_unique<TRevueScriptee>(TSelectionIntegrationWeb()); });
+    QStringList refus;
+    ServicesDossierCompta().AfficherListeErreurs = [&refus](const QString& Titre, const QStringList& Lignes) {
+        if (Titre == u"Opérations Webvane refusées")
+            refus << Lignes;
+    };
+    // The program opens the fixed assets with each dossier.
+    const TAppli applis = AppliEnCours();
+    DefinirAppliEnCours({aCompta, aImmo});
+    InstallerIntegrationDonneesWeb();
+    const TScopeExit desinstaller([applis] {
+        DefinirAppliEnCours(applis);
+        ServicesDossierCompta().IntegrerDonneesWeb = nullptr;
+        ServicesDossierCompta().RejouerDonneesWebEnAttente = nullptr;
+        ServicesDossierCompta().AccesClientWeb = nullptr;
+    });
+    const auto ouvrir = [this] {
+        this->Dialogues->Repondre(mrYes);
+        EXPECT_TRUE(DataModuleBDDCompta().IntegrerDonneesNetvane(false));
+        EXPECT_EQ(this->Dialogues->ReponsesRestantes(), 0);
+    };
+
+    ouvrir();
+    EXPECT_EQ(refus, QStringList());
+    EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT SE_CODE FROM SYNCHRO_ENREG")), QStringList{"1"});
+    this->OuvrirAnnexe(BaseImmo);
+    if (this->HasFatalFailure()) return;
+    ModuleApplication(aCompta).ModulesDossierOuverts();
+    EXPECT_EQ(refus, QStringList());
+    EXPECT_EQ(this->CompterAnnexe(BaseImmo.Table), 1);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+    EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+    if (ZUBBdd::ExisteTable(*this->Annexe, QStringLiteral("INFOS_FENETRE"))) {
+        EXPECT_EQ(this->CompterAnnexe(QStringLiteral("INFOS_FENETRE")), 0);
+    }
+    ModuleApplication(aCompta).ModulesDossierOuverts();
+    EXPECT_EQ(this->CompterAnnexe(BaseImmo.Table), 1);
+
+    // The module did not open this time.
+    this->Annexe->Close();
+    this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_BASE) VALUES ('CRBQ', %1, 'DB_D_IMMO')")
+                       .arg(ZUBValSQL::TexteMySQL(QStringLiteral("INSERT INTO REGROUPEMENT_IMMO (CODE_REG, LIB_REG) VALUES "
+                                                                 "('R2', 'Bureau')"))));
+    ouvrir();
+    ModuleApplication(aCompta).ModulesDossierOuverts();
+    EXPECT_EQ(refus, QStringList{"Opération Webvane 3 (CRBQ) non rejouée : la base \"DB_D_IMMO\" n'est pas ouverte dans ce "
+                                 "dossier, l'opération attend une prochaine intégration."});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT SE_CODE FROM SYNCHRO_ENREG")), QStringList{"3"});
+}
+
 // A row aimed at a database the dossier has not open is refused, named in the refusals, and kept
-// for a later integration; the rows after it are replayed.
+// for a later integration; the rows after it are replayed. Such a row alone asks the question of
+// the integration only in a program that opens that database.
 TEST_F(IntegrationDonneesWeb, RejeuSurUneBaseNonOuverteGardeLaLigne)
 {
     OuvrirPublie();
@@ -1060,6 +1127,14 @@ TEST_F(IntegrationDonneesWeb, RejeuSurUneBaseNonOuverteGardeLaLigne)
     EXPECT_EQ(Listes[0], QStringLiteral("Opérations Webvane refusées:Opération Webvane 1 (CRBQ) non rejouée : la base "
                                         "\"DB_D_REVISION\" n'est pas ouverte dans ce dossier, l'opération attend une prochaine "
                                         "intégration."));
+
+    // Alone, the row asks nothing at an opening of this program, which never opens that database;
+    // it does in a program that opens it.
+    EXPECT_FALSE(integration.DonneesAIntegrer(false));
+    const TAppli applis = AppliEnCours();
+    DefinirAppliEnCours({aCompta, aORI});
+    const TScopeExit remettre([applis] { DefinirAppliEnCours(applis); });
+    EXPECT_TRUE(integration.DonneesAIntegrer(false));
 }
 
 // ---- the process killed at each write of a portal deletion's replay

@@ -28,8 +28,10 @@ public:
                                Script))
             return false;
         TConnexionDossier::ConnecterUtilisateur();
+        Etapes << QStringLiteral("compta");
         return true;
     }
+    void ModulesDossierOuverts() override { Etapes << QStringLiteral("modules ouverts"); }
     void FermerDossier(bool) override
     {
         TConnexionDossier::DeConnecterUtilisateur();
@@ -38,6 +40,23 @@ public:
     TZUBDataBase Base;
     bool Refuser = false;
     int Ouvertures = 0;
+    // The steps of the openings, the other modules' included.
+    QStringList Etapes;
+};
+
+// A module opened beside the accounting one, which only tells its opening.
+class TModuleAnnexeTest : public TModuleApplication {
+public:
+    TModuleAnnexeTest(QString Nom, QStringList& Etapes) : FNom(std::move(Nom)), FEtapes(Etapes) {}
+    bool OuvrirDossier(const QString&, bool, bool, bool, bool) override
+    {
+        FEtapes << FNom;
+        return true;
+    }
+
+private:
+    QString FNom;
+    QStringList& FEtapes;
 };
 
 // The accounting commons, which this test does not carry.
@@ -128,6 +147,27 @@ TEST(OuvertureDossier, RefusEtModuleQuiNOuvrePas)
         EXPECT_EQ(e.Message(), QStringLiteral("Impossible d'ouvrir le dossier !"));
     }
     EXPECT_FALSE(DossierOuvert());
+}
+
+// The accounting module hears that the modules opened beside it are open once they all are (what
+// waited for their databases is done then), and only after its own opening succeeded.
+TEST(OuvertureDossier, ModulesAnnexesOuvertsApresLaComptabilite)
+{
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    t.Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+    TModuleComptaTest& compta = InstallerModules();
+    DefinirModuleApplication(aImmo, std::make_unique<TModuleAnnexeTest>(QStringLiteral("immo"), compta.Etapes));
+    DefinirModuleApplication(aORI, std::make_unique<TModuleAnnexeTest>(QStringLiteral("révision"), compta.Etapes));
+    ASSERT_TRUE(OuvrirLeCabinet());
+    OuvrirDossier(QStringLiteral("DUPONT"), {aCompta, aImmo, aORI}, false, false, true, false, false);
+    EXPECT_EQ(compta.Etapes, (QStringList{"compta", "immo", "révision", "modules ouverts"}));
+    FermerDossier(TAppli(), false);
+
+    compta.Etapes.clear();
+    compta.Refuser = true;
+    OuvrirDossier(QStringLiteral("DUPONT"), {aCompta, aImmo}, false, false, false, false, false);
+    EXPECT_EQ(compta.Etapes, QStringList());
 }
 
 TEST(OuvertureDossier, ApplicationsDuDossier)
