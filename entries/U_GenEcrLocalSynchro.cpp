@@ -466,7 +466,8 @@ void TSynchroniserEcritureLocale::Finaliser()
         try {
             RetirerMarqueEnAttente(marqueCopie);
         } catch (const std::exception& e) {
-            ZUBLog::Signaler(QStringLiteral("Copie web : « %1 » n'a pu être retirée : %2").arg(marqueCopie, QString::fromUtf8(e.what())));
+            ZUBLog::Signaler(QStringLiteral("Copie web : la marque « %1 » n'a pu être retirée : %2")
+                                 .arg(marqueCopie, QString::fromUtf8(e.what())));
         }
     }
     // The dossier's rows went back: so do the copy's, before the run's rows are removed.
