@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
 const QString PrefixeMarque = QStringLiteral("Copie web écriture ");
+const QString PrefixeRun = QStringLiteral("Copie web synchronisation ");
 
 QString Marque(int EcrCode)
 {
@@ -36,15 +38,99 @@ void Reprendre(int EcrCode)
         throw EGestion(echec);
 }
 
+// Sorted codes as ranges: "1-40,45".
+QString Plages(QList<int> Codes)
+{
+    std::sort(Codes.begin(), Codes.end());
+    Codes.erase(std::unique(Codes.begin(), Codes.end()), Codes.end());
+    QStringList plages;
+    for (qsizetype i = 0; i < Codes.size();) {
+        qsizetype fin = i;
+        while (fin + 1 < Codes.size() && Codes[fin + 1] == Codes[fin] + 1) ++fin;
+        plages << (fin == i ? QString::number(Codes[i]) : QString::number(Codes[i]) + u'-' + QString::number(Codes[fin]));
+        i = fin + 1;
+    }
+    return plages.join(u',');
+}
+
+// The codes of a run's mark; raises on a list it cannot read.
+QList<int> CodesDesPlages(const QString& Texte, const QString& Nom)
+{
+    QList<int> codes;
+    for (const QString& plage : Texte.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList bornes = plage.split(u'-');
+        bool debutLu = false, finLu = false;
+        const int debut = bornes.value(0).toInt(&debutLu);
+        const int fin = bornes.size() == 2 ? bornes[1].toInt(&finLu) : debut;
+        if (!debutLu || (bornes.size() == 2 && !finLu) || bornes.size() > 2 || debut < 1 || fin < debut)
+            throw EGestion(QStringLiteral("« %1 » : liste d'écritures illisible (%2)").arg(Nom, plage));
+        for (int code = debut; code <= fin; ++code) codes << code;
+    }
+    return codes;
+}
+
+void EcrireMarque(const QString& Nom, const QString& Info)
+{
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES (%1, %2)")
+                                                   .arg(ZUBValSQLJet::Texte(Nom), ZUBValSQLJet::Texte(Info)));
+}
+
+QString EchecReprise(int EcrCode, const std::exception& Cause)
+{
+    const QString message = QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : %2")
+                                .arg(QString::number(EcrCode), QString::fromUtf8(Cause.what()));
+    ZUBLog::Signaler(message);
+    return message;
+}
+
+// Each entry of the run's mark Nom brought equal; the mark removed, or left with the entries
+// that failed. A mark that cannot be read or rewritten is kept, its failure returned.
+void ReprendreRun(const QString& Nom, const QString& Info, QStringList& Echecs)
+{
+    try {
+        QList<int> restent;
+        for (const int code : CodesDesPlages(Info, Nom)) {
+            try {
+                Reprendre(code);
+            } catch (const std::exception& e) {
+                Echecs << EchecReprise(code, e);
+                restent << code;
+            }
+        }
+        if (restent.isEmpty())
+            RetirerMarqueEnAttente(Nom);
+        else
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE INFOS_FENETRE SET IF_INFO = %1 WHERE IF_FENETRE = %2")
+                                                           .arg(ZUBValSQLJet::Texte(Plages(restent)), ZUBValSQLJet::Texte(Nom)));
+    } catch (const std::exception& e) {
+        Echecs << QStringLiteral("Copie web : %1").arg(QString::fromUtf8(e.what()));
+        ZUBLog::Signaler(Echecs.back());
+    }
+}
+
 } // namespace
+
+QString MarquerSynchronisationEnAttente(quint32 Run, const QList<int>& Codes)
+{
+    if (Codes.isEmpty() || !DossierPublieSurWeb(false))
+        return QString();
+    const QString nom = PrefixeRun + QString::number(Run);
+    EcrireMarque(nom, Plages(Codes));
+    return nom;
+}
+
+void RetirerMarqueEnAttente(const QString& Nom)
+{
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                        QStringLiteral("DELETE FROM INFOS_FENETRE WHERE IF_FENETRE = %1").arg(ZUBValSQLJet::Texte(Nom)));
+}
 
 void MarquerCopieEnAttente(int EcrCode)
 {
     if (EcrCode < 1 || !DossierPublieSurWeb(false)
         || ZUBBdd::ExisteValeur(AliasBDDDossierCompta, QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE"), Marque(EcrCode)))
         return;
-    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES (%1, '')")
-                                                   .arg(ZUBValSQLJet::Texte(Marque(EcrCode))));
+    EcrireMarque(Marque(EcrCode), QString());
 }
 
 void RetirerCopiesEnAttente(const QList<int>& Codes)
@@ -84,11 +170,16 @@ QStringList ReprendreCopiesEnAttente()
             Reprendre(code);
             RetirerCopiesEnAttente({code});
         } catch (const std::exception& e) {
-            const QString message = QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : %2")
-                                        .arg(QString::number(code), QString::fromUtf8(e.what()));
-            ZUBLog::Signaler(message);
-            echecs << message;
+            echecs << EchecReprise(code, e);
         }
     }
+    QList<std::pair<QString, QString>> runs;
+    auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT IF_FENETRE, IF_INFO FROM INFOS_FENETRE"), true);
+    for (q->First(); !q->Eof(); q->Next())
+        if (const QString nom = q->Fields(0).AsString(); nom.startsWith(PrefixeRun))
+            runs.append({nom, q->Fields(1).AsString()});
+    q.reset();
+    for (const auto& [nom, info] : std::as_const(runs))
+        ReprendreRun(nom, info, echecs);
     return echecs;
 }

@@ -5,6 +5,9 @@
 // once the copy's part is committed, in the dossier's next transaction or with others in one
 // statement. A copy's part that fails, or a run stopped between the two commits, leaves the mark:
 // the next portal integration brings the copy's entry equal to the dossier's from it, first.
+// A synchronisation run, which may change a great many entries, writes one mark of its own for
+// all of them instead ("Copie web synchronisation <run>", its IF_INFO listing their codes as
+// ranges, "1-40,45"), so that its cost is one statement whatever the number of entries.
 // Main thread.
 
 #include <QList>
@@ -14,11 +17,18 @@
 void MarquerCopieEnAttente(int EcrCode);
 // The marks of Codes removed, in one statement (joining the dossier's open transaction, if any).
 void RetirerCopiesEnAttente(const QList<int>& Codes);
-// The entries marked, in the order of their codes.
+// The mark of the run Run for the entries Codes, written unless Codes is empty or the dossier is
+// not published; its name, empty when none is written.
+QString MarquerSynchronisationEnAttente(quint32 Run, const QList<int>& Codes);
+// Removes the mark named Nom (a run's), on its own.
+void RetirerMarqueEnAttente(const QString& Nom);
+// The entries marked one by one, in the order of their codes.
 QList<int> CopiesEnAttente();
 // Brings the copy equal to the dossier for each entry marked: an entry the dossier holds is
 // copied again (the catch-up replacing an older version; an equal copy counting as done), one it
 // no longer holds is removed from the copy with its lines, due dates, analytic rows and balance
 // movements. A mark goes once its entry is done; a failure keeps it and is returned ("L'écriture
 // N n'a pas pu être copiée dans la comptabilité en ligne : cause"), written to the error report.
+// A run's mark is taken entry by entry the same way, then removed, or, when some failed, left
+// naming those alone, the others going on.
 QStringList ReprendreCopiesEnAttente();

@@ -4,6 +4,7 @@
 #include "U_GenEcrLocalRuns.h"
 
 #include "D_BDDCompta.h"
+#include "U_CopieEnAttenteWeb.h"
 #include "EGestion.h"
 #include "U_Lettrage.h"
 #include "U_Appli.h"
@@ -407,6 +408,7 @@ void TSynchroniserEcritureLocale::Finaliser()
     // The copy's rows are written meanwhile when nothing of the closing block goes to the copy.
     if (erreur.isEmpty() && !FCopieWeb) FCopieWeb = DemarrerCopieWeb();
     TRevisionEnCours revision;
+    QString marqueCopie;
     if (erreur.isEmpty()) {
         try {
             TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
@@ -416,6 +418,7 @@ void TSynchroniserEcritureLocale::Finaliser()
             SynchroniserLettrage();
             DemarrerAvancement(0, QStringLiteral("Finalisation du traitement..."));
             if (!FCodesALInsertion) EffacerMarquesThread(dossier);
+            marqueCopie = MarquerCopieWebDuRun();
             bloc.Valider();
             // On the dossier's connection the run's rows are committed with the closing block.
             if (FTransaction) FTransaction->Valider();
@@ -455,6 +458,16 @@ void TSynchroniserEcritureLocale::Finaliser()
             erreurCopie = QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour : ") +
                           QString::fromUtf8(e.what());
             ZUBLog::Signaler(erreurCopie);
+        }
+    }
+    // The copy holds the run's entries: their mark goes. One left behind only makes the next
+    // integration find them equal.
+    if (erreur.isEmpty() && erreurCopie.isEmpty() && !marqueCopie.isEmpty()) {
+        try {
+            RetirerMarqueEnAttente(marqueCopie);
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(QStringLiteral("Copie web : la marque « %1 » n'a pu être retirée : %2")
+                                 .arg(marqueCopie, QString::fromUtf8(e.what())));
         }
     }
     // The dossier's rows went back: so do the copy's, before the run's rows are removed.

@@ -266,6 +266,10 @@ private:
     };
     using TCopieWebDuRun = std::unique_ptr<TCopieWebEnCours, TFinCopieWeb>;
     bool CopieWebAEcrire() const;
+    // In the dossier's closing block: the mark naming, in the dossier, the entries whose copy the
+    // run changes (U_CopieEnAttenteWeb), taken back by the portal's next integration when the
+    // copy's commit does not follow; its name, empty when none is written.
+    QString MarquerCopieWebDuRun();
     TCopieWebDuRun DemarrerCopieWeb();
     // The dossier's code of a line as the lines' step obtains it, for the copy's writer: waited
     // for until known or the writing steps are through (0 then when the run has none).

@@ -9,6 +9,7 @@
 
 #include "D_BDDCompta.h"
 #include "EGestion.h"
+#include "U_CopieEnAttenteWeb.h"
 #include "U_DossierWeb.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "U_ValeursCopieWeb.h"
@@ -270,6 +271,24 @@ bool TSynchroniserEcritureLocale::CopieWebAEcrire() const
 {
     return F.SynchroniserVistane
            && !(F.Ecritures.empty() && F.Lignes.empty() && F.HistoEcritures.empty() && F.HistoLignes.empty());
+}
+
+QString TSynchroniserEcritureLocale::MarquerCopieWebDuRun()
+{
+    if (!CopieWebAEcrire()) return QString();
+    // The entries whose rows the copy's step writes, in the dossier's codes: those the run writes
+    // and those its copy statements name (the history's own rows are not entries of the copy).
+    QList<int> codes;
+    codes.reserve(qsizetype(F.Ecritures.size()));
+    const auto ajouter = [&](int Code) {
+        const int dossier = Code < 0 ? FCodesEcr.value(Code, 0) : Code;
+        if (dossier > 0) codes << dossier;
+    };
+    for (const auto& [code, ecriture] : F.Ecritures) ajouter(code);
+    for (const QList<TRequeteVistane>* requetes : {&F.EcrituresVistane, &F.LignesVistane})
+        for (const TRequeteVistane& r : *requetes)
+            if (!r.Requete.startsWith(u"UPDATE HISTO_")) ajouter(r.ECR_CODE);
+    return MarquerSynchronisationEnAttente(FRun, codes);
 }
 
 // Started once the dossier's entries are written (a run at once on the main thread, whose line

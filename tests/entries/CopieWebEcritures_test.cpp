@@ -1869,3 +1869,67 @@ TYPED_TEST(CopieWebEcritures, CopieEnEchecRepriseDepuisSaMarque)
         EXPECT_TRUE(rapport.Lire().contains(QStringLiteral("criture %1 : ").arg(code).toLatin1()));
     }
 }
+
+// A run of three new entries whose copy does not follow the dossier's commit (the server
+// dropping the run's connection, or the copy refusing the second entry's lines): the dossier
+// keeps the entries and one mark naming them all. The replay, while the copy still refuses the
+// second entry, brings the others and keeps the mark naming that one alone; once the copy takes
+// it, the copy equals the dossier and the mark is gone. A run the copy follows leaves no mark.
+TYPED_TEST(CopieWebEcritures, SynchronisationEnEchecRepriseDepuisSaMarque)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    DataModuleBDDCompta().SetParNetvane(true);
+    const QString epargnee = this->ConnexionDuModule();
+    const QString marque = QStringLiteral("SELECT IF_INFO FROM INFOS_FENETRE WHERE IF_FENETRE LIKE 'Copie web synchronisation %'");
+    const QString refus = QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE FOR EACH ROW IF NEW.LE_DEB_PIV = 40 THEN SIGNAL SQLSTATE "
+                                         "'45000' SET MESSAGE_TEXT = 'refus de la copie'; END IF");
+    for (const QString& panne : {QStringLiteral("coupure"), refus, QString()}) {
+        SCOPED_TRACE(panne.toStdString());
+        const int avant = this->Valeur(QStringLiteral("SELECT COALESCE(MAX(ECR_CODE), 0) FROM ECRITURE")).AsInteger();
+        TGenererEcritureLocale g(tmgeMultiEcriture);
+        g.SetOuvrirBaseSynchro(&DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee);
+        for (const char* montant : {"100", "40", "25"}) {
+            this->EcritureOD(g, u'E', montant);
+            if (this->HasFatalFailure()) return;
+        }
+        bool coupee = false;
+        if (panne == QStringLiteral("coupure"))
+            TSynchroniserEcritureLocale::SurEtape() = [this, &epargnee, &coupee](const QString& Etape) {
+                if (Etape == QStringLiteral("Génération des lignes d'écritures Vistane...") && !std::exchange(coupee, true))
+                    this->CouperCopieSauf(epargnee);
+            };
+        else if (!panne.isEmpty())
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER refus ") + panne);
+        const QString message = Message([&g] { g.Synchroniser(false, 0); });
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        const QStringList codes = this->LireDossier(QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE > %1 ORDER BY ECR_CODE")
+                                                        .arg(avant));
+        ASSERT_EQ(codes.size(), 3);
+        this->VerifierCoherence();
+        if (panne.isEmpty()) {
+            EXPECT_EQ(message, QStringLiteral("<rien>"));
+            EXPECT_EQ(this->LireDossier(marque), QStringList());
+            this->VerifierCopie();
+            continue;
+        }
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour")))
+            << message.toStdString();
+        EXPECT_EQ(this->LireDossier(marque), QStringList{codes.front() + u'-' + codes.back()});
+        if (panne != QStringLiteral("coupure")) {
+            const QStringList echecs = ReprendreCopiesEnAttente();
+            ASSERT_EQ(echecs.size(), 1);
+            EXPECT_TRUE(echecs[0].startsWith(
+                QStringLiteral("L'écriture %1 n'a pas pu être copiée dans la comptabilité en ligne : ").arg(codes[1])))
+                << echecs[0].toStdString();
+            EXPECT_EQ(this->LireDossier(marque), QStringList{codes[1]});
+            EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT ECR_CODE_MDB FROM ECRITURE WHERE ECR_CODE_MDB > %1 ORDER BY ECR_CODE_MDB")
+                                          .arg(avant)),
+                      (QStringList{codes[0], codes[2]}));
+            this->Reparer(panne);
+        }
+        EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+        EXPECT_EQ(this->LireDossier(marque), QStringList());
+        this->VerifierCopie();
+    }
+}
