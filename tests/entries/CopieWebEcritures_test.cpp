@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -432,6 +433,43 @@ TYPED_TEST(CopieWebEcritures, OrdreRejoueDansLeChangementDUneAutreEcriture)
     ASSERT_EQ(changer->Valider(true), eeOk);
     changer.reset();
     EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    this->VerifierCopie(true);
+}
+
+// Validations whose lines move, in a row within another entry's held change, the worker alive
+// and idle: a replay handed to it could be picked before being taken back, then wait for the
+// held transaction's locks while the validation waited for it (each such race cost the lock wait
+// and lost that entry's order). None is handed to it: no failure, the copy holds every order.
+TYPED_TEST(CopieWebEcritures, OrdresDansLeChangementDUneAutreEcritureOuvrierEnAttente)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto od = this->NouveauGenerateur();
+    this->EcritureOD(*od);
+    if (this->HasFatalFailure()) return;
+    const int autre = od->Ecriture().ECR_CODE;
+    od.reset();
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    {
+        // The worker started and through its queue: it then waits for the next task.
+        auto passe = std::make_shared<std::promise<void>>();
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        dm.TachesCopieWeb().Lancer(dm.MySQLDataBaseDB_D_COMPTA(), QStringLiteral("repère"),
+                                   [passe](TZUBDataBase&) { passe->set_value(); });
+        passe->get_future().wait();
+    }
+    auto changer = this->NouveauGenerateur();
+    changer->ChargerEcriture(autre, false);
+    ASSERT_EQ(changer->ModifierLigne(0, 10, QString(), QStringLiteral("Libellé changé"), Mt("100"), Currency(),
+                                     QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
+              eeOk);
+    for (int i = 0; i < 20; ++i) {
+        this->EcritureAReordonner();
+        if (this->HasFatalFailure()) return;
+    }
+    ASSERT_EQ(changer->Valider(true), eeOk);
+    changer.reset();
+    EXPECT_EQ(DataModuleBDDCompta().TachesCopieWeb().AttendreTout(), QStringList());
     this->VerifierCopie(true);
 }
 
