@@ -409,38 +409,11 @@ TYPED_TEST(CopieWebEcritures, OrdreDUnChangementPosterieurAuRejouEnAttente)
 
 // The same while another entry's change holds the copy's transaction: the entry's rows, written
 // within it, stay locked until it ends, so its order joins that transaction rather than wait for
-// it on the worker's connection, and the later change of the entry does not wait either.
+// it on the worker's connection, and the later change of the entry does not wait either. The
+// worker is alive and idle: a replay handed to it could be picked before being taken back, then
+// wait for the held transaction's locks while the validation waited for it (each such race cost
+// the lock wait and lost that entry's order), which validations in a row would meet.
 TYPED_TEST(CopieWebEcritures, OrdreRejoueDansLeChangementDUneAutreEcriture)
-{
-    this->OuvrirPublie();
-    if (this->HasFatalFailure()) return;
-    auto od = this->NouveauGenerateur();
-    this->EcritureOD(*od);
-    if (this->HasFatalFailure()) return;
-    const int autre = od->Ecriture().ECR_CODE;
-    od.reset();
-    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
-
-    auto changer = this->NouveauGenerateur();
-    changer->ChargerEcriture(autre, false);
-    ASSERT_EQ(changer->ModifierLigne(0, 10, QString(), QStringLiteral("Libellé changé"), Mt("100"), Currency(),
-                                     QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
-              eeOk);
-    const int code = this->EcritureAReordonner();
-    if (this->HasFatalFailure()) return;
-    this->InsererEnTete(code);
-    if (this->HasFatalFailure()) return;
-    ASSERT_EQ(changer->Valider(true), eeOk);
-    changer.reset();
-    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
-    this->VerifierCopie(true);
-}
-
-// Validations whose lines move, in a row within another entry's held change, the worker alive
-// and idle: a replay handed to it could be picked before being taken back, then wait for the
-// held transaction's locks while the validation waited for it (each such race cost the lock wait
-// and lost that entry's order). None is handed to it: no failure, the copy holds every order.
-TYPED_TEST(CopieWebEcritures, OrdresDansLeChangementDUneAutreEcritureOuvrierEnAttente)
 {
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
@@ -458,11 +431,16 @@ TYPED_TEST(CopieWebEcritures, OrdresDansLeChangementDUneAutreEcritureOuvrierEnAt
                                    [passe](TZUBDataBase&) { passe->set_value(); });
         passe->get_future().wait();
     }
+
     auto changer = this->NouveauGenerateur();
     changer->ChargerEcriture(autre, false);
     ASSERT_EQ(changer->ModifierLigne(0, 10, QString(), QStringLiteral("Libellé changé"), Mt("100"), Currency(),
                                      QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
               eeOk);
+    const int code = this->EcritureAReordonner();
+    if (this->HasFatalFailure()) return;
+    this->InsererEnTete(code);
+    if (this->HasFatalFailure()) return;
     for (int i = 0; i < 20; ++i) {
         this->EcritureAReordonner();
         if (this->HasFatalFailure()) return;
