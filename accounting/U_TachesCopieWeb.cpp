@@ -73,12 +73,23 @@ void TTachesCopieWeb::Devancer(int EcrCode, TZUBDataBase& Copie)
             t = FFile.erase(t);
         }
     }
-    for (const TTache& tache : devancees) {
-        try {
-            tache.Travail(Copie);
-        } catch (const std::exception& e) {
-            Echouer(tache.Libelle, QString::fromUtf8(e.what()));
-        }
+    for (const TTache& tache : devancees)
+        ExecuterIci(Copie, tache);
+}
+
+void TTachesCopieWeb::LancerIci(TZUBDataBase& Copie, const QString& Libelle, std::function<void(TZUBDataBase&)> Travail,
+                                int EcrCode)
+{
+    Devancer(EcrCode, Copie);
+    ExecuterIci(Copie, {EcrCode, Libelle, std::move(Travail)});
+}
+
+void TTachesCopieWeb::ExecuterIci(TZUBDataBase& Copie, const TTache& Tache)
+{
+    try {
+        Tache.Travail(Copie);
+    } catch (const std::exception& e) {
+        Echouer(Tache.Libelle, QString::fromUtf8(e.what()));
     }
 }
 

@@ -11,7 +11,7 @@
 // copy first takes over its tasks still queued (Devancer), so that a replay queued earlier never
 // lands over what the change writes.
 //
-// Lancer, Devancer and AttendreTout: main thread.
+// Lancer, Devancer, LancerIci and AttendreTout: main thread.
 
 #include "U_DossierWeb.h"
 
@@ -45,6 +45,12 @@ public:
     // entry, then runs the entry's tasks still queued, in their order, on Copie (the caller's
     // connection to the same copy) in this thread. A failure is reported as the worker's are.
     void Devancer(int EcrCode, TZUBDataBase& Copie);
+    // Runs Travail at once on Copie in this thread, after the entry's tasks still queued
+    // (Devancer), for a caller whose connection holds the copy's transaction: handed to the
+    // worker, the task could be picked before Devancer takes it back and then wait for that
+    // transaction's locks while the caller waits for it. A failure is reported as the worker's are.
+    void LancerIci(TZUBDataBase& Copie, const QString& Libelle, std::function<void(TZUBDataBase&)> Travail,
+                   int EcrCode);
     // Waits until every task queued has run and the worker has freed its connection; the failures
     // met since the last call, in the order of their tasks.
     QStringList AttendreTout();
@@ -62,6 +68,8 @@ private:
     void Travailler(TAccesCopieWeb Acces);
     void Executer(const TAccesCopieWeb& Acces, std::unique_ptr<TZUBDataBase>& Base, const TTache& Tache);
     void Echouer(const QString& Libelle, const QString& Message);
+    // Runs Tache on the caller's connection Copie, its failure reported.
+    void ExecuterIci(TZUBDataBase& Copie, const TTache& Tache);
 
     std::thread FOuvrier;
     std::optional<TAccesCopieWeb> FAcces;

@@ -247,14 +247,15 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places, bool CopieSui
                                            "ECR_CODE_MDB = %2)")
                                 .arg(tuples.join(QStringLiteral(" union all ")), QString::number(FEcriture.ECR_CODE));
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
-    dm.TachesCopieWeb().Lancer(dm.MySQLDataBaseDB_D_COMPTA(),
-                               QStringLiteral("ordre des lignes de l'écriture %1").arg(FEcriture.ECR_CODE),
-                               [requete](TZUBDataBase& Copie) { ZUBBdd::ExecuterSQL(Copie, requete); }, FEcriture.ECR_CODE);
+    const QString libelle = QStringLiteral("ordre des lignes de l'écriture %1").arg(FEcriture.ECR_CODE);
+    auto travail = [requete](TZUBDataBase& Copie) { ZUBBdd::ExecuterSQL(Copie, requete); };
     // Within another change holding the copy's transaction, the entry's rows stay locked until
     // that change ends: the worker would wait for it, and a later change of the entry for the
-    // worker. The order joins the held transaction instead.
+    // worker. The order joins the held transaction instead, never handed to the worker.
     if (CopieWebEnTransaction())
-        dm.TachesCopieWeb().Devancer(FEcriture.ECR_CODE, dm.MySQLDataBaseDB_D_COMPTA());
+        dm.TachesCopieWeb().LancerIci(dm.MySQLDataBaseDB_D_COMPTA(), libelle, travail, FEcriture.ECR_CODE);
+    else
+        dm.TachesCopieWeb().Lancer(dm.MySQLDataBaseDB_D_COMPTA(), libelle, travail, FEcriture.ECR_CODE);
 }
 
 // On the server the moved lines take their places in one statement (one parse, one pass over the

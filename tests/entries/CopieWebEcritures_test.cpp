@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -409,7 +410,10 @@ TYPED_TEST(CopieWebEcritures, OrdreDUnChangementPosterieurAuRejouEnAttente)
 
 // The same while another entry's change holds the copy's transaction: the entry's rows, written
 // within it, stay locked until it ends, so its order joins that transaction rather than wait for
-// it on the worker's connection, and the later change of the entry does not wait either.
+// it on the worker's connection, and the later change of the entry does not wait either. The
+// worker is alive and idle: a replay handed to it could be picked before being taken back, then
+// wait for the held transaction's locks while the validation waited for it (each such race cost
+// the lock wait and lost that entry's order), which validations in a row would meet.
 TYPED_TEST(CopieWebEcritures, OrdreRejoueDansLeChangementDUneAutreEcriture)
 {
     this->OuvrirPublie();
@@ -420,6 +424,14 @@ TYPED_TEST(CopieWebEcritures, OrdreRejoueDansLeChangementDUneAutreEcriture)
     const int autre = od->Ecriture().ECR_CODE;
     od.reset();
     EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    {
+        // The worker started and through its queue: it then waits for the next task.
+        auto passe = std::make_shared<std::promise<void>>();
+        TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+        dm.TachesCopieWeb().Lancer(dm.MySQLDataBaseDB_D_COMPTA(), QStringLiteral("repère"),
+                                   [passe](TZUBDataBase&) { passe->set_value(); });
+        passe->get_future().wait();
+    }
 
     auto changer = this->NouveauGenerateur();
     changer->ChargerEcriture(autre, false);
@@ -430,9 +442,13 @@ TYPED_TEST(CopieWebEcritures, OrdreRejoueDansLeChangementDUneAutreEcriture)
     if (this->HasFatalFailure()) return;
     this->InsererEnTete(code);
     if (this->HasFatalFailure()) return;
+    for (int i = 0; i < 20; ++i) {
+        this->EcritureAReordonner();
+        if (this->HasFatalFailure()) return;
+    }
     ASSERT_EQ(changer->Valider(true), eeOk);
     changer.reset();
-    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    EXPECT_EQ(DataModuleBDDCompta().TachesCopieWeb().AttendreTout(), QStringList());
     this->VerifierCopie(true);
 }
 
