@@ -58,6 +58,15 @@ void RetirerCopiesEnAttente(const QList<int>& Codes)
                                                    .arg(marques.join(QStringLiteral(", "))));
 }
 
+void RetirerCopiesFaites(const QList<int>& Codes, const QString& Objet)
+{
+    try {
+        RetirerCopiesEnAttente(Codes);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Copie web %1 : retrait des marques : %2").arg(Objet, QString::fromUtf8(e.what())));
+    }
+}
+
 QList<int> CopiesEnAttente()
 {
     QList<int> codes;

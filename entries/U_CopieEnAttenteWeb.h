@@ -14,6 +14,10 @@
 void MarquerCopieEnAttente(int EcrCode);
 // The marks of Codes removed, in one statement (joining the dossier's open transaction, if any).
 void RetirerCopiesEnAttente(const QList<int>& Codes);
+// The same for changes the copy holds already: a refusal leaves the marks (the next integration
+// finds those entries equal), the change standing, and goes to the error report under Objet
+// ("Copie web Objet : retrait des marques : cause").
+void RetirerCopiesFaites(const QList<int>& Codes, const QString& Objet);
 // The entries marked, in the order of their codes.
 QList<int> CopiesEnAttente();
 // Brings the copy equal to the dossier for each entry marked: an entry the dossier holds is

@@ -55,6 +55,9 @@ void SignalerOrdresHorsTable();
 // Replaces, in a held row "(…,…)", the literal after Rang commas when it is Avant; false, the row
 // unchanged, otherwise.
 bool RemplacerLitteralLigne(QString& Ligne, int Rang, const QString& Avant, const QString& Apres);
+// The account the conversion line of an entry goes to: the credit one when the other lines leave
+// more debit (AuCredit), the debit one otherwise; empty when the dossier names none.
+QString CompteEcartConversion(bool AuCredit);
 
 // After a generator's own block failed: the accounting module's entry, line, balance, account and
 // parameter tables, which hold what the database no longer has, read again; a failure to read them
