@@ -27,6 +27,7 @@ void Reprendre(int EcrCode)
 {
     if (ZUBBdd::ExisteValeur(AliasBDDDossierCompta, QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE"), EcrCode)) {
         TGenererEcriture generateur;
+        generateur.SetGarderEcartConvAuChargement(true);
         generateur.ChargerEcriture(EcrCode, false);
         // An entry the copy lacks was never counted by the copy's balance: its lines are.
         generateur.RecopierDansNetvane(QString(), true);

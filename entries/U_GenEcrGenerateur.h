@@ -97,6 +97,9 @@ public:
     TSurChargerEcriture SurChargerEcriture() const override { return FSurChargerEcriture; }
     void SetSurChargerEcriture(TSurChargerEcriture Value) override { FSurChargerEcriture = std::move(Value); }
     void SetGestionEcartConv(bool Value) override { FGestionEcartConv = Value; }
+    // An entry loaded only to be copied, never validated, keeps its stored conversion line (and
+    // its balances): no validation would book it again.
+    void SetGarderEcartConvAuChargement(bool Value) { FGarderEcartConv = Value; }
     bool RazVisasRevCompte() const override { return FRazVisasRevCompte; }
     void SetRazVisasRevCompte(bool Value) override { FRazVisasRevCompte = Value; }
     void SetBalanceThreadSecondaire(bool Value) override { FBalanceThreadSecondaire = Value; }
@@ -509,6 +512,7 @@ private:
     mutable TTypesJournaux FTypesJournaux;
     bool FAfficherSaisieAna = false;
     bool FGestionEcartConv = true;
+    bool FGarderEcartConv = false;
     TPresenceNetvane FPresenceNetvane;
     // The copy's side of the entry's change in progress; its due date lists share it.
     std::shared_ptr<TCopieEcritureWeb> FCopieWeb = std::make_shared<TCopieEcritureWeb>();

@@ -1897,9 +1897,10 @@ TYPED_TEST(CopieWebEcritures, MarqueNonRetireeNeFaitPasEchouerLaValidation)
     this->VerifierCoherence();
 }
 
-// An entry with a conversion line, deleted while the copy refuses the deletion: the replay of its
-// mark removes it from the copy with every movement the copy's balance counted for it, the
-// conversion line's cent included.
+// An entry with a conversion line: the replay of a mark of it, the copy equal, keeps the dossier's
+// conversion line and the copy's balance of it; deleted while the copy refuses the deletion, the
+// replay of its mark removes it from the copy with every movement the copy's balance counted for
+// it, the conversion line's cent included.
 TYPED_TEST(CopieWebEcritures, RepriseDUneSuppressionAvecEcartDeConversion)
 {
     this->ComptesDeConversion();
@@ -1914,6 +1915,14 @@ TYPED_TEST(CopieWebEcritures, RepriseDUneSuppressionAvecEcartDeConversion)
     const QString balances = QStringLiteral("SELECT CONCAT(CPT_CODE, '|', BAL_DEB_N, '|', BAL_CRE_N) FROM BALANCE "
                                             "WHERE BAL_DEB_N <> 0 OR BAL_CRE_N <> 0 ORDER BY CPT_CODE");
     ASSERT_TRUE(this->LireCopie(balances).join(u' ').contains(QStringLiteral("0.0100"))) << this->LireCopie(balances).join(u' ').toStdString();
+    // A mark of the entry the copy holds equal: the replay leaves both sides as they are, the
+    // dossier's conversion line with them.
+    this->Sql(QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES ('Copie web écriture %1', '')").arg(code));
+    const QStringList avant = this->LireCopie(balances);
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV <> 0")), 1);
+    EXPECT_EQ(this->LireCopie(balances), avant);
+    this->VerifierCoherence();
     this->Casser(QStringLiteral("BEFORE DELETE ON ECRITURE"));
     this->Dialogues->Repondre(mrOk);
     EXPECT_EQ(SupprimerOuExtournerEcriture(code, false, true, {}, true, false, true, false), eeOk);
