@@ -34,11 +34,7 @@ TCopieEcritureWeb::~TCopieEcritureWeb()
         }
     }
     // What was not removed in a transaction of the dossier goes in one statement.
-    try {
-        RetirerCopiesEnAttente(FMarquesFaites);
-    } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Copie web : retrait des marques des écritures copiées : %1").arg(QString::fromUtf8(e.what())));
-    }
+    RetirerCopiesFaites(FMarquesFaites, QStringLiteral("des écritures copiées"));
 }
 
 void TCopieEcritureWeb::Ouvrir(int EcrCode)

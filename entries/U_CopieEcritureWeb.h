@@ -9,8 +9,8 @@
 // whole or not at all on its own, and then committed or rolled back with the other.
 // The change of an entry marks it in the dossier before it opens the copy (U_CopieEnAttenteWeb):
 // a change that fails, or a run stopped before its commit, leaves the mark for the next
-// integration. The marks of changes committed are handed to the owner, to be removed in the
-// dossier's next transaction (PrendreMarquesFaites), or removed together when the object goes.
+// integration. The marks of changes committed are removed together when the object goes, outside
+// the dossier's blocks: a mark that cannot be removed never takes a validation down with it.
 
 #include <QList>
 #include <QString>
@@ -61,9 +61,6 @@ public:
     // Ends the change: commits what it sent. Its failure (a failed commit included, reported as
     // Echouer does), empty when the copy received it whole; the next change starts afresh.
     QString Terminer();
-    // The entries whose change the copy took whole since the last call: their marks are the
-    // caller's to remove.
-    QList<int> PrendreMarquesFaites() { return std::exchange(FMarquesFaites, {}); }
 
 private:
     // Commits what the change sent (releases its savepoint inside another change's transaction).

@@ -29,6 +29,7 @@ void Reprendre(int EcrCode)
 {
     if (ZUBBdd::ExisteValeur(AliasBDDDossierCompta, QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE"), EcrCode)) {
         TGenererEcriture generateur;
+        generateur.SetGarderEcartConvAuChargement(true);
         generateur.ChargerEcriture(EcrCode, false);
         // An entry the copy lacks was never counted by the copy's balance: its lines are.
         generateur.RecopierDansNetvane(QString(), true);
@@ -142,6 +143,15 @@ void RetirerCopiesEnAttente(const QList<int>& Codes)
         marques << ZUBValSQLJet::Texte(Marque(code));
     ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM INFOS_FENETRE WHERE IF_FENETRE IN (%1)")
                                                    .arg(marques.join(QStringLiteral(", "))));
+}
+
+void RetirerCopiesFaites(const QList<int>& Codes, const QString& Objet)
+{
+    try {
+        RetirerCopiesEnAttente(Codes);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Copie web %1 : retrait des marques : %2").arg(Objet, QString::fromUtf8(e.what())));
+    }
 }
 
 QList<int> CopiesEnAttente()

@@ -17,6 +17,10 @@
 void MarquerCopieEnAttente(int EcrCode);
 // The marks of Codes removed, in one statement (joining the dossier's open transaction, if any).
 void RetirerCopiesEnAttente(const QList<int>& Codes);
+// The same for changes the copy holds already: a refusal leaves the marks (the next integration
+// finds those entries equal), the change standing, and goes to the error report under Objet
+// ("Copie web Objet : retrait des marques : cause").
+void RetirerCopiesFaites(const QList<int>& Codes, const QString& Objet);
 // The mark of the run Run for the entries Codes, written unless Codes is empty or the dossier is
 // not published; its name, empty when none is written.
 QString MarquerSynchronisationEnAttente(quint32 Run, const QList<int>& Codes);

@@ -150,7 +150,7 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
             AjouterListes(ligne, ligne.CPT_CODE, cacheEch, cacheAna);
         LE.push_back(ligne);
     }
-    if (!ecartTrouve)
+    if (!ecartTrouve || FGarderEcartConv)
         return;
     // The stored conversion line goes: the next validation books a fresh one.
     if (!ecritures.FindKey({Variant(EcrCode)}))

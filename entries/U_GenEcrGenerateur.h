@@ -55,6 +55,9 @@ void SignalerOrdresHorsTable();
 // Replaces, in a held row "(…,…)", the literal after Rang commas when it is Avant; false, the row
 // unchanged, otherwise.
 bool RemplacerLitteralLigne(QString& Ligne, int Rang, const QString& Avant, const QString& Apres);
+// The account the conversion line of an entry goes to: the credit one when the other lines leave
+// more debit (AuCredit), the debit one otherwise; empty when the dossier names none.
+QString CompteEcartConversion(bool AuCredit);
 
 // After a generator's own block failed: the accounting module's entry, line, balance, account and
 // parameter tables, which hold what the database no longer has, read again; a failure to read them
@@ -94,6 +97,9 @@ public:
     TSurChargerEcriture SurChargerEcriture() const override { return FSurChargerEcriture; }
     void SetSurChargerEcriture(TSurChargerEcriture Value) override { FSurChargerEcriture = std::move(Value); }
     void SetGestionEcartConv(bool Value) override { FGestionEcartConv = Value; }
+    // An entry loaded only to be copied, never validated, keeps its stored conversion line (and
+    // its balances): no validation would book it again.
+    void SetGarderEcartConvAuChargement(bool Value) { FGarderEcartConv = Value; }
     bool RazVisasRevCompte() const override { return FRazVisasRevCompte; }
     void SetRazVisasRevCompte(bool Value) override { FRazVisasRevCompte = Value; }
     void SetBalanceThreadSecondaire(bool Value) override { FBalanceThreadSecondaire = Value; }
@@ -506,6 +512,7 @@ private:
     mutable TTypesJournaux FTypesJournaux;
     bool FAfficherSaisieAna = false;
     bool FGestionEcartConv = true;
+    bool FGarderEcartConv = false;
     TPresenceNetvane FPresenceNetvane;
     // The copy's side of the entry's change in progress; its due date lists share it.
     std::shared_ptr<TCopieEcritureWeb> FCopieWeb = std::make_shared<TCopieEcritureWeb>();

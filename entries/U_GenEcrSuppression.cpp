@@ -241,14 +241,8 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
     const QString echec = copie.Terminer();
     // The entry's mark, when its deletion wrote one, goes once the copy followed.
     // A mark left only makes the next integration find the copy without the entry: reported.
-    if (echec.isEmpty() && Entete) {
-        try {
-            RetirerCopiesEnAttente({EcrCode});
-        } catch (const std::exception& e) {
-            ZUBLog::Signaler(QStringLiteral("Copie web de la suppression de l'écriture %1 : retrait de sa marque : %2")
-                                 .arg(QString::number(EcrCode), QString::fromUtf8(e.what())));
-        }
-    }
+    if (echec.isEmpty() && Entete)
+        RetirerCopiesFaites({EcrCode}, QStringLiteral("de la suppression de l'écriture %1").arg(EcrCode));
     if (!echec.isEmpty() && Avertir)
         ZubMessageDlg::Afficher(QStringLiteral("La suppression de l'écriture %1 n'a pas pu être reportée dans la "
                                                "comptabilité en ligne : %2")
@@ -265,13 +259,25 @@ std::vector<TCopieSuppression::TMouvement> BalancesDeLaCopie(int EcrCode)
     auto lignes = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
                                        QStringLiteral("SELECT L.CPT_CODE, L.LE_DEB_PIV, L.LE_CRE_PIV, L.LE_JOUR, E.ECR_ANNEE, "
                                                       "E.ECR_MOIS FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = "
-                                                      "E.ECR_CODE WHERE E.ECR_CODE_MDB = %1")
+                                                      "E.ECR_CODE WHERE E.ECR_CODE_MDB = %1 ORDER BY L.LE_ORDRE")
                                            .arg(EcrCode),
                                        true);
+    Currency solde;
+    TDateTime derniere;
     for (lignes->First(); !lignes->Eof(); lignes->Next()) {
         TDateTime date;
         TryEncodeDate(lignes->Fields(4).AsInteger(), lignes->Fields(5).AsInteger(), lignes->Fields(3).AsInteger(), date);
         balances.push_back({lignes->Fields(0).AsString(), -lignes->Fields(1).AsCurrency(), -lignes->Fields(2).AsCurrency(), date});
+        solde += lignes->Fields(1).AsCurrency() - lignes->Fields(2).AsCurrency();
+        derniere = date;
+    }
+    // The conversion line of a foreign-currency entry never reaches the copy, but the copy's
+    // balance took it (on the account the validation chose, on the last line's day): it is what
+    // the copy's lines leave unbalanced.
+    if (solde != Currency()) {
+        const bool auCredit = solde > Currency();
+        if (const QString compte = CompteEcartConversion(auCredit); !compte.isEmpty())
+            balances.push_back({compte, auCredit ? Currency() : solde, auCredit ? -solde : Currency(), derniere});
     }
     return balances;
 }

@@ -13,7 +13,6 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
-#include "U_CopieEnAttenteWeb.h"
 #include "U_ZUBMoteurMySQL.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
@@ -67,8 +66,6 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
         }
     {
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
-        // The copy holds the change: its mark goes with this block, at no commit of its own.
-        RetirerCopiesEnAttente(FCopieWeb->PrendreMarquesFaites());
         if (MajAutoCollaborateur) {
             TZUBTable& ecritures = EcritureCourante(FEcriture.ECR_CODE);
             if (ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).AsString() != CodeCollaborateur()
@@ -289,6 +286,12 @@ void TGenererEcriture::EcrireOrdreLignes(const std::vector<std::pair<int, int>>&
     }
 }
 
+QString CompteEcartConversion(bool AuCredit)
+{
+    const QString champ = AuCredit ? QStringLiteral("PAR_CPT_EURO_CRE") : QStringLiteral("PAR_CPT_EURO_DEB");
+    return AjouterZerosTerminauxCompte(DataModuleBDDCompta().TablePARAMETRAGE().FieldByName(champ).AsString());
+}
+
 void TGenererEcriture::ComptabiliserEcartConversion(bool CopieSuivie)
 {
     FLigneEcartConv = TLigneEcartConv();
@@ -304,8 +307,7 @@ void TGenererEcriture::ComptabiliserEcartConversion(bool CopieSuivie)
     if (solde == Currency())
         return;
     const bool auCredit = solde > Currency();
-    const QString champ = auCredit ? QStringLiteral("PAR_CPT_EURO_CRE") : QStringLiteral("PAR_CPT_EURO_DEB");
-    const QString compte = AjouterZerosTerminauxCompte(dm.TablePARAMETRAGE().FieldByName(champ).AsString());
+    const QString compte = CompteEcartConversion(auCredit);
     TZUBTable& comptes = dm.TableCOMPTE();
     if (!comptes.FindKey({Variant(compte)}) && !compte.isEmpty())
         CreerNouveauCompte(compte, QStringLiteral("Ecart de conversion"), TypeTVADossier, FListMsgGen);

@@ -1949,3 +1949,69 @@ TYPED_TEST(CopieWebEcritures, SynchronisationEnEchecRepriseDepuisSaMarque)
         this->VerifierCopie();
     }
 }
+
+// The copy took the entry whole, but the dossier refuses to remove its mark: the validation stands
+// all the same (the mark only costs the next integration an equal copy), the refusal written to
+// the error report when the generator goes; the next replay of the marks, the dossier mended, finds the copy equal.
+TYPED_TEST(CopieWebEcritures, MarqueNonRetireeNeFaitPasEchouerLaValidation)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    Refuser(this->FContexteSuite, QStringLiteral("refus_marque"), QStringLiteral("BEFORE DELETE ON INFOS_FENETRE"),
+            QStringLiteral("marque retenue"));
+    auto g = this->NouveauGenerateur();
+    EXPECT_NO_THROW(this->EcritureOD(*g));
+    const int code = g->Ecriture().ECR_CODE;
+    g.reset();
+    // The server's schema outlives the test.
+    RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
+    if (this->HasFailure()) return;
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    EXPECT_EQ(CopiesEnAttente(), QList<int>{code});
+    EXPECT_TRUE(rapport.Lire().contains("marque retenue"));
+
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+    EXPECT_EQ(CopiesEnAttente(), QList<int>());
+    this->VerifierCopie();
+    this->VerifierCoherence();
+}
+
+// An entry with a conversion line: the replay of a mark of it, the copy equal, keeps the dossier's
+// conversion line and the copy's balance of it; deleted while the copy refuses the deletion, the
+// replay of its mark removes it from the copy with every movement the copy's balance counted for
+// it, the conversion line's cent included.
+TYPED_TEST(CopieWebEcritures, RepriseDUneSuppressionAvecEcartDeConversion)
+{
+    this->ComptesDeConversion();
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto g = this->NouveauGenerateur();
+    this->EcritureAvecEcartDeConversion(*g);
+    if (this->HasFatalFailure()) return;
+    const int code = g->Ecriture().ECR_CODE;
+    g.reset();
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    const QString balances = QStringLiteral("SELECT CONCAT(CPT_CODE, '|', BAL_DEB_N, '|', BAL_CRE_N) FROM BALANCE "
+                                            "WHERE BAL_DEB_N <> 0 OR BAL_CRE_N <> 0 ORDER BY CPT_CODE");
+    ASSERT_TRUE(this->LireCopie(balances).join(u' ').contains(QStringLiteral("0.0100"))) << this->LireCopie(balances).join(u' ').toStdString();
+    // A mark of the entry the copy holds equal: the replay leaves both sides as they are, the
+    // dossier's conversion line with them.
+    this->Sql(QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES ('Copie web écriture %1', '')").arg(code));
+    const QStringList avant = this->LireCopie(balances);
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV <> 0")), 1);
+    EXPECT_EQ(this->LireCopie(balances), avant);
+    this->VerifierCoherence();
+    this->Casser(QStringLiteral("BEFORE DELETE ON ECRITURE"));
+    this->Dialogues->Repondre(mrOk);
+    EXPECT_EQ(SupprimerOuExtournerEcriture(code, false, true, {}, true, false, true, false), eeOk);
+    this->Reparer(QStringLiteral("BEFORE DELETE ON ECRITURE"));
+    ASSERT_EQ(CopiesEnAttente(), QList<int>{code});
+
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+    EXPECT_EQ(CopiesEnAttente(), QList<int>());
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(this->LireCopie(balances), QStringList());
+    this->VerifierCoherence();
+}
