@@ -20,6 +20,8 @@ void Recopier(const TCopieDiffereeWeb::TRecopie& Recopie)
     if (!ZUBBdd::ExisteValeur(AliasBDDDossierCompta, QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE"), Recopie.EcrCode))
         return;
     TGenererEcriture generateur;
+    // Loaded to be copied, not changed: its conversion line stays.
+    generateur.SetGarderEcartConvAuChargement(true);
     generateur.ChargerEcriture(Recopie.EcrCode, false);
     generateur.RecopierDansNetvane(Recopie.Tache, Recopie.Balance);
 }

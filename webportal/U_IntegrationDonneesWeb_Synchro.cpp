@@ -348,6 +348,8 @@ void TIntegrationDonneesWeb::RejouerSuppressionPortail(const TZUBQuery& Ligne, c
         // entry goes back to the portal with that task once both are committed.
         RejouerEtRetirerLigne(Ligne, [ecrCode](TCopieDiffereeWeb& Copie) {
             TGenererEcriture generateur;
+            // Loaded to be read and copied back, not changed: its conversion line stays.
+            generateur.SetGarderEcartConvAuChargement(true);
             generateur.ChargerEcriture(ecrCode, false);
             if (generateur.Ecriture().ECR_CODE < 1)
                 throw EGestion(QStringLiteral("Copie d'écriture impossible. Ecriture non chargée !"));

@@ -840,6 +840,39 @@ TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRecopiantLEcriture)
 // The dossier's session killed from another connection in the middle of the replay: nothing of
 // the change stays on either side (the reversal's copy rows went back with the dossier's), and
 // the next integration applies it once.
+// A portal deletion declined on an entry with a conversion line (its currency's rounding): the
+// entry goes back to the copy as the dossier holds it, and the dossier keeps its conversion line,
+// which loading an entry to change it would remove.
+TYPED_TEST(SuppressionPortailEnPanne, RefusDUneEcritureAvecEcartDeConversion)
+{
+    this->ComptesDeConversion();
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto g = this->NouveauGenerateur();
+    this->EcritureAvecEcartDeConversion(*g);
+    if (this->HasFatalFailure()) return;
+    const int code = g->Ecriture().ECR_CODE;
+    g.reset();
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    ASSERT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV <> 0")), 1);
+    // The client deleted it on the portal, whose copy lost it.
+    this->SqlCopie(QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE ECR_CODE IN (SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE_MDB = %1)")
+                       .arg(code));
+    this->SqlCopie(QStringLiteral("DELETE FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code));
+    this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES ('CCOR', '', "
+                                  "'%1', 'DB_D_COMPTA')")
+                       .arg(code));
+    TSelectionIntegrationWeb selection;
+    selection.ListeSupEcrNonCoche = {code};
+    DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
+
+    EXPECT_TRUE(this->Integrer({})) << this->Dialogues->Dialogues().last().Message.toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV <> 0")), 1);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(code)), QStringList{"1"});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+    this->VerifierCoherence();
+}
+
 TYPED_TEST(SuppressionPortailEnPanne, SessionDuDossierTueeAvantSonCommit)
 {
     if constexpr (!std::is_same_v<TypeParam, ContexteMariaDB>) {
