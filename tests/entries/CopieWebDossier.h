@@ -52,6 +52,22 @@ protected:
         this->Ouvrir(Colonnes, Valeurs);
         Publier();
     }
+
+    // An entry with a conversion line validated on the published dossier, its copy and line-order
+    // replays done; its code (0 after a fatal failure).
+    int EcritureDeConversionPubliee()
+    {
+        this->ComptesDeConversion();
+        OuvrirPublie();
+        if (this->HasFatalFailure()) return 0;
+        auto g = this->NouveauGenerateur();
+        this->EcritureAvecEcartDeConversion(*g);
+        if (this->HasFatalFailure()) return 0;
+        const int code = g->Ecriture().ECR_CODE;
+        g.reset();
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        return code;
+    }
     // The copy's opening alone, for a dossier already open.
     void Publier()
     {

@@ -1983,15 +1983,8 @@ TYPED_TEST(CopieWebEcritures, MarqueNonRetireeNeFaitPasEchouerLaValidation)
 // it, the conversion line's cent included.
 TYPED_TEST(CopieWebEcritures, RepriseDUneSuppressionAvecEcartDeConversion)
 {
-    this->ComptesDeConversion();
-    this->OuvrirPublie();
+    const int code = this->EcritureDeConversionPubliee();
     if (this->HasFatalFailure()) return;
-    auto g = this->NouveauGenerateur();
-    this->EcritureAvecEcartDeConversion(*g);
-    if (this->HasFatalFailure()) return;
-    const int code = g->Ecriture().ECR_CODE;
-    g.reset();
-    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
     const QString balances = QStringLiteral("SELECT CONCAT(CPT_CODE, '|', BAL_DEB_N, '|', BAL_CRE_N) FROM BALANCE "
                                             "WHERE BAL_DEB_N <> 0 OR BAL_CRE_N <> 0 ORDER BY CPT_CODE");
     ASSERT_TRUE(this->LireCopie(balances).join(u' ').contains(QStringLiteral("0.0100"))) << this->LireCopie(balances).join(u' ').toStdString();

@@ -845,15 +845,8 @@ TYPED_TEST(SuppressionPortailEnPanne, CopiePerdueEnRecopiantLEcriture)
 // which loading an entry to change it would remove.
 TYPED_TEST(SuppressionPortailEnPanne, RefusDUneEcritureAvecEcartDeConversion)
 {
-    this->ComptesDeConversion();
-    this->OuvrirPublie();
+    const int code = this->EcritureDeConversionPubliee();
     if (this->HasFatalFailure()) return;
-    auto g = this->NouveauGenerateur();
-    this->EcritureAvecEcartDeConversion(*g);
-    if (this->HasFatalFailure()) return;
-    const int code = g->Ecriture().ECR_CODE;
-    g.reset();
-    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
     ASSERT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV <> 0")), 1);
     // The client deleted it on the portal, whose copy lost it.
     this->SqlCopie(QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE ECR_CODE IN (SELECT ECR_CODE FROM ECRITURE WHERE ECR_CODE_MDB = %1)")
