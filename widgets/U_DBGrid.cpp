@@ -26,7 +26,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent)
 {
@@ -214,16 +214,17 @@ void TDBGrid::CopierVersExcel()
         QStringList lignes = pressePapier->text().split(QStringLiteral("\r\n"));
         pressePapier->clear();
         if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
-        // A name reserved on disk: several programs (or sessions) may export at the same moment,
-        // and the desktop's program keeps the document after this window is gone.
-        QTemporaryFile reserve(QDir(QDir::tempPath()).filePath(QStringLiteral("Grille_XXXXXX.xlsx")));
-        reserve.setAutoRemove(false);
-        if (!reserve.open()) {
-            ZUBLog::Signaler(QStringLiteral("Export de la grille : impossible de créer un fichier dans %1").arg(QDir::tempPath()));
+        // A folder of this export alone, readable by its owner only: several programs, sessions
+        // or users may export at the same moment, and the desktop's program keeps the document
+        // after this window, and this run, are gone.
+        QTemporaryDir dossier(QDir(QDir::tempPath()).filePath(QStringLiteral("Grille-XXXXXX")));
+        dossier.setAutoRemove(false);
+        if (!dossier.isValid()) {
+            ZUBLog::Signaler(QStringLiteral("Export de la grille : impossible de créer un dossier dans %1 : %2")
+                                 .arg(QDir::tempPath(), dossier.errorString()));
             return;
         }
-        const QString chemin = reserve.fileName();
-        reserve.close();
+        const QString chemin = dossier.filePath(QStringLiteral("Grille.xlsx"));
         try {
             ZUBExportClasseur::Ecrire(lignes, chemin);
         } catch (const Exception& e) {
