@@ -5,7 +5,6 @@
 #include "U_ModulesDonnees.h"
 #include "U_UtilsDivers.h"
 #include "U_UtilsGestion_Parametrage.h"
-#include "U_ZUBChemin.h"
 #include "U_ZUBException.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBParametre.h"
@@ -13,7 +12,6 @@
 #include "UqaClient.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -92,12 +90,8 @@ std::unique_ptr<TDialogueUqaClient> Creer(const TDemandeDialogueUqaClient& Deman
 
 QString FichierTraceUqaClient()
 {
-    // Kept after the run for whoever reads it, in the user's own cache folder: in the shared
-    // temporary folder one user's trace would mix with another's, or be refused to the second.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString dossier = cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("melix"));
-    return QDir(!dossier.isEmpty() && QDir().mkpath(dossier) ? dossier : ZUBChemin::GetCheminTempPrive())
-        .filePath(QStringLiteral("ZUBUqaClientCOM.rpt"));
+    // shared fixed name: the platform library's trace, kept after the run for whoever reads it.
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("ZUBUqaClientCOM.rpt"));
 }
 
 void InstallerFabriqueUqaClient()
