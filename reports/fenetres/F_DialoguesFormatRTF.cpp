@@ -85,6 +85,33 @@ const char* const LibellesTabulation[] = {"Gauche", "Droite", "Centré", "Décim
 
 } // namespace
 
+TFormRTFPolice::TFormRTFPolice(const QFont& Police, QWidget* Parent)
+    : QFontDialog(Police, Parent), FMasque(new QCheckBox(QStringLiteral("Texte &masqué")))
+{
+    setWindowTitle(QStringLiteral("Police"));
+    setOption(QFontDialog::DontUseNativeDialog);
+    // Qt's effects are the group that holds its check boxes (strike-out, underline).
+    const QList<QCheckBox*> effets = findChildren<QCheckBox*>();
+    QWidget* groupe = effets.isEmpty() || !effets.first()->parentWidget()->layout() ? this : effets.first()->parentWidget();
+    groupe->layout()->addWidget(FMasque);
+}
+
+void TFormRTFPolice::SetMasque(Qt::CheckState Etat, bool Selection)
+{
+    FEtatDonne = Selection ? Etat : Qt::Unchecked;
+    FMasque->setTristate(FEtatDonne == Qt::PartiallyChecked);
+    FMasque->setCheckState(FEtatDonne);
+    FMasque->setEnabled(Selection);
+}
+
+std::optional<bool> TFormRTFPolice::Masquer() const
+{
+    const Qt::CheckState etat = FMasque->checkState();
+    if (!FMasque->isEnabled() || etat == FEtatDonne || etat == Qt::PartiallyChecked)
+        return std::nullopt;
+    return etat == Qt::Checked;
+}
+
 TFormRTFParagraphe::TFormRTFParagraphe(QWidget* Parent)
     : QDialog(Parent), FGauche(Mesure(this, -10, 20, QStringLiteral("cm"))), FDroite(Mesure(this, -10, 20, QStringLiteral("cm"))),
       FPremiere(Mesure(this, -10, 20, QStringLiteral("cm"))), FAvant(Mesure(this, 0, 200, QStringLiteral("pt"), 0)),

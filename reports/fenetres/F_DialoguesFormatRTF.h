@@ -1,16 +1,20 @@
 #pragma once
-// The format dialogs of the rich-text editor: a paragraph's indents, spaces and alignment, its
+// The format dialogs of the rich-text editor: the characters' font and effects, a paragraph's
+// indents, spaces and alignment, its
 // bullets or numbering, the borders and shading of table cells (or a paragraph's shading), a
 // paragraph's tab stops, and the special characters to insert. Each takes the format it starts
 // from and gives the one chosen; the editor applies it.
 
 #include <QColor>
 #include <QDialog>
+#include <QFontDialog>
 #include <QList>
 #include <QTextBlockFormat>
 #include <QTextListFormat>
 #include <QTextOption>
 #include <QTextTableCellFormat>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +22,23 @@ class QDoubleSpinBox;
 class QListWidget;
 class QSpinBox;
 class QTableWidget;
+
+// "Police": Qt's font dialog, with « Texte masqué » among its effects, under strike-out and
+// underline. The box shows whether the selection's text is hidden, in its third state when only
+// part of it is (left so, nothing changes); without a selection it is greyed: the text typed next
+// cannot be hidden text.
+class TFormRTFPolice : public QFontDialog {
+public:
+    explicit TFormRTFPolice(const QFont& Police, QWidget* Parent = nullptr);
+    void SetMasque(Qt::CheckState Etat, bool Selection);
+    // Hidden or shown as chosen; none when the box was left as it was.
+    std::optional<bool> Masquer() const;
+    QCheckBox& Masque() { return *FMasque; }
+
+private:
+    QCheckBox* FMasque;
+    Qt::CheckState FEtatDonne = Qt::Unchecked;
+};
 
 // "Paragraphe": indents (left, right, first line) in centimetres, spaces before and after in
 // points, line spacing and alignment.

@@ -9,6 +9,7 @@
 #include "U_ImageRTF.h"
 #include "U_Imprimante.h"
 #include "U_PiedPageRTF.h"
+#include "U_TexteMasqueRTF.h"
 #include "U_TexteRiche.h"
 #include "U_ZUBType.h"
 #include "ZubMessageDlg.h"
@@ -20,7 +21,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -268,10 +268,16 @@ void TFormEditeurRTFEtendu::CreerMenus()
 
     QMenu& format = *menuBar()->addMenu(QStringLiteral("F&ormat"));
     Ajouter(format, QStringLiteral("&Police..."), [this] {
-        bool ok = false;
-        const QFont police = QFontDialog::getFont(&ok, FEditeur->currentFont(), this, QStringLiteral("Police"));
-        if (ok)
-            FEditeur->setCurrentFont(police);
+        QTextCursor curseur = FEditeur->textCursor();
+        TFormRTFPolice dialogue(FEditeur->currentFont(), this);
+        dialogue.SetMasque(EtatMasqueSelectionRTF(curseur), curseur.hasSelection());
+        if (dialogue.exec() != QDialog::Accepted)
+            return;
+        FEditeur->setCurrentFont(dialogue.selectedFont());
+        if (const std::optional<bool> masquer = dialogue.Masquer()) {
+            MasquerSelectionRTF(curseur, *masquer);
+            FEditeur->setTextCursor(curseur);
+        }
     });
     Ajouter(format, QStringLiteral("&Gras"), [this] {
         FEditeur->setFontWeight(FEditeur->fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);

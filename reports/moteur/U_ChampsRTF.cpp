@@ -1,5 +1,8 @@
 #include "U_ChampsRTF.h"
 
+#include "U_DessinObjetRTF.h"
+#include "U_TexteMasqueRTF.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -19,18 +22,9 @@ constexpr char NombreDonne[] = "NombrePagesChampsRTF";
 
 // Draws a field as its number: the page is the one its line falls on in the document's pages (the
 // page size set while printing), the count the document's pages.
-class TDessinChamp : public QObject, public QTextObjectInterface {
+class TDessinChamp : public TDessinObjetRTF {
 public:
-    explicit TDessinChamp(QObject* Parent) : QObject(Parent) {}
-
-    // The layout finds the drawing interface through qobject_cast, answered here without a
-    // meta-object of our own.
-    void* qt_metacast(const char* Nom) override
-    {
-        if (Nom && qstrcmp(Nom, qobject_interface_iid<QTextObjectInterface*>()) == 0)
-            return static_cast<QTextObjectInterface*>(this);
-        return QObject::qt_metacast(Nom);
-    }
+    using TDessinObjetRTF::TDessinObjetRTF;
 
     QSizeF intrinsicSize(QTextDocument* Document, int, const QTextFormat& Format) override
     {
@@ -125,6 +119,7 @@ void SetPageChampsRTF(QTextDocument& Document, int Page, int Nombre)
 
 void EnregistrerChampsRTF(QTextDocument& Document)
 {
+    EnregistrerTexteMasqueRTF(Document);
     QAbstractTextDocumentLayout* mise = Document.documentLayout();
     if (mise->handlerForObject(TypeObjetChamp))
         return;

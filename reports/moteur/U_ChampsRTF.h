@@ -24,5 +24,6 @@ TChampRTF ChampDInstruction(QByteArrayView Instruction);
 // The page and the count of pages a document's fields show when it is drawn on the page of another
 // (a footer on each printed page); a page of 0 lets them follow the document's own pages.
 void SetPageChampsRTF(QTextDocument& Document, int Page, int Nombre);
-// Makes the document's layout draw its fields; done for a document before it is shown or painted.
+// Makes the document's layout draw its fields, and give its hidden text no room (U_TexteMasqueRTF.h);
+// done for a document before it is shown or painted.
 void EnregistrerChampsRTF(QTextDocument& Document);

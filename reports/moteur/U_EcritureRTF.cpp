@@ -5,6 +5,7 @@
 #include "U_ChampsRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
+#include "U_TexteMasqueRTF.h"
 
 #include <QColor>
 #include <QList>
@@ -255,7 +256,8 @@ private:
             const QStringList signets = car.anchorNames();
             for (const QString& nom : signets)
                 Sortie += "{\\*\\bkmkstart " + Texte(nom) + "}";
-            Sortie += '{' + Caracteres(car) + ' ' + Texte(fragment.text()) + '}';
+            const QString texte = EstTexteMasqueRTF(car) ? TexteMasqueRTF(car).repeated(fragment.length()) : fragment.text();
+            Sortie += '{' + Caracteres(car) + ' ' + Texte(texte) + '}';
             for (const QString& nom : signets)
                 Sortie += "{\\*\\bkmkend " + Texte(nom) + "}";
         }
@@ -312,6 +314,8 @@ private:
             mots += "\\ul";
         if (Format.fontStrikeOut())
             mots += "\\strike";
+        if (EstTexteMasqueRTF(Format))
+            mots += "\\v";
         if (Format.hasProperty(QTextFormat::ForegroundBrush) && Format.foreground().style() != Qt::NoBrush)
             mots += "\\cf" + QByteArray::number(Indice(FCouleurs, Format.foreground().color().toRgb()) + 1);
         return mots;
@@ -340,6 +344,9 @@ private:
                 sortie += "\\tab ";
             } else if (u == QChar::LineSeparator || u == u'\n') {
                 sortie += "\\line ";
+            } else if (u == QChar::ParagraphSeparator) {
+                // A hidden paragraph mark, kept in its hidden text.
+                sortie += "\\par ";
             } else if (u >= 0x20 && u < 0x80) {
                 sortie += char(u);
             } else if (u < 0x20) {

@@ -1,9 +1,12 @@
 #include "U_ImageRTF.h"
 
+#include "U_ZUBLog.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextBlock>
@@ -13,6 +16,7 @@
 #include <QUrl>
 
 #include <cctype>
+#include <cmath>
 
 namespace {
 
@@ -168,13 +172,13 @@ constexpr double PlusGrandePage = PlusGrandePageTwips * PixelsParTwip;
 // The size shown, in pixels of the document: the goal in twips scaled, else the bitmap's pixels,
 // else the metafile's hundredths of a millimetre; shrunk to the largest page, its shape kept (a
 // damaged or hostile note would otherwise ask for a frame of gigabytes).
-QSizeF TailleAffichee(const TPict& P, const QImage& Image)
+QSizeF TailleAffichee(const TPict& P, const QSize& Pixels)
 {
     QSizeF taille;
     if (P.Objectif[0] > 0 && P.Objectif[1] > 0)
         taille = QSizeF(P.Objectif[0], P.Objectif[1]) * PixelsParTwip;
-    else if (!Image.isNull())
-        taille = Image.size();
+    else if (Pixels.isValid())
+        taille = Pixels;
     else
         taille = QSizeF(P.Largeur, P.Hauteur) * (96.0 / 2540.0);
     taille = QSizeF(taille.width() * P.Echelle[0] / 100.0, taille.height() * P.Echelle[1] / 100.0);
@@ -186,10 +190,10 @@ QSizeF TailleAffichee(const TPict& P, const QImage& Image)
 }
 
 // What Qt cannot draw (a metafile, a device-independent bitmap without its file header) is shown
-// as a grey frame of its size.
-QImage Cadre(const QSizeF& Taille)
+// as a grey frame, drawn at the size it is shown.
+QImage Cadre(const QSize& Pixels)
 {
-    QImage image(Taille.toSize().expandedTo(QSize(8, 8)), QImage::Format_RGB32);
+    QImage image(Pixels, QImage::Format_RGB32);
     image.fill(QColor(240, 240, 240));
     QPainter p(&image);
     p.setPen(QColor(128, 128, 128));
@@ -199,28 +203,104 @@ QImage Cadre(const QSizeF& Taille)
     return image;
 }
 
-struct TImageGroupe {
-    QImage Image;
+// A group's picture before its pixels are decoded: its words and data, the size of its bitmap as
+// its header gives it (invalid when Qt cannot read it) and the size it is shown at.
+struct TImageLue {
+    TPict Pict;
+    QSize Pixels;
     QSizeF Taille;
 };
 
-// A group holding no picture (an object without its result) is shown as a frame of the default
-// size: it must still stand in the text to be written back.
-TImageGroupe DecoderGroupe(QByteArrayView Groupe)
+TImageLue LireImage(QByteArrayView Groupe)
 {
-    const TPict p = LirePict(TrouverPict(Groupe));
-    QImage image;
-    if (p.Type == "pngblip" || p.Type == "jpegblip")
-        image = QImage::fromData(p.Donnees);
-    TImageGroupe resultat;
-    resultat.Taille = TailleAffichee(p, image);
-    resultat.Image = image.isNull() ? Cadre(resultat.Taille) : image;
-    return resultat;
+    TImageLue lue;
+    lue.Pict = LirePict(TrouverPict(Groupe));
+    if (lue.Pict.Type == "pngblip" || lue.Pict.Type == "jpegblip") {
+        QBuffer tampon(&lue.Pict.Donnees);
+        lue.Pixels = QImageReader(&tampon).size();
+    }
+    lue.Taille = TailleAffichee(lue.Pict, lue.Pixels);
+    return lue;
 }
 
-QString NomRessource(QByteArrayView Groupe)
+// The resource of a picture: its group's digest, so that a picture repeated is decoded once; a
+// frame's is its size, one bitmap for the frames of that size.
+QString NomRessource(const TImageLue& Image, QByteArrayView Groupe)
 {
+    if (!Image.Pixels.isValid()) {
+        const QSize taille = Image.Taille.toSize();
+        return QStringLiteral("rtfcadre:%1x%2").arg(taille.width()).arg(taille.height());
+    }
     return QStringLiteral("rtfimage:") + QString::fromLatin1(QCryptographicHash::hash(Groupe, QCryptographicHash::Md5).toHex());
+}
+
+// The pixels a document's pictures hold and the mark of pictures kept smaller are resources of
+// the document beside the pictures: cleared with them when the document is.
+const QUrl PixelsTenus(QStringLiteral("rtfimage:pixels"));
+const QUrl Reduites(QStringLiteral("rtfimage:reduites"));
+
+qint64 PixelsRestants(const QTextDocument& Document)
+{
+    return BudgetPixelsImagesRTF - Document.resource(QTextDocument::UserResource, PixelsTenus).toLongLong();
+}
+
+void Avertir(QTextDocument& Document)
+{
+    if (ImagesReduitesRTF(Document))
+        return;
+    Document.addResource(QTextDocument::UserResource, Reduites, true);
+    ZUBLog::Signaler(QStringLiteral("Images de la note affichées réduites : elles dépassent les %1 millions de pixels qu'une note peut tenir")
+                         .arg(BudgetPixelsImagesRTF / 1000000));
+}
+
+// The pixels to keep of a bitmap of Pixels: all of them while the document's budget holds them,
+// else as many as it has left, its shape kept (with the warning); invalid when that leaves less
+// than a small frame, or when Reductible is false (a bitmap whose decoding alone would take more
+// than the whole budget: only JPEG is decoded at a smaller size).
+QSize PixelsDansBudget(QTextDocument& Document, const QSize& Pixels, bool Reductible)
+{
+    const qint64 restants = PixelsRestants(Document);
+    const qint64 nombre = qint64(Pixels.width()) * Pixels.height();
+    if (nombre <= restants)
+        return Pixels;
+    Avertir(Document);
+    const QSize reduits = (QSizeF(Pixels) * std::sqrt(double(std::max<qint64>(restants, 0)) / double(nombre))).toSize();
+    if (!Reductible || reduits.width() < 16 || reduits.height() < 16)
+        return {};
+    return reduits;
+}
+
+// The bitmap of a picture within the document's budget: the picture decoded, smaller when the
+// budget is short, else a frame of its size, smaller too, the smallest when nothing is left. It is
+// drawn at the size shown whatever its pixels.
+QImage BitmapDansBudget(QTextDocument& Document, TImageLue& Image)
+{
+    if (Image.Pixels.isValid()) {
+        QBuffer tampon(&Image.Pict.Donnees);
+        QImageReader lecteur(&tampon);
+        const bool jpeg = lecteur.format() == "jpeg";
+        const QSize pixels = PixelsDansBudget(Document, Image.Pixels,
+                                              jpeg || qint64(Image.Pixels.width()) * Image.Pixels.height() <= BudgetPixelsImagesRTF);
+        if (pixels.isValid()) {
+            if (pixels != Image.Pixels)
+                lecteur.setScaledSize(pixels);
+            if (const QImage image = lecteur.read(); !image.isNull())
+                return image;
+        }
+    }
+    const QSize pixels = PixelsDansBudget(Document, Image.Taille.toSize().expandedTo(QSize(8, 8)), true);
+    return Cadre(pixels.isValid() ? pixels : QSize(16, 16));
+}
+
+// Gives the document the resource Nom of the picture, unless it has it.
+void DoterRessource(QTextDocument& Document, const QString& Nom, TImageLue& Image)
+{
+    if (!Document.resource(QTextDocument::ImageResource, QUrl(Nom)).isNull())
+        return;
+    const QImage bitmap = BitmapDansBudget(Document, Image);
+    Document.addResource(QTextDocument::ImageResource, QUrl(Nom), bitmap);
+    const qint64 tenus = BudgetPixelsImagesRTF - PixelsRestants(Document) + qint64(bitmap.width()) * bitmap.height();
+    Document.addResource(QTextDocument::UserResource, PixelsTenus, tenus);
 }
 
 // The picture behind an image character put in by the editor: its resource, else its file.
@@ -256,9 +336,9 @@ QByteArray GroupeFermeRTF(QByteArrayView Texte, qsizetype Debut)
 
 void InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe)
 {
-    const TImageGroupe image = DecoderGroupe(Groupe);
-    const QString nom = NomRessource(Groupe);
-    Curseur.document()->addResource(QTextDocument::ImageResource, QUrl(nom), image.Image);
+    TImageLue image = LireImage(Groupe);
+    const QString nom = NomRessource(image, Groupe);
+    DoterRessource(*Curseur.document(), nom, image);
     QTextImageFormat format;
     format.setName(nom);
     format.setWidth(image.Taille.width());
@@ -298,8 +378,14 @@ void RattacherImagesRTF(QTextDocument& Document)
             const QByteArray groupe = format.property(ProprieteGroupe).toByteArray();
             if (groupe.isEmpty() || !Document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).isNull())
                 continue;
-            Document.addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), DecoderGroupe(groupe).Image);
+            TImageLue image = LireImage(groupe);
+            DoterRessource(Document, format.toImageFormat().name(), image);
         }
+}
+
+bool ImagesReduitesRTF(const QTextDocument& Document)
+{
+    return Document.resource(QTextDocument::UserResource, Reduites).toBool();
 }
 
 QList<QByteArray> GroupesPageRTF(const QTextDocument& Document)

@@ -16,6 +16,11 @@
 // goes beyond it.
 constexpr int PlusGrandePageTwips = 22 * 1440;
 
+// The pixels of pictures one document keeps in all (128 MB of bitmaps): beyond them a picture is
+// kept with fewer pixels, or as a frame, drawn at its size all the same, and the error report says
+// so once for the document. A picture repeated, and frames of one size, are kept once.
+constexpr qint64 BudgetPixelsImagesRTF = qint64(32) << 20;
+
 class QImage;
 class QTextCursor;
 class QTextDocument;
@@ -42,6 +47,9 @@ QByteArray GroupeImageRTF(const QTextDocument& Document, const QTextImageFormat&
 // Gives the document the pictures of its image characters read from RTF that it lacks: a text
 // copied from another document keeps the formats but not the resources behind them.
 void RattacherImagesRTF(QTextDocument& Document);
+
+// Some pictures of the document are kept with fewer pixels than they have, beyond its budget.
+bool ImagesReduitesRTF(const QTextDocument& Document);
 
 // The header and footer groups of the document ("{\header...}", "{\footerf...}"), as read.
 QList<QByteArray> GroupesPageRTF(const QTextDocument& Document);

@@ -5,6 +5,7 @@
 #include "U_ChampsRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
+#include "U_TexteMasqueRTF.h"
 
 #include <QColor>
 #include <QHash>
@@ -70,6 +71,8 @@ QByteArray InstructionChamp(QByteArrayView Groupe)
 
 struct TEtatGroupe {
     QTextCharFormat Caracteres;
+    // Hidden text ("\v").
+    bool Masque = false;
     TParagrapheRTF Paragraphe;
     // Inside "\pn" (its numbering style) and its "\pntxtb" (the bullet's text).
     bool Numerotation = false;
@@ -121,6 +124,8 @@ public:
         Vider();
         if (FCadre)
             SortirDuCadre();
+        if (FTable)
+            FermerTable();
     }
 
     const QList<QByteArray>& GroupesPage() const { return FGroupesPage; }
@@ -187,9 +192,10 @@ private:
             format.setAnchor(true);
             format.setAnchorNames({FSignetOuvert});
         }
-        if (FEnAttente.isEmpty() || !(FFormatEnAttente == format))
+        if (FEnAttente.isEmpty() || !(FFormatEnAttente == format) || FMasqueEnAttente != Etat().Masque)
             Vider();
         FFormatEnAttente = format;
+        FMasqueEnAttente = Etat().Masque;
         FEnAttente += C;
     }
 
@@ -199,8 +205,21 @@ private:
             return;
         PlacerDansTable();
         AppliquerParagraphe();
-        FCurseur.insertText(FEnAttente, FFormatEnAttente);
+        if (FMasqueEnAttente)
+            InsererTexteMasqueRTF(FCurseur, FEnAttente, FFormatEnAttente);
+        else
+            FCurseur.insertText(FEnAttente, FFormatEnAttente);
         FEnAttente.clear();
+    }
+
+    // The end of a paragraph; a hidden one stays in the hidden text, the paragraphs it ends shown
+    // as one.
+    void FinParagraphe()
+    {
+        if (Etat().Masque)
+            Caractere(QChar::ParagraphSeparator);
+        else
+            Paragraphe();
     }
 
     void Paragraphe()
@@ -222,11 +241,8 @@ private:
     void PlacerDansTable()
     {
         if (!Etat().DansTable) {
-            if (FTable && FLigneTerminee) {
-                FCurseur.setPosition(FTable->lastPosition() + 1);
-                FTable = nullptr;
-                FOrigines.clear();
-            }
+            if (FTable && FLigneTerminee)
+                FermerTable();
             PlacerDansCadre();
             return;
         }
@@ -234,7 +250,7 @@ private:
             SortirDuCadre();
         if (!FLigneTerminee && FTable)
             return;
-        const int colonnes = std::max<int>(1, int(FBordsCellules.size()));
+        const int colonnes = std::clamp<int>(int(FBordsCellules.size()), 1, PlusDeColonnes);
         if (!FTable) {
             QTextTableFormat format;
             format.setCellPadding(2);
@@ -244,14 +260,26 @@ private:
             FTable = FCurseur.insertTable(1, colonnes, format);
             FLigne = 0;
         } else {
-            FTable->appendRows(1);
-            ++FLigne;
+            // Qt scans the whole document's frames again at each change of a table's cells: rows
+            // are added by half the table at a time, those left over taken away at its end.
+            if (++FLigne >= FTable->rows())
+                FTable->appendRows(std::max(1, FTable->rows() / 2));
             if (FTable->columns() < colonnes)
                 FTable->appendColumns(colonnes - FTable->columns());
         }
         FColonne = 0;
         FLigneTerminee = false;
         FCurseur = FTable->cellAt(FLigne, 0).firstCursorPosition();
+    }
+
+    // After the table's last row: the rows added ahead go, and the text goes on after the table.
+    void FermerTable()
+    {
+        if (FTable->rows() > FLigne + 1)
+            FTable->removeRows(FLigne + 1, FTable->rows() - FLigne - 1);
+        FCurseur.setPosition(FTable->lastPosition() + 1);
+        FTable = nullptr;
+        FOrigines.clear();
     }
 
     // Bordered paragraphs go into a frame of one cell that carries their borders, one frame for the
@@ -430,12 +458,16 @@ private:
         }
     }
 
+    // In a row defined with more cells than it is read with, the last cell's text and those of the
+    // cells beyond each end with a paragraph: one word of them all would take Qt's layout minutes.
     void FinCellule()
     {
         Vider();
         PlacerDansTable();
         if (FTable && FColonne + 1 < FTable->columns())
             FCurseur = FTable->cellAt(FLigne, ++FColonne).firstCursorPosition();
+        else if (FTable && FBordsCellules.size() > PlusDeColonnes && !FCurseur.block().text().isEmpty())
+            Paragraphe();
     }
 
     void SautDePage()
@@ -471,7 +503,7 @@ private:
                 Caractere(QChar::fromLatin1(c));
             } else if (c == '\r' || c == '\n') {
                 if (!Etat().Ignore && Etat().Table == TEtatGroupe::Texte)
-                    Paragraphe();
+                    FinParagraphe();
             }
             return;
         }
@@ -536,10 +568,12 @@ private:
         else if (Mot == "ul") e.Caracteres.setFontUnderline(actif);
         else if (Mot == "ulnone") e.Caracteres.setFontUnderline(false);
         else if (Mot == "strike") e.Caracteres.setFontStrikeOut(actif);
+        else if (Mot == "v") e.Masque = actif;
         else if (Mot == "cf") e.Caracteres.setForeground(Parametre > 0 && Parametre < FCouleurs.size() ? FCouleurs[Parametre] : QColor(Qt::black));
         else if (Mot == "plain") {
             const QStringList familles = e.Caracteres.fontFamilies().toStringList();
             e.Caracteres = QTextCharFormat();
+            e.Masque = false;
             e.Caracteres.setFontFamilies(familles);
             e.Caracteres.setFontPointSize(PoliceTexteRiche().pointSizeF());
         } else if (Mot == "pard") {
@@ -624,7 +658,7 @@ private:
         else if (Mot == "qr") e.Paragraphe.Alignement = Qt::AlignRight;
         else if (Mot == "qc") e.Paragraphe.Alignement = Qt::AlignHCenter;
         else if (Mot == "qj") e.Paragraphe.Alignement = Qt::AlignJustify;
-        else if ((Mot == "par" || Mot == "line") && !e.Ignore && e.Table == TEtatGroupe::Texte) Paragraphe();
+        else if ((Mot == "par" || Mot == "line") && !e.Ignore && e.Table == TEtatGroupe::Texte) FinParagraphe();
         else if (Mot == "tab") Caractere(u'\t');
         else if (Mot == "uc") e.SautsUnicode = Parametre;
         else if (Mot == "u") {
@@ -648,6 +682,10 @@ private:
     }
 
     static inline const QList<QByteArray> CotesParagraphe = {"brdrt", "brdrl", "brdrb", "brdrr", "box"};
+    // The most columns a row is read with, as many as a word processor makes: the cells defined
+    // beyond come from a damaged text (Qt would lay out thousands of columns of no width); their
+    // texts go to the row's last cell.
+    static constexpr int PlusDeColonnes = 63;
 
     QByteArrayView FTexte;
     qsizetype FPosition = 0;
@@ -689,6 +727,7 @@ private:
     bool FLigneTerminee = true;
     QString FEnAttente;
     QTextCharFormat FFormatEnAttente;
+    bool FMasqueEnAttente = false;
     QList<QByteArray> FGroupesPage;
     QByteArray FTables;
 };
@@ -709,12 +748,22 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
         Document.setPlainText(CodePage::DecoderAnsi(Texte));
         return;
     }
+    // The layout is made, and the drawing of page fields and hidden text registered with it, before
+    // the text is read, but with no page to lay the text out on: Qt's layout then waits for the
+    // page to be given back and lays the text out once, with them (a layout made once the text is
+    // read lays it out at once, without them; one present while it is read would lay it out again
+    // at every paragraph and cell).
+    const QSizeF page = Document.pageSize();
+    Document.setPageSize(QSizeF(0, 0));
+    EnregistrerChampsRTF(Document);
+    // Reading is no step to undo: each insertion would keep its undo record, a note's worth of them.
+    const bool annulable = Document.isUndoRedoEnabled();
+    Document.setUndoRedoEnabled(false);
     TLecteurRTF lecteur(Document, Texte, PoliceParDefaut);
     lecteur.Lire();
+    Document.setUndoRedoEnabled(annulable);
     SetGroupesPageRTF(Document, lecteur.GroupesPage());
     if (!lecteur.GroupesPage().isEmpty())
         SetTablesPageRTF(Document, lecteur.Tables());
-    // Once the text is read: the handler makes the document lay itself out, and a layout present
-    // while the text is read would be redone at every paragraph and cell.
-    EnregistrerChampsRTF(Document);
+    Document.setPageSize(page);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Rich text (RTF) read into a Qt text document: paragraphs with their alignment, and characters
-// with their font, size, bold, italic, underline, strike-out and colour; "\'hh" as Windows-1252,
+// with their font, size, bold, italic, underline, strike-out and colour, hidden text kept hidden
+// (U_TexteMasqueRTF.h); "\'hh" as Windows-1252,
 // "\uN" with its fallback characters skipped; page breaks, bookmarks (the text between a
 // bookmark's start and end carries its anchor name) and tables (consecutive rows make one table,
 // merged cells merged again);

@@ -430,6 +430,49 @@ TEST(EditeurRTF, ParagrapheEtTabulations)
     fenetre.close();
 }
 
+// « Texte masqué » stands among the font dialog's effects: ticked, the selection's text leaves the
+// screen and is written as hidden text; with the whole text selected the box shows it partly
+// hidden, and unticked gives the text back; without a selection it is greyed.
+TEST(EditeurRTF, TexteMasqueParLaPolice)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi Visible Cache fin}");
+    QTextEdit& editeur = fenetre.Editeur();
+    const qreal largeur = editeur.document()->idealWidth();
+    QTextCursor cache(editeur.document());
+    cache.setPosition(8);
+    cache.setPosition(14, QTextCursor::KeepAnchor);
+    editeur.setTextCursor(cache);
+    AvecDialogue<TFormRTFPolice>(fenetre.Action(QStringLiteral("Police...")), [](TFormRTFPolice& Dialogue) {
+        QCheckBox& masque = Dialogue.Masque();
+        EXPECT_TRUE(masque.isEnabled());
+        EXPECT_EQ(masque.checkState(), Qt::Unchecked);
+        // Beside Qt's strike-out and underline.
+        EXPECT_EQ(masque.parentWidget()->findChildren<QCheckBox*>().size(), 3);
+        masque.setChecked(true);
+    }, "editeur-police-texte-masque");
+    Capturer(fenetre, "editeur-texte-masque");
+    EXPECT_EQ(editeur.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("Visible fin"));
+    EXPECT_LT(editeur.document()->idealWidth(), largeur);
+    EXPECT_TRUE(fenetre.TexteRTF().contains("\\v Cache }")) << fenetre.TexteRTF().constData();
+
+    editeur.selectAll();
+    AvecDialogue<TFormRTFPolice>(fenetre.Action(QStringLiteral("Police...")), [](TFormRTFPolice& Dialogue) {
+        EXPECT_EQ(Dialogue.Masque().checkState(), Qt::PartiallyChecked);
+        Dialogue.Masque().setCheckState(Qt::Unchecked);
+    }, "editeur-police-texte-montre");
+    EXPECT_EQ(editeur.toPlainText(), QStringLiteral("Visible Cache fin"));
+    EXPECT_FALSE(fenetre.TexteRTF().contains("\\v ")) << fenetre.TexteRTF().constData();
+
+    editeur.moveCursor(QTextCursor::End);
+    AvecDialogue<TFormRTFPolice>(fenetre.Action(QStringLiteral("Police...")), [](TFormRTFPolice& Dialogue) {
+        EXPECT_FALSE(Dialogue.Masque().isEnabled());
+        EXPECT_FALSE(Dialogue.Masquer().has_value());
+    }, "editeur-police-sans-selection");
+    fenetre.close();
+}
+
 // A paragraph's own line spacing (an exact height, a share of a line the list does not offer)
 // stays when the dialog changes only the indent, for each paragraph selected.
 TEST(EditeurRTF, ParagrapheGardeLInterligneNonChoisi)

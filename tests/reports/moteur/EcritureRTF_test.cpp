@@ -9,6 +9,7 @@
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
+#include "U_TexteMasqueRTF.h"
 #include "U_TexteRiche.h"
 
 #include "SousLimiteMemoire.h"
@@ -650,4 +651,96 @@ TEST(EcritureRTF, TableDansDesParagraphesEncadres)
     QTextDocument relu2;
     ChargerRTF(relu2, reecrit);
     EXPECT_EQ(EcrireRTF(relu2), reecrit);
+}
+
+namespace {
+
+// The hidden text of a document's characters, in reading order, bold ones marked "*".
+QStringList TextesMasques(const QTextDocument& Document)
+{
+    QStringList textes;
+    for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it)
+            if (const QTextCharFormat format = it.fragment().charFormat(); EstTexteMasqueRTF(format))
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    textes << (format.fontWeight() >= QFont::Bold ? QStringLiteral("*") : QString()) + TexteMasqueRTF(format);
+    return textes;
+}
+
+} // namespace
+
+// Hidden text ("\v" to "\v0" or "\plain", a hidden paragraph mark with it) stays in the document
+// but takes no room: the note lays out as its visible text alone (a paragraph of hidden text only
+// as an empty one), prints without it, and is written back with it hidden, the same bytes at the
+// next writing.
+TEST(EcritureRTF, TexteMasque)
+{
+    const QByteArray note = "{\\rtf1\\ansi Visible {\\v Cache {\\b gras}\\par sous} fin\\v un\\v0  deux \\v trois\\plain  quatre\\par "
+                            "{\\v seule}\\par Ligne\\v  masqu\\'e9e\\par\\par}";
+    const QByteArray visible = "{\\rtf1\\ansi Visible  fin deux  quatre\\par \\par Ligne}";
+    QTextDocument lu, seul;
+    ChargerRTF(lu, note);
+    ChargerRTF(seul, visible);
+    EXPECT_EQ(lu.toPlainText().remove(QChar::ObjectReplacementCharacter), seul.toPlainText());
+    const QStringList masques = {QStringLiteral("Cache "), QStringLiteral("*gras"), QStringLiteral("\u2029sous"),
+                                 QStringLiteral("un"), QStringLiteral("trois"), QStringLiteral("seule"), QStringLiteral(" masquée\u2029\u2029")};
+    EXPECT_EQ(TextesMasques(lu), masques);
+    // Within a pixel for each piece of visible text a hidden run cuts, which the layout rounds.
+    EXPECT_NEAR(lu.idealWidth(), seul.idealWidth(), 6);
+    EXPECT_NEAR(lu.size().height(), seul.size().height(), 0.01);
+
+    const QByteArray ecrit = EcrireRTF(lu);
+    EXPECT_TRUE(ecrit.contains("\\v Cache ")) << ecrit.constData();
+    EXPECT_TRUE(ecrit.contains("\\v \\par sous")) << ecrit.constData();
+    QTextDocument relu;
+    ChargerRTF(relu, ecrit);
+    EXPECT_EQ(TextesMasques(relu), masques);
+    EXPECT_EQ(relu.toPlainText(), lu.toPlainText());
+    EXPECT_EQ(EcrireRTF(relu), ecrit);
+
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(QStringLiteral("note.pdf"));
+    ImprimerDocumentPDF(lu, pdf, QStringLiteral("Note"));
+    const QString imprime = TextePDF(pdf);
+    for (const char* attendu : {"Visible", "fin", "deux", "quatre", "Ligne"})
+        EXPECT_TRUE(imprime.contains(QLatin1String(attendu))) << attendu << "\n" << imprime.toStdString();
+    for (const char* cache : {"Cache", "gras", "sous", "un", "trois", "seule", "masquée"})
+        EXPECT_FALSE(imprime.contains(QString::fromUtf8(cache))) << cache << "\n" << imprime.toStdString();
+}
+
+// The editor's hiding and showing of a selection: its text becomes hidden run by run (a bold word
+// stays bold once shown again), paragraph marks and pictures stay as they are; shown again, the
+// text is the one hidden; either is one step to undo.
+TEST(EcritureRTF, MasquerEtMontrerUneSelection)
+{
+    QTextDocument d;
+    QTextCursor c(&d);
+    c.insertText(QStringLiteral("Un "));
+    QTextCharFormat gras;
+    gras.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("deux"), gras);
+    c.insertText(QStringLiteral(" trois"), {});
+    c.insertBlock();
+    c.insertText(QStringLiteral("quatre cinq"));
+    const QString texte = d.toPlainText();
+    c.setPosition(3);
+    c.setPosition(int(texte.indexOf(u' ', 15)), QTextCursor::KeepAnchor);
+    EXPECT_EQ(EtatMasqueSelectionRTF(c), Qt::Unchecked);
+    MasquerSelectionRTF(c, true);
+    EXPECT_EQ(d.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("Un \n cinq"));
+    EXPECT_EQ(TextesMasques(d), (QStringList{QStringLiteral("*deux"), QStringLiteral(" trois"), QStringLiteral("quatre")}));
+    EXPECT_EQ(EtatMasqueSelectionRTF(c), Qt::Checked);
+    c.select(QTextCursor::Document);
+    EXPECT_EQ(EtatMasqueSelectionRTF(c), Qt::PartiallyChecked);
+    MasquerSelectionRTF(c, false);
+    EXPECT_EQ(d.toPlainText(), texte);
+    EXPECT_TRUE(TextesMasques(d).isEmpty());
+    QTextCursor deux(&d);
+    deux.setPosition(5);
+    EXPECT_GE(deux.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(deux.charFormat().objectType(), QTextFormat::NoObject);
+    d.undo();
+    EXPECT_EQ(TextesMasques(d).size(), 3);
+    d.undo();
+    EXPECT_EQ(d.toPlainText(), texte);
 }
