@@ -14,7 +14,9 @@
 
 #include "SousLimiteMemoire.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextList>
@@ -743,4 +745,115 @@ TEST(EcritureRTF, MasquerEtMontrerUneSelection)
     EXPECT_EQ(TextesMasques(d).size(), 3);
     d.undo();
     EXPECT_EQ(d.toPlainText(), texte);
+}
+
+// The pictures of a note share one budget of pixels: seven frames as large as the largest page
+// take most of it, a 2 000-pixel square PNG after them is kept with the pixels left (its shape
+// and colour kept), the frames after it with the smallest bitmap, with the warning; each picture
+// keeps the size the note gives it and its group written back, and a picture repeated is kept
+// once. The 100 frames took 1.8 GB when each kept its own page-sized bitmap.
+TEST(EcritureRTF, ImagesDansUnBudgetParDocument)
+{
+    QImage carre(2000, 2000, QImage::Format_RGB32);
+    carre.fill(QColor(0, 90, 160));
+    QByteArray png;
+    QBuffer tampon(&png);
+    tampon.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(carre.save(&tampon, "PNG"));
+    QByteArray note = "{\\rtf1\\ansi ";
+    const auto cadre = [](int i) {
+        return "{\\pict\\wmetafile8\\picwgoal" + QByteArray::number(31680 - 15 * i) + "\\pichgoal31680 0100090000}";
+    };
+    for (int i = 0; i < 7; ++i)
+        note += cadre(i);
+    note += "{\\pict\\pngblip " + png.toHex() + "}" + Pict + Pict;
+    for (int i = 7; i < 100; ++i)
+        note += cadre(i);
+    note += '}';
+    const int code = SousLimiteMemoire(400u << 20, [&note] {
+        QTextDocument d;
+        ChargerRTF(d, note);
+        const QList<QTextImageFormat> images = Images(d);
+        if (images.size() != 103 || !ImagesReduitesRTF(d))
+            return 2;
+        QHash<QString, qint64> pixels;
+        for (int i = 0; i < images.size(); ++i) {
+            const QImage image = ImageDe(d, images[i]);
+            pixels.insert(images[i].name(), qint64(image.width()) * image.height());
+            const int cadreNo = i < 7 ? i : i - 3;
+            if (i == 7 || i == 8 || i == 9)
+                continue;
+            if (image.isNull() || images[i].width() != 2112 - cadreNo || images[i].height() != 2112)
+                return 3;
+        }
+        qint64 total = 0;
+        for (qint64 n : std::as_const(pixels))
+            total += n;
+        const QImage reduite = ImageDe(d, images[7]);
+        const bool carreReduit = images[7].width() == 2000 && !reduite.isNull() && reduite.width() < 2000
+                                 && reduite.width() > 1000 && reduite.width() == reduite.height()
+                                 && reduite.pixelColor(500, 500) == QColor(0, 90, 160);
+        const bool repeteUneFois = images[8].name() == images[9].name() && ImageDe(d, images[8]).size() == QSize(4, 3);
+        const bool ecrites = EcrireRTF(d).count("{\\pict") == 103;
+        return total <= BudgetPixelsImagesRTF + 100 * 16 * 16 && carreReduit && repeteUneFois && ecrites ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+
+    QTextDocument petite;
+    ChargerRTF(petite, Modele);
+    EXPECT_FALSE(ImagesReduitesRTF(petite));
+}
+
+// A table is read with the rows it has, whether the text goes on after it or ends in it, and the
+// merges down across its rows stay; a row defined with more cells than a word processor makes is
+// read with 63 columns, the texts of the cells beyond each a paragraph of the last cell: none is
+// lost.
+TEST(EcritureRTF, TablesLuesAvecLeursLignes)
+{
+    const auto lignes = [](int Nombre) {
+        QByteArray rtf;
+        for (int r = 0; r < Nombre; ++r)
+            rtf += QByteArray(r == 0 ? "\\trowd\\clvmgf\\cellx1000\\cellx2000" : "\\trowd\\clvmrg\\cellx1000\\cellx2000")
+                 + "\\pard\\intbl a" + QByteArray::number(r) + "\\cell b\\cell\\row\r\n";
+        return rtf;
+    };
+    QByteArray large = "\\trowd";
+    for (int c = 0; c < 100; ++c)
+        large += "\\cellx" + QByteArray::number(100 * (c + 1));
+    large += "\\pard\\intbl ";
+    for (int c = 0; c < 100; ++c)
+        large += "c" + QByteArray::number(c) + "\\cell ";
+    large += "\\row";
+    struct TCas {
+        const char* Nom;
+        QByteArray Rtf;
+        int Lignes, Colonnes;
+        QString Derniere;
+    };
+    const QList<TCas> cas = {
+        {"suivie de texte", "{\\rtf1\\ansi " + lignes(37) + "\\pard Apr\\'e8s}", 37, 2, QStringLiteral("b")},
+        {"finissant la note", "{\\rtf1\\ansi " + lignes(37) + "}", 37, 2, QStringLiteral("b")},
+        {"trop large", "{\\rtf1\\ansi " + large + "}", 1, 63, QString()},
+    };
+    for (const TCas& c : cas) {
+        QTextDocument d;
+        ChargerRTF(d, c.Rtf);
+        QTextTable* table = PremiereTable(d);
+        ASSERT_NE(table, nullptr) << c.Nom;
+        EXPECT_EQ(table->rows(), c.Lignes) << c.Nom;
+        EXPECT_EQ(table->columns(), c.Colonnes) << c.Nom;
+        if (!c.Derniere.isEmpty()) {
+            EXPECT_EQ(TexteCellule(*table, c.Lignes - 1, 1), c.Derniere) << c.Nom;
+            EXPECT_EQ(table->cellAt(c.Lignes - 1, 0).rowSpan(), c.Lignes) << c.Nom;
+        }
+        QTextDocument relu;
+        ChargerRTF(relu, EcrireRTF(d));
+        EXPECT_EQ(relu.toPlainText(), d.toPlainText()) << c.Nom;
+    }
+    QTextDocument d;
+    ChargerRTF(d, cas.back().Rtf);
+    QStringList derniere;
+    for (int c = 62; c < 100; ++c)
+        derniere << QStringLiteral("c%1").arg(c);
+    EXPECT_EQ(TexteCellule(*PremiereTable(d), 0, 62).split(QChar::ParagraphSeparator, Qt::SkipEmptyParts), derniere);
 }
