@@ -255,7 +255,13 @@ private:
             const QStringList signets = car.anchorNames();
             for (const QString& nom : signets)
                 Sortie += "{\\*\\bkmkstart " + Texte(nom) + "}";
+            // A hyperlink is a field whose result is its text.
+            const bool lien = car.isAnchor() && !car.anchorHref().isEmpty();
+            if (lien)
+                Sortie += "{\\field{\\*\\fldinst HYPERLINK \"" + Texte(car.anchorHref()) + "\"}{\\fldrslt ";
             Sortie += '{' + Caracteres(car) + ' ' + Texte(fragment.text()) + '}';
+            if (lien)
+                Sortie += "}}";
             for (const QString& nom : signets)
                 Sortie += "{\\*\\bkmkend " + Texte(nom) + "}";
         }

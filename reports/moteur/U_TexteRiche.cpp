@@ -68,6 +68,18 @@ QByteArray InstructionChamp(QByteArrayView Groupe)
     return texte.remove(mots).trimmed().toLatin1();
 }
 
+// The target of a hyperlink field's instruction ("HYPERLINK \"https://...\""), empty for another
+// field.
+QString CibleLien(const QByteArray& Instruction)
+{
+    if (!Instruction.toUpper().startsWith("HYPERLINK"))
+        return {};
+    const qsizetype debut = Instruction.indexOf('"');
+    const qsizetype fin = debut < 0 ? -1 : Instruction.indexOf('"', debut + 1);
+    const QByteArray cible = fin < 0 ? Instruction.sliced(9).trimmed() : Instruction.sliced(debut + 1, fin - debut - 1);
+    return QString::fromLatin1(cible).trimmed();
+}
+
 struct TEtatGroupe {
     QTextCharFormat Caracteres;
     TParagrapheRTF Paragraphe;
@@ -81,6 +93,8 @@ struct TEtatGroupe {
     qsizetype Debut = 0;
     // The group names a bookmark's start or end.
     enum { AucunSignet, DebutSignet, FinSignet } Signet = AucunSignet;
+    // The target of the hyperlink field the group is in: its result's characters are anchored to it.
+    QString Lien;
     enum { Texte, Polices, Couleurs } Table = Texte;
 };
 
@@ -187,6 +201,10 @@ private:
             format.setAnchor(true);
             format.setAnchorNames({FSignetOuvert});
         }
+        if (!Etat().Lien.isEmpty()) {
+            format.setAnchor(true);
+            format.setAnchorHref(Etat().Lien);
+        }
         if (FEnAttente.isEmpty() || !(FFormatEnAttente == format))
             Vider();
         FFormatEnAttente = format;
@@ -241,6 +259,7 @@ private:
             format.setBorder(1);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
             format.setBorderCollapse(true);
+            format.setColumnWidthConstraints(LargeursColonnes());
             FTable = FCurseur.insertTable(1, colonnes, format);
             FLigne = 0;
         } else {
@@ -252,6 +271,22 @@ private:
         FColonne = 0;
         FLigneTerminee = false;
         FCurseur = FTable->cellAt(FLigne, 0).firstCursorPosition();
+    }
+
+    // The columns' widths from the first row's cell edges ("\cellx", in twips from the row's
+    // left), fixed; none when an edge does not lie right of the one before it.
+    QList<QTextLength> LargeursColonnes() const
+    {
+        QList<QTextLength> largeurs;
+        int gauche = 0;
+        for (int bord : FBordsCellules) {
+            bord = Longueur(bord);
+            if (bord <= gauche)
+                return {};
+            largeurs << QTextLength(QTextLength::FixedLength, Pixels(bord - gauche));
+            gauche = bord;
+        }
+        return largeurs;
     }
 
     // Bordered paragraphs go into a frame of one cell that carries their borders, one frame for the
@@ -308,9 +343,12 @@ private:
     bool LireChamp()
     {
         const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut);
-        const TChampRTF champ = ChampDInstruction(InstructionChamp(FTexte.sliced(Etat().Debut, fin - Etat().Debut)));
-        if (champ == TChampRTF::Aucun)
+        const QByteArray instruction = InstructionChamp(FTexte.sliced(Etat().Debut, fin - Etat().Debut));
+        const TChampRTF champ = ChampDInstruction(instruction);
+        if (champ == TChampRTF::Aucun) {
+            Etat().Lien = CibleLien(instruction);
             return false;
+        }
         FPosition = fin;
         const QTextCharFormat format = Etat().Caracteres;
         FPile.removeLast();
