@@ -186,6 +186,7 @@ TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
     });
     FEditeur->viewport()->installEventFilter(this);
     FEditeur->SurCollerImage = [this](const QImage& Image) { return InsererImage(Image); };
+    FEditeur->SurBandeau = [this](bool EnTete) { EditerBandeau(EnTete); };
     // The list stays the window's action: the bar, emptied at each mode, only shows it.
     FActionZoom = new QWidgetAction(this);
     FActionZoom->setDefaultWidget(FListeZoom);
@@ -1007,6 +1008,21 @@ bool TFormEditeurRTFEtendu::InsererImage(QImage Image)
     QTextCursor curseur = FEditeur->textCursor();
     InsererImageRTF(curseur, GroupeImageRTF(source, format));
     return true;
+}
+
+// The header or footer the note prints on every page, edited in a dialog of its own and kept
+// with the note's other page groups.
+void TFormEditeurRTFEtendu::EditerBandeau(bool EnTete)
+{
+    if (FEditeur->isReadOnly())
+        return;
+    QTextDocument& note = *FEditeur->document();
+    TFormRTFBandeau dialogue(EnTete, this);
+    if (const std::unique_ptr<QTextDocument> bandeau = EnTete ? EnTeteRTF(note) : PiedDePageRTF(note))
+        ChargerRTF(*dialogue.Editeur().document(), EcrireRTF(*bandeau));
+    if (dialogue.exec() != QDialog::Accepted)
+        return;
+    SetBandeauRTF(note, EnTete, *dialogue.Editeur().document());
 }
 
 void TFormEditeurRTFEtendu::InsererChamp(TChampRTF Champ)

@@ -140,6 +140,9 @@ public:
     bool InsererImage(QImage Image);
     void InsererChamp(TChampRTF Champ);
     void CaracteresSpeciaux();
+    // The header (EnTete) or the footer of the note's pages in its dialog ("En-tête", "Pied de
+    // page"); a double click above the first line or below the last one opens it.
+    void EditerBandeau(bool EnTete);
     // Format dialogs on the paragraphs (or cells) of the selection.
     void Paragraphe();
     void PucesNumeros();

@@ -234,7 +234,7 @@ void TEditeurNote::TerminerGlissement(const QPointF& Position)
 
 void TEditeurNote::mouseDoubleClickEvent(QMouseEvent* Event)
 {
-    if (SurBandeau && Event->button() == Qt::LeftButton) {
+    if (SurBandeau && Event->button() == Qt::LeftButton && !isReadOnly()) {
         QAbstractTextDocumentLayout& mise = *document()->documentLayout();
         const qreal y = PositionTexte(Event->position()).y();
         const bool enTete = y < mise.blockBoundingRect(document()->firstBlock()).top();

@@ -5,6 +5,7 @@
 #include "U_ChampsRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
+#include "U_PiedPageRTF.h"
 
 #include <QColor>
 #include <QList>
@@ -51,6 +52,11 @@ public:
     {
         QByteArray corps;
         EcrireCadre(*FDocument.rootFrame(), corps, false);
+        // The headers and footers name the fonts and colours of the tables they were read with:
+        // they are given those of the tables written here.
+        QByteArray groupes;
+        for (const QByteArray& groupe : GroupesPageRTF(FDocument))
+            groupes += RenumeroterGroupeRTF(groupe, TablesPageRTF(FDocument), FPolices, FCouleurs) + "\r\n";
         QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
         for (int i = 0; i < FPolices.size(); ++i)
             rtf += "{\\f" + QByteArray::number(i) + "\\fnil " + Texte(FPolices[i]) + ";}";
@@ -59,9 +65,7 @@ public:
             rtf += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
                  + QByteArray::number(c.blue()) + ';';
         rtf += "}\r\n";
-        for (const QByteArray& groupe : GroupesPageRTF(FDocument))
-            rtf += groupe + "\r\n";
-        return rtf + corps + "}";
+        return rtf + groupes + corps + "}";
     }
 
 private:

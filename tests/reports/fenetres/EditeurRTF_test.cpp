@@ -11,6 +11,7 @@
 #include "U_BorduresParagrapheRTF.h"
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
+#include "U_PiedPageRTF.h"
 #include "U_TexteRiche.h"
 #include "InterfaceScenario.h"
 #include "U_Theme.h"
@@ -1263,5 +1264,60 @@ TEST(EditeurRTF, PointDInsertionRouge)
         for (int x = place.left() - 1; x <= place.left() + 1; ++x)
             rouges += image.pixelColor(x, y) == QColor(Qt::red);
     EXPECT_GE(rouges, place.height() / 2);
+    fenetre.close();
+}
+
+// A double click above the first line opens the header, below the last one the footer; each is
+// kept in the note and printed; a footer read from a note keeps its font once the note is written
+// with tables of its own.
+TEST(EditeurRTF, EnTeteEtPiedParDoubleClic)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red0\\green0\\blue0;"
+                        "\\red0\\green128\\blue0;}{\\footer \\pard {\\f1\\cf2 Pied du cabinet}\\par}\\pard\\f0 Texte de la note\\par}");
+    QApplication::processEvents();
+    TEditeurNote& editeur = fenetre.Editeur();
+    const auto doubleClic = [&](const QPointF& Point, const std::function<void(TFormRTFBandeau&)>& Travail, const char* Nom) {
+        bool vu = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialogue = dynamic_cast<TFormRTFBandeau*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialogue, nullptr) << Nom;
+            vu = true;
+            Travail(*dialogue);
+            Capturer(*dialogue, Nom);
+            dialogue->accept();
+        });
+        Souris(editeur, QEvent::MouseButtonDblClick, Point, Qt::LeftButton);
+        EXPECT_TRUE(vu) << Nom;
+    };
+    doubleClic(QPointF(40, 1), [](TFormRTFBandeau& Dialogue) {
+        EXPECT_EQ(Dialogue.windowTitle(), QStringLiteral("En-tête"));
+        EXPECT_TRUE(Dialogue.Editeur().toPlainText().isEmpty());
+        Dialogue.Editeur().setPlainText(QStringLiteral("Cabinet Exemple"));
+    }, "editeur-en-tete");
+    doubleClic(QPointF(40, editeur.viewport()->height() - 5), [](TFormRTFBandeau& Dialogue) {
+        EXPECT_EQ(Dialogue.windowTitle(), QStringLiteral("Pied de page"));
+        EXPECT_EQ(Dialogue.Editeur().toPlainText(), QStringLiteral("Pied du cabinet"));
+        QTextCursor fin(Dialogue.Editeur().document());
+        fin.movePosition(QTextCursor::End);
+        fin.insertText(QStringLiteral(" - confidentiel"));
+    }, "editeur-pied");
+    // Within the text, a double click selects a word as ever.
+    Souris(editeur, QEvent::MouseButtonDblClick, editeur.cursorRect(QTextCursor(editeur.document())).center() + QPointF(3, 0), Qt::LeftButton);
+    EXPECT_EQ(editeur.textCursor().selectedText(), QStringLiteral("Texte"));
+
+    std::unique_ptr<QTextDocument> relue = Relue(fenetre);
+    EXPECT_EQ(relue->toPlainText(), editeur.toPlainText());
+    const std::unique_ptr<QTextDocument> enTete = EnTeteRTF(*relue);
+    ASSERT_NE(enTete, nullptr);
+    EXPECT_EQ(enTete->toPlainText(), QStringLiteral("Cabinet Exemple"));
+    const std::unique_ptr<QTextDocument> pied = PiedDePageRTF(*relue);
+    ASSERT_NE(pied, nullptr);
+    EXPECT_EQ(pied->toPlainText(), QStringLiteral("Pied du cabinet - confidentiel"));
+    QTextCursor police(pied.get());
+    police.setPosition(2);
+    EXPECT_EQ(police.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_EQ(police.charFormat().foreground().color(), QColor(0, 128, 0));
     fenetre.close();
 }
