@@ -1,6 +1,8 @@
 #include "U_EditeurNote.h"
 
 #include "U_HauteurLigneRTF.h"
+#include "U_ImageRTF.h"
+#include "U_TailleImageRTF.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextTable>
 
 namespace {
@@ -145,6 +148,10 @@ void TEditeurNote::paintEvent(QPaintEvent* Event)
         // Qt's caret is no width here: its rectangle's left side is the insertion point.
         peintre.fillRect(QRect(place.left() - 1, place.top(), 2, place.height()), CouleurCurseur);
     }
+    if (FImage.Position >= 0) {
+        peintre.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
+        peintre.drawRect(PlaceImage(FPosition).translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()));
+    }
     if (FBord.Table) {
         // The guide of the edge being dragged, across the table.
         const TBordsTable bords = BordsTable(*document(), *FBord.Table);
@@ -161,6 +168,13 @@ void TEditeurNote::mousePressEvent(QMouseEvent* Event)
 {
     if (Event->button() == Qt::LeftButton && !isReadOnly()) {
         const QPointF position = PositionTexte(Event->position());
+        if (const TImageSaisie image = ImageSous(position); image.Position >= 0) {
+            FImage = image;
+            FPosition = position;
+            viewport()->update();
+            Event->accept();
+            return;
+        }
         if (const TBordSaisi bord = BordSous(*document(), position, ToleranceBord * Echelle()); bord.Table) {
             FBord = bord;
             FDepart = FPosition = position;
@@ -175,7 +189,7 @@ void TEditeurNote::mousePressEvent(QMouseEvent* Event)
 void TEditeurNote::mouseMoveEvent(QMouseEvent* Event)
 {
     const QPointF position = PositionTexte(Event->position());
-    if (FBord.Table) {
+    if (FBord.Table || FImage.Position >= 0) {
         FPosition = position;
         viewport()->update();
         Event->accept();
@@ -194,6 +208,8 @@ void TEditeurNote::mouseMoveEvent(QMouseEvent* Event)
     Qt::CursorShape forme = Qt::IBeamCursor;
     if (!cible.isEmpty())
         forme = Qt::PointingHandCursor;
+    else if (const TImageSaisie image = isReadOnly() ? TImageSaisie() : ImageSous(position); image.Position >= 0)
+        forme = image.Droite ? Qt::SizeHorCursor : Qt::SizeVerCursor;
     else if (const TBordSaisi bord = isReadOnly() ? TBordSaisi() : BordSous(*document(), position, ToleranceBord * Echelle()); bord.Table)
         forme = bord.Colonne ? Qt::SplitHCursor : Qt::SplitVCursor;
     viewport()->setCursor(forme);
@@ -203,6 +219,11 @@ void TEditeurNote::mouseReleaseEvent(QMouseEvent* Event)
 {
     if (FBord.Table && Event->button() == Qt::LeftButton) {
         TerminerGlissement(PositionTexte(Event->position()));
+        Event->accept();
+        return;
+    }
+    if (FImage.Position >= 0 && Event->button() == Qt::LeftButton) {
+        RedimensionnerImage(PositionTexte(Event->position()));
         Event->accept();
         return;
     }
@@ -274,4 +295,67 @@ void TEditeurNote::insertFromMimeData(const QMimeData* Source)
         return;
     }
     QTextEdit::insertFromMimeData(Source);
+}
+
+TEditeurNote::TImageSaisie TEditeurNote::ImageSous(const QPointF& Point) const
+{
+    QAbstractTextDocumentLayout& mise = *document()->documentLayout();
+    const int pres = mise.hitTest(Point, Qt::FuzzyHit);
+    const qreal tolerance = ToleranceBord * Echelle();
+    // The character on either side of the point.
+    for (int position : {pres - 1, pres}) {
+        if (position < 0)
+            continue;
+        QTextCursor curseur(document());
+        curseur.setPosition(position);
+        curseur.setPosition(position + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = curseur.charFormat();
+        if (!format.isImageFormat() || curseur.selectedText() != QString(QChar::ObjectReplacementCharacter))
+            continue;
+        const QTextBlock bloc = document()->findBlock(position);
+        const int relative = position - bloc.position();
+        const QTextLine ligne = bloc.layout()->lineForTextPosition(relative);
+        if (!ligne.isValid())
+            continue;
+        const QPointF origine = mise.blockBoundingRect(bloc).topLeft();
+        const QTextImageFormat image = format.toImageFormat();
+        const QSizeF taille(image.width() * Echelle(), image.height() * Echelle());
+        const qreal base = origine.y() + ligne.y() + ligne.ascent();
+        const QRectF place(origine.x() + ligne.cursorToX(relative), base - taille.height(), taille.width(), taille.height());
+        const bool hauteur = Point.y() >= place.top() - tolerance && Point.y() <= place.bottom() + tolerance;
+        const bool largeur = Point.x() >= place.left() - tolerance && Point.x() <= place.right() + tolerance;
+        if (hauteur && std::abs(Point.x() - place.right()) <= tolerance)
+            return {position, place, true};
+        if (largeur && std::abs(Point.y() - place.bottom()) <= tolerance)
+            return {position, place, false};
+    }
+    return {};
+}
+
+QRectF TEditeurNote::PlaceImage(const QPointF& Point) const
+{
+    const QRectF& place = FImage.Place;
+    const qreal plusPetite = PlusPetitCote * Echelle() / std::max<qreal>(1, std::min(place.width(), place.height()));
+    const qreal facteur = std::max(plusPetite, FImage.Droite ? (Point.x() - place.left()) / std::max<qreal>(1, place.width())
+                                                             : (Point.y() - place.top()) / std::max<qreal>(1, place.height()));
+    return QRectF(place.topLeft(), place.size() * facteur);
+}
+
+// The picture takes the size its guide shows: its group gets that size and replaces it, as one
+// change.
+void TEditeurNote::RedimensionnerImage(const QPointF& Position)
+{
+    const TImageSaisie image = FImage;
+    const QSizeF taille = PlaceImage(Position).size() / Echelle();
+    FImage = {};
+    viewport()->update();
+    QTextCursor curseur(document());
+    curseur.setPosition(image.Position);
+    curseur.setPosition(image.Position + 1, QTextCursor::KeepAnchor);
+    const QByteArray groupe = GroupeImageRTF(*document(), curseur.charFormat().toImageFormat());
+    if (groupe.isEmpty())
+        return;
+    curseur.beginEditBlock();
+    InsererImageRTF(curseur, TailleImageRTF(groupe, taille));
+    curseur.endEditBlock();
 }

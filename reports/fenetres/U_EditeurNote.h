@@ -1,8 +1,9 @@
 #pragma once
 // The text editor of the note window, with the manners of a word processor: the insertion point
 // drawn red; hyperlinks underlined blue, red while the mouse is over them; a picture on the
-// clipboard pasted as a picture; a table's column and row edges dragged with the mouse to resize
-// them (a guide line follows the mouse, the table changes when the button is released); a double
+// clipboard pasted as a picture; a table's column and row edges and a picture's right and bottom
+// edges dragged with the mouse to resize them (a guide follows the mouse, the table or the picture
+// changes when the button is released, a picture keeping its proportions); a double
 // click above the first line or below the last one asks for the header or the footer; the rows'
 // minimum heights kept as the text changes and as it is laid out again (U_HauteurLigneRTF.h).
 
@@ -10,6 +11,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -59,6 +61,17 @@ private:
     void SetLienSurvole(const QString& Cible, int Debut);
     void RelancerCurseur();
     void TerminerGlissement(const QPointF& Position);
+    // A picture's edge under a point: the picture's character, where it is drawn (in the layout's
+    // units), whether it is the right edge (else the bottom one); no character when none.
+    struct TImageSaisie {
+        int Position = -1;
+        QRectF Place;
+        bool Droite = true;
+    };
+    TImageSaisie ImageSous(const QPointF& Point) const;
+    // The picture's place for the mouse at that point while its edge is dragged.
+    QRectF PlaceImage(const QPointF& Point) const;
+    void RedimensionnerImage(const QPointF& Position);
 
     QTimer FAjustement;
     QTimer FClignotement;
@@ -68,6 +81,7 @@ private:
     int FDebutSurvole = -1;
     // The edge being dragged, where it was taken and where the mouse is.
     TBordSaisi FBord;
+    TImageSaisie FImage;
     QPointF FDepart;
     QPointF FPosition;
 };

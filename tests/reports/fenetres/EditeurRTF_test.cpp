@@ -33,6 +33,7 @@
 #include <QTextList>
 #include <QMenu>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -1319,5 +1320,42 @@ TEST(EditeurRTF, EnTeteEtPiedParDoubleClic)
     police.setPosition(2);
     EXPECT_EQ(police.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
     EXPECT_EQ(police.charFormat().foreground().color(), QColor(0, 128, 0));
+    fenetre.close();
+}
+
+// A picture's right edge dragged makes it wider and, keeping its proportions, higher; the note
+// keeps the size it shows.
+TEST(EditeurRTF, ImageTireeALaSouris)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    TEditeurNote& editeur = fenetre.Editeur();
+    editeur.insertPlainText(QStringLiteral("Logo "));
+    QImage logo(100, 50, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    ASSERT_TRUE(fenetre.InsererImage(logo));
+    QApplication::processEvents();
+    QTextCursor avant(editeur.document());
+    avant.setPosition(5);
+    const QRect place = editeur.cursorRect(avant);
+    const QPointF bord(place.left() + 100, place.bottom() - 20);
+    Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
+    Souris(editeur, QEvent::MouseMove, bord + QPointF(50, 0), Qt::LeftButton);
+    Capturer(fenetre, "editeur-image-tiree");
+    Souris(editeur, QEvent::MouseButtonRelease, bord + QPointF(50, 0));
+    QTextCursor image(editeur.document());
+    image.setPosition(6);
+    const QTextImageFormat format = image.charFormat().toImageFormat();
+    EXPECT_NEAR(format.width(), 150, 2);
+    EXPECT_NEAR(format.height(), 75, 2);
+    const QByteArray rtf = fenetre.TexteRTF();
+    const QRegularExpressionMatch taille = QRegularExpression(QStringLiteral(R"(\\picwgoal(\d+)\\pichgoal(\d+))")).match(QString::fromLatin1(rtf));
+    ASSERT_TRUE(taille.hasMatch()) << rtf.left(300).constData();
+    EXPECT_NEAR(taille.captured(1).toInt(), 150 * 15, 30);
+    EXPECT_NEAR(taille.captured(2).toInt(), 75 * 15, 30);
+    // One change: undone, the picture has its size again.
+    editeur.undo();
+    image.setPosition(6);
+    EXPECT_NEAR(image.charFormat().toImageFormat().width(), 100, 1);
     fenetre.close();
 }
