@@ -52,7 +52,7 @@ const QStringList& NomsImagesWP()
 {
     static const QStringList noms = {
         QStringLiteral("document-new"), QStringLiteral("document-open"), QStringLiteral("document-save"),
-        QStringLiteral("document-print"), QStringLiteral("edit-cut"), QStringLiteral("edit-copy"),
+        QStringLiteral("document-print"), QStringLiteral("document-print-preview"), QStringLiteral("edit-cut"), QStringLiteral("edit-copy"),
         QStringLiteral("edit-paste"), QStringLiteral("edit-undo"), QStringLiteral("edit-redo"),
         QStringLiteral("format-text-bold"), QStringLiteral("format-text-italic"), QStringLiteral("format-text-underline"),
         QStringLiteral("format-justify-left"), QStringLiteral("format-justify-center"), QStringLiteral("format-justify-right"),

@@ -1,5 +1,6 @@
 #include "F_DialoguesEditeurRTF.h"
 
+#include "U_TexteRiche.h"
 #include "U_ZUBType.h"
 #include "ZubMessageDlg.h"
 
@@ -300,4 +301,15 @@ TFormRTFAProposEditeur::TFormRTFAProposEditeur(const QString& Produit, QWidget* 
     connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     colonne->addWidget(boutons);
     setFixedSize(sizeHint());
+}
+
+TFormRTFBandeau::TFormRTFBandeau(bool EnTete, QWidget* Parent) : QDialog(Parent), FEditeur(new QTextEdit(this))
+{
+    setWindowTitle(EnTete ? QStringLiteral("En-tête") : QStringLiteral("Pied de page"));
+    FEditeur->setFont(PoliceTexteRiche());
+    auto* colonne = new QVBoxLayout(this);
+    colonne->addWidget(FEditeur);
+    QDialogButtonBox* boutons = BoutonsOKAnnuler(*this);
+    colonne->addWidget(boutons);
+    resize(560, 220);
 }

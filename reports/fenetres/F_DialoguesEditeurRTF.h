@@ -1,6 +1,6 @@
 #pragma once
 // The small modal dialogs of the rich-text editor: an integer value (column width), a bookmark's
-// name, the bookmark manager of an editor, the about box.
+// name, the bookmark manager of an editor, the about box, the text of a header or footer.
 
 #include <QDialog>
 #include <QString>
@@ -83,3 +83,14 @@ QStringList SignetsDocument(const QTextEdit& Editeur);
 void CreerSignet(QTextEdit& Editeur, const QString& Nom, bool Visible);
 // Shows or hides every bookmark's text.
 void AfficherSignets(QTextEdit& Editeur, bool Visible);
+
+// "En-tête" or "Pied de page": the text printed at the top or at the foot of every page, edited
+// with its formats; emptied, there is none.
+class TFormRTFBandeau : public QDialog {
+public:
+    TFormRTFBandeau(bool EnTete, QWidget* Parent = nullptr);
+    QTextEdit& Editeur() { return *FEditeur; }
+
+private:
+    QTextEdit* FEditeur;
+};

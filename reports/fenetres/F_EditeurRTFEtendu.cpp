@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -65,6 +66,12 @@ QTextTableCellFormat SansBordures()
         format.setProperty(cote, 0.0);
     return format;
 }
+
+// The table commands, enabled in the menu and shown in the pop-up only when the caret is in a table.
+constexpr const char* CommandesTableau[] = {"Insérer une colonne", "Insérer une ligne", "Supprimer la colonne", "Supprimer la ligne",
+                                            "Supprimer le tableau", "Sélectionner le tableau", "Fusionner les cellules",
+                                            "Scinder la cellule", "Largeur de colonne...", "Fractionner le tableau",
+                                            "Hauteur de ligne(s)..."};
 
 const std::pair<TZoomPage, QString> ZoomsPage[] = {{TZoomPage::zpLargeurPage, QStringLiteral("Largeur de page")},
                                                    {TZoomPage::zpPageEntiere, QStringLiteral("Page entière")},
@@ -135,7 +142,7 @@ void Papier(QTextEdit& Editeur, const QColor& Couleur)
 } // namespace
 
 TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
-    : QMainWindow(Parent), FEditeur(new QTextEdit(this)), FNoteAuto(new QTextEdit(this)), FPanelExercice(new QWidget(this)),
+    : QMainWindow(Parent), FEditeur(new TEditeurNote(this)), FNoteAuto(new QTextEdit(this)), FPanelExercice(new QWidget(this)),
       FAttention(new QLabel(FPanelExercice)), FExercices(new QComboBox(FPanelExercice)), FZoom(new QLabel(this))
 {
     const QScreen* ecran = QApplication::primaryScreen();
@@ -178,6 +185,8 @@ TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
             SetZoom(valeur);
     });
     FEditeur->viewport()->installEventFilter(this);
+    FEditeur->SurCollerImage = [this](const QImage& Image) { return InsererImage(Image); };
+    FEditeur->SurBandeau = [this](bool EnTete) { EditerBandeau(EnTete); };
     // The list stays the window's action: the bar, emptied at each mode, only shows it.
     FActionZoom = new QWidgetAction(this);
     FActionZoom->setDefaultWidget(FListeZoom);
@@ -189,6 +198,7 @@ TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
     AfficherZoom();
     connect(FEditeur, &QTextEdit::cursorPositionChanged, this, &TFormEditeurRTFEtendu::GererMenu);
     connect(FEditeur, &QTextEdit::selectionChanged, this, &TFormEditeurRTFEtendu::GererMenu);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TFormEditeurRTFEtendu::GererMenu);
     connect(FExercices, &QComboBox::activated, this, [this](int Item) {
         if (Item == FExerciceAffiche)
             return;
@@ -372,13 +382,39 @@ void TFormEditeurRTFEtendu::CreerMenus()
     });
 
     FEditeur->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FEditeur, &QWidget::customContextMenuRequested, this, [this](const QPoint& Position) {
-        std::unique_ptr<QMenu> menu(FEditeur->createStandardContextMenu());
-        const QString selection = FEditeur->textCursor().selectedText().trimmed();
-        if (!selection.isEmpty() && FEditeur->textCursor().charFormat().anchorNames().isEmpty() && !FEditeur->isReadOnly())
-            Ajouter(*menu, QStringLiteral("Créer le signet"), [this] { CreerSignetSelection(); });
-        menu->exec(FEditeur->mapToGlobal(Position));
-    });
+    connect(FEditeur, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Position) { MenuContextuel()->exec(FEditeur->mapToGlobal(Position)); });
+}
+
+// The pop-up's entries run the menu's commands; a read-only text offers only Copier.
+std::unique_ptr<QMenu> TFormEditeurRTFEtendu::MenuContextuel()
+{
+    GererMenu();
+    auto menu = std::make_unique<QMenu>(this);
+    const bool lectureSeule = FEditeur->isReadOnly();
+    const auto reprendre = [this, &menu](const QString& Texte, bool Visible) {
+        QAction* commande = Action(Texte);
+        if (!commande || !Visible)
+            return;
+        QAction* entree = menu->addAction(Texte);
+        entree->setEnabled(commande->isEnabled());
+        connect(entree, &QAction::triggered, commande, &QAction::trigger);
+    };
+    reprendre(QStringLiteral("Couper"), !lectureSeule);
+    reprendre(QStringLiteral("Copier"), true);
+    reprendre(QStringLiteral("Coller"), !lectureSeule);
+    const bool dansTable = !lectureSeule && TableDuTexte(FEditeur->textCursor());
+    if (dansTable)
+        menu->addSeparator();
+    for (const char* texte : CommandesTableau)
+        reprendre(QString::fromUtf8(texte), dansTable);
+    const QTextCursor curseur = FEditeur->textCursor();
+    // A selection already in a bookmark makes none of its own.
+    const bool signet = !lectureSeule && !curseur.selectedText().trimmed().isEmpty() && curseur.charFormat().anchorNames().isEmpty();
+    if (signet)
+        menu->addSeparator();
+    reprendre(QStringLiteral("Créer le signet"), signet);
+    return menu;
 }
 
 QAction* TFormEditeurRTFEtendu::Action(const QString& Texte) const
@@ -529,11 +565,11 @@ void TFormEditeurRTFEtendu::ChargerImagesBarre()
 void TFormEditeurRTFEtendu::GererMenu()
 {
     const bool dansTable = TableDuTexte(FEditeur->textCursor()) != nullptr;
-    for (const char* texte : {"Insérer une colonne", "Insérer une ligne", "Supprimer la colonne", "Supprimer la ligne",
-                              "Supprimer le tableau", "Sélectionner le tableau", "Fractionner le tableau", "Largeur de colonne...",
-                              "Fusionner les cellules", "Scinder la cellule", "Hauteur de ligne(s)..."})
+    for (const char* texte : CommandesTableau)
         if (QAction* action = Action(QString::fromUtf8(texte)))
             action->setEnabled(dansTable);
+    if (QAction* coller = Action(QStringLiteral("Coller")))
+        coller->setEnabled(!FEditeur->isReadOnly() && FEditeur->canPaste());
     if (QAction* creer = Action(QStringLiteral("Créer le signet")))
         creer->setEnabled(!FEditeur->textCursor().selectedText().trimmed().isEmpty());
     if (QAction* couper = Action(QStringLiteral("Couper")))
@@ -637,6 +673,7 @@ int TFormEditeurRTFEtendu::ExerciceChoisi() const
 void TFormEditeurRTFEtendu::SetLectureSeule(bool LectureSeule)
 {
     FEditeur->setReadOnly(LectureSeule);
+    GererMenu();
     Papier(*FEditeur, LectureSeule ? palette().color(QPalette::Button) : QColor(Qt::white));
     FMenuOutils->menuAction()->setVisible(!LectureSeule && !FMenuOutils->actions().isEmpty());
 }
@@ -956,6 +993,14 @@ bool TFormEditeurRTFEtendu::InsererImage(const QString& Fichier)
                                 {mbOK});
         return false;
     }
+    return InsererImage(image);
+}
+
+bool TFormEditeurRTFEtendu::InsererImage(QImage Image)
+{
+    if (Image.isNull())
+        return false;
+    QImage image = std::move(Image);
     // Kept at the size shown: a photograph's pixels beyond the page's width would only swell the
     // note past the size it may be stored at.
     if (image.width() > LargeurImageMaximale)
@@ -969,6 +1014,21 @@ bool TFormEditeurRTFEtendu::InsererImage(const QString& Fichier)
     QTextCursor curseur = FEditeur->textCursor();
     InsererImageRTF(curseur, GroupeImageRTF(source, format));
     return true;
+}
+
+// The header or footer the note prints on every page, edited in a dialog of its own and kept
+// with the note's other page groups.
+void TFormEditeurRTFEtendu::EditerBandeau(bool EnTete)
+{
+    if (FEditeur->isReadOnly())
+        return;
+    QTextDocument& note = *FEditeur->document();
+    TFormRTFBandeau dialogue(EnTete, this);
+    if (const std::unique_ptr<QTextDocument> bandeau = EnTete ? EnTeteRTF(note) : PiedDePageRTF(note))
+        ChargerRTF(*dialogue.Editeur().document(), EcrireRTF(*bandeau));
+    if (dialogue.exec() != QDialog::Accepted)
+        return;
+    SetBandeauRTF(note, EnTete, *dialogue.Editeur().document());
 }
 
 void TFormEditeurRTFEtendu::InsererChamp(TChampRTF Champ)

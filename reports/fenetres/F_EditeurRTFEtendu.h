@@ -9,10 +9,12 @@
 
 #include "U_ChampsRTF.h"
 #include "U_DocumentNote.h"
+#include "U_EditeurNote.h"
 #include "U_ListeSVGWP.h"
 #include "U_ZoomTexte.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QMainWindow>
 #include <QPageLayout>
 #include <QString>
@@ -91,9 +93,12 @@ public:
     void SupprimerOutil(const TOutilsEditeurRTF* Outil = nullptr);
     QMenu& MenuOutils() { return *FMenuOutils; }
 
-    QTextEdit& Editeur() { return *FEditeur; }
+    TEditeurNote& Editeur() { return *FEditeur; }
     QTextEdit& EditeurNoteAuto() { return *FNoteAuto; }
     QAction* Action(const QString& Texte) const;
+    // The pop-up menu of the text as it stands: Couper, Copier and Coller, the table commands
+    // when the caret is in a table, "Créer le signet" when text is selected.
+    std::unique_ptr<QMenu> MenuContextuel();
     // The toolbar of the commands, with the pictures of the theme's set (loaded when the window
     // shows); what it holds follows the mode.
     QToolBar& BarreOutils() { return *FBarreOutils; }
@@ -131,8 +136,13 @@ public:
     // Insertion: a picture from a file (false, the user told, when it cannot be read), a
     // page-number or page-count field, a character of the special characters' dialog.
     bool InsererImage(const QString& Fichier);
+    // A picture already read (pasted): false when it is empty.
+    bool InsererImage(QImage Image);
     void InsererChamp(TChampRTF Champ);
     void CaracteresSpeciaux();
+    // The header (EnTete) or the footer of the note's pages in its dialog ("En-tête", "Pied de
+    // page"); a double click above the first line or below the last one opens it.
+    void EditerBandeau(bool EnTete);
     // Format dialogs on the paragraphs (or cells) of the selection.
     void Paragraphe();
     void PucesNumeros();
@@ -174,7 +184,7 @@ private:
     void AjouterFichierRecent(const QString& Fichier);
     void AfficherFichiersRecents();
 
-    QTextEdit* FEditeur;
+    TEditeurNote* FEditeur;
     QTextEdit* FNoteAuto;
     QWidget* FPanelExercice;
     QLabel* FAttention;

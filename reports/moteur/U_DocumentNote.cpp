@@ -1,6 +1,7 @@
 #include "U_DocumentNote.h"
 
 #include "U_ChampsRTF.h"
+#include "U_HauteurLigneRTF.h"
 #include "U_ImprimantePDF.h"
 #include "U_PiedPageRTF.h"
 
@@ -142,6 +143,8 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
     // Page numbers and counts are drawn from the pages laid out here.
     EnregistrerChampsRTF(Document);
     Document.setPageSize(zone);
+    // The rows' minimum heights padded for the lines as the page breaks them.
+    AjusterHauteursLignesRTF(Document);
     const int pages = std::max(1, Document.pageCount());
     for (int page = 0; page < pages; ++page) {
         if (page > 0)

@@ -5,6 +5,7 @@
 #include "U_ChampsRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
+#include "U_PiedPageRTF.h"
 #include "U_TexteMasqueRTF.h"
 
 #include <QColor>
@@ -52,6 +53,11 @@ public:
     {
         QByteArray corps;
         EcrireCadre(*FDocument.rootFrame(), corps, false);
+        // The headers and footers name the fonts and colours of the tables they were read with:
+        // they are given those of the tables written here.
+        QByteArray groupes;
+        for (const QByteArray& groupe : GroupesPageRTF(FDocument))
+            groupes += RenumeroterGroupeRTF(groupe, TablesPageRTF(FDocument), FPolices, FCouleurs) + "\r\n";
         QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
         for (int i = 0; i < FPolices.size(); ++i)
             rtf += "{\\f" + QByteArray::number(i) + "\\fnil " + Texte(FPolices[i]) + ";}";
@@ -60,9 +66,7 @@ public:
             rtf += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
                  + QByteArray::number(c.blue()) + ';';
         rtf += "}\r\n";
-        for (const QByteArray& groupe : GroupesPageRTF(FDocument))
-            rtf += groupe + "\r\n";
-        return rtf + corps + "}";
+        return rtf + groupes + corps + "}";
     }
 
 private:
@@ -256,8 +260,14 @@ private:
             const QStringList signets = car.anchorNames();
             for (const QString& nom : signets)
                 Sortie += "{\\*\\bkmkstart " + Texte(nom) + "}";
+            // A hyperlink is a field whose result is its text.
+            const bool lien = car.isAnchor() && !car.anchorHref().isEmpty();
+            if (lien)
+                Sortie += "{\\field{\\*\\fldinst HYPERLINK \"" + Texte(car.anchorHref()) + "\"}{\\fldrslt ";
             const QString texte = EstTexteMasqueRTF(car) ? TexteMasqueRTF(car).repeated(fragment.length()) : fragment.text();
             Sortie += '{' + Caracteres(car) + ' ' + Texte(texte) + '}';
+            if (lien)
+                Sortie += "}}";
             for (const QString& nom : signets)
                 Sortie += "{\\*\\bkmkend " + Texte(nom) + "}";
         }

@@ -7,7 +7,8 @@
 // colour; tables (one row definition per row, cell widths in twips from the table's column
 // widths, merged cells as "\clmgf"/"\clmrg" across and "\clvmgf"/"\clvmrg" down, each cell's
 // borders and shading, a row's minimum height as "\trrh", U_HauteurLigneRTF.h); bookmarks
-// ("\bkmkstart"/"\bkmkend" around the text holding the anchor name); pictures,
+// ("\bkmkstart"/"\bkmkend" around the text holding the anchor name); hyperlinks (a "HYPERLINK"
+// field whose result is the anchored text); pictures,
 // objects, headers and footers as the groups they were read from (U_ImageRTF.h).
 // Characters of Windows-1252 are written as "\'hh", others as "\uN?".
 

@@ -69,6 +69,18 @@ QByteArray InstructionChamp(QByteArrayView Groupe)
     return texte.remove(mots).trimmed().toLatin1();
 }
 
+// The target of a hyperlink field's instruction ("HYPERLINK \"https://...\""), empty for another
+// field.
+QString CibleLien(const QByteArray& Instruction)
+{
+    if (!Instruction.toUpper().startsWith("HYPERLINK"))
+        return {};
+    const qsizetype debut = Instruction.indexOf('"');
+    const qsizetype fin = debut < 0 ? -1 : Instruction.indexOf('"', debut + 1);
+    const QByteArray cible = fin < 0 ? Instruction.sliced(9).trimmed() : Instruction.sliced(debut + 1, fin - debut - 1);
+    return QString::fromLatin1(cible).trimmed();
+}
+
 struct TEtatGroupe {
     QTextCharFormat Caracteres;
     // Hidden text ("\v").
@@ -84,6 +96,8 @@ struct TEtatGroupe {
     qsizetype Debut = 0;
     // The group names a bookmark's start or end.
     enum { AucunSignet, DebutSignet, FinSignet } Signet = AucunSignet;
+    // The target of the hyperlink field the group is in: its result's characters are anchored to it.
+    QString Lien;
     enum { Texte, Polices, Couleurs } Table = Texte;
 };
 
@@ -192,6 +206,10 @@ private:
             format.setAnchor(true);
             format.setAnchorNames({FSignetOuvert});
         }
+        if (!Etat().Lien.isEmpty()) {
+            format.setAnchor(true);
+            format.setAnchorHref(Etat().Lien);
+        }
         if (FEnAttente.isEmpty() || !(FFormatEnAttente == format) || FMasqueEnAttente != Etat().Masque)
             Vider();
         FFormatEnAttente = format;
@@ -257,6 +275,7 @@ private:
             format.setBorder(1);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
             format.setBorderCollapse(true);
+            format.setColumnWidthConstraints(LargeursColonnes());
             FTable = FCurseur.insertTable(1, colonnes, format);
             FLigne = 0;
         } else {
@@ -280,6 +299,25 @@ private:
         FCurseur.setPosition(FTable->lastPosition() + 1);
         FTable = nullptr;
         FOrigines.clear();
+    }
+
+    // The columns' widths from the first row's cell edges ("\cellx", in twips from the row's
+    // left), fixed; none when an edge does not lie right of the one before it, or for a row wider
+    // than the columns a table is given.
+    QList<QTextLength> LargeursColonnes() const
+    {
+        QList<QTextLength> largeurs;
+        if (FBordsCellules.size() > PlusDeColonnes)
+            return largeurs;
+        int gauche = 0;
+        for (int bord : FBordsCellules) {
+            bord = Longueur(bord);
+            if (bord <= gauche)
+                return {};
+            largeurs << QTextLength(QTextLength::FixedLength, Pixels(bord - gauche));
+            gauche = bord;
+        }
+        return largeurs;
     }
 
     // Bordered paragraphs go into a frame of one cell that carries their borders, one frame for the
@@ -336,9 +374,12 @@ private:
     bool LireChamp()
     {
         const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut);
-        const TChampRTF champ = ChampDInstruction(InstructionChamp(FTexte.sliced(Etat().Debut, fin - Etat().Debut)));
-        if (champ == TChampRTF::Aucun)
+        const QByteArray instruction = InstructionChamp(FTexte.sliced(Etat().Debut, fin - Etat().Debut));
+        const TChampRTF champ = ChampDInstruction(instruction);
+        if (champ == TChampRTF::Aucun) {
+            Etat().Lien = CibleLien(instruction);
             return false;
+        }
         FPosition = fin;
         const QTextCharFormat format = Etat().Caracteres;
         FPile.removeLast();

@@ -3,8 +3,9 @@
 // with their font, size, bold, italic, underline, strike-out and colour, hidden text kept hidden
 // (U_TexteMasqueRTF.h); "\'hh" as Windows-1252,
 // "\uN" with its fallback characters skipped; page breaks, bookmarks (the text between a
-// bookmark's start and end carries its anchor name) and tables (consecutive rows make one table,
-// merged cells merged again);
+// bookmark's start and end carries its anchor name), hyperlink fields (their result's text anchored
+// to the target) and tables (consecutive rows make one table, its columns as wide as the first
+// row's cell edges say, merged cells merged again);
 // the font and colour tables read; pictures and objects shown as their picture and headers and
 // footers kept aside, each as its RTF group, with the font and colour tables they name
 // (U_ImageRTF.h); the style sheet, the information group

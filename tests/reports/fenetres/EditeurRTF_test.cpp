@@ -11,6 +11,7 @@
 #include "U_BorduresParagrapheRTF.h"
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
+#include "U_PiedPageRTF.h"
 #include "U_TexteRiche.h"
 #include "InterfaceScenario.h"
 #include "U_Theme.h"
@@ -19,17 +20,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextList>
 #include <QMenu>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -136,7 +140,7 @@ TEST(EditeurRTF, ImagesDeLaBarreSelonLeTheme)
         EXPECT_EQ(fenetre.ImagesBarre().Ressource, c.Ressource);
         EXPECT_EQ(ImagesWPSombres(), c.Marqueur);
         EXPECT_EQ(fenetre.ImagesBarre().Images.size(), NomsImagesWP().size());
-        for (const char* commande : {"Gras", "Imprimer...", "Insérer un tableau..."}) {
+        for (const char* commande : {"Gras", "Imprimer...", "Aperçu avant impression", "Insérer un tableau..."}) {
             const QIcon icone = fenetre.Action(QString::fromUtf8(commande))->icon();
             ASSERT_FALSE(icone.isNull()) << commande;
             EXPECT_EQ(Clarte(icone) > 128, c.ImagesClaires) << commande << " " << Clarte(icone);
@@ -1039,5 +1043,362 @@ TEST(EditeurRTF, UneSeulePoliceEtLePiedDeLaNote)
     };
     fenetre.Apercu();
     EXPECT_EQ(fenetre.TexteRTF(), lu);
+    fenetre.close();
+}
+
+namespace {
+
+// The captions of a menu's entries, in order.
+QStringList Entrees(const QMenu& Menu)
+{
+    QStringList textes;
+    for (QAction* action : Menu.actions())
+        if (!action->isSeparator())
+            textes << action->text();
+    return textes;
+}
+
+// A mouse event of the left button at a point of the editor's viewport.
+void Souris(QTextEdit& Editeur, QEvent::Type Type, const QPointF& Point, Qt::MouseButtons Boutons = Qt::NoButton)
+{
+    const Qt::MouseButton bouton = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent evenement(Type, Point, Editeur.viewport()->mapToGlobal(Point), bouton, Boutons, Qt::NoModifier);
+    QApplication::sendEvent(Editeur.viewport(), &evenement);
+}
+
+// The first table of the document.
+QTextTable* PremiereTable(QTextDocument& Document)
+{
+    for (QTextFrame* cadre : Document.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(cadre))
+            return table;
+    return nullptr;
+}
+
+} // namespace
+
+// The pop-up shows the table commands only with the caret in a table, "Créer le signet" only
+// with text selected, and offers Coller, as the Edition menu does, only when the clipboard holds
+// something to paste; a read-only text offers Copier alone.
+TEST(EditeurRTF, MenuContextuelEtColler)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Revue des comptes\\par"
+                        "\\trowd\\cellx2000\\cellx4000\\pard\\intbl Compte\\cell Solde\\cell\\row\\pard Fin}");
+    QTextTable* table = PremiereTable(*fenetre.Editeur().document());
+    ASSERT_NE(table, nullptr);
+    const QStringList tableau = {"Insérer une colonne", "Insérer une ligne", "Supprimer la colonne", "Supprimer la ligne",
+                                 "Supprimer le tableau", "Sélectionner le tableau", "Fusionner les cellules", "Scinder la cellule",
+                                 "Largeur de colonne...", "Fractionner le tableau", "Hauteur de ligne(s)..."};
+    QGuiApplication::clipboard()->setText(QStringLiteral("collé"));
+
+    fenetre.Editeur().setTextCursor(table->cellAt(0, 1).firstCursorPosition());
+    std::unique_ptr<QMenu> menu = fenetre.MenuContextuel();
+    EXPECT_EQ(Entrees(*menu), QStringList({"Couper", "Copier", "Coller"}) + tableau);
+    QAction* insererColonne = nullptr;
+    for (QAction* entree : menu->actions()) {
+        if (entree->isSeparator())
+            continue;
+        // Nothing selected: nothing to cut or copy.
+        EXPECT_EQ(entree->isEnabled(), entree->text() != "Couper" && entree->text() != "Copier") << entree->text().toStdString();
+        if (entree->text() == "Insérer une colonne")
+            insererColonne = entree;
+    }
+    menu->popup(fenetre.Editeur().mapToGlobal(fenetre.Editeur().cursorRect().center()));
+    QApplication::processEvents();
+    Capturer(*menu, "editeur-menu-tableau");
+    menu->hide();
+    // The pop-up's entry runs the menu's command on the cell.
+    ASSERT_NE(insererColonne, nullptr);
+    insererColonne->trigger();
+    EXPECT_EQ(table->columns(), 3);
+
+    QTextCursor selection(fenetre.Editeur().document());
+    selection.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    fenetre.Editeur().setTextCursor(selection);
+    menu = fenetre.MenuContextuel();
+    EXPECT_EQ(Entrees(*menu), QStringList({"Couper", "Copier", "Coller", "Créer le signet"}));
+    EXPECT_TRUE(menu->actions().first()->isEnabled());
+
+    QGuiApplication::clipboard()->clear();
+    QApplication::processEvents();
+    EXPECT_FALSE(fenetre.Action(QStringLiteral("Coller"))->isEnabled());
+    EXPECT_FALSE(fenetre.MenuContextuel()->actions().at(2)->isEnabled());
+    QGuiApplication::clipboard()->setImage(QImage(8, 8, QImage::Format_RGB32));
+    QApplication::processEvents();
+    EXPECT_TRUE(fenetre.Action(QStringLiteral("Coller"))->isEnabled());
+    // A picture pasted goes in as a picture of the note.
+    fenetre.Editeur().moveCursor(QTextCursor::End);
+    fenetre.Editeur().paste();
+    EXPECT_TRUE(fenetre.TexteRTF().contains("\\pict")) << fenetre.TexteRTF().constData();
+
+    fenetre.SetModeUtilisation(TModeUtilisation::tmuVisuSeul);
+    fenetre.Editeur().setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    EXPECT_EQ(Entrees(*fenetre.MenuContextuel()), QStringList({"Copier"}));
+    EXPECT_FALSE(fenetre.Action(QStringLiteral("Coller"))->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    fenetre.close();
+}
+
+// A row of 15 mm is a minimum: it keeps its height when a line of a cell goes, and grows only by
+// the lines that no longer fit when lines are added; undone, the row comes back with its text.
+TEST(EditeurRTF, HauteurDeLigneMinimale)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\trowd\\trrh850\\cellx3000\\cellx6000"
+                        "\\pard\\intbl Un\\par Deux\\cell Solde\\cell\\row\\pard Fin}");
+    QApplication::processEvents();
+    QTextDocument& document = *fenetre.Editeur().document();
+    QTextTable* table = PremiereTable(document);
+    ASSERT_NE(table, nullptr);
+    const auto hauteur = [&] {
+        QApplication::processEvents();
+        return document.documentLayout()->frameBoundingRect(table).height();
+    };
+    // 850 twips at 15 twips a pixel, the borders around.
+    const qreal quinzeMm = 850 / 15.0;
+    // The frame of a row: the spacing around the cells and the border.
+    const qreal cadre = 2 * table->format().cellSpacing() + table->format().border();
+    EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+
+    QTextCursor curseur = table->cellAt(0, 0).lastCursorPosition();
+    curseur.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    curseur.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    curseur.removeSelectedText();
+    EXPECT_EQ(table->cellAt(0, 0).lastCursorPosition().block().text(), QStringLiteral("Un"));
+    EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+
+    curseur = table->cellAt(0, 0).lastCursorPosition();
+    for (int i = 1; i <= 8; ++i)
+        curseur.insertText(QStringLiteral("\nLigne %1").arg(i));
+    const qreal lignes = hauteur();
+    // The cell's lines as laid out, with the padding above and below them.
+    QAbstractTextDocumentLayout& mise = *document.documentLayout();
+    const qreal besoin = mise.blockBoundingRect(table->cellAt(0, 0).lastCursorPosition().block()).bottom()
+                       - mise.blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).top() + 2 * table->format().cellPadding();
+    EXPECT_GT(lignes, quinzeMm + 20);
+    EXPECT_NEAR(lignes, besoin + cadre, 2);
+    EXPECT_EQ(HauteurLigneRTF(*table, 0), 850);
+
+    // The printed copy pads its rows at the page's width as well.
+    std::unique_ptr<QTextDocument> imprime = fenetre.DocumentImprime();
+    QTextTable* copie = PremiereTable(*imprime);
+    ASSERT_NE(copie, nullptr);
+    imprime->setPageSize(QSizeF(120, 2000));
+    AjusterHauteursLignesRTF(*imprime);
+    const QRectF dernier = imprime->documentLayout()->blockBoundingRect(copie->cellAt(0, 0).lastCursorPosition().block());
+    const QRectF premier = imprime->documentLayout()->blockBoundingRect(copie->cellAt(0, 0).firstCursorPosition().block());
+    EXPECT_NEAR(imprime->documentLayout()->frameBoundingRect(copie).height(),
+                dernier.bottom() - premier.top() + 2 * copie->format().cellPadding() + cadre, 2);
+    fenetre.close();
+}
+
+// Hyperlinks read from a note are underlined in blue, the one under the mouse in red, without
+// their text's format changing; they are written back as the fields they were.
+TEST(EditeurRTF, LiensBleusEtRougesSousLaSouris)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.resize(700, 400);
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Voir {\\field{\\*\\fldinst HYPERLINK "
+                        "\"https://exemple.fr/guide\"}{\\fldrslt {\\plain le guide}}} puis la suite.\\par}");
+    QApplication::processEvents();
+    TEditeurNote& editeur = fenetre.Editeur();
+    const QString texte = editeur.toPlainText();
+    const int debut = int(texte.indexOf(QStringLiteral("le guide")));
+    const auto marque = [&](int Position) -> QTextCharFormat {
+        for (const QTextEdit::ExtraSelection& s : editeur.extraSelections())
+            if (s.cursor.selectionStart() <= Position && Position < s.cursor.selectionEnd())
+                return s.format;
+        return {};
+    };
+    EXPECT_EQ(marque(debut).foreground().color(), QColor(Qt::blue));
+    EXPECT_TRUE(marque(debut).fontUnderline());
+    EXPECT_EQ(marque(debut + 7).foreground().color(), QColor(Qt::blue));
+    EXPECT_FALSE(marque(debut - 2).hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_FALSE(marque(debut + 9).hasProperty(QTextFormat::ForegroundBrush));
+
+    QTextCursor lien(editeur.document());
+    lien.setPosition(debut + 3);
+    const QPointF dessus = editeur.cursorRect(lien).center();
+    Souris(editeur, QEvent::MouseMove, dessus);
+    EXPECT_EQ(editeur.LienSurvole(), QStringLiteral("https://exemple.fr/guide"));
+    EXPECT_EQ(marque(debut).foreground().color(), QColor(Qt::red));
+    Capturer(fenetre, "editeur-lien-survole");
+    Souris(editeur, QEvent::MouseMove, dessus + QPointF(0, 200));
+    EXPECT_TRUE(editeur.LienSurvole().isEmpty());
+    EXPECT_EQ(marque(debut).foreground().color(), QColor(Qt::blue));
+    // Marked only: the text keeps its own colour.
+    EXPECT_FALSE(lien.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+
+    const QByteArray rtf = fenetre.TexteRTF();
+    EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst HYPERLINK \"https://exemple.fr/guide\"}{\\fldrslt ")) << rtf.constData();
+    std::unique_ptr<QTextDocument> relue = Relue(fenetre);
+    QTextCursor relu(relue.get());
+    relu.setPosition(debut + 3);
+    EXPECT_EQ(relu.charFormat().anchorHref(), QStringLiteral("https://exemple.fr/guide"));
+    EXPECT_EQ(relue->toPlainText(), texte);
+    fenetre.close();
+}
+
+// A column's edge dragged to the right widens the column and narrows the next one; a row's bottom
+// edge dragged down gives the row that height; both are written into the note.
+TEST(EditeurRTF, ColonneEtLigneTireesALaSouris)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.resize(800, 500);
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Comptes\\par"
+                        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl 401000\\cell Fournisseurs\\cell\\row"
+                        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl 411000\\cell Clients\\cell\\row\\pard Fin}");
+    QApplication::processEvents();
+    TEditeurNote& editeur = fenetre.Editeur();
+    QTextTable* table = PremiereTable(*editeur.document());
+    ASSERT_NE(table, nullptr);
+    const QByteArray avant = fenetre.TexteRTF();
+    const qreal marge = table->format().cellPadding() + 1;
+    const QRect cellule = editeur.cursorRect(table->cellAt(0, 1).firstCursorPosition());
+    const QPointF bord(cellule.center().x() - marge, cellule.center().y());
+    Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
+    Souris(editeur, QEvent::MouseMove, bord + QPointF(80, 0), Qt::LeftButton);
+    Capturer(fenetre, "editeur-colonne-tiree");
+    Souris(editeur, QEvent::MouseButtonRelease, bord + QPointF(80, 0));
+    QApplication::processEvents();
+    const QList<QTextLength> largeurs = table->format().columnWidthConstraints();
+    ASSERT_EQ(largeurs.size(), 2);
+    EXPECT_GT(largeurs[0].rawValue(), largeurs[1].rawValue() + 10);
+    EXPECT_NEAR(editeur.cursorRect(table->cellAt(0, 1).firstCursorPosition()).center().x(), cellule.center().x() + 80, 8);
+    const auto premierBord = [](const QByteArray& Rtf) {
+        const qsizetype i = Rtf.indexOf("\\cellx") + 6;
+        return Rtf.mid(i, Rtf.indexOf('\\', i) - i).toInt();
+    };
+    EXPECT_EQ(premierBord(avant), 3000);
+    EXPECT_NEAR(premierBord(fenetre.TexteRTF()), 3000 + 80 * 15, 120) << fenetre.TexteRTF().constData();
+
+    const QRect ligne = editeur.cursorRect(table->cellAt(1, 0).firstCursorPosition());
+    const QPointF bas(ligne.center().x(), ligne.top() - marge);
+    Souris(editeur, QEvent::MouseButtonPress, bas, Qt::LeftButton);
+    Souris(editeur, QEvent::MouseMove, bas + QPointF(0, 40), Qt::LeftButton);
+    Souris(editeur, QEvent::MouseButtonRelease, bas + QPointF(0, 40));
+    QApplication::processEvents();
+    const int twips = HauteurLigneRTF(*table, 0);
+    EXPECT_NEAR(twips, (ligne.top() - editeur.cursorRect(table->cellAt(0, 0).firstCursorPosition()).top() + 40) * 15, 100);
+    EXPECT_TRUE(fenetre.TexteRTF().contains("\\trrh" + QByteArray::number(twips)));
+    EXPECT_EQ(editeur.toPlainText(), Relue(fenetre)->toPlainText());
+    fenetre.close();
+}
+
+// The insertion point is drawn red.
+TEST(EditeurRTF, PointDInsertionRouge)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Texte de la note\\par}");
+    fenetre.activateWindow();
+    fenetre.Editeur().setFocus();
+    fenetre.Editeur().moveCursor(QTextCursor::EndOfLine);
+    QApplication::processEvents();
+    ASSERT_TRUE(fenetre.Editeur().hasFocus());
+    const QImage image = fenetre.Editeur().viewport()->grab().toImage();
+    const QRect place = fenetre.Editeur().cursorRect();
+    int rouges = 0;
+    for (int y = place.top(); y < place.bottom(); ++y)
+        for (int x = place.left() - 1; x <= place.left() + 1; ++x)
+            rouges += image.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_GE(rouges, place.height() / 2);
+    fenetre.close();
+}
+
+// A double click above the first line opens the header, below the last one the footer; each is
+// kept in the note and printed; a footer read from a note keeps its font once the note is written
+// with tables of its own.
+TEST(EditeurRTF, EnTeteEtPiedParDoubleClic)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red0\\green0\\blue0;"
+                        "\\red0\\green128\\blue0;}{\\footer \\pard {\\f1\\cf2 Pied du cabinet}\\par}\\pard\\f0 Texte de la note\\par}");
+    QApplication::processEvents();
+    TEditeurNote& editeur = fenetre.Editeur();
+    const auto doubleClic = [&](const QPointF& Point, const std::function<void(TFormRTFBandeau&)>& Travail, const char* Nom) {
+        bool vu = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialogue = dynamic_cast<TFormRTFBandeau*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialogue, nullptr) << Nom;
+            vu = true;
+            Travail(*dialogue);
+            Capturer(*dialogue, Nom);
+            dialogue->accept();
+        });
+        Souris(editeur, QEvent::MouseButtonDblClick, Point, Qt::LeftButton);
+        EXPECT_TRUE(vu) << Nom;
+    };
+    doubleClic(QPointF(40, 1), [](TFormRTFBandeau& Dialogue) {
+        EXPECT_EQ(Dialogue.windowTitle(), QStringLiteral("En-tête"));
+        EXPECT_TRUE(Dialogue.Editeur().toPlainText().isEmpty());
+        Dialogue.Editeur().setPlainText(QStringLiteral("Cabinet Exemple"));
+    }, "editeur-en-tete");
+    doubleClic(QPointF(40, editeur.viewport()->height() - 5), [](TFormRTFBandeau& Dialogue) {
+        EXPECT_EQ(Dialogue.windowTitle(), QStringLiteral("Pied de page"));
+        EXPECT_EQ(Dialogue.Editeur().toPlainText(), QStringLiteral("Pied du cabinet"));
+        QTextCursor fin(Dialogue.Editeur().document());
+        fin.movePosition(QTextCursor::End);
+        fin.insertText(QStringLiteral(" - confidentiel"));
+    }, "editeur-pied");
+    // Within the text, a double click selects a word as ever.
+    Souris(editeur, QEvent::MouseButtonDblClick, editeur.cursorRect(QTextCursor(editeur.document())).center() + QPointF(3, 0), Qt::LeftButton);
+    EXPECT_EQ(editeur.textCursor().selectedText(), QStringLiteral("Texte"));
+
+    std::unique_ptr<QTextDocument> relue = Relue(fenetre);
+    EXPECT_EQ(relue->toPlainText(), editeur.toPlainText());
+    const std::unique_ptr<QTextDocument> enTete = EnTeteRTF(*relue);
+    ASSERT_NE(enTete, nullptr);
+    EXPECT_EQ(enTete->toPlainText(), QStringLiteral("Cabinet Exemple"));
+    const std::unique_ptr<QTextDocument> pied = PiedDePageRTF(*relue);
+    ASSERT_NE(pied, nullptr);
+    EXPECT_EQ(pied->toPlainText(), QStringLiteral("Pied du cabinet - confidentiel"));
+    QTextCursor police(pied.get());
+    police.setPosition(2);
+    EXPECT_EQ(police.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_EQ(police.charFormat().foreground().color(), QColor(0, 128, 0));
+    fenetre.close();
+}
+
+// A picture's right edge dragged makes it wider and, keeping its proportions, higher; the note
+// keeps the size it shows.
+TEST(EditeurRTF, ImageTireeALaSouris)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    TEditeurNote& editeur = fenetre.Editeur();
+    editeur.insertPlainText(QStringLiteral("Logo "));
+    QImage logo(100, 50, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    ASSERT_TRUE(fenetre.InsererImage(logo));
+    QApplication::processEvents();
+    QTextCursor avant(editeur.document());
+    avant.setPosition(5);
+    const QRect place = editeur.cursorRect(avant);
+    const QPointF bord(place.left() + 100, place.bottom() - 20);
+    Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
+    Souris(editeur, QEvent::MouseMove, bord + QPointF(50, 0), Qt::LeftButton);
+    Capturer(fenetre, "editeur-image-tiree");
+    Souris(editeur, QEvent::MouseButtonRelease, bord + QPointF(50, 0));
+    QTextCursor image(editeur.document());
+    image.setPosition(6);
+    const QTextImageFormat format = image.charFormat().toImageFormat();
+    EXPECT_NEAR(format.width(), 150, 2);
+    EXPECT_NEAR(format.height(), 75, 2);
+    const QByteArray rtf = fenetre.TexteRTF();
+    const QRegularExpressionMatch taille = QRegularExpression(QStringLiteral(R"(\\picwgoal(\d+)\\pichgoal(\d+))")).match(QString::fromLatin1(rtf));
+    ASSERT_TRUE(taille.hasMatch()) << rtf.left(300).constData();
+    EXPECT_NEAR(taille.captured(1).toInt(), 150 * 15, 30);
+    EXPECT_NEAR(taille.captured(2).toInt(), 75 * 15, 30);
+    // One change: undone, the picture has its size again.
+    editeur.undo();
+    image.setPosition(6);
+    EXPECT_NEAR(image.charFormat().toImageFormat().width(), 100, 1);
     fenetre.close();
 }

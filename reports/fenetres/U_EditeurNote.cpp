@@ -1,0 +1,361 @@
+#include "U_EditeurNote.h"
+
+#include "U_HauteurLigneRTF.h"
+#include "U_ImageRTF.h"
+#include "U_TailleImageRTF.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextTable>
+
+namespace {
+
+// How near an edge of a table the mouse takes it, in pixels of the screen.
+constexpr qreal ToleranceBord = 3;
+// The narrowest column and the lowest row a drag leaves, in pixels at 100 %.
+constexpr qreal PlusPetitCote = 12;
+// Twips per pixel at 96 dots per inch, the unit of a row's height.
+constexpr qreal TwipsParPixel = 15;
+
+} // namespace
+
+const QColor TEditeurNote::CouleurCurseur = QColor(Qt::red);
+const QColor TEditeurNote::CouleurLien = QColor(Qt::blue);
+const QColor TEditeurNote::CouleurLienSurvole = QColor(Qt::red);
+
+TEditeurNote::TEditeurNote(QWidget* Parent) : QTextEdit(Parent)
+{
+    // Qt draws its insertion point in the text's colour: it is drawn here instead, red.
+    setCursorWidth(0);
+    viewport()->setMouseTracking(true);
+    FAjustement.setSingleShot(true);
+    FAjustement.setInterval(0);
+    connect(&FAjustement, &QTimer::timeout, this, &TEditeurNote::Actualiser);
+    // The text read or typed, a zoom or a new width: the rows and the links are seen to once the
+    // change is over (a note being read changes at every paragraph).
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { FAjustement.start(); });
+    const int clignotement = QApplication::cursorFlashTime() / 2;
+    FClignotement.setInterval(clignotement > 0 ? clignotement : 500);
+    connect(&FClignotement, &QTimer::timeout, this, [this] {
+        FCurseurAllume = QApplication::cursorFlashTime() <= 0 || !FCurseurAllume;
+        viewport()->update();
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TEditeurNote::RelancerCurseur);
+}
+
+void TEditeurNote::Actualiser()
+{
+    FAjustement.stop();
+    // The paddings go with the change that made them: undoing it takes them back too.
+    QTextCursor curseur(document());
+    curseur.joinPreviousEditBlock();
+    AjusterHauteursLignesRTF(*document());
+    curseur.endEditBlock();
+    FAjustement.stop();
+    MarquerLiens();
+}
+
+QPointF TEditeurNote::PositionTexte(const QPointF& Position) const
+{
+    return Position + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+// The layout's units per pixel of the screen: a zoom lays the text out on a device of its own.
+qreal TEditeurNote::Echelle() const
+{
+    const QPaintDevice* peripherique = document()->documentLayout()->paintDevice();
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const qreal dpi = ecran ? ecran->logicalDotsPerInchY() : 96.0;
+    return peripherique ? peripherique->logicalDpiY() / dpi : 1.0;
+}
+
+// The hyperlinks (characters anchored to a target) underlined in blue, the one under the mouse in
+// red; only drawn, the text's own formats are left as they are.
+void TEditeurNote::MarquerLiens()
+{
+    FLiens.clear();
+    for (QTextBlock bloc = document()->begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isAnchor() || format.anchorHref().isEmpty())
+                continue;
+            const int debut = it.fragment().position(), fin = debut + it.fragment().length();
+            if (!FLiens.isEmpty() && FLiens.last().Fin == debut && FLiens.last().Cible == format.anchorHref())
+                FLiens.last().Fin = fin;
+            else
+                FLiens.append({debut, fin, format.anchorHref()});
+        }
+    QList<ExtraSelection> marques;
+    for (const TLien& lien : std::as_const(FLiens)) {
+        ExtraSelection marque;
+        marque.cursor = QTextCursor(document());
+        marque.cursor.setPosition(lien.Debut);
+        marque.cursor.setPosition(lien.Fin, QTextCursor::KeepAnchor);
+        const QColor& couleur = lien.Debut == FDebutSurvole ? CouleurLienSurvole : CouleurLien;
+        marque.format.setForeground(couleur);
+        marque.format.setFontUnderline(true);
+        marque.format.setUnderlineColor(couleur);
+        marques << marque;
+    }
+    setExtraSelections(marques);
+}
+
+void TEditeurNote::SetLienSurvole(const QString& Cible, int Debut)
+{
+    if (Debut == FDebutSurvole && Cible == FLienSurvole)
+        return;
+    FLienSurvole = Cible;
+    FDebutSurvole = Debut;
+    MarquerLiens();
+}
+
+void TEditeurNote::RelancerCurseur()
+{
+    FCurseurAllume = true;
+    if (hasFocus())
+        FClignotement.start();
+    viewport()->update();
+}
+
+void TEditeurNote::focusInEvent(QFocusEvent* Event)
+{
+    QTextEdit::focusInEvent(Event);
+    RelancerCurseur();
+}
+
+void TEditeurNote::focusOutEvent(QFocusEvent* Event)
+{
+    QTextEdit::focusOutEvent(Event);
+    FClignotement.stop();
+    viewport()->update();
+}
+
+void TEditeurNote::paintEvent(QPaintEvent* Event)
+{
+    QTextEdit::paintEvent(Event);
+    QPainter peintre(viewport());
+    if (FCurseurAllume && hasFocus() && (textInteractionFlags() & Qt::TextEditable)) {
+        const QRect place = cursorRect();
+        // Qt's caret is no width here: its rectangle's left side is the insertion point.
+        peintre.fillRect(QRect(place.left() - 1, place.top(), 2, place.height()), CouleurCurseur);
+    }
+    if (FImage.Position >= 0) {
+        peintre.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
+        peintre.drawRect(PlaceImage(FPosition).translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()));
+    }
+    if (FBord.Table) {
+        // The guide of the edge being dragged, across the table.
+        const TBordsTable bords = BordsTable(*document(), *FBord.Table);
+        const QPointF decalage(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        peintre.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
+        if (FBord.Colonne)
+            peintre.drawLine(QPointF(FPosition.x(), bords.Lignes.first()) + decalage, QPointF(FPosition.x(), bords.Lignes.last()) + decalage);
+        else
+            peintre.drawLine(QPointF(bords.Colonnes.first(), FPosition.y()) + decalage, QPointF(bords.Colonnes.last(), FPosition.y()) + decalage);
+    }
+}
+
+void TEditeurNote::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && !isReadOnly()) {
+        const QPointF position = PositionTexte(Event->position());
+        if (const TImageSaisie image = ImageSous(position); image.Position >= 0) {
+            FImage = image;
+            FPosition = position;
+            viewport()->update();
+            Event->accept();
+            return;
+        }
+        if (const TBordSaisi bord = BordSous(*document(), position, ToleranceBord * Echelle()); bord.Table) {
+            FBord = bord;
+            FDepart = FPosition = position;
+            viewport()->update();
+            Event->accept();
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(Event);
+}
+
+void TEditeurNote::mouseMoveEvent(QMouseEvent* Event)
+{
+    const QPointF position = PositionTexte(Event->position());
+    if (FBord.Table || FImage.Position >= 0) {
+        FPosition = position;
+        viewport()->update();
+        Event->accept();
+        return;
+    }
+    QTextEdit::mouseMoveEvent(Event);
+    const int caractere = document()->documentLayout()->hitTest(position, Qt::ExactHit);
+    QString cible;
+    int debut = -1;
+    for (const TLien& lien : std::as_const(FLiens))
+        if (caractere >= lien.Debut && caractere < lien.Fin) {
+            cible = lien.Cible;
+            debut = lien.Debut;
+        }
+    SetLienSurvole(cible, debut);
+    Qt::CursorShape forme = Qt::IBeamCursor;
+    if (!cible.isEmpty())
+        forme = Qt::PointingHandCursor;
+    else if (const TImageSaisie image = isReadOnly() ? TImageSaisie() : ImageSous(position); image.Position >= 0)
+        forme = image.Droite ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+    else if (const TBordSaisi bord = isReadOnly() ? TBordSaisi() : BordSous(*document(), position, ToleranceBord * Echelle()); bord.Table)
+        forme = bord.Colonne ? Qt::SplitHCursor : Qt::SplitVCursor;
+    viewport()->setCursor(forme);
+}
+
+void TEditeurNote::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (FBord.Table && Event->button() == Qt::LeftButton) {
+        TerminerGlissement(PositionTexte(Event->position()));
+        Event->accept();
+        return;
+    }
+    if (FImage.Position >= 0 && Event->button() == Qt::LeftButton) {
+        RedimensionnerImage(PositionTexte(Event->position()));
+        Event->accept();
+        return;
+    }
+    QTextEdit::mouseReleaseEvent(Event);
+}
+
+// The column's width or the row's height from where its edge was let go, written into the
+// table as one change.
+void TEditeurNote::TerminerGlissement(const QPointF& Position)
+{
+    const TBordSaisi bord = FBord;
+    FBord = {};
+    viewport()->update();
+    const TBordsTable bords = BordsTable(*document(), *bord.Table);
+    const qreal echelle = Echelle();
+    QTextCursor curseur(document());
+    curseur.beginEditBlock();
+    if (bord.Colonne) {
+        const qreal largeur = document()->documentLayout()->frameBoundingRect(bord.Table->parentFrame()).width()
+                            - 2 * document()->documentMargin() * echelle;
+        DeplacerBordColonne(*bord.Table, bords, bord.Indice, Position.x() - FDepart.x(), largeur, PlusPetitCote * echelle, echelle);
+    } else {
+        const qreal hauteur = std::max(PlusPetitCote, (Position.y() - bords.Lignes[bord.Indice]) / echelle);
+        SetHauteurLigneRTF(*bord.Table, bord.Indice, qRound(hauteur * TwipsParPixel));
+    }
+    curseur.endEditBlock();
+    Actualiser();
+}
+
+void TEditeurNote::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (SurBandeau && Event->button() == Qt::LeftButton && !isReadOnly()) {
+        QAbstractTextDocumentLayout& mise = *document()->documentLayout();
+        const qreal y = PositionTexte(Event->position()).y();
+        const bool enTete = y < mise.blockBoundingRect(document()->firstBlock()).top();
+        if (enTete || y > mise.blockBoundingRect(document()->lastBlock()).bottom()) {
+            Event->accept();
+            SurBandeau(enTete);
+            return;
+        }
+    }
+    QTextEdit::mouseDoubleClickEvent(Event);
+}
+
+void TEditeurNote::resizeEvent(QResizeEvent* Event)
+{
+    QTextEdit::resizeEvent(Event);
+    // The lines break again at the new width: the rows' paddings follow.
+    FAjustement.start();
+}
+
+bool TEditeurNote::viewportEvent(QEvent* Event)
+{
+    if (Event->type() == QEvent::Leave)
+        SetLienSurvole(QString(), -1);
+    return QTextEdit::viewportEvent(Event);
+}
+
+bool TEditeurNote::canInsertFromMimeData(const QMimeData* Source) const
+{
+    return (SurCollerImage && Source->hasImage()) || QTextEdit::canInsertFromMimeData(Source);
+}
+
+void TEditeurNote::insertFromMimeData(const QMimeData* Source)
+{
+    // A picture alone (not the picture of a text copied with its pictures) goes in as a picture.
+    if (SurCollerImage && Source->hasImage() && !Source->hasHtml() && !Source->hasText()) {
+        SurCollerImage(qvariant_cast<QImage>(Source->imageData()));
+        return;
+    }
+    QTextEdit::insertFromMimeData(Source);
+}
+
+TEditeurNote::TImageSaisie TEditeurNote::ImageSous(const QPointF& Point) const
+{
+    QAbstractTextDocumentLayout& mise = *document()->documentLayout();
+    const int pres = mise.hitTest(Point, Qt::FuzzyHit);
+    const qreal tolerance = ToleranceBord * Echelle();
+    // The character on either side of the point.
+    for (int position : {pres - 1, pres}) {
+        if (position < 0)
+            continue;
+        QTextCursor curseur(document());
+        curseur.setPosition(position);
+        curseur.setPosition(position + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = curseur.charFormat();
+        if (!format.isImageFormat() || curseur.selectedText() != QString(QChar::ObjectReplacementCharacter))
+            continue;
+        const QTextBlock bloc = document()->findBlock(position);
+        const int relative = position - bloc.position();
+        const QTextLine ligne = bloc.layout()->lineForTextPosition(relative);
+        if (!ligne.isValid())
+            continue;
+        const QPointF origine = mise.blockBoundingRect(bloc).topLeft();
+        const QTextImageFormat image = format.toImageFormat();
+        const QSizeF taille(image.width() * Echelle(), image.height() * Echelle());
+        const qreal base = origine.y() + ligne.y() + ligne.ascent();
+        const QRectF place(origine.x() + ligne.cursorToX(relative), base - taille.height(), taille.width(), taille.height());
+        const bool hauteur = Point.y() >= place.top() - tolerance && Point.y() <= place.bottom() + tolerance;
+        const bool largeur = Point.x() >= place.left() - tolerance && Point.x() <= place.right() + tolerance;
+        if (hauteur && std::abs(Point.x() - place.right()) <= tolerance)
+            return {position, place, true};
+        if (largeur && std::abs(Point.y() - place.bottom()) <= tolerance)
+            return {position, place, false};
+    }
+    return {};
+}
+
+QRectF TEditeurNote::PlaceImage(const QPointF& Point) const
+{
+    const QRectF& place = FImage.Place;
+    const qreal plusPetite = PlusPetitCote * Echelle() / std::max<qreal>(1, std::min(place.width(), place.height()));
+    const qreal facteur = std::max(plusPetite, FImage.Droite ? (Point.x() - place.left()) / std::max<qreal>(1, place.width())
+                                                             : (Point.y() - place.top()) / std::max<qreal>(1, place.height()));
+    return QRectF(place.topLeft(), place.size() * facteur);
+}
+
+// The picture takes the size its guide shows: its group gets that size and replaces it, as one
+// change.
+void TEditeurNote::RedimensionnerImage(const QPointF& Position)
+{
+    const TImageSaisie image = FImage;
+    const QSizeF taille = PlaceImage(Position).size() / Echelle();
+    FImage = {};
+    viewport()->update();
+    QTextCursor curseur(document());
+    curseur.setPosition(image.Position);
+    curseur.setPosition(image.Position + 1, QTextCursor::KeepAnchor);
+    const QByteArray groupe = GroupeImageRTF(*document(), curseur.charFormat().toImageFormat());
+    if (groupe.isEmpty())
+        return;
+    curseur.beginEditBlock();
+    InsererImageRTF(curseur, TailleImageRTF(groupe, taille));
+    curseur.endEditBlock();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The text editor of the note window, with the manners of a word processor: the insertion point
+// drawn red; hyperlinks underlined blue, red while the mouse is over them; a picture on the
+// clipboard pasted as a picture; a table's column and row edges and a picture's right and bottom
+// edges dragged with the mouse to resize them (a guide follows the mouse, the table or the picture
+// changes when the button is released, a picture keeping its proportions); a double
+// click above the first line or below the last one asks for the header or the footer; the rows'
+// minimum heights kept as the text changes and as it is laid out again (U_HauteurLigneRTF.h).
+
+#include "U_BordsTable.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
+
+class TEditeurNote : public QTextEdit {
+public:
+    explicit TEditeurNote(QWidget* Parent = nullptr);
+
+    static const QColor CouleurCurseur;
+    static const QColor CouleurLien;
+    static const QColor CouleurLienSurvole;
+
+    // Called with true for a double click above the first line (the header), false below the last
+    // one (the footer).
+    std::function<void(bool EnTete)> SurBandeau;
+    // Called with a picture pasted; true when it was put in.
+    std::function<bool(const QImage&)> SurCollerImage;
+
+    // The hyperlink under the mouse, empty for none.
+    QString LienSurvole() const { return FLienSurvole; }
+    // The rows' heights and the hyperlinks' marks are brought up to date with the text at once
+    // (otherwise once the events waiting are handled).
+    void Actualiser();
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    bool viewportEvent(QEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    bool canInsertFromMimeData(const QMimeData* Source) const override;
+    void insertFromMimeData(const QMimeData* Source) override;
+
+private:
+    struct TLien {
+        int Debut, Fin;
+        QString Cible;
+    };
+    QPointF PositionTexte(const QPointF& Position) const;
+    qreal Echelle() const;
+    void MarquerLiens();
+    void SetLienSurvole(const QString& Cible, int Debut);
+    void RelancerCurseur();
+    void TerminerGlissement(const QPointF& Position);
+    // A picture's edge under a point: the picture's character, where it is drawn (in the layout's
+    // units), whether it is the right edge (else the bottom one); no character when none.
+    struct TImageSaisie {
+        int Position = -1;
+        QRectF Place;
+        bool Droite = true;
+    };
+    TImageSaisie ImageSous(const QPointF& Point) const;
+    // The picture's place for the mouse at that point while its edge is dragged.
+    QRectF PlaceImage(const QPointF& Point) const;
+    void RedimensionnerImage(const QPointF& Position);
+
+    QTimer FAjustement;
+    QTimer FClignotement;
+    bool FCurseurAllume = true;
+    QList<TLien> FLiens;
+    QString FLienSurvole;
+    int FDebutSurvole = -1;
+    // The edge being dragged, where it was taken and where the mouse is.
+    TBordSaisi FBord;
+    TImageSaisie FImage;
+    QPointF FDepart;
+    QPointF FPosition;
+};

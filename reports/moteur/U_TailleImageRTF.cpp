@@ -1,0 +1,28 @@
+#include "U_TailleImageRTF.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Twips per pixel at 96 dots per inch.
+constexpr qreal TwipsParPixel = 15;
+
+} // namespace
+
+QByteArray TailleImageRTF(const QByteArray& Groupe, const QSizeF& Taille)
+{
+    QString texte = QString::fromLatin1(Groupe);
+    // The size words and the space that may end them; a picture's data is hexadecimal text or
+    // "\bin" bytes that hold no backslash followed by these words in practice.
+    static const QRegularExpression taille(QStringLiteral(R"(\\(picwgoal|pichgoal|picscalex|picscaley)-?\d+ ?)"));
+    texte.remove(taille);
+    const QString mots = QStringLiteral("\\picwgoal%1\\pichgoal%2").arg(qRound(Taille.width() * TwipsParPixel)).arg(qRound(Taille.height() * TwipsParPixel));
+    static const QRegularExpression image(QStringLiteral(R"(\\pict(?![a-zA-Z]))"));
+    qsizetype decalage = 0;
+    for (auto it = image.globalMatch(texte); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        texte.insert(m.capturedEnd() + decalage, mots);
+        decalage += mots.size();
+    }
+    return texte.toLatin1();
+}
