@@ -113,33 +113,19 @@ bool EstBlanche(const QString& ligne)
     return true;
 }
 
-// A line with neither ";" nor a tab cannot hold the eleven columns, nor one whose values are all
-// quoted: a spreadsheet saved with other settings, which would be read as one dossier code or as
-// codes with quotes. Refused with what to do, rather than as a column's bad value.
+// A line with neither ";" nor a tab cannot hold the eleven columns: a spreadsheet saved with other
+// settings, which would be read as one dossier code. Refused with what to do, rather than as a
+// column's bad value.
 void VerifierSeparateurs(const QString& Ligne, const QString& Fichier, int NumLigne)
 {
-    const qsizetype pointVirgule = Ligne.indexOf(u';');
-    if (pointVirgule < 0 && !Ligne.contains(u'\t'))
-        throw EConvertError(QStringLiteral("Le fichier ne semble pas séparé par des points-virgules : sa ligne %1 n'en contient "
-                                           "aucun%2 (fichier \"%3\"). Enregistrez-le au format CSV avec le point-virgule pour "
-                                           "séparateur, puis importez-le à nouveau.")
-                                .arg(QString::number(NumLigne),
-                                     Ligne.contains(u',') ? QStringLiteral(", ses valeurs sont séparées par des virgules")
-                                                          : QString(),
-                                     Fichier));
-    if (!Ligne.trimmed().startsWith(u'"'))
+    if (Ligne.contains(u';') || Ligne.contains(u'\t'))
         return;
-    const QStringList valeurs = Ligne.split(pointVirgule < 0 ? u'\t' : u';');
-    const bool toutesEntreGuillemets = std::all_of(valeurs.cbegin(), valeurs.cend(), [](const QString& v) {
-        const QString valeur = v.trimmed();
-        return valeur.isEmpty() || (valeur.size() >= 2 && valeur.startsWith(u'"') && valeur.endsWith(u'"'));
-    });
-    if (toutesEntreGuillemets)
-        throw EConvertError(QStringLiteral("Le fichier ne semble pas séparé par des points-virgules sans guillemets : les "
-                                           "valeurs de sa ligne %1 sont toutes entre guillemets (fichier \"%2\"). "
-                                           "Enregistrez-le au format CSV avec le point-virgule pour séparateur et sans "
-                                           "guillemets autour des valeurs, puis importez-le à nouveau.")
-                                .arg(QString::number(NumLigne), Fichier));
+    throw EConvertError(QStringLiteral("Le fichier ne semble pas séparé par des points-virgules : sa ligne %1 n'en contient "
+                                       "aucun%2 (fichier \"%3\"). Enregistrez-le au format CSV avec le point-virgule pour "
+                                       "séparateur, puis importez-le à nouveau.")
+                            .arg(QString::number(NumLigne),
+                                 Ligne.contains(u',') ? QStringLiteral(", ses valeurs sont séparées par des virgules") : QString(),
+                                 Fichier));
 }
 
 // A file saved in UTF-16 without its byte-order mark: read as bytes, every other one is NUL and
@@ -358,7 +344,9 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
         }
         if (cle.EstVide()) {
             cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
-        } else if (ligne.Dossier != cle.Dossier) {
+        } else if (ligne.Dossier.compare(cle.Dossier, Qt::CaseInsensitive) != 0) {
+            // Lines go to their dossier's file whatever the case they spell its code in ("martin",
+            // "Martin"): an entry spelt both ways stays one group, so one entry.
             EcrireGroupe(cle.Dossier);
             cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
         } else if (ligne.Journal != cle.Journal || MoisAnneeDifferents(cle.Date, ligne.DateEcriture)) {

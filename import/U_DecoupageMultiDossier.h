@@ -1,7 +1,8 @@
 #pragma once
 // Splitting of the multi-dossier entries file into one interface file per
-// dossier in the temporary folder: runs of consecutive lines with one dossier,
-// one journal and one month become blocks "1", type 2 records, "3".
+// dossier in the temporary folder: runs of consecutive lines with one dossier
+// (letter case aside), one journal and one month become blocks "1", type 2
+// records, "3".
 //
 // Interface files are written in code page 850 (the euro as byte 0x80), CR LF
 // line ends, since the reader takes every field value as OEM text.
@@ -39,7 +40,7 @@ public:
 
     // Reads, cleans and groups the entries file and writes the interface
     // files. A bad line stops the run with EConvertError naming it (a line
-    // without ";" or tab, or whose values are all quoted, with what to do),
+    // without ";" or tab with what to do, a quote that does not close),
     // and so does a file without any entry line; input and
     // output errors raise EInOutError with the system's message. Either way the
     // interface files this run wrote are removed: a full disk is not left

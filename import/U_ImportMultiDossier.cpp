@@ -208,7 +208,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         Attente->SetEntete(QString());
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it.
-    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture(FichierEntrees) && MettreDeCote(FichierEntrees))
+    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture(FichierEntrees) && MettreDeCote())
         FReprise->Terminer();
     FReprise.reset();
 }
@@ -234,12 +234,67 @@ void TImportMultiDossier::VerifierAvantDossiers(const QString& FichierEntrees, c
                                              "Relancez l'import une fois le fichier complet.")
                                   .arg(FichierEntrees));
         FReprise->VerifierDossiersEnAttente(dossiers);
+        VerifierDejaImporte(FichierEntrees);
     } catch (...) {
         SupprimerFichiersInterface(fichiers);
         if (!FReprise->Reprise())
             FReprise->Terminer();
         throw;
     }
+}
+
+// A content a finished run integrated (the same export saved twice, a colleague's rerun, a copy
+// of a file set aside) would import every line a second time: it is refused while a dossier still
+// holds that run's entries, found by the number they carry. Deleting the movements lets it in:
+// asked for this run, or done in the dossiers beforehand.
+void TImportMultiDossier::VerifierDejaImporte(const QString& FichierEntrees)
+{
+    const auto& terminee = FReprise->Terminee();
+    if (!terminee || EffacementMouvements) return;
+    const QStringList cabinet = CodesDossiersCabinet();
+    QStringList tenus;
+    for (const QString& dossier : terminee->Integres)
+        if (cabinet.contains(dossier) && TientEcritures(dossier, terminee->Numero)) tenus << u'"' + dossier + u'"';
+    if (tenus.isEmpty()) return;
+    throw EFichierDejaImporte(
+        QStringLiteral("Le fichier \"%1\" a déjà été importé : l'import du fichier \"%2\", de même contenu, commencé le %3, "
+                       "s'est terminé et ses écritures sont encore dans les dossiers %4. Il n'a pas été importé et aucun "
+                       "dossier n'a été modifié. Pour l'importer à nouveau, supprimez d'abord les mouvements de ces dossiers "
+                       "(« Supprimer les mouvements existants avant import sur l'exercice N et N+1 » dans la fenêtre de "
+                       "l'import), puis relancez-le.")
+            .arg(FichierEntrees, terminee->Fichier, terminee->Debut.toString(QStringLiteral("dd/MM/yyyy à HH:mm")),
+                 tenus.join(QStringLiteral(", "))));
+}
+
+// Whether the dossier holds entries of run Numero; a dossier that cannot be looked at is held as
+// the run left it.
+bool TImportMultiDossier::TientEcritures(const QString& CodeDossier, qint32 Numero)
+{
+    FermerDossierImporte();
+    FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou, [this] { return Annulee(); });
+    if (!FVerrou) return true;
+    bool tient = true;
+    try {
+        {
+            const TMesurePhase mesure(Chrono, TPhaseImport::Ouverture);
+            OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
+        }
+        TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
+        qint64 ecritures = 0;
+        for (const QString& table : {QStringLiteral("ECRITURE WHERE ECR_IMPORT"), QStringLiteral("HISTO_ECRITURE WHERE HE_IMPORT")})
+            ecritures += ZUBBdd::CreerRequete(base, QStringLiteral("SELECT COUNT(*) FROM %1 = %2").arg(table, QString::number(Numero)),
+                                              true)
+                             ->Fields(0)
+                             .AsLargeInt();
+        tient = ecritures > 0;
+    } catch (const EArretApplication&) {
+        throw;
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Lecture des écritures de l'import %1 dans le dossier \"%2\" : %3")
+                             .arg(QString::number(Numero), CodeDossier, MessageException(e)));
+    }
+    FermerDossierImporte();
+    return tient;
 }
 
 void TImportMultiDossier::Tirets()
@@ -312,6 +367,8 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         ImporterDossier(Fichier, CodeDossier, Origine);
     } catch (const EArretApplication&) {
         throw;
+    } catch (const EImportArreteParLeSysteme&) {
+        SignalerArret(CodeDossier, Origine);
     } catch (const EAbort&) {
         // The wait window of the interface import has shown the message and the error report holds it.
         SignalerEchec(Fichier, CodeDossier, QStringLiteral("l'import a été interrompu (voir le rapport d'erreurs)"));
@@ -486,6 +543,25 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
     }
 }
 
+// The system stopped the run inside the dossier: what the import wrote goes and the dossier is left
+// for the rerun. The run's report ends on the stop, told once as the system's.
+void TImportMultiDossier::SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine)
+{
+    LaisserDossier(CodeDossier);
+    RapportDossier(CodeDossier);
+    FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : l'import a été arrêté pendant son "
+                                    "traitement. Il sera importé à la prochaine exécution de ce fichier. ***")
+                         .arg(CodeDossier));
+    if (FReprise->Reperes(CodeDossier))
+        FRapport.Ajouter(RetirerApresEchec(CodeDossier));
+    RapporterLignesNonImportees(Origine);
+    try {
+        FermerDossierImporte();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Fermeture du dossier \"%1\" après l'arrêt : %2").arg(CodeDossier, MessageException(e)));
+    }
+}
+
 void TImportMultiDossier::Abandonner(const QString& FichierEntrees)
 {
     const auto executions = TRepriseImport::EnAttenteDuFichier(
@@ -617,9 +693,11 @@ bool TImportMultiDossier::InchangeDepuisLaLecture(const QString& FichierEntrees)
     return false;
 }
 
-bool TImportMultiDossier::MettreDeCote(const QString& FichierEntrees)
+// The file itself is set aside, whatever name the run was given (a symbolic link): a link renamed
+// would leave the file under its name, and its run would import it again.
+bool TImportMultiDossier::MettreDeCote()
 {
-    const QString local = CheminWindows::VersLocal(FichierEntrees);
+    const QString local = FReprise->Fichier();
     const QString prefere = ChangerExtension(local, QStringLiteral(".SAV"));
     const QString nom = NomSauvegardeLibre(local);
     if (!QFile::rename(local, nom)) {

@@ -13,9 +13,12 @@
 // reported, what it wrote is removed, its interface file is kept beside the others with the
 // extension ".ERR" and the loop goes on. Once every dossier is integrated or finally refused
 // (absent from the commons, protected by a password), the entries file is set aside with the
-// extension ".SAV" (under a free name when that one is taken), so that a second run does not
-// import it again; while a dossier is left for a rerun (failed, refused by the import's checks,
-// locked by another program) the file keeps its name and the progress record stays.
+// extension ".SAV" (under a free name when that one is taken; the file itself, when it was named by
+// a symbolic link), so that a second run does not import it again; while a dossier is left for a
+// rerun (failed, refused by the import's checks, locked by another program) the file keeps its
+// name and the progress record stays. A file of the same content as one a finished run integrated
+// is refused before any dossier while those dossiers still hold that run's entries, unless the run
+// deletes the movements (EffacementMouvements).
 //
 // A stopped run is abandoned rather than resumed with AbandonnerReprise: what it wrote into the
 // dossiers it had begun goes, the dossiers it integrated stay as they are, and its folder goes;
@@ -139,6 +142,8 @@ public:
 private:
     void ExecuterTraitement(const QString& FichierEntrees);
     void VerifierAvantDossiers(const QString& FichierEntrees, const TStringList& ListeIN);
+    void VerifierDejaImporte(const QString& FichierEntrees);
+    bool TientEcritures(const QString& CodeDossier, qint32 Numero);
     bool InchangeDepuisLaLecture(const QString& FichierEntrees);
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     static QStringList CodesDossiersCabinet();
@@ -155,9 +160,10 @@ private:
     bool RetirerDossierAbandonne(const TExecutionEnAttente& Execution, const QString& CodeDossier);
     QString RetirerApresEchec(const QString& CodeDossier);
     void SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message);
+    void SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine);
     void FermerDossierImporte();
     void SupprimerFichiersInterface(const QStringList& Fichiers);
-    bool MettreDeCote(const QString& FichierEntrees);
+    bool MettreDeCote();
     void Tirets();
     void RapportDossier(const QString& CodeDossier);
 

@@ -10,6 +10,7 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
               TAttente* Attente, TBilanFichier& Bilan, TChronoImport* Chrono)
 {
     QString echec;
+    bool arrete = false;
     bool refuse = false;
     {
         TImportationComptaMelix import;
@@ -24,8 +25,11 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
         import.Executer();
         Bilan.LignesRefusees = import.LignesRefusees();
         echec = import.Echec();
+        arrete = import.ArreteParLeSysteme();
         refuse = import.Refuse();
     }
+    if (arrete)
+        throw EImportArreteParLeSysteme(echec);
     if (!echec.isEmpty())
         throw EGestion(echec);
     return !refuse;

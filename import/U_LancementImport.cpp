@@ -242,6 +242,14 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         import.AbandonnerReprise = abandon;
         import.ImporterFichier = ImporterFichier;
         import.Chrono = &Chrono;
+        IRapportImport& rapport = log ? static_cast<IRapportImport&>(*log) : RapportFenetre;
+        // Stopped between two entries: the report ends on what to do, written once where the run's
+        // report goes, whichever way the run ends. A run that had integrated everything by then
+        // ended as any other.
+        const auto direArret = qScopeGuard([&] {
+            if (TArretSysteme::Demande() && import.CodeSortie() != TImportMultiDossier::SortieIntegre)
+                rapport.Ajouter(ArretDuSysteme);
+        });
         try {
             import.Executer(Fichier);
         } catch (const EArretApplication& e) {
@@ -258,7 +266,6 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         FSauvegarde = import.FichierSauvegarde();
         // Nobody reads a report but where it goes: with lines of it lost (a disk full, a share
         // gone), the lines refused may be among them, and the run is no success.
-        const IRapportImport& rapport = log ? static_cast<const IRapportImport&>(*log) : RapportFenetre;
         if (const int perdues = rapport.LignesPerdues(); perdues > 0)
             throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier%1 (%2 ligne(s) perdue(s)) : "
                                              "les dossiers intégrés et les lignes refusées n'y sont pas tous.")
@@ -274,14 +281,6 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         code = code == TImportMultiDossier::SortieIntegre ? TImportMultiDossier::SortieErreur : code;
     }
     EcrireChrono();
-    // Stopped between two entries: the report ends on what to do. A run that had integrated
-    // everything by then ended as any other.
-    if (TArretSysteme::Demande() && code != TImportMultiDossier::SortieIntegre) {
-        if (ModeAuto)
-            Consigner({ArretDuSysteme});
-        else
-            RapportFenetre.Ajouter(ArretDuSysteme);
-    }
     return code;
 }
 
@@ -390,6 +389,10 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
                             const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
                             const std::function<int(QCoreApplication&)>& Executer, const QStringList& AutresParametres)
 {
+    // From the first instant, a SIGTERM (a shutdown right after a scheduled start) is a request
+    // the run reads as soon as it can: it ends with its code and its log rather than by the
+    // signal, before its application is set up.
+    const TArretSysteme arretSysteme;
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (ZUBLigneCommande::AideDemandee(arguments)) {

@@ -7,7 +7,8 @@
 // Exit codes: 1 the firm was not opened; 2 the entries file is missing, the run stopped on an
 // error or a dossier was not integrated; 0 otherwise. A SIGTERM during a run (TArretSysteme) stops
 // it between two entries as "Annuler" does, and the report ends on the line that tells to run the
-// same command again; before the run it is not started. A run asked to end the program
+// same command again, written once to the run's own report (one log header a run); before the
+// run it is not started. A run asked to end the program
 // (EArretApplication) raises it again once its wait window is closed. Main thread.
 //
 // An unattended run always leaves its log: when it stops before its import (the firm not opened,
@@ -106,7 +107,8 @@ QString ParametreInconnu(const QStringList& Arguments, const QStringList& Autres
 // An import program's process: "/?" or "--help" prints the usage and ends with 0; an unknown switch
 // is named on the error output and in the log of /FICHIER_LOG= when one is given, and ends it with
 // 2 before anything starts; otherwise log,
-// switches and the platform's services; the application object CreerApplication makes; the
+// switches and the platform's services; SIGTERM is taken as a request from the first instant
+// (TArretSysteme), for the whole process; the application object CreerApplication makes; the
 // services a run needs, then Executer; whatever ends the run turned into the exit code; the
 // windows and what the run left open closed, in order, before the application goes.
 int ExecuterProgrammeImport(int& argc, char* argv[],

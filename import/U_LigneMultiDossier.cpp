@@ -341,38 +341,96 @@ void Affecter(QString& Cible, QStringView Valeur)
     std::copy(Valeur.begin(), Valeur.end(), Cible.data());
 }
 
-// Where the column starting at Debut of a line holding tabs ends: its separator (a tab or ";"),
-// or the end of the line.
-qsizetype FinColonneTabulee(QStringView Ligne, qsizetype Debut)
+// Room for every value of the line decoded, taken before the first one is, so that the views of
+// the earlier values stay valid: a value is never longer than its text, twice a value at most
+// when the text after its closing quote is joined to it.
+void PreparerDecodes(QStringView Ligne, QString& Decodes)
 {
-    const char16_t* texte = Ligne.utf16();
-    qsizetype i = Debut;
-    while (i < Ligne.size() && texte[i] != u';' && texte[i] != u'\t')
-        ++i;
-    return i;
+    if (Decodes.isEmpty())
+        Decodes.reserve(2 * Ligne.size() + 1);
 }
 
-// Cuts the line at ";" alone, as most lines are, in one walk (columns hold a few characters,
-// fewer than a string search's own setting up costs); false when it holds a tab, which changes
-// the cut.
-bool DecouperSansTabulation(QStringView Ligne, TColonnes& Colonnes)
+// The value between the double quote at Debut and the quote that closes it, a doubled quote
+// standing for one; Fin receives the place after the closing quote, -1 when none closes it.
+QStringView EntreGuillemets(QStringView Ligne, qsizetype Debut, qsizetype& Fin, QString& Decodes)
+{
+    qsizetype suite = Debut + 1;
+    qsizetype decode = -1; // where the value starts in Decodes, once a doubled quote was met
+    for (;;) {
+        const qsizetype guillemet = Ligne.indexOf(u'"', suite);
+        if (guillemet < 0) {
+            Fin = -1;
+            return {};
+        }
+        const bool redouble = guillemet + 1 < Ligne.size() && Ligne[guillemet + 1] == u'"';
+        if (!redouble && decode < 0) {
+            Fin = guillemet + 1;
+            return Ligne.mid(Debut + 1, guillemet - Debut - 1);
+        }
+        if (decode < 0) {
+            PreparerDecodes(Ligne, Decodes);
+            decode = Decodes.size();
+        }
+        // The text up to the quote, the quote itself kept once when it is doubled.
+        Decodes.append(Ligne.mid(suite, guillemet - suite + (redouble ? 1 : 0)));
+        if (!redouble) {
+            Fin = guillemet + 1;
+            return QStringView(Decodes).mid(decode);
+        }
+        suite = guillemet + 2;
+    }
+}
+
+bool EstSeparateur(char16_t c)
+{
+    return c == u';' || c == u'\t';
+}
+
+// Cuts Ligne at ";", and at tabs too when Tabulee (every value then trimmed). False when Tabulee
+// is not set and a tab stands outside the quoted values: the line is cut again at its tabs.
+bool Couper(QStringView Ligne, bool Tabulee, TColonnes& Colonnes)
 {
     const char16_t* texte = Ligne.utf16();
     const qsizetype taille = Ligne.size();
-    int n = 0;
     qsizetype debut = 0;
-    for (qsizetype i = 0; i < taille; ++i) {
-        const char16_t c = texte[i];
-        if (c == u'\t')
-            return false;
-        if (c == u';' && n < NbColonnes) {
-            Colonnes.Valeurs[n++] = Ligne.mid(debut, i - debut);
-            debut = i + 1;
+    for (int n = 0; n < NbColonnes && debut <= taille; ++n) {
+        qsizetype i = debut;
+        // Blanks before a value's opening quote are trimmed with the value.
+        while (Tabulee && i < taille && texte[i] <= u' ' && texte[i] != u'\t')
+            ++i;
+        QStringView valeur;
+        qsizetype fin = i;
+        if (i < taille && texte[i] == u'"') {
+            valeur = EntreGuillemets(Ligne, i, fin, Colonnes.Decodes);
+            if (fin < 0) {
+                Colonnes.GuillemetOuvert = n;
+                Colonnes.Valeurs[n] = Ligne.mid(i);
+                return true;
+            }
         }
+        qsizetype separateur = fin;
+        while (separateur < taille && !EstSeparateur(texte[separateur]))
+            ++separateur;
+        if (!Tabulee && separateur < taille && texte[separateur] == u'\t')
+            return false;
+        QStringView reste = Ligne.mid(fin, separateur - fin);
+        if (Tabulee)
+            reste = TrimVue(reste);
+        if (fin == i) {
+            Colonnes.Valeurs[n] = Tabulee ? reste : Ligne.mid(debut, separateur - debut);
+        } else if (reste.isEmpty()) {
+            Colonnes.Valeurs[n] = valeur;
+        } else {
+            // Text after the closing quote belongs to the value, as spreadsheets read it.
+            PreparerDecodes(Ligne, Colonnes.Decodes);
+            const qsizetype decode = Colonnes.Decodes.size();
+            Colonnes.Decodes.append(valeur).append(reste);
+            Colonnes.Valeurs[n] = QStringView(Colonnes.Decodes).mid(decode);
+        }
+        debut = separateur + 1;
     }
-    if (n < NbColonnes)
-        Colonnes.Valeurs[n] = Ligne.mid(debut);
-    return true;
+    // A tab after the last column read still makes the whole line cut at tabs.
+    return Tabulee || debut >= taille || !Ligne.mid(debut).contains(u'\t');
 }
 
 } // namespace
@@ -415,15 +473,10 @@ bool MoisAnneeDifferents(const QString& DateGroupe, const QString& DateLigne)
 TColonnes DecouperColonnes(QStringView Ligne)
 {
     TColonnes colonnes;
-    if (DecouperSansTabulation(Ligne, colonnes))
+    if (Couper(Ligne, false, colonnes))
         return colonnes;
     colonnes = TColonnes();
-    qsizetype debut = 0;
-    for (int n = 0; n < NbColonnes && debut <= Ligne.size(); ++n) {
-        const qsizetype fin = FinColonneTabulee(Ligne, debut);
-        colonnes.Valeurs[n] = TrimVue(Ligne.mid(debut, fin - debut));
-        debut = fin + 1;
-    }
+    Couper(Ligne, true, colonnes);
     return colonnes;
 }
 
@@ -437,6 +490,10 @@ TLigneMultiDossier LireLigneMultiDossier(const TColonnes& Colonnes, const QStrin
 void LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, int NumLigne, TLigneMultiDossier& Ligne)
 {
     const QStringView* c = Colonnes.Valeurs;
+    if (Colonnes.GuillemetOuvert >= 0)
+        Refuser(Fichier, NumLigne, Colonnes.GuillemetOuvert,
+                QStringLiteral("la valeur ouvre un guillemet qui ne se ferme pas sur la ligne (une valeur entre guillemets "
+                               "ne peut pas contenir de retour à la ligne, un guillemet dans la valeur s'écrit doublé)"));
     FiltrerCaracteres(c[0], Ligne.Dossier);
     // The code names the dossier's interface file: a "/" would put that file
     // in another folder.

@@ -37,15 +37,22 @@ bool MoisAnneeDifferents(const QString& DateGroupe, const QString& DateLigne);
 // The eleven columns of a raw line, views into it: a line holding a tab is
 // cut at its tabs (and at ";", as the tabs stand for it) with every value
 // trimmed; any other line is cut at ";". Missing columns are empty, extra
-// ones dropped.
+// ones dropped. Values are quoted as spreadsheets write CSV files: a value
+// that opens with a double quote runs to the quote that closes it, the
+// separators within it being text and a doubled quote standing for one (a
+// line end within it is not expected: the line is cut at its line end).
 struct TColonnes {
     QStringView Valeurs[11];
+    // The column (0 to 10) whose opening quote does not close on the line; -1 when none.
+    int GuillemetOuvert = -1;
+    // The values whose doubled quotes were made single, which Valeurs view then.
+    QString Decodes;
 };
 TColonnes DecouperColonnes(QStringView Ligne);
 
 // Takes, cleans and checks the columns of line NumLigne of Fichier: the dossier code through the
-// character filter, the labels kept as the interface file can hold them. A dossier
-// code holding "/", a date that is not a day of the calendar, an amount that
+// character filter, the labels kept as the interface file can hold them. A quote that does not
+// close, a dossier code holding "/", a date that is not a day of the calendar, an amount that
 // is not a number or does not fit twelve digits in cents, or an empty account
 // raise EConvertError naming the file, the line and the column.
 TLigneMultiDossier LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, int NumLigne);

@@ -2,6 +2,7 @@
 
 #include "CheminWindows.h"
 #include "Sha256Api.h"
+#include "U_ZUBLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,50 @@ namespace {
 const QString NomEtat = QStringLiteral("IMPORT.ETAT");
 const QString NomVerrou = QStringLiteral("IMPORT.LCK");
 constexpr int LongueurEmpreinteDossier = 16;
+
+// The firm's list of the finished runs that integrated a dossier, one line each:
+// "<digest>;<number>;<start>;<count of dossiers>;<dossier>…;<entries file>".
+QString FichierTerminees(const QString& RepTemporaire, const QString& CodeCabinet)
+{
+    return QDir(CheminWindows::VersLocal(RepTemporaire)).filePath(QStringLiteral("IMPORT_%1.ACHEVEES").arg(CodeCabinet));
+}
+
+QString LigneTerminee(const TExecutionEnAttente& Execution)
+{
+    return (QStringList{Execution.Empreinte, QString::number(Execution.Numero), Execution.Debut.toString(Qt::ISODate),
+                        QString::number(Execution.Integres.size())}
+            + Execution.Integres + QStringList{Execution.Fichier})
+        .join(u';');
+}
+
+std::optional<TExecutionEnAttente> LireTerminee(const QString& Ligne)
+{
+    const QStringList champs = Ligne.split(u';');
+    const int dossiers = champs.value(3).toInt();
+    if (champs.size() < 5 + dossiers) return std::nullopt;
+    TExecutionEnAttente e;
+    e.Empreinte = champs[0];
+    e.Numero = champs[1].toInt();
+    e.Debut = QDateTime::fromString(champs[2], Qt::ISODate);
+    e.Integres = champs.mid(4, dossiers);
+    // The file's path may hold ";".
+    e.Fichier = QStringList(champs.mid(4 + dossiers)).join(u';');
+    e.Termine = true;
+    return e;
+}
+
+// The last finished run of this content in the firm's list.
+std::optional<TExecutionEnAttente> DerniereTerminee(const QString& RepTemporaire, const QString& CodeCabinet,
+                                                    const QString& Empreinte)
+{
+    QFile liste(FichierTerminees(RepTemporaire, CodeCabinet));
+    if (!liste.open(QIODevice::ReadOnly)) return std::nullopt;
+    std::optional<TExecutionEnAttente> derniere;
+    for (const QString& ligne : QString::fromUtf8(liste.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        if (ligne.startsWith(Empreinte + u';'))
+            if (auto execution = LireTerminee(ligne)) derniere = std::move(execution);
+    return derniere;
+}
 
 QString TexteDate(const QDateTime& Moment)
 {
@@ -111,11 +156,11 @@ std::optional<QString> EmpreinteLue(QFile& Fichier)
 }
 
 // Whether the file a stopped run was started with is still there as it was, and is another file
-// than FichierLocal (a byte-identical copy of it under another name).
-bool FichierDOrigineIntact(const TExecutionEnAttente& Execution, const QString& FichierLocal)
+// than Fichier, the resolved path of this run's file (a byte-identical copy of it under another name).
+bool FichierDOrigineIntact(const TExecutionEnAttente& Execution, const QString& Fichier)
 {
     const QFileInfo origine(CheminWindows::VersLocal(Execution.Fichier));
-    if (!origine.exists() || origine.canonicalFilePath() == QFileInfo(FichierLocal).canonicalFilePath()) return false;
+    if (!origine.exists() || origine.canonicalFilePath() == Fichier) return false;
     QFile fichier(origine.filePath());
     // A file that cannot be read cannot be run again as it is either.
     if (!fichier.open(QIODevice::ReadOnly)) return false;
@@ -180,10 +225,18 @@ std::vector<TExecutionEnAttente> TRepriseImport::EnAttente(const QString& RepTem
 std::vector<TExecutionEnAttente> TRepriseImport::EnAttenteDuFichier(const QString& RepTemporaire, const QString& CodeCabinet,
                                                                    const QString& FichierEntrees)
 {
+    const QString fichier = FichierResolu(FichierEntrees);
     std::vector<TExecutionEnAttente> executions;
     for (TExecutionEnAttente& execution : EnAttente(RepTemporaire, CodeCabinet))
-        if (MemeNomDeFichier(execution.Fichier, FichierEntrees)) executions.push_back(std::move(execution));
+        if (!execution.Termine && MemeNomDeFichier(execution.Fichier, fichier)) executions.push_back(std::move(execution));
     return executions;
+}
+
+QString TRepriseImport::FichierResolu(const QString& FichierEntrees)
+{
+    const QFileInfo fichier(CheminWindows::VersLocal(FichierEntrees));
+    const QString resolu = fichier.canonicalFilePath();
+    return resolu.isEmpty() ? fichier.absoluteFilePath() : resolu;
 }
 
 QString TRepriseImport::Empreinte(const QString& FichierLocal)
@@ -202,7 +255,8 @@ TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& Code
 {
     const QString empreinte = Empreinte(CheminWindows::VersLocal(FichierEntrees));
     FEmpreinte = empreinte;
-    VerifierAutresExecutions(RepTemporaire, CodeCabinet, FichierEntrees, empreinte);
+    FFichier = FichierResolu(FichierEntrees);
+    VerifierAutresExecutions(RepTemporaire, CodeCabinet, empreinte);
     FRepertoire = CheminWindows::Joindre(RepTemporaire, QStringLiteral("IMPORT_%1_%2").arg(CodeCabinet, empreinte.left(LongueurEmpreinteDossier)));
     FLocal = CheminWindows::VersLocal(FRepertoire);
     if (!QDir().mkpath(FLocal))
@@ -215,38 +269,40 @@ TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& Code
         throw EFichierEnCoursImport(
             QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(FichierEntrees));
     LireEtat(empreinte, FichierEntrees);
+    FTerminee = DerniereTerminee(RepTemporaire, CodeCabinet, empreinte);
     // The interface files of an earlier run are written again from the entries file.
     SupprimerFichiersInterface();
     if (!FReprise) {
         QFile::remove(dossier.filePath(NomEtat));
         FNumero = qint32(QRandomGenerator::system()->bounded(1, std::numeric_limits<qint32>::max()));
         Ajouter(QStringLiteral("EMPREINTE;") + empreinte);
-        Ajouter(QStringLiteral("FICHIER;") + FichierEntrees);
+        Ajouter(QStringLiteral("FICHIER;") + FFichier);
         Ajouter(QStringLiteral("NUMERO;") + QString::number(FNumero));
         Ajouter(QStringLiteral("DATE;") + QDateTime::currentDateTime().toString(Qt::ISODate));
     }
 }
 
 // Before the run makes its folder: a stopped run of a file of the same name and another content
-// holds it back; one that never wrote into a dossier goes. Records kept too long are reported.
+// holds it back; one that never wrote into a dossier goes. Records kept too long are reported; a
+// finished run's (stopped once its file was set aside) waits for nothing.
 void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, const QString& CodeCabinet,
-                                              const QString& FichierEntrees, const QString& Empreinte)
+                                              const QString& Empreinte)
 {
     const QDateTime limite = QDateTime::currentDateTime().addDays(-JoursConservation);
     for (const TExecutionEnAttente& execution : EnAttente(RepTemporaire, CodeCabinet)) {
-        if (execution.Empreinte != Empreinte && MemeNomDeFichier(execution.Fichier, FichierEntrees) && !execution.Termine) {
+        if (execution.Empreinte != Empreinte && MemeNomDeFichier(execution.Fichier, FFichier) && !execution.Termine) {
             if (execution.Vivante)
                 throw EFichierEnCoursImport(
                     QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(execution.Fichier));
             if (execution.AEcrit())
                 throw ERepriseEnAttente(QStringLiteral("Le fichier \"%1\" a changé depuis l'arrêt d'une exécution de son "
                                                        "import : il n'a pas été importé et aucun dossier n'a été modifié. ")
-                                            .arg(FichierEntrees)
+                                            .arg(FFichier)
                                         + execution.Description());
             execution.Supprimer();
             continue;
         }
-        if (execution.Debut < limite && !execution.Vivante)
+        if (execution.Debut < limite && !execution.Vivante && !execution.Termine)
             FAvertissements << QStringLiteral("*** L'exécution interrompue de l'import du fichier \"%1\", commencée le %2, "
                                               "attend depuis plus de %3 jours dans \"%4\" : relancez ce fichier tel qu'il "
                                               "était ou abandonnez-la avec le paramètre /ABANDONNER_REPRISE. ***")
@@ -278,7 +334,13 @@ void TRepriseImport::LireEtat(const QString& Empreinte, const QString& FichierEn
     const auto execution = LireExecution(FLocal);
     // A record of another content (a digest that only begins alike) is not this file's.
     if (!execution || execution->Empreinte != Empreinte) return;
-    if (FichierDOrigineIntact(*execution, CheminWindows::VersLocal(FichierEntrees)))
+    // A run stopped once its file was set aside had finished: the firm's list keeps it, and this
+    // run is a new one.
+    if (execution->Termine) {
+        ConsignerTerminee(*execution);
+        return;
+    }
+    if (FichierDOrigineIntact(*execution, FFichier))
         throw ERepriseEnAttente(QStringLiteral("Le fichier \"%1\" a le même contenu que le fichier \"%2\" : il n'a pas été "
                                                "importé et aucun dossier n'a été modifié. ")
                                     .arg(FichierEntrees, execution->Fichier)
@@ -295,6 +357,15 @@ void TRepriseImport::SupprimerFichiersInterface()
     for (const QString& nom : dossier.entryList(QDir::Files))
         if (nom.endsWith(QStringLiteral("IN")))
             QFile::remove(dossier.filePath(nom));
+}
+
+void TRepriseImport::ConsignerTerminee(const TExecutionEnAttente& Execution) const
+{
+    // A run that integrated nothing left nothing to import twice.
+    if (Execution.Integres.isEmpty()) return;
+    const auto connue = DerniereTerminee(FRepTemporaire, FCodeCabinet, Execution.Empreinte);
+    if (connue && connue->Numero == Execution.Numero) return;
+    AjouterDurablement(FichierTerminees(FRepTemporaire, FCodeCabinet), (LigneTerminee(Execution) + u'\n').toUtf8());
 }
 
 void TRepriseImport::Ajouter(const QString& Ligne)
@@ -336,6 +407,16 @@ void TRepriseImport::Achever()
 void TRepriseImport::Terminer()
 {
     QDir dossier(FLocal);
+    if (const auto execution = LireExecution(FLocal); execution && execution->Termine) {
+        try {
+            ConsignerTerminee(*execution);
+        } catch (const EInOutError& e) {
+            // The record, which says the run finished, stays in its folder in place of the line.
+            ZUBLog::Signaler(MessageException(e));
+            FVerrou.Liberer();
+            return;
+        }
+    }
     QFile::remove(dossier.filePath(NomEtat));
     FVerrou.SupprimerEtLiberer();
     dossier.rmdir(FLocal);

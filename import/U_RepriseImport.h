@@ -9,7 +9,7 @@
 // dies with the process) for its whole life. The record is written line by line and flushed to
 // disk before the run goes on:
 //   EMPREINTE;<SHA-256 of the entries file>
-//   FICHIER;<the entries file as named>
+//   FICHIER;<the entries file, its absolute path with links resolved>
 //   NUMERO;<the run's number>    carried by every entry the run writes (U_ReperesDossier.h)
 //   DATE;<when the run began>    ISO 8601
 //   DEBUT;<dossier>;<marks>      before the import writes into the dossier
@@ -18,14 +18,20 @@
 //                                (locked by another run, not opened, the run cancelled)
 //   FIN                          once the entries file is set aside (renamed)
 // A run of a file whose folder holds a record resumes it, under the same number; a folder whose
-// lock is held belongs to a run of the same file still alive, which the new run leaves alone. A
+// lock is held belongs to a run of the same file still alive, which the new run leaves alone. The
+// file is known by what it is, not by the name it was given: a symbolic link or a relative name
+// resolves to the file itself, whose path the record keeps and which the run sets aside. A
 // byte-identical copy of the file under another name is refused while the stopped run's own file
 // is still there as it was: resumed and set aside under the copy's name, the stopped run would
 // leave its file looking unfinished, and the run of that file the user is told to make would
 // import everything again.
-// The record and the lock file are removed once the entries file has been set aside. A record
-// that says "FIN" (the run stopped between the renaming and the removal) holds no other file
-// back; its content is still resumed and set aside by its own rerun, as any record's.
+// Once the entries file has been set aside, a run that integrated a dossier is kept in the firm's
+// list of finished runs ("IMPORT_<firm>.ACHEVEES" in the temporary folder: its digest, number,
+// start, file and dossiers, one line), then the record and the lock file are removed. A record
+// that says "FIN" (the run stopped between the renaming and the removal) is a finished run too:
+// it holds no other file back, is never reported as waiting, and the next run of its content
+// moves it to the list. A content a finished run integrated is not imported again while its
+// dossiers hold that run's entries (U_ImportMultiDossier.h).
 //
 // One run is pending per entries file name: a run finds the records pending in the temporary
 // folder (any content) before it makes its own, and refuses to start when one of them is of a
@@ -57,6 +63,8 @@ MELIX_EXCEPTION(EFichierEnCoursImport, Exception);
 // A stopped run of a file of the same name, with another content, or of any file that wrote into a
 // dossier of this one, waits to be resumed or abandoned.
 MELIX_EXCEPTION(ERepriseEnAttente, Exception);
+// A finished run integrated the same content, and its entries are still in the dossiers.
+MELIX_EXCEPTION(EFichierDejaImporte, Exception);
 
 // What a record in the temporary folder tells of its run.
 struct TExecutionEnAttente {
@@ -66,7 +74,7 @@ struct TExecutionEnAttente {
     qint32 Numero = 0;    // 0: a record of an earlier version, whose entries carry no number
     QDateTime Debut;
     bool Vivante = false; // a live run holds its lock
-    bool Termine = false; // the file set aside: the run stopped before removing its record
+    bool Termine = false; // the file set aside: the run finished (a line of the list, or a record left by a stop)
     QStringList Integres; // in the order they were integrated
     // The dossiers begun and not integrated, with their first marks, in the order they were begun.
     QStringList Commences;
@@ -106,6 +114,11 @@ public:
     qint32 Numero() const { return FNumero; }
     // The digest of the entries file the run was made for.
     const QString& EmpreinteFichier() const { return FEmpreinte; }
+    // The entries file itself: its absolute local path, links resolved (FichierResolu).
+    const QString& Fichier() const { return FFichier; }
+    // The last finished run of the same content that integrated a dossier, when the firm's list
+    // keeps one.
+    const std::optional<TExecutionEnAttente>& Terminee() const { return FTerminee; }
     // Lines for the report: the records of the firm pending for longer than JoursConservation.
     const QStringList& Avertissements() const { return FAvertissements; }
 
@@ -126,8 +139,9 @@ public:
     // The entries file has just been set aside: written at once, so that a stop before Terminer
     // holds back no other file (the next file of its name is a new one).
     void Achever();
-    // The run is over and the entries file set aside: the record and the lock file go, and the
-    // folder too when nothing else (a kept ".ERR" file) is left in it.
+    // The run is over and the entries file set aside: the run joins the firm's list of finished
+    // runs, then the record and the lock file go, and the folder too when nothing else (a kept
+    // ".ERR" file) is left in it. Also called when a new run stops before any dossier.
     void Terminer();
 
     // The SHA-256 of the file's content, in hexadecimal.
@@ -135,20 +149,25 @@ public:
     // The records of the firm's runs in RepTemporaire, oldest first.
     static std::vector<TExecutionEnAttente> EnAttente(const QString& RepTemporaire, const QString& CodeCabinet);
     // The pending runs of files named like FichierEntrees (the name without its folder, letter case
-    // aside).
+    // aside, links resolved); finished runs are not pending.
     static std::vector<TExecutionEnAttente> EnAttenteDuFichier(const QString& RepTemporaire, const QString& CodeCabinet,
                                                               const QString& FichierEntrees);
+    // The absolute local path of the entries file, links resolved when it exists.
+    static QString FichierResolu(const QString& FichierEntrees);
 
 private:
-    void VerifierAutresExecutions(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees,
-                                  const QString& Empreinte);
+    void VerifierAutresExecutions(const QString& RepTemporaire, const QString& CodeCabinet, const QString& Empreinte);
     void LireEtat(const QString& Empreinte, const QString& FichierEntrees);
+    // Adds the finished run to the firm's list, once, when it integrated a dossier.
+    void ConsignerTerminee(const TExecutionEnAttente& Execution) const;
     void Ajouter(const QString& Ligne);
     void SupprimerFichiersInterface();
 
     QString FRepTemporaire;
     QString FCodeCabinet;
     QString FEmpreinte;
+    QString FFichier;
+    std::optional<TExecutionEnAttente> FTerminee;
     QString FRepertoire;
     QString FLocal;
     bool FReprise = false;

@@ -1,5 +1,6 @@
 #include "U_IntMelixImportation.h"
 
+#include "ArretSysteme.h"
 #include "CheminWindows.h"
 #include "CodePage.h"
 #include "Exceptions.h"
@@ -124,6 +125,7 @@ void TImportation::Reinitialiser()
     PremierPassGed = true;
     FDerniereLigne.clear();
     FEchec.clear();
+    FArreteParLeSysteme = false;
 }
 
 void TImportation::ExecuterTraitement()
@@ -141,6 +143,10 @@ void TImportation::ExecuterTraitement()
         FErreurs->Clear();
     try {
         LireFichier();
+    } catch (const EImportArreteParLeSysteme& e) {
+        // Told once by the caller, as the system's stop: not at a line of the user's file.
+        FEchec = MessageDe(e);
+        FArreteParLeSysteme = true;
     } catch (const std::exception& e) {
         // Outside a line's own handling: the reading ends, the end pass is not run.
         FEchec = MessageDe(e);
@@ -220,6 +226,8 @@ void TImportation::LireFichier()
         while (LireLigne(ligne)) {
             // Each handled line is a whole entry with the lines that follow it: between two, a
             // cancel asked in the window stops the file, which then counts as failed.
+            if (Attente().AnnulationDemandee() && TArretSysteme::Demande())
+                throw EImportArreteParLeSysteme(QStringLiteral("l'import a été arrêté à la demande du système"));
             if (Attente().AnnulationDemandee())
                 throw EImportInterrompu(QStringLiteral("Import annulé par l'utilisateur"));
             if (!ligne.isEmpty())

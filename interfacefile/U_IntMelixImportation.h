@@ -39,6 +39,9 @@ public:
 // Raised by a handler when what it met ends the whole file's import (a commit of lines already
 // read refused): never taken for one line's error.
 MELIX_EXCEPTION(EImportInterrompu, Exception);
+// The system asked the process to stop (SIGTERM, ArretSysteme.h) between two entries: no line's
+// error nor the user's cancel; the caller tells the stop.
+MELIX_EXCEPTION(EImportArreteParLeSysteme, EImportInterrompu);
 
 // What the run asks of the open dossier; the accounting import wires it to
 // the dossier's data. Without one, no dossier is open.
@@ -104,6 +107,9 @@ public:
     // deletion of movements, the first pass, the end pass); empty when the file ran through. The
     // report holds it as a line error, but the file is not integrated: callers must tell.
     const QString& Echec() const { return FEchec; }
+    // The reading was stopped because the system asked (Echec then says so): nothing of it is in
+    // the report, which is not a line's error.
+    bool ArreteParLeSysteme() const { return FArreteParLeSysteme; }
     // The first pass refused the file (a right missing, another user connected): nothing of it
     // was imported.
     bool Refuse() const { return ImportNonAutoriseTRST || ImportNonAutorise; }
@@ -211,5 +217,6 @@ private:
     TChronoImport* FChrono = nullptr;
     QString FDerniereLigne;
     QString FEchec;
+    bool FArreteParLeSysteme = false;
     TOrigineLignes FOrigine;
 };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include <signal.h>
 
@@ -12,7 +13,8 @@ namespace {
 
 // A signal handler reaches the program through a static flag only.
 volatile std::sig_atomic_t ArretRecu = 0;
-int Gardes = 0;
+// The guards (true) and suspensions (false) that live, the innermost last: it decides.
+std::vector<bool> Pile;
 struct sigaction Precedente;
 
 extern "C" void SurSigterm(int)
@@ -20,35 +22,82 @@ extern "C" void SurSigterm(int)
     ArretRecu = 1;
 }
 
+// Puts in force what the innermost guard or suspension asks; false when the system refuses (only
+// an invalid signal number does).
+bool Appliquer()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    if (Pile.back()) {
+        action.sa_handler = SurSigterm;
+        // A write or a read the signal interrupts goes on: the run stops between two of its steps.
+        action.sa_flags = SA_RESTART;
+    } else {
+        action.sa_handler = SIG_DFL;
+    }
+    if (sigaction(SIGTERM, &action, nullptr) != 0) return false;
+    if (!Pile.back()) return true;
+    // A SIGTERM the process was started with blocked (sent before it could take it) arrives now.
+    sigset_t terme;
+    sigemptyset(&terme);
+    sigaddset(&terme, SIGTERM);
+    return sigprocmask(SIG_UNBLOCK, &terme, nullptr) == 0;
+}
+
+void Empiler(bool Garde)
+{
+    if (Pile.empty()) {
+        ArretRecu = 0;
+        if (sigaction(SIGTERM, nullptr, &Precedente) != 0)
+            throw Exception(QStringLiteral("Le signal d'arrêt du système (SIGTERM) n'a pas pu être lu : %1")
+                                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    Pile.push_back(Garde);
+    if (Appliquer()) return;
+    const int erreur = errno;
+    Pile.pop_back();
+    if (Pile.empty())
+        sigaction(SIGTERM, &Precedente, nullptr);
+    else
+        Appliquer();
+    throw Exception(QStringLiteral("Le signal d'arrêt du système (SIGTERM) n'a pas pu être intercepté : %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(erreur))));
+}
+
+void Depiler()
+{
+    Pile.pop_back();
+    // Only an invalid signal number fails here.
+    if (Pile.empty())
+        sigaction(SIGTERM, &Precedente, nullptr);
+    else
+        Appliquer();
+}
+
 } // namespace
 
 TArretSysteme::TArretSysteme()
 {
-    if (Gardes > 0) {
-        ++Gardes;
-        return;
-    }
-    ArretRecu = 0;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = SurSigterm;
-    sigemptyset(&action.sa_mask);
-    // A write or a read the signal interrupts goes on: the run stops between two of its steps.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    if (sigaction(SIGTERM, &action, &Precedente) != 0)
-        throw Exception(QStringLiteral("Le signal d'arrêt du système (SIGTERM) n'a pas pu être intercepté : %1")
-                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
-    ++Gardes;
+    Empiler(true);
 }
 
 TArretSysteme::~TArretSysteme()
 {
-    if (--Gardes > 0) return;
-    // Only an invalid signal number fails here.
-    sigaction(SIGTERM, &Precedente, nullptr);
+    Depiler();
 }
 
 bool TArretSysteme::Demande()
 {
-    return Gardes > 0 && ArretRecu != 0;
+    return !Pile.empty() && Pile.back() && ArretRecu != 0;
+}
+
+TArretSysteme::TSuspension::TSuspension()
+{
+    Empiler(false);
+}
+
+TArretSysteme::TSuspension::~TSuspension()
+{
+    Depiler();
 }

@@ -11,11 +11,10 @@
 
 namespace {
 
+// A SIGTERM since the program started (ExecuterProgrammeImport takes it from its first instant),
+// during the firm's opening included, stops the run before its import, said in the log.
 int DemarrerSansFenetre()
 {
-    // A SIGTERM during the firm's opening stops the run before its import rather than killing it
-    // without a word in the log.
-    const TArretSysteme arretSysteme;
     TLancementImport lancement;
     lancement.LireParametres();
     if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
@@ -34,6 +33,11 @@ int DemarrerSansFenetre()
 int ExecuterImportMultiDossier(QCoreApplication& Application)
 {
     InstallerFenetresImportQt(InterfaceSansEcranRequise());
-    if (qobject_cast<QApplication*>(&Application)) return ExecuterFenetreImport(Application);
-    return DemarrerSansFenetre();
+    if (!qobject_cast<QApplication*>(&Application)) return DemarrerSansFenetre();
+    // Asked to stop while it started, the program ends before its window. The window waiting for
+    // its user reads no request: a SIGTERM ends it as the system's default does, and a run started
+    // from it takes the signal for its own life (TLancementImport::Importer).
+    if (TArretSysteme::Demande()) return TImportMultiDossier::SortieErreur;
+    const TArretSysteme::TSuspension suspension;
+    return ExecuterFenetreImport(Application);
 }

@@ -343,14 +343,15 @@ TEST_F(Decoupage, CodesQuiNeDifferentQueParLaCasse)
                                "D1;AC;15/01/2024;P;411000;A;B;4;;;\n"));
     EXPECT_TRUE(scenario->Dialogues().isEmpty());
     EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files).filter("IN"), (QStringList{"CABD1IN", "CABD2IN"}));
+    // The lines of one entry spelt two ways stay one block: one entry, not two unbalanced ones.
     QStringList types;
     for (const QString& l : Lignes("CABD1IN"))
         types << l.left(1);
-    EXPECT_EQ(types.join(""), "123123123");
+    EXPECT_EQ(types.join(""), "1223123");
     EXPECT_EQ(decoupage.SLListeIN().ToStringList(),
               (QStringList{decoupage.NomFichierDossier("D1") + ";D1", decoupage.NomFichierDossier("D2") + ";D2"}));
     // The user's lines of every spelling are told under the listed file, and the labels changed too.
-    EXPECT_EQ(decoupage.LignesSource(decoupage.NomFichierDossier("D1")), (QVector<int>{0, 1, 0, 0, 2, 0, 0, 4, 0}));
+    EXPECT_EQ(decoupage.LignesSource(decoupage.NomFichierDossier("D1")), (QVector<int>{0, 1, 2, 0, 0, 4, 0}));
     EXPECT_EQ(decoupage.LibellesModifies("D1"), 1);
 }
 
@@ -474,9 +475,9 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
          "Le fichier ne semble pas séparé par des points-virgules : sa ligne 1 n'en contient aucun, ses valeurs sont "
          "séparées par des virgules"},
         {"\r\nD1 AC 15/01/2024\r\n", "Le fichier ne semble pas séparé par des points-virgules : sa ligne 2 n'en contient aucun ("},
-        {"\"D1\";\"AC\";\"15/01/2024\";\"P\";\"411000\";\"A\";\"B\";\"1,00\";;;\r\n",
-         "Le fichier ne semble pas séparé par des points-virgules sans guillemets : les valeurs de sa ligne 1 sont toutes "
-         "entre guillemets"},
+        // A quoted label cut by the line's end.
+        {"D1;AC;15/01/2024;P;411000;\"Loyer\r\njanvier\";B;1,00;;;\r\n",
+         "ligne 1, colonne 6 (libellé A) : la valeur ouvre un guillemet qui ne se ferme pas sur la ligne"},
     };
     for (const Cas& c : cas) {
         const QString entrees = Entrees(c.Contenu);
@@ -492,6 +493,13 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
     }
     decoupage.Executer(Entrees("\"D1\"\tAC\t15/01/2024\tP\t411000\tA\tB\t1\t\t\t\r\n"));
     EXPECT_EQ(decoupage.SLListeIN().Count(), 1);
+    // Every value quoted, as a spreadsheet may save them: read as the values.
+    ASSERT_TRUE(QFile::remove(Chemin("CABD1IN")));
+    decoupage.Executer(Entrees("\"D1\";\"AC\";\"15/01/2024\";\"P\";\"411000\";\"A\";\"B\";\"1,00\";\"\";\"\";\"\"\r\n"));
+    const QStringList d1 = Lignes("CABD1IN");
+    ASSERT_EQ(d1.size(), 3);
+    EXPECT_EQ(Champ(d1[1], "INT_MT"), "000000000100");
+    EXPECT_EQ(Champ(d1[1], "INT_DC"), "0");
 }
 
 // A group larger than its memory goes through the scratch file and comes
@@ -542,6 +550,13 @@ TEST(LigneMultiDossier, Colonnes)
         {"1;2;3;4;5;6;7;8;9;10;11;", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
         // Trimmed up to U+0020, control characters included; a no-break space is kept.
         {"\x01OD\x1F\t\xC2\xA0" "b\xC2\xA0", {"OD", "\xC2\xA0" "b\xC2\xA0", "", "", "", "", "", "", "", "", ""}},
+        // Quoted as spreadsheets write CSV: separators within quotes are text, a doubled quote is one.
+        {"a;\"b;c\";d", {"a", "b;c", "d", "", "", "", "", "", "", "", ""}},
+        {"\"x \"\"y\"\" z\";\"\";\"\"\"\"", {"x \"y\" z", "", "\"", "", "", "", "", "", "", "", ""}},
+        {"\"a\"\"\";\"\"\"b;\"\"c\";d\"e\"", {"a\"", "\"b;\"c", "d\"e\"", "", "", "", "", "", "", "", ""}},
+        {"\"a\tb\";c", {"a\tb", "c", "", "", "", "", "", "", "", "", ""}},
+        {" \"a;b\" \tc", {"a;b", "c", "", "", "", "", "", "", "", "", ""}},
+        {"\"ab\"c;d", {"abc", "d", "", "", "", "", "", "", "", "", ""}},
     };
     for (const Cas& c : cas) {
         const QString ligne = c.Ligne;
@@ -550,7 +565,10 @@ TEST(LigneMultiDossier, Colonnes)
         for (QStringView v : colonnes.Valeurs)
             valeurs << v.toString();
         EXPECT_EQ(valeurs, c.Attendu) << c.Ligne;
+        EXPECT_EQ(colonnes.GuillemetOuvert, -1) << c.Ligne;
     }
+    for (const auto& [ligne, colonne] : {std::pair{"a;\"b;c", 1}, {"\"a\"\"", 0}, {"a\t \"b", 1}})
+        EXPECT_EQ(DecouperColonnes(QString::fromUtf8(ligne)).GuillemetOuvert, colonne) << ligne;
 }
 
 TEST(LigneMultiDossier, DatesEtFiltre)

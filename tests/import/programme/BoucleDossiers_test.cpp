@@ -474,6 +474,9 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
          {QStringLiteral("INTEGRE;MARTIN"), QStringLiteral("DEBUT;dupont;1;2;3;4;5")}, true, true, QString()},
         {"autre nom, arrêtée en mettant son fichier de côté", autre, QDateTime::currentDateTime().toString(Qt::ISODate),
          {QStringLiteral("INTEGRE;DUPONT"), QStringLiteral("FIN")}, false, true, QString()},
+        // Finished: it waits for nothing, however old.
+        {"autre nom, ancienne, arrêtée en mettant son fichier de côté", autre, ancienne,
+         {QStringLiteral("INTEGRE;DUPONT"), QStringLiteral("FIN")}, false, true, QString()},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);

@@ -329,6 +329,50 @@ TEST(ImportProcessus, LibellesGardesSurMariaDB)
     VerifierLibellesGardes(true);
 }
 
+// A file saved by a spreadsheet as CSV: labels holding ";" or double quotes are quoted, quotes
+// doubled. Each amount stays on its side and each label whole (its ";" dropped, as the interface
+// file holds no separator, and its quotes stored as blanks, as the entries' store keeps labels).
+TEST(ImportProcessus, UnCsvDeTableurAvecDesLibellesEntreGuillemets)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.csv"));
+    EcrireFichier(entrees, QStringLiteral("DUPONT;AC;05/01/%1;F1;606100;\"Fournisseur; énergie\";\"Facture \"\"EDF\"\"; janvier\";120,00;;;\r\n"
+                                          "DUPONT;AC;05/01/%1;F1;401000;\"Fournisseur; énergie\";\"Facture \"\"EDF\"\"; janvier\";;120,00;;\r\n"
+                                          "DUPONT;AC;05/01/%1;F2;606100;Fournisseur;\"Avoir; janvier\";;30,00;;\r\n"
+                                          "DUPONT;AC;05/01/%1;F2;401000;Fournisseur;\"Avoir; janvier\";30,00;;;\r\n")
+                               .arg(Annee())
+                               .toUtf8());
+    const TExecution execution = cabinet.Importer(entrees);
+    EXPECT_EQ(execution.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    auto dupont = cabinet.BaseDossier(QStringLiteral("DUPONT"));
+    QStringList lignes = LignesEcritures(*dupont);
+    lignes.sort();
+    EXPECT_EQ(lignes, (QStringList{QStringLiteral("AC|1|5|401000|Avoir janvier|30.00|0.00"),
+                                   QStringLiteral("AC|1|5|401000|Facture  EDF  janvier|0.00|120.00"),
+                                   QStringLiteral("AC|1|5|606100|Avoir janvier|0.00|30.00"),
+                                   QStringLiteral("AC|1|5|606100|Facture  EDF  janvier|120.00|0.00")}));
+    VerifierCoherence(*dupont, QStringLiteral("DUPONT"));
+}
+
+// The lines of one entry spelling the dossier's code in two letter cases stay one entry, balanced
+// as the file gives it: no balancing line on 471.
+TEST(ImportProcessus, UneEcritureAuxCodesDeDeuxCassesResteUneEcriture)
+{
+    TCabinetProcessus cabinet({QStringLiteral("MARTIN")});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, QStringLiteral("martin;BQ;10/02/%1;R1;512000;Banque;Règlement client;;150,00;;\r\n"
+                                          "Martin;BQ;10/02/%1;R1;411000;Banque;Règlement client;150,00;;;\r\n")
+                               .arg(Annee())
+                               .toUtf8());
+    const TExecution execution = cabinet.Importer(entrees);
+    EXPECT_EQ(execution.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    auto martin = cabinet.BaseDossier(QStringLiteral("MARTIN"));
+    EXPECT_EQ(Lignes(*martin, QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(LignesEcritures(*martin), (QStringList{QStringLiteral("BQ|2|10|411000|Règlement client|150.00|0.00"),
+                                                    QStringLiteral("BQ|2|10|512000|Règlement client|0.00|150.00")}));
+    VerifierCoherence(*martin, QStringLiteral("MARTIN"));
+}
+
 // "/?" and "--help" print the switches and the exit codes, and touch nothing.
 TEST(ImportProcessus, AideDesParametres)
 {

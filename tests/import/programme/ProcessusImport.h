@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include <cerrno>
@@ -78,9 +79,14 @@ struct TServeurMariaDB {
 // chosen write (the preload's MELIX_PAUSE_ECRITURE), wait on it by its output and its end only.
 class TProgramme {
 public:
-    TProgramme(const QString& Programme, const QStringList& Arguments, const QProcessEnvironment& Environnement)
+    // Repertoire: the program's working folder (the test's by default); AvantExec runs in the child
+    // before the program is loaded (a signal mask the program starts with).
+    TProgramme(const QString& Programme, const QStringList& Arguments, const QProcessEnvironment& Environnement,
+               const QString& Repertoire = QString(), const std::function<void()>& AvantExec = {})
     {
         FProcessus.setProcessEnvironment(Environnement);
+        if (!Repertoire.isEmpty()) FProcessus.setWorkingDirectory(Repertoire);
+        if (AvantExec) FProcessus.setChildProcessModifier(AvantExec);
         FProcessus.setReadChannel(QProcess::StandardError);
         FProcessus.start(Programme, Arguments);
         EXPECT_TRUE(FProcessus.waitForStarted()) << Programme.toStdString();
@@ -120,6 +126,20 @@ public:
 
     // Sends Signal to the program.
     void Signaler(int Signal) { EXPECT_EQ(::kill(static_cast<pid_t>(FProcessus.processId()), Signal), 0); }
+
+    // Waits until the program takes Signal with a handler of its own (its caught signals, as the
+    // system shows them); false when it ended first.
+    bool AttendreInterception(int Signal)
+    {
+        const QString etat = QStringLiteral("/proc/%1/status").arg(FProcessus.processId());
+        for (;;) {
+            QFile fichier(etat);
+            if (!fichier.open(QIODevice::ReadOnly)) return false;
+            for (const QByteArray& ligne : fichier.readAll().split('\n'))
+                if (ligne.startsWith("SigCgt:") && (ligne.mid(7).trimmed().toULongLong(nullptr, 16) >> (Signal - 1) & 1)) return true;
+            if (FProcessus.waitForFinished(1)) return false;
+        }
+    }
 
     // Lets a program paused on the FIFO go on, as Liberer does, unless it has ended meanwhile (its
     // reader never comes): false then.
@@ -225,6 +245,9 @@ public:
         return Programme;
     }
 
+    // The folder the programs run in (the test's when empty): where a relative /FICHIER= is found.
+    QString RepertoireCourant;
+
     QProcessEnvironment Environnement() const
     {
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
@@ -247,6 +270,7 @@ public:
         QProcessEnvironment environnement = Environnement();
         for (const QString& cle : Autre.keys()) environnement.insert(cle, Autre.value(cle));
         processus.setProcessEnvironment(environnement);
+        if (!RepertoireCourant.isEmpty()) processus.setWorkingDirectory(RepertoireCourant);
         processus.start(AvecPlateforme(Programme, environnement), Arguments);
         EXPECT_TRUE(processus.waitForFinished(300000)) << Programme.toStdString();
         TExecution resultat;
@@ -257,8 +281,10 @@ public:
         return resultat;
     }
 
-    // An unattended import of Entrees by ADMIN, started in the background, its log in Journal.
-    std::unique_ptr<TProgramme> Demarrer(const QString& Entrees, const QProcessEnvironment& Autre, const QString& Journal) const
+    // An unattended import of Entrees by ADMIN, started in the background, its log in Journal;
+    // AvantExec as TProgramme takes it.
+    std::unique_ptr<TProgramme> Demarrer(const QString& Entrees, const QProcessEnvironment& Autre, const QString& Journal,
+                                         const std::function<void()>& AvantExec = {}) const
     {
         QProcessEnvironment environnement = Environnement();
         for (const QString& cle : Autre.keys()) environnement.insert(cle, Autre.value(cle));
@@ -266,7 +292,7 @@ public:
                                             QStringList{QStringLiteral("/FICHIER=") + Entrees, QStringLiteral("/AUTO"),
                                                         QStringLiteral("/FICHIER_LOG=") + Journal}
                                                 + Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
-                                            environnement);
+                                            environnement, RepertoireCourant, AvantExec);
     }
 
     // An unattended import of Entrees by ADMIN (or with the switches Identite).

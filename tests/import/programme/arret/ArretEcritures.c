@@ -23,6 +23,9 @@
  *                                opens a file the system lets it read but not write: a way to
  *                                have writes refused that holds for root too, whom no file mode
  *                                stops;
+ *   MELIX_ARRET_FIN=1            the process kills itself (SIGKILL) as soon as a file named
+ *                                IMPORT.ETAT whose last line is "FIN" is forced to disk: the run
+ *                                has set its file aside and not yet removed its record;
  *   MELIX_COMPTE_ECRITURES=<f>   the count of writes is written to that file when the process ends;
  *   MELIX_TRACE_ECRITURES=<f>    one line per write ("E <n> <base>") and per commit ("C <k> <base>")
  *                                is appended to that file as it happens, and one per statement on
@@ -297,4 +300,32 @@ __attribute__((destructor)) static void EcrireCompte(void)
     if (!sortie) return;
     fprintf(sortie, "%ld\n", compte);
     fclose(sortie);
+}
+
+// Whether the file behind the descriptor is a run's record that ends with its line "FIN".
+static int EtatTermine(int Descripteur)
+{
+    char lien[64], chemin[4096];
+    snprintf(lien, sizeof lien, "/proc/self/fd/%d", Descripteur);
+    const ssize_t longueur = readlink(lien, chemin, sizeof chemin - 1);
+    static const char nom[] = "/IMPORT.ETAT";
+    if (longueur < (ssize_t)(sizeof nom - 1)) return 0;
+    chemin[longueur] = '\0';
+    if (strcmp(chemin + longueur - (sizeof nom - 1), nom) != 0) return 0;
+    const int entree = open(chemin, O_RDONLY | O_CLOEXEC);
+    if (entree < 0) return 0;
+    char fin[5];
+    const off_t taille = lseek(entree, 0, SEEK_END);
+    const int lu = taille >= 5 && pread(entree, fin, 5, taille - 5) == 5;
+    close(entree);
+    return lu && memcmp(fin, "\nFIN\n", 5) == 0;
+}
+
+int fsync(int Descripteur)
+{
+    static int (*suivant)(int) = NULL;
+    if (!suivant) suivant = (int (*)(int))Suivant("fsync");
+    const int resultat = suivant(Descripteur);
+    if (resultat == 0 && Entier("MELIX_ARRET_FIN") == 1 && EtatTermine(Descripteur)) kill(getpid(), SIGKILL);
+    return resultat;
 }

@@ -1,0 +1,89 @@
+// The unattended import stopped by the system (SIGTERM: a shutdown, a service manager) once or twice
+// at every moment of its life: as it is launched, while it starts, in the middle of a dossier. It
+// always ends with exit code 2 and its log, which has one header and tells the stop once, as the
+// system's: never as the user's cancel, never at a line of the user's file. The same command then
+// imports each line once.
+#include "ProcessusImport.h"
+
+#include <signal.h>
+
+namespace {
+
+const QStringList DossiersArretSysteme = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
+
+enum class TMomentArret { Lancement, Demarrage, Import };
+
+struct TCasArretSysteme {
+    const char* Nom;
+    TMomentArret Moment;
+    int Signaux;
+};
+
+// A SIGTERM sent before the program could take it stays pending until it can.
+void BloquerSigterm()
+{
+    sigset_t terme;
+    sigemptyset(&terme);
+    sigaddset(&terme, SIGTERM);
+    sigprocmask(SIG_BLOCK, &terme, nullptr);
+}
+
+void VerifierLogArret(const QStringList& Log)
+{
+    const QString texte = Log.join(u'\n');
+    EXPECT_EQ(Log.filter(QRegularExpression(QStringLiteral("^Activation des logs"))).size(), 1) << texte.toStdString();
+    EXPECT_EQ(Log.filter(QStringLiteral("à la demande du système (signal SIGTERM")).size(), 1) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("annulé par l'utilisateur"))) << texte.toStdString();
+    EXPECT_TRUE(Log.filter(QRegularExpression(QStringLiteral("^fichier .*, lignes? "))).isEmpty()) << texte.toStdString();
+}
+
+TEST(ArretDuSysteme, AChaqueMomentLeCodeDeuxUnEnTeteEtLArretDuSysteme)
+{
+    TCabinetProcessus cabinet(DossiersArretSysteme);
+    cabinet.FigerModele();
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    const TCasArretSysteme cas[] = {
+        {"au lancement", TMomentArret::Lancement, 1}, {"au lancement, deux fois", TMomentArret::Lancement, 2},
+        {"au démarrage", TMomentArret::Demarrage, 1}, {"au démarrage, deux fois", TMomentArret::Demarrage, 2},
+        {"pendant l'import", TMomentArret::Import, 1}, {"pendant l'import, deux fois", TMomentArret::Import, 2},
+    };
+    for (const TCasArretSysteme& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        cabinet.RevenirAuModele();
+        EcrireFichier(entrees, EntreesDossiers(DossiersArretSysteme, 1, 6));
+        QFile::remove(cabinet.Log());
+        const QString fifo = CreerFifo(cabinet.Chemin(QStringLiteral("pause")));
+        QProcessEnvironment pause;
+        if (c.Moment == TMomentArret::Import)
+            pause = AvecArretEcritures({{QStringLiteral("MELIX_PAUSE_ECRITURE"), QStringLiteral("1")},
+                                        {QStringLiteral("MELIX_PAUSE_BASE"), cabinet.IdentifiantBase(DossiersArretSysteme[1])},
+                                        {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}});
+        auto programme = cabinet.Demarrer(entrees, pause, cabinet.Log(),
+                                          c.Moment == TMomentArret::Lancement ? std::function<void()>(BloquerSigterm) : nullptr);
+        if (c.Moment == TMomentArret::Demarrage) {
+            ASSERT_TRUE(programme->AttendreInterception(SIGTERM));
+        }
+        if (c.Moment == TMomentArret::Import) {
+            ASSERT_TRUE(programme->AttendrePause());
+        }
+        for (int i = 0; i < c.Signaux; ++i) programme->Signaler(SIGTERM);
+        if (c.Moment == TMomentArret::Import) programme->LibererSiEnCours(fifo);
+        const TExecution arretee = programme->Fin();
+        const QStringList log = cabinet.LignesLog();
+        EXPECT_FALSE(arretee.Tue);
+        EXPECT_EQ(arretee.Code, 2) << log.join(u'\n').toStdString();
+        VerifierLogArret(log);
+        ASSERT_TRUE(QFile::exists(entrees));
+
+        QFile::remove(cabinet.Log());
+        EXPECT_EQ(cabinet.Importer(entrees).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+        for (const QString& dossier : DossiersArretSysteme) {
+            auto base = cabinet.BaseDossier(dossier);
+            EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("18")})
+                << dossier.toStdString();
+            VerifierCoherence(*base, dossier);
+        }
+    }
+}
+
+} // namespace

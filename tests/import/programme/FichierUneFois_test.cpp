@@ -1,0 +1,158 @@
+// Each content imported once, whatever name it is given: a stopped run named by a symbolic link or
+// by a relative name is the file's own run, and the file itself is set aside; the same content
+// run again once its run has finished is refused while the dossiers hold that run's entries, also
+// when that run was killed right after setting its file aside.
+#include "ProcessusImport.h"
+
+namespace {
+
+const QStringList DossiersUneFois = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
+
+// Six entries of three lines in each dossier.
+QByteArray ContenuUneFois()
+{
+    return EntreesDossiers(DossiersUneFois, 1, 6);
+}
+
+// A run of Entrees killed at its first write into MARTIN, once DUPONT is integrated.
+void TuerDansLeSecondDossier(const TCabinetProcessus& Cabinet, const QString& Entrees)
+{
+    const QString fifo = CreerFifo(Cabinet.Chemin(QStringLiteral("pause")));
+    auto tuee = Cabinet.Demarrer(Entrees,
+                                 AvecArretEcritures({{QStringLiteral("MELIX_PAUSE_ECRITURE"), QStringLiteral("1")},
+                                                     {QStringLiteral("MELIX_PAUSE_BASE"), Cabinet.IdentifiantBase(DossiersUneFois[1])},
+                                                     {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}}),
+                                 Cabinet.Chemin(QStringLiteral("tuee.log")));
+    ASSERT_TRUE(tuee->AttendrePause()) << tuee->Fin().Erreurs.toStdString();
+    // Killed while paused, when it goes.
+}
+
+// Each dossier holds each line of the file once, and is whole.
+void VerifierUneFois(const TCabinetProcessus& Cabinet)
+{
+    for (const QString& dossier : DossiersUneFois) {
+        auto base = Cabinet.BaseDossier(dossier);
+        EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("18")})
+            << dossier.toStdString();
+        VerifierCoherence(*base, dossier);
+    }
+}
+
+TExecution ImporterSansLog(const TCabinetProcessus& Cabinet, const QString& Entrees)
+{
+    QFile::remove(Cabinet.Log());
+    return Cabinet.Importer(Entrees);
+}
+
+// The file named by a link, killed, then run again by the link as the report says: the file itself
+// is set aside, so that its own name no longer imports it a second time.
+TEST(FichierUneFois, UnLienSymboliqueMetDeCoteLeFichierLuiMeme)
+{
+    TCabinetProcessus cabinet(DossiersUneFois);
+    ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("exports"))));
+    const QString entrees = cabinet.Chemin(QStringLiteral("exports/in.txt"));
+    EcrireFichier(entrees, ContenuUneFois());
+    const QString lien = cabinet.Chemin(QStringLiteral("lien.txt"));
+    ASSERT_TRUE(QFile::link(entrees, lien));
+    TuerDansLeSecondDossier(cabinet, lien);
+
+    const TExecution reprise = ImporterSansLog(cabinet, lien);
+    EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_EQ(DossiersDejaIntegres(cabinet.LignesLog()), QStringList{DossiersUneFois[0]});
+    EXPECT_FALSE(QFile::exists(entrees));
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("exports/in.SAV"))));
+    EXPECT_TRUE(QFileInfo(lien).isSymLink());
+
+    EXPECT_EQ(ImporterSansLog(cabinet, entrees).Code, 2);
+    VerifierUneFois(cabinet);
+}
+
+// A run started with a relative name, killed: a copy of the same name in another folder is a copy,
+// refused while the file is there; the file's own rerun imports each line once.
+TEST(FichierUneFois, UnNomRelatifDesigneLeFichierDeSonDossier)
+{
+    TCabinetProcessus cabinet(DossiersUneFois);
+    for (const char* dossier : {"a", "b"}) ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QString::fromLatin1(dossier))));
+    const QString entrees = cabinet.Chemin(QStringLiteral("a/in.txt"));
+    const QString copie = cabinet.Chemin(QStringLiteral("b/in.txt"));
+    EcrireFichier(entrees, ContenuUneFois());
+    EcrireFichier(copie, ContenuUneFois());
+    cabinet.RepertoireCourant = cabinet.Chemin(QStringLiteral("a"));
+    TuerDansLeSecondDossier(cabinet, QStringLiteral("in.txt"));
+
+    cabinet.RepertoireCourant = cabinet.Chemin(QStringLiteral("b"));
+    const TExecution refusee = ImporterSansLog(cabinet, QStringLiteral("in.txt"));
+    const QString rapport = cabinet.LignesLog().join(u'\n');
+    EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("a le même contenu que le fichier \"%1\"").arg(QFileInfo(entrees).canonicalFilePath())))
+        << rapport.toStdString();
+    EXPECT_TRUE(QFile::exists(copie));
+
+    cabinet.RepertoireCourant = cabinet.Chemin(QStringLiteral("a"));
+    EXPECT_EQ(ImporterSansLog(cabinet, QStringLiteral("in.txt")).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("a/in.SAV"))));
+    VerifierUneFois(cabinet);
+}
+
+// The refusal of a content a finished run integrated: the run's date and file, the dossiers that
+// hold its entries, the way out. Original: the finished run's file, as it was.
+void VerifierDejaImporte(const TCabinetProcessus& Cabinet, const TExecution& Execution, const QString& Copie,
+                         const QString& Original)
+{
+    const QStringList log = Cabinet.LignesLog();
+    EXPECT_EQ(Execution.Code, 2) << log.join(u'\n').toStdString();
+    const QStringList refus = log.filter(QStringLiteral("a déjà été importé"));
+    ASSERT_EQ(refus.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(refus[0].contains(QStringLiteral("Le fichier \"%1\" a déjà été importé : l'import du fichier \"%2\", de même "
+                                                 "contenu, commencé le %3")
+                                      .arg(Copie, Original,
+                                           QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))))
+        << refus[0].toStdString();
+    EXPECT_TRUE(refus[0].contains(QStringLiteral("encore dans les dossiers \"DUPONT\", \"MARTIN\"."))) << refus[0].toStdString();
+    EXPECT_TRUE(refus[0].contains(QStringLiteral("« Supprimer les mouvements existants avant import sur l'exercice N et N+1 »")))
+        << refus[0].toStdString();
+    EXPECT_TRUE(QFile::exists(Copie));
+    VerifierUneFois(Cabinet);
+}
+
+// The same export imported a second time once its run has finished is refused; once the movements
+// of its dossiers are deleted, it imports.
+TEST(FichierUneFois, UnContenuDejaImporteAttendQueSesMouvementsSoientSupprimes)
+{
+    TCabinetProcessus cabinet(DossiersUneFois);
+    const QString entrees = cabinet.Chemin(QStringLiteral("in.txt"));
+    EcrireFichier(entrees, ContenuUneFois());
+    const QString original = QFileInfo(entrees).canonicalFilePath();
+    ASSERT_EQ(ImporterSansLog(cabinet, entrees).Code, 0);
+    const QString copie = cabinet.Chemin(QStringLiteral("in (2).txt"));
+    EcrireFichier(copie, ContenuUneFois());
+    VerifierDejaImporte(cabinet, ImporterSansLog(cabinet, copie), copie, original);
+
+    for (const QString& dossier : DossiersUneFois) {
+        auto base = cabinet.BaseDossier(dossier);
+        for (const char* table : {"LIGNE_ECRITURE", "ECRITURE", "BALANCE"})
+            ZUBBdd::ExecuterSQL(*base, QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    }
+    EXPECT_EQ(ImporterSansLog(cabinet, copie).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("in (2).SAV"))));
+    VerifierUneFois(cabinet);
+}
+
+// A run killed right after it set its file aside, before it removed its record: a copy of its
+// content is refused as well.
+TEST(FichierUneFois, UnArretApresLaMiseDeCotePuisUneCopieEstRefusee)
+{
+    TCabinetProcessus cabinet(DossiersUneFois);
+    const QString entrees = cabinet.Chemin(QStringLiteral("in.txt"));
+    EcrireFichier(entrees, ContenuUneFois());
+    const QString original = QFileInfo(entrees).canonicalFilePath();
+    const TExecution tuee = cabinet.ImporterAvec(entrees, AvecArretEcritures({{QStringLiteral("MELIX_ARRET_FIN"), QStringLiteral("1")}}));
+    ASSERT_TRUE(tuee.Tue) << "code " << tuee.Code;
+    ASSERT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("in.SAV"))));
+
+    const QString copie = cabinet.Chemin(QStringLiteral("copie.txt"));
+    EcrireFichier(copie, ContenuUneFois());
+    VerifierDejaImporte(cabinet, ImporterSansLog(cabinet, copie), copie, original);
+}
+
+} // namespace
