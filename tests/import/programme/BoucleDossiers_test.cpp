@@ -422,6 +422,36 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
     EXPECT_EQ(requete->FieldByName(QStringLiteral("C")).AsCurrency(), Currency(1250));
 }
 
+// The same content again once its run has finished: refused before any dossier while the dossier
+// holds that run's entries; a run that deletes the movements first imports it, once.
+TEST_F(BoucleDossiers, UnContenuDejaImporteEntreQuandSesMouvementsSontSupprimes)
+{
+    const auto executer = [this](bool Effacement) {
+        EcrireFichier(Entrees, Lignes("DUPONT"));
+        Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
+        Import->AttenteVerrou = 0;
+        Import->ImporterFichier = ImporterFichierCompta;
+        Import->EffacementMouvements = Effacement;
+        Import->Executer(Entrees);
+    };
+    const auto lignes = [] {
+        return ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseD_COMPTA(), QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE"),
+                                    true)
+            ->Fields(0)
+            .AsInteger();
+    };
+    executer(false);
+    ASSERT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_THROW(executer(false), EFichierDejaImporte);
+    EXPECT_TRUE(Rapport.Lignes.join(u'\n').contains(QStringLiteral("ses écritures sont encore dans les dossiers \"DUPONT\"")))
+        << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(Entrees));
+    executer(true);
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(CodeDossier(), QStringLiteral("DUPONT"));
+    EXPECT_EQ(lignes(), 2);
+}
+
 // A run of a file another run is importing right now leaves it alone; a run whose lock file cannot
 // be made (a folder stands at its path) says why, rather than blaming another program.
 TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
