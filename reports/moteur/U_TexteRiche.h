@@ -4,7 +4,7 @@
 // (U_TexteMasqueRTF.h); "\'hh" as Windows-1252,
 // "\uN" with its fallback characters skipped; page breaks, bookmarks (the text between a
 // bookmark's start and end carries its anchor name) and tables (consecutive rows make one table,
-// merged cells merged again);
+// merged cells merged again, at most 63 columns);
 // the font and colour tables read; pictures and objects shown as their picture and headers and
 // footers kept aside, each as its RTF group, with the font and colour tables they name
 // (U_ImageRTF.h); the style sheet, the information group
