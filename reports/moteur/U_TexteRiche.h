@@ -5,7 +5,7 @@
 // "\uN" with its fallback characters skipped; page breaks, bookmarks (the text between a
 // bookmark's start and end carries its anchor name), hyperlink fields (their result's text anchored
 // to the target) and tables (consecutive rows make one table, its columns as wide as the first
-// row's cell edges say, merged cells merged again);
+// row's cell edges say, merged cells merged again, at most 63 columns);
 // the font and colour tables read; pictures and objects shown as their picture and headers and
 // footers kept aside, each as its RTF group, with the font and colour tables they name
 // (U_ImageRTF.h); the style sheet, the information group
