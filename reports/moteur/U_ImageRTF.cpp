@@ -229,7 +229,7 @@ QString NomRessource(const TImageLue& Image, QByteArrayView Groupe)
 {
     if (!Image.Pixels.isValid()) {
         const QSize taille = Image.Taille.toSize();
-        return QStringLiteral("rtfcadre:%1x%2").arg(taille.width()).arg(taille.height());
+        return QStringLiteral("rtfcadre:%1x%2").arg(QString::number(taille.width()), QString::number(taille.height()));
     }
     return QStringLiteral("rtfimage:") + QString::fromLatin1(QCryptographicHash::hash(Groupe, QCryptographicHash::Md5).toHex());
 }

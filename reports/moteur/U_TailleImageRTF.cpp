@@ -16,7 +16,7 @@ QByteArray TailleImageRTF(const QByteArray& Groupe, const QSizeF& Taille)
     // "\bin" bytes that hold no backslash followed by these words in practice.
     static const QRegularExpression taille(QStringLiteral(R"(\\(picwgoal|pichgoal|picscalex|picscaley)-?\d+ ?)"));
     texte.remove(taille);
-    const QString mots = QStringLiteral("\\picwgoal%1\\pichgoal%2").arg(qRound(Taille.width() * TwipsParPixel)).arg(qRound(Taille.height() * TwipsParPixel));
+    const QString mots = QStringLiteral("\\picwgoal%1\\pichgoal%2").arg(QString::number(qRound(Taille.width() * TwipsParPixel)), QString::number(qRound(Taille.height() * TwipsParPixel)));
     static const QRegularExpression image(QStringLiteral(R"(\\pict(?![a-zA-Z]))"));
     qsizetype decalage = 0;
     for (auto it = image.globalMatch(texte); it.hasNext();) {
