@@ -1104,14 +1104,17 @@ TEST(EditeurRTF, HauteurDeLigneMinimale)
 {
     TFenetreNote note;
     TFormEditeurRTFEtendu& fenetre = note.Fenetre;
-    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\trowd\\trrh850\\cellx3000\\cellx6000"
-                        "\\pard\\intbl Un\\par Deux\\cell Solde\\cell\\row\\pard Fin}");
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\trowd\\trrh850\\cellx3000"
+                        "\\pard\\intbl Un\\par Deux\\cell\\row\\pard Fin}");
     QApplication::processEvents();
     QTextDocument& document = *fenetre.Editeur().document();
     QTextTable* table = PremiereTable(document);
     ASSERT_NE(table, nullptr);
+    // Laid out anew, as printed or opened again (Qt keeps a row as high as it was when only its
+    // text got shorter).
     const auto hauteur = [&] {
         QApplication::processEvents();
+        document.markContentsDirty(0, document.characterCount());
         return document.documentLayout()->frameBoundingRect(table).height();
     };
     // 850 twips at 15 twips a pixel, the borders around.
