@@ -1129,6 +1129,16 @@ TEST(EditeurRTF, HauteurDeLigneMinimale)
     curseur.removeSelectedText();
     EXPECT_EQ(table->cellAt(0, 0).lastCursorPosition().block().text(), QStringLiteral("Un"));
     EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+    // A line typed then undone and redone: the padding goes with it, and redo stays offered.
+    table->cellAt(0, 0).lastCursorPosition().insertText(QStringLiteral("\nDeux"));
+    EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+    document.undo();
+    EXPECT_EQ(table->cellAt(0, 0).lastCursorPosition().block().text(), QStringLiteral("Un"));
+    EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+    EXPECT_TRUE(document.isRedoAvailable());
+    document.redo();
+    EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+    document.undo();
 
     curseur = table->cellAt(0, 0).lastCursorPosition();
     for (int i = 1; i <= 8; ++i)
