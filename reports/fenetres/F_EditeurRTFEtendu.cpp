@@ -142,7 +142,7 @@ void Papier(QTextEdit& Editeur, const QColor& Couleur)
 } // namespace
 
 TFormEditeurRTFEtendu::TFormEditeurRTFEtendu(QWidget* Parent)
-    : QMainWindow(Parent), FEditeur(new TEditeurNote(this)), FNoteAuto(new QTextEdit(this)), FPanelExercice(new QWidget(this)),
+    : QMainWindow(Parent), FEditeur(new TEditeurNote(this)), FNoteAuto(new TEditeurNote(this)), FPanelExercice(new QWidget(this)),
       FAttention(new QLabel(FPanelExercice)), FExercices(new QComboBox(FPanelExercice)), FZoom(new QLabel(this))
 {
     const QScreen* ecran = QApplication::primaryScreen();

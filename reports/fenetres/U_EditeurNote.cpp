@@ -55,11 +55,11 @@ TEditeurNote::TEditeurNote(QWidget* Parent) : QTextEdit(Parent)
 void TEditeurNote::Actualiser()
 {
     FAjustement.stop();
-    // The paddings go with the change that made them: undoing it takes them back too.
+    // The paddings go with the change that made them: undoing it takes them back too. Only a
+    // padding to change joins it, so that undo and redo stay as they were otherwise.
     QTextCursor curseur(document());
-    curseur.joinPreviousEditBlock();
-    AjusterHauteursLignesRTF(*document());
-    curseur.endEditBlock();
+    if (AjusterHauteursLignesRTF(*document(), [&curseur] { curseur.joinPreviousEditBlock(); }))
+        curseur.endEditBlock();
     FAjustement.stop();
     MarquerLiens();
 }

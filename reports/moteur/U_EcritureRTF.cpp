@@ -58,15 +58,7 @@ public:
         QByteArray groupes;
         for (const QByteArray& groupe : GroupesPageRTF(FDocument))
             groupes += RenumeroterGroupeRTF(groupe, TablesPageRTF(FDocument), FPolices, FCouleurs) + "\r\n";
-        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
-        for (int i = 0; i < FPolices.size(); ++i)
-            rtf += "{\\f" + QByteArray::number(i) + "\\fnil " + Texte(FPolices[i]) + ";}";
-        rtf += "}{\\colortbl;";
-        for (const QColor& c : FCouleurs)
-            rtf += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
-                 + QByteArray::number(c.blue()) + ';';
-        rtf += "}\r\n";
-        return rtf + groupes + corps + "}";
+        return "{\\rtf1\\ansi\\ansicpg1252\\deff0" + TablesRTF(FPolices, FCouleurs) + "\r\n" + groupes + corps + "}";
     }
 
 private:
@@ -342,6 +334,7 @@ private:
         return int(i);
     }
 
+public:
     static QByteArray Texte(const QString& Texte)
     {
         QByteArray sortie;
@@ -372,12 +365,25 @@ private:
         return sortie;
     }
 
+private:
     const QTextDocument& FDocument;
     QList<QString> FPolices;
     QList<QColor> FCouleurs;
 };
 
 } // namespace
+
+QByteArray TablesRTF(const QList<QString>& Polices, const QList<QColor>& Couleurs)
+{
+    QByteArray tables = "{\\fonttbl";
+    for (int i = 0; i < Polices.size(); ++i)
+        tables += "{\\f" + QByteArray::number(i) + "\\fnil " + TEcrivainRTF::Texte(Polices[i]) + ";}";
+    tables += "}{\\colortbl;";
+    for (const QColor& c : Couleurs)
+        tables += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
+                + QByteArray::number(c.blue()) + ';';
+    return tables + '}';
+}
 
 QByteArray EcrireRTF(const QTextDocument& Document)
 {

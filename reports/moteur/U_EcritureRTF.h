@@ -13,7 +13,13 @@
 // Characters of Windows-1252 are written as "\'hh", others as "\uN?".
 
 #include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
 
 class QTextDocument;
 
 QByteArray EcrireRTF(const QTextDocument& Document);
+// The font and colour tables ("{\fonttbl...}{\colortbl;...}") of those fonts (numbered from 0) and
+// colours (numbered from 1, after the automatic colour).
+QByteArray TablesRTF(const QList<QString>& Polices, const QList<QColor>& Couleurs);

@@ -51,7 +51,7 @@ qreal HauteurMesuree(const QTextTableCell& Cellule, QAbstractTextDocumentLayout&
 
 // Pads the row's cells (those that begin on it) so that each reaches the height; true when one
 // changed.
-bool PadderLigne(QTextTable& Table, int Ligne, int Twips, const THauteurTexte& Hauteur)
+bool PadderLigne(QTextTable& Table, int Ligne, int Twips, const THauteurTexte& Hauteur, const std::function<void()>& AvantChangement)
 {
     bool change = false;
     const qreal marge = Table.format().cellPadding();
@@ -65,6 +65,8 @@ bool PadderLigne(QTextTable& Table, int Ligne, int Twips, const THauteurTexte& H
         const bool avait = format.hasProperty(QTextFormat::TableCellBottomPadding);
         if (avait && std::abs(format.bottomPadding() - voulue) < EcartNegligeable && format.intProperty(ProprieteHauteurLigne) == Twips)
             continue;
+        if (!change && AvantChangement)
+            AvantChangement();
         format.setProperty(ProprieteHauteurLigne, Twips);
         format.setBottomPadding(voulue);
         cellule.setFormat(format);
@@ -101,7 +103,7 @@ void SetHauteurLigneRTF(QTextTable& Table, int Ligne, int Twips)
     if (Ligne < 0 || Ligne >= Table.rows())
         return;
     if (Twips > 0) {
-        PadderLigne(Table, Ligne, Twips, HauteurEstimee);
+        PadderLigne(Table, Ligne, Twips, HauteurEstimee, {});
         return;
     }
     for (int c = 0; c < Table.columns(); ++c) {
@@ -115,7 +117,7 @@ void SetHauteurLigneRTF(QTextTable& Table, int Ligne, int Twips)
     }
 }
 
-bool AjusterHauteursLignesRTF(QTextDocument& Document)
+bool AjusterHauteursLignesRTF(QTextDocument& Document, const std::function<void()>& AvantChangement)
 {
     std::vector<QTextTable*> tables;
     Tables(*Document.rootFrame(), tables);
@@ -126,7 +128,7 @@ bool AjusterHauteursLignesRTF(QTextDocument& Document)
         bool ligneChangee = false;
         for (int r = 0; r < table->rows(); ++r)
             if (const int twips = HauteurLigneRTF(*table, r); twips > 0)
-                ligneChangee |= PadderLigne(*table, r, twips, mesure);
+                ligneChangee |= PadderLigne(*table, r, twips, mesure, change || ligneChangee ? std::function<void()>() : AvantChangement);
         // Qt lays a table out again from the cell changed on, keeping the rows' heights it had:
         // a padding made smaller would leave the row as high as before.
         if (ligneChangee)

@@ -5,6 +5,8 @@
 // follows the text: AjusterHauteursLignesRTF measures the lines as laid out and pads again, so that
 // a row keeps its height when lines go and grows only by the lines that no longer fit.
 
+#include <functional>
+
 class QTextDocument;
 class QTextTable;
 
@@ -16,4 +18,5 @@ void SetHauteurLigneRTF(QTextTable& Table, int Ligne, int Twips);
 // Pads again every row of the document that has a height, from its cells' lines as the document's
 // layout breaks them now; true when a padding changed. Done after the text or the width it is laid
 // out at changed: by the editor as the note is typed, by the printing at the page's width.
-bool AjusterHauteursLignesRTF(QTextDocument& Document);
+// AvantChangement, when given, is called once before the first padding changes.
+bool AjusterHauteursLignesRTF(QTextDocument& Document, const std::function<void()>& AvantChangement = {});

@@ -179,35 +179,6 @@ QByteArray RenumeroterGroupeRTF(const QByteArray& Groupe, const QByteArray& Tabl
     return sortie;
 }
 
-namespace {
-
-// A font's name in a font table: Windows-1252 as "\'hh", the rest as "\uN?".
-QByteArray NomPolice(const QString& Nom)
-{
-    QByteArray sortie;
-    for (const QChar c : Nom) {
-        if (c.unicode() < 128 && c != u'\\' && c != u'{' && c != u'}' && c != u';')
-            sortie += char(c.unicode());
-        else
-            sortie += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
-    }
-    return sortie;
-}
-
-QByteArray TablesRTF(const QList<QString>& Polices, const QList<QColor>& Couleurs)
-{
-    QByteArray tables = "{\\fonttbl";
-    for (int i = 0; i < Polices.size(); ++i)
-        tables += "{\\f" + QByteArray::number(i) + "\\fnil " + NomPolice(Polices[i]) + ";}";
-    tables += "}{\\colortbl;";
-    for (const QColor& c : Couleurs)
-        tables += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
-                + QByteArray::number(c.blue()) + ';';
-    return tables + '}';
-}
-
-} // namespace
-
 void SetBandeauRTF(QTextDocument& Document, bool EnTete, const QTextDocument& Bandeau)
 {
     const QByteArray mot = EnTete ? "{\\header" : "{\\footer";

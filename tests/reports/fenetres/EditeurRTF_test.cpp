@@ -1147,14 +1147,17 @@ TEST(EditeurRTF, HauteurDeLigneMinimale)
 {
     TFenetreNote note;
     TFormEditeurRTFEtendu& fenetre = note.Fenetre;
-    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\trowd\\trrh850\\cellx3000\\cellx6000"
-                        "\\pard\\intbl Un\\par Deux\\cell Solde\\cell\\row\\pard Fin}");
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\trowd\\trrh850\\cellx3000"
+                        "\\pard\\intbl Un\\par Deux\\cell\\row\\pard Fin}");
     QApplication::processEvents();
     QTextDocument& document = *fenetre.Editeur().document();
     QTextTable* table = PremiereTable(document);
     ASSERT_NE(table, nullptr);
+    // Laid out anew, as printed or opened again (Qt keeps a row as high as it was when only its
+    // text got shorter).
     const auto hauteur = [&] {
         QApplication::processEvents();
+        document.markContentsDirty(0, document.characterCount());
         return document.documentLayout()->frameBoundingRect(table).height();
     };
     // 850 twips at 15 twips a pixel, the borders around.
@@ -1169,6 +1172,16 @@ TEST(EditeurRTF, HauteurDeLigneMinimale)
     curseur.removeSelectedText();
     EXPECT_EQ(table->cellAt(0, 0).lastCursorPosition().block().text(), QStringLiteral("Un"));
     EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+    // A line typed then undone and redone: the padding goes with it, and redo stays offered.
+    table->cellAt(0, 0).lastCursorPosition().insertText(QStringLiteral("\nDeux"));
+    EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+    document.undo();
+    EXPECT_EQ(table->cellAt(0, 0).lastCursorPosition().block().text(), QStringLiteral("Un"));
+    EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+    EXPECT_TRUE(document.isRedoAvailable());
+    document.redo();
+    EXPECT_NEAR(hauteur(), quinzeMm + cadre, 2);
+    document.undo();
 
     curseur = table->cellAt(0, 0).lastCursorPosition();
     for (int i = 1; i <= 8; ++i)
