@@ -150,6 +150,10 @@ TEST(ArretPrecoce, RepertoireDuCabinetEnLectureSeule)
     EcrireEntrees(entrees);
     const QString temp = cabinet.Temp();
     const QString commun = cabinet.Chemin(QStringLiteral("cabinet/Commun"));
+    // A firm opened once before: its opening then writes nothing into the commons.
+    const QString premier = cabinet.Chemin(QStringLiteral("premier.txt"));
+    EcrireEntrees(premier);
+    ASSERT_NE(cabinet.Importer(premier).Code, 1) << cabinet.LignesLog().join(u'\n').toStdString();
     struct TCas {
         const char* Nom;
         QString Dossier;

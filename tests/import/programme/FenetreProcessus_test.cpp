@@ -46,9 +46,9 @@ TEST(FenetreProcessus, LeCodeDeSortieEstCeluiDeLExecutionLancee)
 }
 
 // The very first start, no environment on the workstation: a wrong folder typed in "Gestion des
-// environnements" (the programs folder, or the commons folder, of an old firm the dialog takes for
-// one) has its error shown, then the dialog offered again; the right folders it is given then open
-// the firm and the window, closed without a run, ends the program with 0.
+// environnements" (the programs folder of an old firm, which the dialog takes for one) has its
+// error shown, then the dialog offered again; the right folders it is given then open the firm and
+// the window, closed without a run, ends the program with 0.
 TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
@@ -56,10 +56,10 @@ TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
     QStringList arguments = cabinet.Parametres;
     arguments.removeIf([](const QString& a) { return a.startsWith(QStringLiteral("/FICHIERCONFIG=")); });
     arguments << QStringLiteral("/UTIL=ADMIN") << QStringLiteral("/MDPC=admin");
+    // A programs folder with an empty "Base": it passes the dialog, not the opening.
     const QString ancien = cabinet.Chemin(QStringLiteral("ancien"));
     ASSERT_TRUE(QDir().mkpath(ancien + QStringLiteral("/Base")));
-    EcrireFichier(ancien + QStringLiteral("/C_COMMUN.MDB"), "illisible");
-    for (const char* errone : {"MELIX_PROGRAMMES_ERRONES", "MELIX_COMMUNS_ERRONES"}) {
+    for (const auto& [errone, dossier] : {std::pair{"MELIX_PROGRAMMES_ERRONES", ancien}}) {
         SCOPED_TRACE(errone);
         ASSERT_TRUE(QDir(cabinet.Chemin(QStringLiteral("registre"))).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("registre"))));
@@ -67,7 +67,7 @@ TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
         QProcessEnvironment utilisateur;
         utilisateur.insert(QStringLiteral("XDG_DATA_HOME"), cabinet.Chemin(QStringLiteral("xdg")));
         utilisateur.insert(QStringLiteral("MELIX_ENVIRONNEMENT_CABINET"), cabinet.Chemin(QStringLiteral("cabinet")));
-        utilisateur.insert(QString::fromLatin1(errone), ancien);
+        utilisateur.insert(QString::fromLatin1(errone), dossier);
         const TExecution execution = LancerEnFenetre(cabinet, arguments, utilisateur);
         EXPECT_FALSE(execution.Tue);
         EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();

@@ -48,14 +48,16 @@
 
 namespace {
 
-// The whole screen, as the user sees it, in the folder of MELIX_CAPTURES_ECRAN.
-void Capturer(const QString& Nom)
+// The whole screen, as the user sees it, in the folder of MELIX_CAPTURES_ECRAN; with Fenetre, that
+// window alone too (a window not yet drawn on the screen).
+void Capturer(const QString& Nom, QWidget* Fenetre = nullptr)
 {
     const QString dossier = qEnvironmentVariable("MELIX_CAPTURES_ECRAN");
     if (dossier.isEmpty()) return;
     static int numero = 0;
-    const QString chemin = QStringLiteral("%1/%2-%3.png").arg(dossier, QString::number(++numero), Nom);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(chemin);
+    const QString chemin = QStringLiteral("%1/%2-%3").arg(dossier, QString::number(++numero), Nom);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(chemin + QStringLiteral(".png"));
+    if (Fenetre) Fenetre->grab().save(chemin + QStringLiteral("-fenetre.png"));
 }
 
 void Cliquer(QAbstractButton* Bouton)
@@ -119,7 +121,7 @@ private:
         QWidget* fenetre = QApplication::activeModalWidget();
         if (auto* boite = qobject_cast<QMessageBox*>(fenetre)) {
             QTextStream(stderr) << "message : " << boite->text().simplified() << '\n';
-            Capturer(QStringLiteral("message"));
+            Capturer(QStringLiteral("message"), boite);
             QAbstractButton* bouton = boite->defaultButton() ? boite->defaultButton() : boite->buttons().value(0);
             if (FFermetureDemandee && boite->text().startsWith(QStringLiteral("Arrêter l'import ?")))
                 for (QAbstractButton* oui : boite->buttons())
@@ -150,7 +152,7 @@ private:
     // The folders of the firm typed in, then saved and the dialog closed.
     void Configurer(TFormConfiguration& Fiche)
     {
-        Capturer(QStringLiteral("environnements"));
+        Capturer(QStringLiteral("environnements"), &Fiche);
         const QString cabinet = qEnvironmentVariable("MELIX_ENVIRONNEMENT_CABINET");
         const bool premier = FAffichagesConfiguration++ == 0;
         // The folder of the variable Nom at the first showing when it is given, else Juste.
@@ -169,6 +171,11 @@ private:
             {"EditRepTransfert", cabinet + QStringLiteral("/Transfert")},
             {"EditRepTemporaire", cabinet + QStringLiteral("/Temp")}};
         for (const auto& [nom, valeur] : champs) Fiche.Edit(QString::fromLatin1(nom))->setText(valeur);
+        // A message "&Valider" shows is answered from a timer of its own: the periodic one waits
+        // for this step to end.
+        QTimer::singleShot(500, this, [this] {
+            if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) Agir();
+        });
         Fiche.XPBitBtnEnregistrer->click();
         Cliquer(Fiche.XPBitBtnFermer);
     }
