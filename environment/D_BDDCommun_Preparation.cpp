@@ -195,8 +195,11 @@ void TDataModuleBDDCommun::ConnexionDBTemp()
             if (!QFileInfo(CheminWindows::VersLocal(repertoire)).isDir()) throw EGestion(MessageBaseIntrouvable(repertoire));
             const QString chemin = CheminWindows::Joindre(repertoire, source);
             if (!ZUBFichier::Existe(chemin))
-                throw EGestion(
-                    QStringLiteral("Fichier source de base de données temporaire introuvable !\r\n\"%1\"").arg(chemin));
+                throw EGestion(QStringLiteral("Fichier source de base de données temporaire introuvable !\r\n\"%1\"\r\nLe "
+                                              "répertoire \"Base\" trouvé n'est pas celui d'un cabinet. Le répertoire des "
+                                              "programmes de l'environnement doit être celui qui contient \"Base\" "
+                                              "(\"Programme\" d'un cabinet créé par le créateur de cabinet).")
+                                   .arg(chemin));
             QString erreur;
             if (!FFichierTemporaire->Copier(chemin, erreur))
                 throw EGestion(QStringLiteral("Impossible de copier la base de données dans le répertoire temporaire "

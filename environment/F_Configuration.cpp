@@ -70,6 +70,9 @@ void TConfiguration::Executer()
         fenetres.MontrerConfiguration(*this);
         AffichageOnglet = 0;
         DernierAffichageModifiant = EnvironnementActif() != avant;
+        // A mended environment is loaded whole: the folders of the one that failed would
+        // otherwise stay in force.
+        if (DernierAffichageModifiant) ParametrageCommun().OublierRepertoiresEnvironnement();
         return;
     }
     AffichageOnglet = 0;

@@ -313,11 +313,7 @@ QString TFormSelectionCabinet::Cabinet()
     if (!ZUBParametre::Existe(QStringLiteral("/CONFIG"))) {
         ZUBParametre::Ajouter(QStringLiteral("/CONFIG:"), environnement.Numero);
         ActiverEnvironnement(StrToInt(environnement.Numero));
-        TParametrageCommun& parametrage = ParametrageCommun();
-        parametrage.RepCommun.clear();
-        parametrage.RepEtat.clear();
-        parametrage.RepCompta.clear();
-        parametrage.RepPaie.clear();
+        ParametrageCommun().OublierRepertoiresEnvironnement();
         DataModuleBDDCommun().InitialiserCommun();
     } else if (ZUBSysteme::EstIDEEnExecution(false) && force != environnement.Numero) {
         ZubMessageDlg::Afficher(QStringLiteral("Attention la configuration forcée : %1 est différente de celle de "

@@ -18,9 +18,15 @@
 
 namespace {
 
+// The separator of a path: "/" for a folder of this workstation, "\\" for a Windows one.
+QChar Separateur(const QString& Chemin)
+{
+    return Chemin.startsWith(u'/') && !Chemin.contains(u'\\') ? u'/' : u'\\';
+}
+
 QString AvecDelimiteur(QString Chemin)
 {
-    if (!Chemin.endsWith(u'\\') && !Chemin.endsWith(u'/')) Chemin += u'\\';
+    if (!Chemin.endsWith(u'\\') && !Chemin.endsWith(u'/')) Chemin += Separateur(Chemin);
     return Chemin;
 }
 
@@ -196,6 +202,31 @@ QString ConfigurationRegles::ControlerNomEnvironnement(const QString& Libelle, c
     return {};
 }
 
+QString ConfigurationRegles::ControlerRepertoireCabinet(TRepertoireCabinet Nature, const QString& Libelle, const QString& Chemin,
+                                                       bool SurFichiers)
+{
+    const QString local = CheminWindows::VersLocal(Chemin.trimmed());
+    if (Chemin.trimmed().isEmpty() || local.isEmpty()) return {};
+    const QDir repertoire(local);
+    const QString conseil = QStringLiteral(" Indiquez les répertoires d'un cabinet existant (celui que le créateur de cabinet a "
+                                           "fait), ou seulement son répertoire racine des données.");
+    if (!QFileInfo(local).isDir())
+        return QStringLiteral("Le répertoire %1 \"%2\" n'existe pas.").arg(Libelle, Chemin.trimmed()) + conseil;
+    if (!SurFichiers || Nature == TRepertoireCabinet::Compta) return {};
+    if (Nature == TRepertoireCabinet::Programmes && !QFileInfo(repertoire.filePath(QStringLiteral("Base"))).isDir())
+        return QStringLiteral("Le répertoire %1 \"%2\" ne contient pas le répertoire \"Base\" (les structures des bases du "
+                              "cabinet) : ce n'est pas le répertoire \"Programme\" d'un cabinet.")
+                   .arg(Libelle, Chemin.trimmed())
+               + conseil;
+    const bool vide = repertoire.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (Nature == TRepertoireCabinet::Communs && !vide && !QFileInfo(repertoire.filePath(QStringLiteral("C_COMMUN.MDB"))).isFile())
+        return QStringLiteral("Le répertoire %1 \"%2\" ne contient pas les communs d'un cabinet (fichier \"C_COMMUN.MDB\") : "
+                              "ce n'est pas le répertoire \"Commun\" d'un cabinet.")
+                   .arg(Libelle, Chemin.trimmed())
+               + conseil;
+    return {};
+}
+
 QString ConfigurationRegles::CalculerRacineDonnees(const QString& RepCommuns)
 {
     QString commun = RepCommuns.trimmed();
@@ -220,6 +251,7 @@ void ConfigurationRegles::PropagerRacineDonnees(TSaisieConfiguration& s, const Q
     };
     // Fields keep their separators: a root given with "\" replaces one given with "\".
     const QString fichierFond = QFileInfo(QString(s.FondEcran).replace(u'\\', u'/')).fileName();
+    const QChar separateur = Separateur(Nouvelle);
     propager(s.RepCommuns, QStringLiteral("Commun"));
     propager(s.RepCompta, QStringLiteral("Donnees"));
     propager(s.RepPaie, QStringLiteral("Paie"));
@@ -229,8 +261,8 @@ void ConfigurationRegles::PropagerRacineDonnees(TSaisieConfiguration& s, const Q
         // (its Base folder) under the old root.
         propager(s.RepProgrammes, QStringLiteral("Programme"));
         propager(s.RepEtats, QStringLiteral("Etats"));
-        propager(s.RepImages, QStringLiteral("Etats\\Bmp"));
-        propager(s.FondEcran, QStringLiteral("Etats\\Bmp\\") + fichierFond);
+        propager(s.RepImages, QStringLiteral("Etats") + separateur + QStringLiteral("Bmp"));
+        propager(s.FondEcran, QStringLiteral("Etats") + separateur + QStringLiteral("Bmp") + separateur + fichierFond);
     }
 }
 

@@ -81,10 +81,21 @@ public:
     // the list (the displayed one included).
     static QString ControlerNomEnvironnement(const QString& Libelle, const QStringList& Libelles);
 
+    // The folders a firm's environment needs, checked where this workstation reaches them: the
+    // programs folder holds "Base" (the structures of the firm's databases), the commons folder
+    // "C_COMMUN.MDB" (an empty one is prepared from the default environment's), the accounting
+    // folder exists. SurFichiers: no data server, so the commons are files.
+    enum class TRepertoireCabinet { Programmes, Communs, Compta };
+    // What the user must mend about the folder, named with Libelle ("des communs"...); empty when
+    // nothing, or when the path names a drive or share this workstation does not map.
+    static QString ControlerRepertoireCabinet(TRepertoireCabinet Nature, const QString& Libelle, const QString& Chemin,
+                                              bool SurFichiers);
+
     // The parent folder of the commons folder with a trailing "\"; empty without commons folder.
     static QString CalculerRacineDonnees(const QString& RepCommuns);
     // The new data root taken by every folder field: the old root replaced (any case) in a filled
-    // field, the new root and a default sub-folder in an empty one.
+    // field, the new root and a default sub-folder in an empty one. A root of this workstation
+    // ("/...") is joined with "/", a Windows one with "\".
     static void PropagerRacineDonnees(TSaisieConfiguration& Saisie, const QString& Ancienne, QString Nouvelle, bool Msix);
 
     // Two server texts name the same server when the parts before their first ":" are equal (trimmed,

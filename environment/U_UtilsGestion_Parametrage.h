@@ -41,6 +41,15 @@ struct TParametrageCommun {
 
     // Every setting back to empty (start-up).
     void Vider() { *this = TParametrageCommun(); }
+    // The folders an environment gives only to empty settings, emptied so that the next loading
+    // takes those of another environment (one chosen, or mended in its dialog).
+    void OublierRepertoiresEnvironnement()
+    {
+        RepCommun.clear();
+        RepEtat.clear();
+        RepCompta.clear();
+        RepPaie.clear();
+    }
 };
 
 // The process-wide settings.

@@ -238,6 +238,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FFichiersIN.clear();
     FLignesSource.clear();
     FLibellesModifies.clear();
+    FJournaux = TJournauxCoupes(Fichier, QFileInfo(CheminWindows::VersLocal(Fichier)).fileName());
     FEnAttente.clear();
     FBlocs.clear();
     FChemins.clear();
@@ -302,7 +303,8 @@ QStringList TDecoupageMultiDossier::DossiersDuFichier(const QString& Fichier)
     QSet<QString> vus;
     QString texte;
     while (lecteur.Lire(texte)) {
-        const QString dossier = DecouperColonnes(texte).Valeurs[0].trimmed().toString();
+        // As the run reads it: a code with a blank after it is another code.
+        const QString dossier = FiltrerCaracteres(DecouperColonnes(texte).Valeurs[0]);
         if (!dossier.isEmpty() && !vus.contains(dossier.toCaseFolded())) {
             vus.insert(dossier.toCaseFolded());
             dossiers << dossier;
@@ -342,18 +344,26 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
                                                              "colonnes) : le fichier n'en a pas, retirez-la puis importez-le "
                                                              "à nouveau."));
         }
+        // Every journal code meets the check at the first line of its run; a code that is cut at
+        // each of its lines, which the report counts.
+        bool journalNote = false;
         if (cle.EstVide()) {
             cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
+            journalNote = true;
         } else if (ligne.Dossier.compare(cle.Dossier, Qt::CaseInsensitive) != 0) {
             // Lines go to their dossier's file whatever the case they spell its code in ("martin",
             // "Martin"): an entry spelt both ways stays one group, so one entry.
             EcrireGroupe(cle.Dossier);
             cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
+            journalNote = true;
         } else if (ligne.Journal != cle.Journal || MoisAnneeDifferents(cle.Date, ligne.DateEcriture)) {
             EcrireGroupe(cle.Dossier);
+            journalNote = ligne.Journal != cle.Journal;
             cle.Journal = ligne.Journal;
             cle.Date = ligne.DateEcriture;
         }
+        if (journalNote || ligne.Journal.size() > 4)
+            FJournaux.Noter(ligne.Dossier.toCaseFolded(), ligne.Journal, numLigne);
         FSLEcriture.Ajouter(ligne, numLigne);
         if (ligne.LibellesModifies > 0)
             FLibellesModifies[ligne.Dossier.toCaseFolded()] += ligne.LibellesModifies;

@@ -9,6 +9,7 @@
 
 #include "TStringList.h"
 #include "U_GroupeEcritures.h"
+#include "U_JournauxCoupes.h"
 
 #include <QHash>
 #include <QSet>
@@ -82,6 +83,10 @@ public:
     // cannot hold written in their plain form, control characters dropped), whatever the letter
     // case the lines spell the code in.
     int LibellesModifies(const QString& CodeDossier) const { return FLibellesModifies.value(CodeDossier.toCaseFolded()); }
+    // The dossier's journal codes longer than four characters, cut in its interface file: one
+    // report line each, with the first line of the user's file that holds it; and how many.
+    QStringList JournauxCoupes(const QString& CodeDossier) const { return FJournaux.Avertissements(CodeDossier.toCaseFolded()); }
+    int NombreJournauxCoupes(const QString& CodeDossier) const { return FJournaux.NombreCoupes(CodeDossier.toCaseFolded()); }
 
 private:
     QString CodeEnregistre(const QString& CodeDossier) const;
@@ -106,6 +111,7 @@ private:
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
     QHash<QString, QVector<int>> FLignesSource;
     QHash<QString, int> FLibellesModifies; // by the dossier code case-folded
+    TJournauxCoupes FJournaux{QString(), QString()};
     QHash<QString, QString> FCodesEnregistres; // the stored codes by their case-folded form
     // The blocks of all files in the order they came; its memory is kept from one writing to
     // the next, so that the bytes of a run are not copied again as buffers grow.

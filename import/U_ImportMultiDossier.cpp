@@ -129,10 +129,12 @@ void TImportMultiDossier::Conclure()
     };
     QStringList refuses = FNonIntegres;
     for (const QString& dossier : std::as_const(FAReprendre)) refuses.removeOne(dossier);
-    int importees = 0, refusees = somme(refuses);
+    int importees = 0, refusees = somme(refuses), renommes = 0, coupes = 0;
     for (const QString& dossier : std::as_const(FBilan.Integres)) {
         importees += FBilan.Lignes.value(dossier) - FBilan.Refusees.value(dossier);
         refusees += FBilan.Refusees.value(dossier);
+        renommes += FBilan.ComptesRenommes.value(dossier);
+        coupes += FBilan.JournauxCoupes.value(dossier);
     }
     QString dossiers = QStringLiteral("%1 dossier(s) intégré(s)").arg(FBilan.Integres.size());
     if (!FBilan.DejaIntegres.isEmpty())
@@ -141,6 +143,11 @@ void TImportMultiDossier::Conclure()
     QString lignes = QStringLiteral("%1 ligne(s) importée(s), %2 refusée(s)").arg(QString::number(importees), QString::number(refusees));
     if (const int enAttente = somme(FAReprendre); enAttente > 0)
         lignes += QStringLiteral(", %1 en attente de reprise").arg(enAttente);
+    // Values the import changed are counted where a reader of the last line only sees them.
+    if (renommes > 0)
+        lignes += QStringLiteral(", %1 compte(s) renommé(s) en 471").arg(renommes);
+    if (coupes > 0)
+        lignes += QStringLiteral(", %1 code(s) journal coupé(s) à 4 caractères").arg(coupes);
     const QString entrees = FSauvegarde.isEmpty() ? QStringLiteral("fichier d'entrées conservé sous son nom")
                                                   : QStringLiteral("fichier d'entrées renommé \"%1\"").arg(FSauvegarde);
     const qint64 secondes = FDuree.elapsed() / 1000;
@@ -200,6 +207,8 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
             continue;
         }
         FLibellesModifies = decoupage.LibellesModifies(dossier);
+        FJournauxCoupes = decoupage.JournauxCoupes(dossier);
+        FBilan.JournauxCoupes[dossier] = decoupage.NombreJournauxCoupes(dossier);
         if (Attente)
             Attente->SetEntete(QStringLiteral("Dossier \"%1\" (%2/%3)").arg(dossier, QString::number(i + 1), QString::number(liste.Count())));
         TraiterFichier(fichier, dossier, origine);
@@ -207,8 +216,11 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     if (Attente)
         Attente->SetEntete(QString());
     SupprimerFichiersInterface(fichiers);
-    // While a dossier is left for a rerun, the file and the record stay for it.
+    // While a dossier is left for a rerun, the file and the record stay for it; a run that wrote
+    // into no dossier leaves nothing to resume nor to guard: its rerun is a new run.
     if (FAReprendre.isEmpty() && InchangeDepuisLaLecture(FichierEntrees) && MettreDeCote())
+        FReprise->Terminer();
+    else if (!FReprise->AEcrit())
         FReprise->Terminer();
     FReprise.reset();
 }
@@ -314,6 +326,7 @@ void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
                                         "contenir ont été remplacés par leur forme simple (« Œ » par « OE », « – » par "
                                         "« - », « ’ » par « ' ») et les caractères de contrôle retirés.")
                              .arg(FLibellesModifies));
+    for (const QString& journal : std::as_const(FJournauxCoupes)) FRapport.Ajouter(journal);
 }
 
 void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine)
@@ -341,7 +354,15 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         return;
     }
     try {
-        FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou, [this] { return Annulee(); });
+        // Asked only once the dossier was found taken: the wait is said before it is spent.
+        bool attenteDite = false;
+        FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou, [&] {
+            if (!attenteDite) {
+                attenteDite = true;
+                DireAttenteVerrou(CodeDossier);
+            }
+            return Annulee();
+        });
     } catch (const EGestion& e) {
         // The lock cannot be taken at all: its own reason, not another program's import.
         Tirets();
@@ -357,7 +378,8 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     if (!FVerrou) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : il est en cours d'importation par un autre "
-                                        "programme ***")
+                                        "programme. Relancez la même commande une fois cet import terminé : les dossiers "
+                                        "intégrés ne le seront pas deux fois. ***")
                              .arg(CodeDossier));
         RapporterLignesNonImportees(Origine);
         LaisserDossier(CodeDossier);
@@ -375,6 +397,17 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     } catch (const std::exception& e) {
         SignalerEchec(Fichier, CodeDossier, MessageException(e));
     }
+}
+
+// The report and the wait window say why the run stands still, and for how long at most.
+void TImportMultiDossier::DireAttenteVerrou(const QString& CodeDossier)
+{
+    const QString message = QStringLiteral("Le dossier \"%1\" est en cours d'importation par un autre programme : l'import attend "
+                                           "la fin de celui-ci (%2 s au plus).")
+                                .arg(CodeDossier, QString::number(AttenteVerrou));
+    FRapport.Ajouter(message);
+    if (Attente)
+        Attente->SetTexte(message);
 }
 
 bool TImportMultiDossier::Annulee() const
@@ -442,6 +475,9 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
     if (requete->IsEmpty() || requete->FieldByName(QStringLiteral("DOS_CODE")).AsString() != CodeDossier) {
         Tirets();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" du cabinet \"%2\" n'existe pas ! ***").arg(CodeDossier, CodeCabinet()));
+        // Between quotes a trailing blank is easily missed.
+        if (CodeDossier.endsWith(u' ') || CodeDossier.endsWith(u'\t'))
+            FRapport.Ajouter(QStringLiteral("Le code \"%1\" se termine par un blanc : retirez ce blanc du fichier.").arg(CodeDossier));
         return false;
     }
     const TField& motDePasse = requete->FieldByName(QStringLiteral("DOS_MDP"));
@@ -483,6 +519,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     if (integre) {
         FBilan.Integres << CodeDossier;
         FBilan.Refusees[CodeDossier] = bilan.LignesRefusees;
+        FBilan.ComptesRenommes[CodeDossier] = bilan.ComptesRenommes;
         FReprise->FinDossier(CodeDossier);
         return;
     }

@@ -93,6 +93,9 @@ public:
 // receives the count of refused lines.
 struct TBilanFichier {
     int LignesRefusees = 0;
+    // The accounts of the file renamed by the import (a code that is not an account's, put on a
+    // 471 account).
+    int ComptesRenommes = 0;
 };
 using TImporterFichier = std::function<bool(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
                                             bool EffacementMouvements, TAttente* Attente, TBilanFichier& Bilan)>;
@@ -149,6 +152,7 @@ private:
     static QStringList CodesDossiersCabinet();
     bool DossierImportable(const QString& CodeDossier);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);
+    void DireAttenteVerrou(const QString& CodeDossier);
     bool Annulee() const;
     void LaisserPourReprise(const QString& CodeDossier, const TOrigineLignes& Origine);
     void LaisserDossier(const QString& CodeDossier);
@@ -176,13 +180,18 @@ private:
     TStringList FSLListeRapportIN;
     // The labels of the current dossier's lines the splitter's cleaning changed.
     int FLibellesModifies = 0;
+    // The current dossier's journal codes the splitter cut to four characters, as its report says them.
+    QStringList FJournauxCoupes;
     // What the run's closing line counts: the lines of the user's file of each dossier, the
-    // dossiers integrated (by this run, by an earlier one), the lines refused by their import.
+    // dossiers integrated (by this run, by an earlier one), the lines refused by their import, the
+    // accounts it renamed and the journal codes cut.
     struct TBilanExecution {
         QHash<QString, int> Lignes;
         QStringList Integres;
         QStringList DejaIntegres;
         QHash<QString, int> Refusees;
+        QHash<QString, int> ComptesRenommes;
+        QHash<QString, int> JournauxCoupes;
     };
     TBilanExecution FBilan;
     QElapsedTimer FDuree;

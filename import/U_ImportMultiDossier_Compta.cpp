@@ -24,6 +24,7 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
         import.SetAttenteAppelant(Attente);
         import.Executer();
         Bilan.LignesRefusees = import.LignesRefusees();
+        Bilan.ComptesRenommes = import.ComptesRenommes();
         echec = import.Echec();
         arrete = import.ArreteParLeSysteme();
         refuse = import.Refuse();

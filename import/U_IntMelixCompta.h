@@ -18,6 +18,7 @@
 #include "UqaClient.h"
 
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QString>
 
@@ -118,6 +119,8 @@ public:
     // The lines of the last run not imported: refused by their own error, or belonging to an
     // entry of a blocked journal or past exercise N+1.
     int LignesRefusees() const { return NbLgnErreur() + FLignesEcartees; }
+    // The account codes of the file the import did not keep: renamed "471…", or replaced by 471.
+    int ComptesRenommes() const { return int(FComptesRenommes.size()); }
 
 protected:
     void ControlerAvantLecture() override;
@@ -387,6 +390,7 @@ protected:
     TStringList FormIntErreursComptaMelix;
     int NbLgnEquilibrage = 0;
     int FLignesEcartees = 0;
+    QSet<QString> FComptesRenommes;
     int DernierTiers = 0;
     TStringList ListeUpdateNote;
     TStringList ListeUnite, ListeBanques, ListeSecAna, ListeRegroupements;   // sorted

@@ -679,6 +679,7 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
         E.Compte = convertir(compteLu, erreur);
         if (!erreur.isEmpty()) {
             ListeAvert.Add(QStringLiteral("Erreur %1 %2").arg(LieuLigne(NumLgn, QStringLiteral("Ligne %1")), erreur));
+            FComptesRenommes.insert(compteLu);
             E.Compte = convertir(QStringLiteral("G471"), erreur);
         }
     }
@@ -697,9 +698,9 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
     int jourLigne = jour;
     if (!E.Historique && (E.Deplacee || date < E.DebutExercice)) {
         if (FErreurs)
-            ListeAvert.Add(QStringLiteral("La ligne d'écriture saisie initialement au %1 sur le compte \"%2\" dans le journal "
-                                          "\"%3\" est déplacée au premier jour de l'exercice !")
-                               .arg(DateToStr(E.DateLue), E.Compte, E.Journal));
+            ListeAvert.Add(QStringLiteral("%1 : La ligne d'écriture saisie initialement au %2 sur le compte \"%3\" dans le "
+                                          "journal \"%4\" est déplacée au premier jour de l'exercice !")
+                               .arg(LieuLigne(NumLgn, QStringLiteral("Ligne %1")), DateToStr(E.DateLue), E.Compte, E.Journal));
         int a, m, j;
         DecodeDate(E.DebutExercice, a, m, j);
         jourLigne = j;

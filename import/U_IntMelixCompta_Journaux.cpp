@@ -81,7 +81,7 @@ QString TImportationComptaMelix::Champ(const QString& Ligne, const QString& Nom,
 TContexteConversion TImportationComptaMelix::ContexteConversion()
 {
     return TContexteConversion{Dossier(), ListeErr, ListeAvert, NumLgn, FLimiterCodeComptes,
-                               LigneOrigine(NumLgn) > 0 ? LieuLigne(NumLgn) : QString()};
+                               LigneOrigine(NumLgn) > 0 ? LieuLigne(NumLgn) : QString(), &FComptesRenommes};
 }
 
 // ---- journal record 7

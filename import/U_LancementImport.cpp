@@ -25,6 +25,7 @@
 #include "U_UtilsGestion.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Parametrage.h"
+#include "U_VerrouDossierImport.h"
 #include "U_ZUBFichier.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBMoteurMySQL.h"
@@ -187,7 +188,7 @@ bool TLancementImport::OuvrirCabinetUneFois()
         try {
             TOuvrirCabinet ouverture;
             ouverture.Appli = Appli;
-            ouvert = ouverture.Executer();
+            ouvert = ouverture.Executer() && CommunsAccessiblesEnEcriture();
         } catch (const EArretApplication& e) {
             if (!e.Message().isEmpty() && !raisons.contains(e.Message())) raisons << e.Message();
             ConsignerArret(bilans + raisons, CabinetNonOuvert);
@@ -203,6 +204,16 @@ bool TLancementImport::OuvrirCabinetUneFois()
     else
         Consigner(bilans);
     return ouvert;
+}
+
+// A firm the import cannot lock a dossier of is refused at its opening: each dossier would
+// otherwise be left for a rerun that meets the same refusal.
+bool TLancementImport::CommunsAccessiblesEnEcriture()
+{
+    const QString refus = TVerrouDossierImport::RefusRepertoireVerrous();
+    if (refus.isEmpty()) return true;
+    ZubMessageDlg::Afficher(refus, mtError, {mbOK});
+    return false;
 }
 
 int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre)
@@ -326,45 +337,67 @@ void TRapportSortie::Ajouter(const QString& Ligne)
 
 QString AideProgrammeImport(const QString& Programme)
 {
+    // Lines of at most 80 characters: a terminal's width.
     return QStringLiteral(
-               "Utilisation : %1 /FICHIERCONFIG=<configuration> /CABINET=<cabinet> /UTIL=<collaborateur> /MDPC=<mot de passe>\n"
+               "Utilisation : %1 /FICHIERCONFIG=<configuration>\n"
+               "         /CABINET=<cabinet> /UTIL=<collaborateur> /MDPC=<mot de passe>\n"
                "         [/FICHIER=<fichier d'écritures> [/AUTO /FICHIER_LOG=<journal>]]\n"
                "\n"
-               "Importe un fichier d'écritures de plusieurs dossiers du cabinet : chaque dossier reçoit ses écritures, le\n"
-               "rapport dit par dossier ce qui a été intégré et chaque ligne refusée, avec sa ligne dans le fichier.\n"
+               "Importe un fichier d'écritures de plusieurs dossiers du cabinet : chaque\n"
+               "dossier reçoit ses écritures ; le rapport dit par dossier ce qui a été\n"
+               "intégré et chaque ligne refusée, avec sa ligne dans le fichier.\n"
                "\n"
                "Paramètres :\n"
-               "  /FICHIERCONFIG=<fichier>  le fichier de configuration du cabinet (imprimé par le créateur de cabinet) ;\n"
-               "                            sans lui, l'environnement configuré sur le poste\n"
+               "  /FICHIERCONFIG=<fichier>  la configuration du cabinet (imprimée par le\n"
+               "                  créateur de cabinet) ; sans elle, l'environnement du poste\n"
                "  /CABINET=<code>           le cabinet\n"
-               "  /UTIL=<code>              le collaborateur, /MDPC=<mot de passe> son mot de passe\n"
-               "  /FICHIER=<fichier>        le fichier d'écritures à importer aussitôt ; sans lui, la fenêtre du programme\n"
-               "                            s'affiche pour le choisir (il faut alors un affichage)\n"
-               "  /AUTO                     sans fenêtres : le rapport va dans le journal de /FICHIER_LOG=\n"
+               "  /UTIL=<code>              le collaborateur ; /MDPC=<mot de passe> le sien\n"
+               "  /FICHIER=<fichier>        le fichier d'écritures à importer aussitôt ; sans\n"
+               "                  lui, la fenêtre s'affiche pour le choisir (il faut un écran)\n"
+               "  /AUTO                     sans fenêtres : le rapport va dans le journal\n"
                "  /FICHIER_LOG=<fichier>    le journal horodaté du rapport\n"
-               "  /ABANDONNER_REPRISE       avec /FICHIER= : abandonne l'exécution interrompue de ce fichier (ce qu'elle a\n"
-               "                            écrit dans le dossier qu'elle importait est retiré) sans rien importer\n"
+               "  /ABANDONNER_REPRISE       avec /FICHIER= : abandonne l'exécution non\n"
+               "                  terminée de ce fichier (ce qu'elle avait écrit dans le\n"
+               "                  dossier en cours en est retiré) sans rien importer\n"
                "  /? ou --help              cette aide\n"
                "\n"
-               "Codes de sortie :\n"
-               "  0  tous les dossiers ont été intégrés (les lignes refusées sont dans le rapport)\n"
-               "  1  le cabinet n'a pas été ouvert (mot de passe refusé, cabinet inconnu, /UTIL= manquant, configuration\n"
-               "     absente, répertoire du cabinet non accessible en écriture...)\n"
-               "  2  l'exécution s'est arrêtée sur une erreur (fichier d'écritures absent, vide ou illisible, paramètre\n"
-               "     inconnu, nommé aussi dans le journal de /FICHIER_LOG=...) ou un dossier n'a pas été intégré. Le fichier d'écritures garde alors son nom et la même\n"
-               "     commande relancée reprend ce qui reste à faire (les dossiers intégrés ne le sont pas deux fois).\n"
-               "     Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier intégré ou refusé pour de bon :\n"
-               "     dossier absent du cabinet ou protégé par un mot de passe. Un tel dossier n'est pas repris : importez\n"
-               "     ses lignes dans un nouveau fichier une fois le dossier créé ou son mot de passe retiré.\n"
-               "     Tant qu'une exécution interrompue attend, un autre fichier contenant l'un de ses dossiers est refusé :\n"
-               "     reprenez-la avec son fichier tel qu'il était, ou abandonnez-la avec /ABANDONNER_REPRISE.\n"
-               "     Un arrêt demandé par le système (kill -TERM : arrêt de la machine, fermeture de session) s'arrête entre\n"
-               "     deux écritures, le dit dans le journal et donne 2 : la même commande relancée le termine.\n"
-               "  Avec sa fenêtre, le programme se termine, une fois la fenêtre fermée, sur le plus élevé des derniers codes\n"
-               "  des fichiers importés depuis elle (0 sans import).\n"
+               "Le fichier d'écritures : une ligne par ligne d'écriture, onze colonnes\n"
+               "séparées par \";\" (ou par des tabulations), sans ligne d'en-tête :\n"
+               "   1 code du dossier       5 compte (chiffres, C... client, F... fournisseur)\n"
+               "   2 code journal (4 car.) 6 libellé A     7 libellé B (celui de la ligne)\n"
+               "   3 date (jj/mm/aaaa)     8 débit         9 crédit (\"1234,56\")\n"
+               "   4 pièce (16 car.)      10 échéance (jj/mm/aaaa ou vide)   11 libre\n"
                "\n"
-               "Variables d'environnement : MELIX_REGISTRE (dossier du registre), MELIX_LECTEURS (lecteurs Windows),\n"
-               "MELIX_ATTENTE_VERROU_DOSSIER (secondes d'attente d'un dossier importé par un autre programme, 120).\n")
+               "Codes de sortie :\n"
+               "  0  tous les dossiers ont été intégrés (lignes refusées dans le rapport)\n"
+               "  1  le cabinet n'a pas été ouvert (mot de passe refusé, cabinet inconnu,\n"
+               "     /UTIL= manquant, configuration absente, répertoire du cabinet ou des\n"
+               "     communs non accessible en écriture...)\n"
+               "  2  l'exécution s'est arrêtée sur une erreur (fichier d'écritures absent,\n"
+               "     vide ou illisible, paramètre inconnu, nommé aussi dans le journal de\n"
+               "     /FICHIER_LOG=...) ou un dossier n'a pas été intégré. Le fichier garde\n"
+               "     alors son nom et la même commande relancée reprend ce qui reste à\n"
+               "     faire (les dossiers intégrés ne le sont pas deux fois).\n"
+               "     Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier\n"
+               "     intégré ou refusé pour de bon : dossier absent du cabinet ou protégé\n"
+               "     par un mot de passe. Un tel dossier n'est pas repris : importez ses\n"
+               "     lignes dans un nouveau fichier une fois le dossier créé ou son mot de\n"
+               "     passe retiré.\n"
+               "     Tant qu'une exécution non terminée attend, un autre fichier contenant\n"
+               "     l'un de ses dossiers est refusé : reprenez-la avec son fichier tel\n"
+               "     qu'il était, ou abandonnez-la avec /ABANDONNER_REPRISE.\n"
+               "     Un dossier qu'un autre import traite est attendu (120 secondes au\n"
+               "     plus), puis laissé : relancez la même commande.\n"
+               "     Un arrêt demandé par le système (kill -TERM : arrêt de la machine,\n"
+               "     fermeture de session) s'arrête entre deux écritures, le dit dans le\n"
+               "     journal et donne 2 : la même commande relancée le termine.\n"
+               "  Avec sa fenêtre, le programme se termine, une fois la fenêtre fermée, sur\n"
+               "  le plus élevé des derniers codes des fichiers importés depuis elle (0 sans\n"
+               "  import).\n"
+               "\n"
+               "Variables d'environnement : MELIX_REGISTRE (dossier du registre),\n"
+               "MELIX_LECTEURS (lecteurs Windows), MELIX_ATTENTE_VERROU_DOSSIER (secondes\n"
+               "d'attente d'un dossier importé par un autre programme, 120).\n")
         .arg(Programme);
 }
 

@@ -74,6 +74,7 @@ public:
 
 private:
     bool OuvrirCabinetUneFois();
+    static bool CommunsAccessiblesEnEcriture();
     // The commons were not reached with an environment of the registry this start did not ask
     // for, and the dialog can be shown.
     static bool EnvironnementACorriger();

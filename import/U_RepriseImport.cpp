@@ -196,12 +196,20 @@ QString TExecutionEnAttente::Description() const
 {
     const QString laisses =
         Laisses.isEmpty() ? QString() : QStringLiteral(" Dossiers laissés pour une reprise : %1.").arg(Liste(Laisses));
-    return QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
-                          "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4.%5 Pour continuer, relancez l'import "
-                          "de ce fichier tel qu'il était, ou abandonnez cette exécution avec le paramètre /ABANDONNER_REPRISE "
-                          "(ce qu'elle avait écrit dans le dossier en cours en est retiré, les dossiers intégrés restent tels "
-                          "quels), puis importez un fichier ne contenant que les dossiers qui n'ont pas été intégrés.")
-        .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences), laisses);
+    // A run that was cutting no dossier was not stopped: it ended and left dossiers for its rerun.
+    const QString execution =
+        Commences.isEmpty()
+            ? QStringLiteral("Une exécution de l'import du fichier \"%1\", commencée le %2, n'a pas intégré tous ses dossiers et "
+                             "attend d'être reprise. Dossiers intégrés : %3.%4")
+                  .arg(Fichier, TexteDate(Debut), Liste(Integres), laisses)
+            : QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
+                             "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4.%5")
+                  .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences), laisses);
+    return execution
+           + QStringLiteral(" Pour continuer, relancez l'import de ce fichier tel qu'il était, ou abandonnez cette exécution "
+                            "avec le paramètre /ABANDONNER_REPRISE (ce qu'elle avait écrit dans le dossier en cours en est "
+                            "retiré, les dossiers intégrés restent tels quels), puis importez un fichier ne contenant que les "
+                            "dossiers qui n'ont pas été intégrés.");
 }
 
 bool TExecutionEnAttente::Supprimer() const
@@ -314,12 +322,13 @@ void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, cons
 void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) const
 {
     for (const TExecutionEnAttente& execution : EnAttente(FRepTemporaire, FCodeCabinet)) {
-        if (execution.Empreinte == FEmpreinte || execution.Vivante || execution.Termine) continue;
+        // A run that wrote into no dossier holds none back: its dossiers are as they were.
+        if (execution.Empreinte == FEmpreinte || execution.Vivante || execution.Termine || !execution.AEcrit()) continue;
         QStringList communs;
         for (const QString& dossier : execution.Integres + execution.Commences + execution.Laisses)
             if (Dossiers.contains(dossier, Qt::CaseInsensitive)) communs << u'"' + dossier + u'"';
         if (communs.isEmpty()) continue;
-        throw ERepriseEnAttente(QStringLiteral("Le fichier contient des dossiers qu'une exécution interrompue de l'import d'un "
+        throw ERepriseEnAttente(QStringLiteral("Le fichier contient des dossiers qu'une exécution non terminée de l'import d'un "
                                                "autre fichier a intégrés, commencés ou laissés pour une reprise (%1) : il n'a "
                                                "pas été importé et aucun dossier n'a été modifié. ")
                                     .arg(communs.join(QStringLiteral(", ")))

@@ -123,6 +123,8 @@ public:
     const QStringList& Avertissements() const { return FAvertissements; }
 
     bool Integre(const QString& Dossier) const { return FIntegres.contains(Dossier); }
+    // The run (or the run it resumes) wrote into a dossier: one integrated, or begun.
+    bool AEcrit() const { return !FIntegres.isEmpty() || !FReperes.isEmpty(); }
     // The marks of a dossier an earlier run began and did not finish.
     std::optional<TReperesDossier> Reperes(const QString& Dossier) const;
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
@@ -52,6 +53,22 @@ QString TVerrouDossierImport::FichierVerrou(const QString& CodeCabinet, const QS
     QString nom = QStringLiteral("IMPORT_%1_%2.LCK").arg(CodeCabinet, CodeDossier);
     nom.replace(u'/', u'_').replace(u'\\', u'_');
     return QFileInfo(commun).dir().filePath(nom);
+}
+
+QString TVerrouDossierImport::RefusRepertoireVerrous()
+{
+    const QString essai = FichierVerrou(QStringLiteral("ESSAI"), QStringLiteral("XXXXXX"));
+    if (essai.isEmpty())
+        return QString();
+    QTemporaryFile fichier(essai);
+    if (fichier.open())
+        return QString();
+    const QString repertoire = QFileInfo(essai).absolutePath();
+    return QStringLiteral("Le répertoire des communs du cabinet \"%1\" n'est pas accessible en écriture (%2) : l'import y "
+                          "pose le verrou de chaque dossier qu'il importe, aucun dossier ne peut donc être importé. Donnez à "
+                          "l'utilisateur qui lance l'import le droit d'écrire dans ce répertoire (ou lancez l'import sous un "
+                          "utilisateur qui l'a), puis relancez la même commande.")
+        .arg(repertoire, fichier.errorString());
 }
 
 namespace {

@@ -21,6 +21,9 @@ public:
     // returned (a run cancelled or stopped by the system does not wait on another program).
     static std::unique_ptr<TVerrouDossierImport> Prendre(const QString& CodeCabinet, const QString& CodeDossier,
                                                          int AttenteSecondes, const std::function<bool()>& Arreter = {});
+    // Why the dossiers' lock files cannot be made beside the commons file (the folder, the
+    // system's reason and what to do); empty when they can, or when the commons have no file.
+    static QString RefusRepertoireVerrous();
     // The lock file of a dossier, beside the commons file; empty when the commons have no file.
     static QString FichierVerrou(const QString& CodeCabinet, const QString& CodeDossier);
     // The name of the dossier's lock on the server (at most 64 characters, hex digits after the

@@ -106,6 +106,8 @@ QString ConvertirCompteGeneral(const QString& code, QString& erreur, const TCont
     const QString avertissement =
         QStringLiteral("Le compte général \"%1\" n'était pas conforme et a été renommé en \"%2\"").arg(avant, resultat);
     ctx.ListeAvert.Add(ctx.Lieu.isEmpty() ? avertissement : ctx.Lieu + QStringLiteral(" : ") + avertissement);
+    if (ctx.Renommes)
+        ctx.Renommes->insert(avant);
     return ctx.LimiterCodeComptes ? LimiterCompte(resultat, ctx.Dossier.LongueurCompte()) : resultat;
 }
 

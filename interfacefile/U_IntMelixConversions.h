@@ -6,6 +6,7 @@
 #include "Currency.h"
 #include "TDateTime.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,8 @@ struct TContexteConversion {
     // Where the line comes from when the interface file was written from the user's file (the
     // report then names it before each message about the line); empty otherwise.
     QString Lieu;
+    // When given, receives each general account code that was not an account's and was renamed.
+    QSet<QString>* Renommes = nullptr;
 };
 
 // The account code as the dossier stores it: general codes lose their "G",

@@ -50,6 +50,11 @@ public:
     bool AnnulationDemandee() const;
     void DemanderAnnulation();
 
+    // Set by an owner whose window asks before it closes during the treatment: the wait window
+    // then lets a request to close the program's other windows reach them. Without it the
+    // request is ignored while the treatment runs, as under any modal window.
+    bool FermetureTransmise = false;
+
     // The wait window is shown (Executer is running on the main thread).
     bool EnCours() const { return FEnCours; }
 

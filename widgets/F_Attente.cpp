@@ -2,10 +2,14 @@
 
 #include <TAttente.h>
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 TFormAttente::TFormAttente(TAttente& Proprietaire, std::function<void()> Traitement)
@@ -81,6 +85,35 @@ void TFormAttente::Rendre(TAttente& Invitee)
 {
     FInvitees.removeOne(&Invitee);
     Appliquer();
+}
+
+void TFormAttente::Executer()
+{
+    if (FProprietaire.FermetureTransmise)
+        ExecuterSansBloquer();
+    else
+        exec();
+}
+
+// A window blocked by a modal one never hears of a request to close it: Qt drops the request.
+// Disabled, the other windows take no input, as under a modal window, but hear that request.
+void TFormAttente::ExecuterSansBloquer()
+{
+    QList<QPointer<QWidget>> desactivees;
+    for (QWidget* fenetre : QApplication::topLevelWidgets())
+        if (fenetre != this && fenetre->isVisible() && fenetre->isEnabled()) {
+            fenetre->setEnabled(false);
+            desactivees << fenetre;
+        }
+    const auto retablir = qScopeGuard([&] {
+        for (const QPointer<QWidget>& fenetre : std::as_const(desactivees))
+            if (fenetre) fenetre->setEnabled(true);
+    });
+    QEventLoop boucle;
+    connect(this, &QDialog::finished, &boucle, &QEventLoop::quit);
+    setWindowModality(Qt::NonModal);
+    show();
+    boucle.exec(QEventLoop::DialogExec);
 }
 
 void TFormAttente::Activate()

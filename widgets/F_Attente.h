@@ -4,9 +4,12 @@
 // text the owner's heading line when it has one, below the bar "Annuler" while
 // the owner is cancellable. It runs its treatment once, from its first
 // activation, and closes itself when the treatment has ended; the user cannot
-// close it. Another wait component run inside the treatment is shown in the
-// same window while it runs (Accueillir, Rendre): its caption, text and bar,
-// under the owner's heading when it has none, and "Annuler" stays the owner's.
+// close it. An owner that lets the close of the program's other windows through
+// (TAttente::FermetureTransmise) has the window shown without blocking them:
+// they are disabled instead, so that a request to close one reaches it.
+// Another wait component run inside the treatment is shown in the same window
+// while it runs (Accueillir, Rendre): its caption, text and bar, under the
+// owner's heading when it has none, and "Annuler" stays the owner's.
 
 #include "U_FicheMacro.h"
 
@@ -32,6 +35,9 @@ public:
     // Shows Invitee in place of the owner until Rendre(Invitee).
     void Accueillir(TAttente& Invitee);
     void Rendre(TAttente& Invitee);
+    // Shows the window until its treatment has ended: modal, or, when the owner lets the close
+    // of the other windows through, beside them while they are disabled.
+    void Executer();
     // The treatment has been started by this window.
     bool TraitementEnCours() const { return FTraitementEnCours; }
     // What the treatment raised past its own handling, raised again by the
@@ -50,6 +56,7 @@ protected:
 
 private:
     void Disposer(bool AvecEntete, bool AvecAnnuler);
+    void ExecuterSansBloquer();
 
     TAttente& FProprietaire;
     QList<TAttente*> FInvitees;

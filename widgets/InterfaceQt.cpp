@@ -113,7 +113,7 @@ void TInterfaceQt::MontrerAttente(TAttente& Attente, const std::function<void()>
     TFormAttente fenetre(Attente, Traitement);
     fenetre.Appliquer();
     FAttentes.insert(&Attente, &fenetre);
-    fenetre.exec();
+    fenetre.Executer();
     FAttentes.remove(&Attente);
     if (fenetre.Echec()) std::rethrow_exception(fenetre.Echec());
 }

@@ -188,6 +188,9 @@ private:
     void AfficherCheminProgrammeGed();
     bool VerifierChemin(QLineEdit* Champ);
     bool VerifierRepertoireTemporaire(QLineEdit* Champ, bool& QuestionReglee);
+    // The programs, commons and accounting folders name an existing firm: the first that does not is
+    // said, with what to do, and takes the focus.
+    bool VerifierRepertoiresCabinet();
     bool VerifierServeursSQL();
     bool VerifierParametresGED();
     bool VerifierServeursPaie();

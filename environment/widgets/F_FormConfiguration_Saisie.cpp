@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <tuple>
+
 namespace {
 
 void Avertir(const QString& Message)
@@ -60,6 +62,30 @@ bool TFormConfiguration::VerifierChemin(QLineEdit* Champ)
     Avertir(QStringLiteral("Le chemin spécifié n'est pas valide (%1) !").arg(Champ->text()));
     EchecChamp(Champ, onglet);
     return false;
+}
+
+bool TFormConfiguration::VerifierRepertoiresCabinet()
+{
+    using Nature = ConfigurationRegles::TRepertoireCabinet;
+    const bool surFichiers = Edit(QStringLiteral("EditServeurSQLCommuns"))->text().trimmed().isEmpty()
+                             && Edit(QStringLiteral("EditServeurSQLDossiers"))->text().trimmed().isEmpty();
+    QLineEdit* specifique = Edit(QStringLiteral("EditRepSpecProgrammes"));
+    QLineEdit* programmes = !specifique->text().trimmed().isEmpty() ? specifique : Edit(QStringLiteral("EditRepProgrammes"));
+    QList<std::tuple<Nature, const char*, QLineEdit*>> champs = {
+        {Nature::Communs, "des communs", Edit(QStringLiteral("EditRepCommuns"))},
+        {Nature::Compta, "de comptabilité/immobilisation", Edit(QStringLiteral("EditRepCompta"))}};
+    if (!ZUBSysteme::EstExecutionMSIX()) champs.prepend({Nature::Programmes, "des programmes", programmes});
+    for (const auto& [nature, libelle, champ] : champs) {
+        const QString message =
+            ConfigurationRegles::ControlerRepertoireCabinet(nature, QString::fromUtf8(libelle), champ->text(), surFichiers);
+        if (message.isEmpty()) continue;
+        QWidget* onglet = OngletDe(champ);
+        if (onglet) PageControl->setCurrentWidget(onglet);
+        Avertir(message);
+        EchecChamp(champ, onglet);
+        return false;
+    }
+    return true;
 }
 
 bool TFormConfiguration::VerifierRepertoireTemporaire(QLineEdit* Champ, bool& QuestionReglee)
@@ -150,6 +176,7 @@ bool TFormConfiguration::VerifierSaisie()
     bool questionReglee = false;
     for (const char* nom : {"EditRepProgrammes", "EditRepCommuns", "EditRepCompta", "EditRepPaie"})
         if (!VerifierChemin(Edit(QString::fromLatin1(nom)))) return false;
+    if (!VerifierRepertoiresCabinet()) return false;
     if (!VerifierRepertoireTemporaire(Edit(QStringLiteral("EditRepTemporaire")), questionReglee)) return false;
     for (const char* nom : {"EditRepEtats", "EditRepImages", "EditRepTransfert", "EditRepLumvane", "EditDOSProgramme",
                             "EditDOSResident", "EditDOSCompta", "EditDOSPaie", "EditDOSHolvane"})

@@ -12,6 +12,9 @@
 #include "CheminWindows.h"
 #include "EGestion.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 #include "mdBUTTONS.h"
 
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
+#include <QSet>
 #include <QVBoxLayout>
 
 TFormIntErreurs* FormIntErreurs = nullptr;
@@ -37,25 +41,66 @@ QLabel* Etiquette(const QString& Nom, const QString& Texte, QWidget* Parent)
     return etiquette;
 }
 
-// The dossiers whose movements go are named: a deletion asked for one file's dossiers must not
-// surprise on another's. "Non" is the answer Enter gives.
-QString QuestionSuppressionMouvements(const QString& Fichier)
+// The open firm's dossiers, from its commons.
+QList<TDossierCabinet> LireDossiersCabinet()
 {
-    constexpr int Nommes = 20;
-    const QStringList dossiers = TDecoupageMultiDossier::DossiersDuFichier(Fichier);
-    if (dossiers.isEmpty())
-        return QStringLiteral("Les mouvements des exercices N et N+1 de chaque dossier importé seront supprimés avant son "
-                              "import.\r\nVoulez-vous continuer ?");
-    QString liste = u'"' + dossiers.mid(0, Nommes).join(QStringLiteral("\", \"")) + u'"';
-    if (dossiers.size() > Nommes) liste += QStringLiteral(" et %1 autre(s)").arg(dossiers.size() - Nommes);
-    return QStringLiteral("Les mouvements des exercices N et N+1 des dossiers %1 seront supprimés avant leur import.\r\n"
-                          "Voulez-vous continuer ?")
-        .arg(liste);
+    auto requete = ZUBBdd::CreerRequete(
+        QStringLiteral("DB_C_COMMUN"),
+        QStringLiteral("SELECT DOS_CODE, DOS_RS, DOS_MDP FROM DOSSIER WHERE CAB_CODE = %1").arg(ZUBValSQLJet::Texte(CodeCabinet())),
+        true);
+    QList<TDossierCabinet> dossiers;
+    for (requete->First(); !requete->Eof(); requete->Next())
+        dossiers.append({requete->Fields(0).AsString(), requete->Fields(1).AsString().trimmed(), !requete->Fields(2).AsString().isEmpty()});
+    return dossiers;
 }
 
 } // namespace
 
-TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFicheBDD(Parent)
+// The dossiers whose movements go are named as the firm knows them: a deletion asked for one
+// file's dossiers must not surprise on another's, nor name a code that deletes nothing. "Non" is
+// the answer Enter gives.
+QString TFormZUBImportMultiDossier::QuestionSuppressionMouvements(const QStringList& CodesFichier,
+                                                                const QList<TDossierCabinet>& Dossiers)
+{
+    constexpr int Nommes = 20;
+    if (CodesFichier.isEmpty())
+        return QStringLiteral("Les mouvements des exercices N et N+1 de chaque dossier importé seront supprimés avant son "
+                              "import.\r\nVoulez-vous continuer ?");
+    QHash<QString, const TDossierCabinet*> parCode;
+    for (const TDossierCabinet& dossier : Dossiers) parCode.insert(dossier.Code.toCaseFolded(), &dossier);
+    QStringList nommes, autres;
+    QSet<QString> vus;
+    for (const QString& code : CodesFichier) {
+        const TDossierCabinet* dossier = parCode.value(code.toCaseFolded());
+        if (dossier && dossier->MotDePasse) dossier = nullptr;
+        const QString cle = dossier ? dossier->Code : code;
+        if (vus.contains(cle)) continue;
+        vus.insert(cle);
+        if (!dossier)
+            autres << u'"' + code + u'"';
+        else
+            nommes << (dossier->Nom.isEmpty() ? u'"' + dossier->Code + u'"'
+                                              : QStringLiteral("\"%1\" (%2)").arg(dossier->Code, dossier->Nom));
+    }
+    const auto liste = [](const QStringList& Elements) {
+        QString texte = Elements.mid(0, Nommes).join(QStringLiteral(", "));
+        if (Elements.size() > Nommes) texte += QStringLiteral(" et %1 autre(s)").arg(Elements.size() - Nommes);
+        return texte;
+    };
+    QString question = nommes.isEmpty()
+                           ? QStringLiteral("Aucun dossier du cabinet n'est importé par ce fichier : aucun mouvement ne sera "
+                                            "supprimé.")
+                           : QStringLiteral("Les mouvements des exercices N et N+1 des dossiers %1 du cabinet seront supprimés "
+                                            "avant leur import.")
+                                 .arg(liste(nommes));
+    if (!autres.isEmpty())
+        question += QStringLiteral("\r\nLes codes %1 du fichier ne sont pas des dossiers importables du cabinet : rien n'y sera "
+                                   "supprimé.")
+                        .arg(liste(autres));
+    return question + QStringLiteral("\r\nVoulez-vous continuer ?");
+}
+
+TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFicheBDD(Parent), DossiersCabinet(LireDossiersCabinet)
 {
     setObjectName(QStringLiteral("FormZUBImportMultiDossier"));
     setWindowTitle(QStringLiteral("ZUB Importation d'écritures multi-dossier"));
@@ -140,6 +185,8 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
     // check box's caption.
     setFixedSize(qMax(420, sizeHint().width()), 193);
 
+    // Closing the window during a run asks whether to stop it.
+    Lancement.AttenteImportation.FermetureTransmise = true;
     ZUBCreerFiches().CreerFiche(FormIntErreurs);
     FormIntErreurs->RapportMultiDossier = true;
     EditFichierImportationChange();
@@ -169,10 +216,7 @@ int TFormZUBImportMultiDossier::Demarrer()
 
 void TFormZUBImportMultiDossier::closeEvent(QCloseEvent* Evenement)
 {
-    if (!isEnabled()) {
-        Evenement->ignore();
-        return;
-    }
+    // During a run the window is disabled under the wait window, which lets this request through.
     if (Lancement.AttenteImportation.EnCours()) {
         Evenement->ignore();
         if (FFermerApresImport
@@ -183,6 +227,10 @@ void TFormZUBImportMultiDossier::closeEvent(QCloseEvent* Evenement)
             return;
         FFermerApresImport = true;
         Lancement.AttenteImportation.DemanderAnnulation();
+        return;
+    }
+    if (!isEnabled()) {
+        Evenement->ignore();
         return;
     }
     TFicheBDD::closeEvent(Evenement);
@@ -212,7 +260,10 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
     const QString fichier = EditFichierImportation->text();
     const bool existe = !fichier.isEmpty() && ZUBFichier::Existe(CheminWindows::VersLocal(fichier));
     if (existe && CheckBoxSuppN_N1->isChecked()
-        && ZubMessageDlg::Afficher(QuestionSuppressionMouvements(fichier), mtConfirmation, mbYesNo, 0, mrNo) != mrYes)
+        && ZubMessageDlg::Afficher(QuestionSuppressionMouvements(TDecoupageMultiDossier::DossiersDuFichier(fichier),
+                                                                 DossiersCabinet()),
+                                   mtConfirmation, mbYesNo, 0, mrNo)
+               != mrYes)
         return TImportMultiDossier::SortieIntegre;
     TRapportFenetre rapport(*FormIntErreurs);
     const int code = Lancement.Importer(fichier, CheckBoxSuppN_N1->isChecked(), rapport);

@@ -20,10 +20,24 @@ class TXPBitBtn;
 // The program's integration-error list, made once through the form registry.
 extern TFormIntErreurs* FormIntErreurs;
 
+// A dossier of the open firm as the deletion question names it.
+struct TDossierCabinet {
+    QString Code;
+    QString Nom;
+    bool MotDePasse = false; // protected: the import leaves it as it is
+};
+
 class TFormZUBImportMultiDossier : public TFicheBDD {
     Q_OBJECT
 public:
     explicit TFormZUBImportMultiDossier(QWidget* Parent = nullptr);
+
+    // The question asked before the movements of years N and N+1 go: the firm's dossiers the
+    // file's codes import into (letter case aside, as the import finds them), by their stored
+    // code and name; the codes the firm has no importable dossier for are said to lose nothing.
+    static QString QuestionSuppressionMouvements(const QStringList& CodesFichier, const QList<TDossierCabinet>& Dossiers);
+    // The open firm's dossiers, read from its commons when the question is asked.
+    std::function<QList<TDossierCabinet>()> DossiersCabinet;
 
     // The start: switches read, firm opened, the import of /FICHIER= run. The exit code when the
     // program must end (1 firm not opened; the run's code after /FICHIER=), -1 when the window

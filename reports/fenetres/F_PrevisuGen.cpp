@@ -508,10 +508,17 @@ void TFormPrevisuGen::EnvoyerParMail()
         return;
     }
     const QDateTime maintenant = QDateTime::currentDateTime();
-    TZUBMail::EnvoyerMAPI(AdresseEMailDest, QStringLiteral("Transfert d'une édition par e-mail"),
-                          QStringLiteral("Edition générée le %1 à %2.")
-                              .arg(maintenant.toString(QStringLiteral("dd/MM/yyyy")), maintenant.toString(QStringLiteral("hh:mm"))),
-                          {fichier});
+    if (TZUBMail::EnvoyerMAPI(AdresseEMailDest, QStringLiteral("Transfert d'une édition par e-mail"),
+                              QStringLiteral("Edition générée le %1 à %2.")
+                                  .arg(maintenant.toString(QStringLiteral("dd/MM/yyyy")), maintenant.toString(QStringLiteral("hh:mm"))),
+                              {fichier}))
+        return;
+    // The PDF was made: without a word the user would wait for a message window that never comes.
+    ZubMessageDlg::Afficher(QStringLiteral("L'édition n'a pas pu être envoyée par e-mail : aucun programme de messagerie n'a "
+                                           "pu ouvrir de message sur ce poste (la messagerie du bureau, par xdg-email, n'est "
+                                           "pas configurée).\r\nConfigurez un programme de messagerie, ou enregistrez "
+                                           "l'édition en PDF (case « PDF ») et joignez ce fichier vous-même à un message."),
+                            mtWarning, {mbOK});
 }
 
 void TFormPrevisuGen::Classer()

@@ -216,6 +216,55 @@ TEST_F(Configuration, LaRacineDesDonneesRemplaceLAncienneEtRemplitLesChampsVides
     TSaisieConfiguration vide;
     ConfigurationRegles::PropagerRacineDonnees(vide, QString(), QStringLiteral("/home/jean/melix/"), false);
     EXPECT_EQ(vide.RepProgrammes, QStringLiteral("/home/jean/melix/Programme"));
+    // A folder of this workstation given without its last "/" gets "/", never "\\".
+    TSaisieConfiguration poste;
+    ConfigurationRegles::PropagerRacineDonnees(poste, QString(), QStringLiteral("/home/jean/nulle-part"), false);
+    EXPECT_EQ(poste.RepRacineDonnees, QStringLiteral("/home/jean/nulle-part/"));
+    EXPECT_EQ(poste.RepProgrammes, QStringLiteral("/home/jean/nulle-part/Programme"));
+    EXPECT_EQ(poste.RepImages, QStringLiteral("/home/jean/nulle-part/Etats/Bmp"));
+    EXPECT_EQ(poste.FondEcran, QStringLiteral("/home/jean/nulle-part/Etats/Bmp/"));
+}
+
+// The folders given must be a firm's: what is missing is said, with the folder.
+TEST_F(Configuration, LesRepertoiresDonnesSontCeuxDUnCabinet)
+{
+    const QString racine = Racine.filePath(QStringLiteral("cabinet"));
+    Ecrire(racine + QStringLiteral("/Programme/Base/TEMP.DB"), "t");
+    Ecrire(racine + QStringLiteral("/Commun/C_COMMUN.MDB"), "c");
+    Ecrire(racine + QStringLiteral("/Autre/note.txt"), "n");
+    QDir().mkpath(racine + QStringLiteral("/Donnees"));
+    QDir().mkpath(racine + QStringLiteral("/Vide"));
+    using N = ConfigurationRegles::TRepertoireCabinet;
+    struct TCas {
+        N Nature;
+        QString Chemin;
+        bool SurFichiers;
+        const char* Attendu; // in the message; empty when the folder passes
+    };
+    const TCas cas[] = {
+        {N::Programmes, racine + QStringLiteral("/Programme"), true, ""},
+        {N::Communs, racine + QStringLiteral("/Commun"), true, ""},
+        {N::Compta, racine + QStringLiteral("/Donnees"), true, ""},
+        {N::Communs, racine + QStringLiteral("/Vide"), true, ""},
+        {N::Communs, QStringLiteral("Q:\\Ailleurs\\Commun"), true, ""},
+        {N::Communs, racine + QStringLiteral("/Autre"), false, ""},
+        {N::Compta, racine + QStringLiteral("/nulle-part"), true, "n'existe pas"},
+        {N::Communs, racine + QStringLiteral("/nulle-part"), false, "n'existe pas"},
+        {N::Programmes, racine + QStringLiteral("/Donnees"), true, "ne contient pas le répertoire \"Base\""},
+        {N::Communs, racine + QStringLiteral("/Autre"), true, "(fichier \"C_COMMUN.MDB\")"},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Chemin.toStdString());
+        const QString message = ConfigurationRegles::ControlerRepertoireCabinet(c.Nature, QStringLiteral("des essais"), c.Chemin,
+                                                                                c.SurFichiers);
+        if (*c.Attendu == 0) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Le répertoire des essais \"%1\"").arg(c.Chemin))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.Attendu))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Indiquez les répertoires d'un cabinet existant"))) << message.toStdString();
+    }
 }
 
 TEST_F(Configuration, UnNouveauDossierDesCommunsEstAlimenteDepuisLeModeleBase)

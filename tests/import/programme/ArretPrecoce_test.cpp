@@ -4,6 +4,8 @@
 #include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
@@ -110,46 +112,77 @@ TEST(ArretPrecoce, CabinetMariaDBSansCompteSQLNiPlateforme)
     EXPECT_TRUE(QFile::exists(entrees));
 }
 
-// The firm's folder cannot be written: the message says so rather than blaming other programs.
-// Root writes through permission bits, so it gets a read-only bind mount in a mount namespace of
-// the program's own; another user gets the permission bits.
-TEST(ArretPrecoce, DossierDuCabinetEnLectureSeule)
+// The program run with the folder Dossier read-only. Root writes through permission bits, so it
+// gets a read-only bind mount in a mount namespace of the program's own; another user gets the
+// permission bits (of Dossier and of the folders Autres beneath it). Empty when the folder cannot
+// be made read-only here.
+std::optional<TExecution> LancerEnLectureSeule(const TCabinetProcessus& Cabinet, const QString& Dossier, const QStringList& Autres,
+                                               const QStringList& Arguments)
+{
+    const QString lectureSeule = QStringLiteral("mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"");
+    if (geteuid() == 0) {
+        QProcessEnvironment anglais;
+        anglais.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        const TExecution sonde = Cabinet.Lancer(QStringLiteral("unshare"),
+                                                {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"), lectureSeule,
+                                                 Dossier, QStringLiteral("touch"), Dossier + QStringLiteral("/sonde")},
+                                                anglais);
+        if (sonde.Code == 0 || !sonde.Erreurs.contains(QStringLiteral("Read-only file system"))) return std::nullopt;
+        return Cabinet.Lancer(QStringLiteral("unshare"), QStringList{QStringLiteral("--mount"), QStringLiteral("sh"),
+                                                                     QStringLiteral("-c"), lectureSeule, Dossier,
+                                                                     CheminConstruit("MELIX_PROGRAMME_IMPORT")}
+                                                             + Arguments);
+    }
+    const QFileDevice::Permissions lecture =
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    for (const QString& d : QStringList{Dossier} + Autres) QFile::setPermissions(d, lecture);
+    TExecution execution = Cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"), Arguments);
+    for (const QString& d : QStringList{Dossier} + Autres) QFile::setPermissions(d, lecture | QFileDevice::WriteOwner);
+    return execution;
+}
+
+// A folder of the firm that cannot be written: the firm is not opened (1), the message names the
+// folder and says so rather than blaming other programs, and no run is recorded for a rerun.
+TEST(ArretPrecoce, RepertoireDuCabinetEnLectureSeule)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     EcrireEntrees(entrees);
-    const QString dossier = cabinet.Chemin(QStringLiteral("cabinet"));
     const QString temp = cabinet.Temp();
-    const QStringList arguments = Arguments(cabinet, entrees, {});
-    const QString lectureSeule = QStringLiteral("mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"");
-    TExecution execution;
-    if (geteuid() == 0) {
-        QProcessEnvironment anglais;
-        anglais.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        const TExecution sonde = cabinet.Lancer(QStringLiteral("unshare"),
-                                                {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"), lectureSeule,
-                                                 dossier, QStringLiteral("touch"), temp + QStringLiteral("/sonde")},
-                                                anglais);
-        if (sonde.Code == 0 || !sonde.Erreurs.contains(QStringLiteral("Read-only file system")))
-            GTEST_SKIP() << "le dossier du cabinet reste accessible en écriture (pas de montage en lecture seule possible) : "
-                         << sonde.Erreurs.toStdString();
-        execution = cabinet.Lancer(QStringLiteral("unshare"), QStringList{QStringLiteral("--mount"), QStringLiteral("sh"),
-                                                                          QStringLiteral("-c"), lectureSeule, dossier,
-                                                                          CheminConstruit("MELIX_PROGRAMME_IMPORT")}
-                                                                  + arguments);
-    } else {
-        const QFileDevice::Permissions lecture =
-            QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
-        for (const QString& d : {dossier, temp}) QFile::setPermissions(d, lecture);
-        execution = cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"), arguments);
-        for (const QString& d : {dossier, temp}) QFile::setPermissions(d, lecture | QFileDevice::WriteOwner);
+    const QString commun = cabinet.Chemin(QStringLiteral("cabinet/Commun"));
+    // A firm opened once before: its opening then writes nothing into the commons.
+    const QString premier = cabinet.Chemin(QStringLiteral("premier.txt"));
+    EcrireEntrees(premier);
+    ASSERT_NE(cabinet.Importer(premier).Code, 1) << cabinet.LignesLog().join(u'\n').toStdString();
+    struct TCas {
+        const char* Nom;
+        QString Dossier;
+        QStringList Autres;
+        QString Raison;
+        QString Conseil; // what to do, when the message says it
+    };
+    const TCas cas[] = {
+        {"le cabinet", cabinet.Chemin(QStringLiteral("cabinet")), {temp},
+         QStringLiteral("Le répertoire temporaire \"%1\" n'est pas accessible en écriture").arg(temp), QString()},
+        {"les communs", commun, {},
+         QStringLiteral("Le répertoire des communs du cabinet \"%1\" n'est pas accessible en écriture").arg(commun),
+         QStringLiteral("Donnez à l'utilisateur qui lance l'import le droit d'écrire dans ce répertoire")},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QFile::remove(cabinet.Log());
+        const std::optional<TExecution> execution =
+            LancerEnLectureSeule(cabinet, c.Dossier, c.Autres, Arguments(cabinet, entrees, {}));
+        if (!execution) GTEST_SKIP() << "pas de montage en lecture seule possible";
+        EXPECT_EQ(execution->Code, 1) << execution->Erreurs.toStdString();
+        const QString log = cabinet.LignesLog().join(u'\n');
+        EXPECT_TRUE(log.contains(c.Raison)) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.Conseil)) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("utilisées par d'autres programmes"))) << log.toStdString();
+        EXPECT_TRUE(log.endsWith(NonOuvert)) << log.toStdString();
+        EXPECT_TRUE(QDir(temp).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs).isEmpty());
+        EXPECT_TRUE(QFile::exists(entrees));
     }
-    EXPECT_EQ(execution.Code, 1) << execution.Erreurs.toStdString();
-    const QString log = cabinet.LignesLog().join(u'\n');
-    EXPECT_TRUE(log.contains(QStringLiteral("Le répertoire temporaire \"%1\" n'est pas accessible en écriture").arg(temp)))
-        << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("utilisées par d'autres programmes"))) << log.toStdString();
-    EXPECT_TRUE(log.endsWith(NonOuvert)) << log.toStdString();
 }
 
 } // namespace

@@ -197,7 +197,7 @@ TEST(Arret, UneCopieModifieeSousUnAutreNomAttendQueLExecutionArreteeSoitAbandonn
     const TExecution refusee = cabinet.Importer(copie);
     const QString rapport = cabinet.LignesLog().join(u'\n');
     EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
-    EXPECT_TRUE(rapport.contains(QStringLiteral("qu'une exécution interrompue de l'import d'un autre fichier a intégrés, commencés ou "
+    EXPECT_TRUE(rapport.contains(QStringLiteral("qu'une exécution non terminée de l'import d'un autre fichier a intégrés, commencés ou "
                                                 "laissés pour une reprise")))
         << rapport.toStdString();
     EXPECT_TRUE(rapport.contains(QStringLiteral("Dossiers intégrés : \"%1\". Dossier en cours lors de l'arrêt : \"%2\".").arg(premier, second)))

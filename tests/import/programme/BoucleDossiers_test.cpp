@@ -342,7 +342,9 @@ TEST_F(BoucleDossiers, UnDossierRefuseOuVerrouilleEstLaissePourLaReprise)
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
     EXPECT_TRUE(Rapport.Lignes.contains(QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré ***")));
     EXPECT_TRUE(Rapport.Lignes.contains(
-        QStringLiteral("*** Le dossier \"MARTIN\" n'a pas été intégré : il est en cours d'importation par un autre programme ***")))
+        QStringLiteral("*** Le dossier \"MARTIN\" n'a pas été intégré : il est en cours d'importation par un autre programme. "
+                       "Relancez la même commande une fois cet import terminé : les dossiers intégrés ne le seront pas deux fois. "
+                       "***")))
         << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_EQ(Import->DossiersAReprendre(), (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);

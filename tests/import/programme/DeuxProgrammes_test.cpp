@@ -8,7 +8,8 @@ namespace {
 
 const QString Dupont = QStringLiteral("DUPONT");
 const QString Verrouille =
-    QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré : il est en cours d'importation par un autre programme ***");
+    QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré : il est en cours d'importation par un autre programme. "
+                   "Relancez la même commande une fois cet import terminé : les dossiers intégrés ne le seront pas deux fois. ***");
 
 class DeuxProgrammes : public ::testing::Test {
 protected:

@@ -45,9 +45,10 @@ TEST(FenetreProcessus, LeCodeDeSortieEstCeluiDeLExecutionLancee)
     }
 }
 
-// The very first start, no environment on the workstation: a wrong programs folder typed in
-// "Gestion des environnements" has its error shown, then the dialog offered again; the right
-// folders open the firm and the window, closed without a run, ends the program with 0.
+// The very first start, no environment on the workstation: a wrong folder typed in "Gestion des
+// environnements" (the programs folder of an old firm, which the dialog takes for one) has its
+// error shown, then the dialog offered again; the right folders it is given then open the firm and
+// the window, closed without a run, ends the program with 0.
 TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
@@ -55,22 +56,45 @@ TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
     QStringList arguments = cabinet.Parametres;
     arguments.removeIf([](const QString& a) { return a.startsWith(QStringLiteral("/FICHIERCONFIG=")); });
     arguments << QStringLiteral("/UTIL=ADMIN") << QStringLiteral("/MDPC=admin");
-    ASSERT_TRUE(QDir(cabinet.Chemin(QStringLiteral("registre"))).removeRecursively());
-    ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("registre"))));
-    ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("xdg"))));
+    // A programs folder with an empty "Base": it passes the dialog, not the opening.
+    const QString ancien = cabinet.Chemin(QStringLiteral("ancien"));
+    ASSERT_TRUE(QDir().mkpath(ancien + QStringLiteral("/Base")));
+    for (const auto& [errone, dossier] : {std::pair{"MELIX_PROGRAMMES_ERRONES", ancien}}) {
+        SCOPED_TRACE(errone);
+        ASSERT_TRUE(QDir(cabinet.Chemin(QStringLiteral("registre"))).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("registre"))));
+        ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("xdg"))));
+        QProcessEnvironment utilisateur;
+        utilisateur.insert(QStringLiteral("XDG_DATA_HOME"), cabinet.Chemin(QStringLiteral("xdg")));
+        utilisateur.insert(QStringLiteral("MELIX_ENVIRONNEMENT_CABINET"), cabinet.Chemin(QStringLiteral("cabinet")));
+        utilisateur.insert(QString::fromLatin1(errone), dossier);
+        const TExecution execution = LancerEnFenetre(cabinet, arguments, utilisateur);
+        EXPECT_FALSE(execution.Tue);
+        EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+        EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("La gestion des environnements va s'afficher pour corriger les "
+                                                              "répertoires, puis l'ouverture sera tentée de nouveau.")))
+            << execution.Erreurs.toStdString();
+    }
+}
+
+// The window closed during a run asks whether to stop it; "Oui" stops the run between two entries
+// and closes the window: the dossiers not integrated wait for the rerun (2), the file keeps its name.
+TEST(FenetreProcessus, FermerLaFenetrePendantUnImportProposeDeLArreter)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
+    const QStringList dossiers = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN"), QStringLiteral("DURAND")};
+    TCabinetProcessus cabinet(dossiers);
+    const QStringList arguments = cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers(dossiers, 1, 300));
     QProcessEnvironment utilisateur;
-    utilisateur.insert(QStringLiteral("XDG_DATA_HOME"), cabinet.Chemin(QStringLiteral("xdg")));
-    utilisateur.insert(QStringLiteral("MELIX_ENVIRONNEMENT_CABINET"), cabinet.Chemin(QStringLiteral("cabinet")));
-    utilisateur.insert(QStringLiteral("MELIX_PROGRAMMES_ERRONES"), cabinet.Chemin(QStringLiteral("cabinet/Donnees")));
+    utilisateur.insert(QStringLiteral("MELIX_FICHIER_SAISI"), entrees);
+    utilisateur.insert(QStringLiteral("MELIX_FERMER_PENDANT_IMPORT"), QStringLiteral("1"));
     const TExecution execution = LancerEnFenetre(cabinet, arguments, utilisateur);
     EXPECT_FALSE(execution.Tue);
-    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
-    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("message : Erreur lors de la connexion de l'application à la base de "
-                                                          "données temporaire.")))
-        << execution.Erreurs.toStdString();
-    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("La gestion des environnements va s'afficher pour corriger les "
-                                                          "répertoires, puis l'ouverture sera tentée de nouveau.")))
-        << execution.Erreurs.toStdString();
+    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("message : Arrêter l'import ?"))) << execution.Erreurs.toStdString();
+    EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
+    EXPECT_TRUE(QFile::exists(entrees));
 }
 
 } // namespace

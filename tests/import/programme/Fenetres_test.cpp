@@ -101,16 +101,21 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
                                                    "Dupont;AC;06/01/2024;F2;401000;A;B;;1,00;;\r\n");
     {
         TFormZUBImportMultiDossier fenetre;
+        fenetre.DossiersCabinet = [] {
+            return QList<TDossierCabinet>{{QStringLiteral("DUPONT"), QStringLiteral("Dupont SARL")},
+                                          {QStringLiteral("MARTIN"), QStringLiteral("Martin et fils")}};
+        };
         FormIntErreurs->ListBoxErreurs->addItem(QStringLiteral("Rapport de l'exécution précédente"));
         fenetre.EditFichierImportation->setText(entrees);
         fenetre.CheckBoxSuppN_N1->setChecked(true);
         scenario->Repondre(mrNo);
         EXPECT_EQ(fenetre.XPBitBtnOkClick(), 0);
         ASSERT_EQ(scenario->Dialogues().size(), 1);
-        // The dossiers are named, each once; "Non" is the answer given when nobody chooses.
+        // The dossiers are named as the firm knows them, each once; "Non" is the answer given
+        // when nobody chooses.
         EXPECT_EQ(scenario->Dialogues().last().Message,
-                  QStringLiteral("Les mouvements des exercices N et N+1 des dossiers \"DUPONT\", \"martin\" seront supprimés avant "
-                                 "leur import.\r\nVoulez-vous continuer ?"));
+                  QStringLiteral("Les mouvements des exercices N et N+1 des dossiers \"DUPONT\" (Dupont SARL), \"MARTIN\" (Martin "
+                                 "et fils) du cabinet seront supprimés avant leur import.\r\nVoulez-vous continuer ?"));
         EXPECT_EQ(scenario->Dialogues().last().Defaut, mrNo);
         EXPECT_EQ(FormIntErreurs->ListBoxErreurs->count(), 1);
         EXPECT_TRUE(QFile::exists(entrees));
@@ -131,6 +136,32 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
         EXPECT_FALSE(fenetre.XPBitBtnOk->isEnabled());
     }
     ZUBCreerFiches().DetruireFiches();
+}
+
+// The deletion question names no code the firm has no importable dossier for: a code with a
+// blank after it, a dossier the firm lacks, one protected by a password.
+TEST(FenetresImport, LaQuestionDeSuppressionNeNommeQueLesDossiersDuCabinet)
+{
+    const QList<TDossierCabinet> cabinet = {{QStringLiteral("DUPONT"), QStringLiteral("Dupont SARL")},
+                                            {QStringLiteral("SECRET"), QStringLiteral("Secret"), true},
+                                            {QStringLiteral("SANSNOM"), QString()}};
+    struct TCas {
+        QStringList Codes;
+        QString Question;
+    };
+    const TCas cas[] = {
+        {{QStringLiteral("dupont"), QStringLiteral("DUPONT "), QStringLiteral("INCONNU"), QStringLiteral("SECRET"),
+          QStringLiteral("sansnom")},
+         QStringLiteral("Les mouvements des exercices N et N+1 des dossiers \"DUPONT\" (Dupont SARL), \"SANSNOM\" du cabinet seront "
+                        "supprimés avant leur import.\r\nLes codes \"DUPONT \", \"INCONNU\", \"SECRET\" du fichier ne sont pas des "
+                        "dossiers importables du cabinet : rien n'y sera supprimé.\r\nVoulez-vous continuer ?")},
+        {{QStringLiteral("INCONNU")},
+         QStringLiteral("Aucun dossier du cabinet n'est importé par ce fichier : aucun mouvement ne sera supprimé.\r\nLes codes "
+                        "\"INCONNU\" du fichier ne sont pas des dossiers importables du cabinet : rien n'y sera supprimé.\r\n"
+                        "Voulez-vous continuer ?")},
+    };
+    for (const TCas& c : cas)
+        EXPECT_EQ(TFormZUBImportMultiDossier::QuestionSuppressionMouvements(c.Codes, cabinet), c.Question);
 }
 
 // Closing the main window during a run asks first ("Non" by default): yes asks the run to stop

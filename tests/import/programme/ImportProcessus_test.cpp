@@ -288,7 +288,8 @@ TEST(ImportProcessus, ChaqueMessageNommeLaLigneDuFichierDEntrees)
                                          "rééquilibrage a été ajoutée sur le compte 471$")},
         {"dossier absent", QStringLiteral("^Lignes du fichier entrees.txt non importées : 5 à 6$")},
         {"fin", QStringLiteral("^\\*\\*\\* Fin du traitement : 2 dossier\\(s\\) intégré\\(s\\), 0 laissé\\(s\\) pour une reprise, "
-                               "1 refusé\\(s\\) ; 4 ligne\\(s\\) importée\\(s\\), 6 refusée\\(s\\) ; fichier d'entrées renommé "
+                               "1 refusé\\(s\\) ; 4 ligne\\(s\\) importée\\(s\\), 6 refusée\\(s\\), 1 compte\\(s\\) renommé\\(s\\) en "
+                               "471 ; fichier d'entrées renommé "
                                "\"[^\"]*entrees.SAV\" ; lancé le \\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d:\\d\\d ; "
                                "durée \\d\\d:\\d\\d:\\d\\d \\*\\*\\*$")},
     };
@@ -384,8 +385,11 @@ TEST(ImportProcessus, AideDesParametres)
         const QString sortie = QString::fromUtf8(programme.readAllStandardOutput());
         for (const char* attendu : {"Utilisation : ZUBImportMultiDossier", "/FICHIER=<fichier>", "/AUTO", "/FICHIER_LOG=<fichier>",
                                     "Codes de sortie :", "  1  le cabinet n'a pas été ouvert",
-                                    "Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier intégré ou refusé"})
+                                    "Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier",
+                                    "onze colonnes", "  11 libre", "relancez la même commande"})
             EXPECT_TRUE(sortie.contains(QString::fromUtf8(attendu))) << demande << " : " << attendu << "\n" << sortie.toStdString();
+        // A terminal's width.
+        for (const QString& ligne : sortie.split(u'\n')) EXPECT_LE(ligne.size(), 80) << ligne.toStdString();
     }
 }
 
@@ -497,6 +501,62 @@ TEST(ImportProcessus, DesCodesEnAutreCasseOuvrentLeursDossiersSurMariaDB)
     ImporterCodesEnAutreCasse(true);
 }
 
+// The values the import changes are named with the line of the user's file, and the closing line
+// counts them: a journal code of more than four characters (cut), a line dated before the
+// exercise (moved to its first day), an account that is no account's (renamed "471..."). Two
+// journal codes the cut would make one are refused before any dossier is touched.
+TEST(ImportProcessus, LesValeursChangeesSontNommeesAvecLeurLigne)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const QString a = Annee();
+    const QString ancienne = QString::number(a.toInt() - 3);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, QStringLiteral("DUPONT;ACHATS;15/01/%1;P1;601000;Achat;Journal long;10,00;;;\r\n"
+                                          "DUPONT;ACHATS;15/01/%1;P1;401000;Achat;Journal long;;10,00;;\r\n"
+                                          "DUPONT;OD;15/01/%2;P2;601000;Achat;Ancien;10,00;;;\r\n"
+                                          "DUPONT;OD;15/01/%2;P2;401000;Achat;Ancien;;10,00;;\r\n"
+                                          "DUPONT;OD;10/02/%1;P3;XYZ0;Achat;Compte faux;10,00;;;\r\n"
+                                          "DUPONT;OD;10/02/%1;P3;401000;Achat;Compte faux;;10,00;;\r\n")
+                               .arg(a, ancienne)
+                               .toUtf8());
+    const TExecution execution = cabinet.Importer(entrees);
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 0) << log.join(u'\n').toStdString();
+    const QString interface = QStringLiteral(" \\(ligne \\d+ du fichier d'interface\\)");
+    const QString motifs[] = {
+        QStringLiteral("^fichier entrees.txt, ligne 1 : le code journal \"ACHATS\" a plus de 4 caractères : ses 2 ligne\\(s\\) sont "
+                       "importées dans le journal \"ACHA\".$"),
+        QStringLiteral("^fichier entrees.txt, ligne 3%1 : La ligne d'écriture saisie initialement au 15/01/%2 sur le compte "
+                       "\"601000\" dans le journal \"OD\" est déplacée au premier jour de l'exercice !$")
+            .arg(interface, ancienne),
+        QStringLiteral("^fichier entrees.txt, ligne 5%1 : Le compte général \"XYZ0\" n'était pas conforme et a été renommé en "
+                       "\"471XYZ0\"$")
+            .arg(interface),
+        QStringLiteral("^\\*\\*\\* Fin du traitement : 1 dossier\\(s\\) intégré\\(s\\), 0 laissé\\(s\\) pour une reprise, 0 "
+                       "refusé\\(s\\) ; 6 ligne\\(s\\) importée\\(s\\), 0 refusée\\(s\\), 1 compte\\(s\\) renommé\\(s\\) en 471, 1 "
+                       "code\\(s\\) journal coupé\\(s\\) à 4 caractères ; "),
+    };
+    for (const QString& motif : motifs)
+        EXPECT_EQ(log.filter(QRegularExpression(motif)).size(), 1) << motif.toStdString() << "\n" << log.join(u'\n').toStdString();
+
+    const QString confondus = cabinet.Chemin(QStringLiteral("confondus.txt"));
+    EcrireFichier(confondus, QStringLiteral("DUPONT;VT2026;15/02/%1;P1;411000;Vente;A;10,00;;;\r\n"
+                                            "DUPONT;VT2026;15/02/%1;P1;707000;Vente;A;;10,00;;\r\n"
+                                            "DUPONT;VT2025;16/02/%1;P2;411000;Vente;B;10,00;;;\r\n"
+                                            "DUPONT;VT2025;16/02/%1;P2;707000;Vente;B;;10,00;;\r\n")
+                                 .arg(a)
+                                 .toUtf8());
+    const int lignes = NombreLignesDossier(cabinet, QStringLiteral("DUPONT"));
+    const TExecution refus = cabinet.Importer(confondus);
+    const QString texte = cabinet.LignesLog().join(u'\n');
+    EXPECT_EQ(refus.Code, 2) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("ligne 3, colonne 2 (journal) : les codes journal \"VT2026\" (ligne 1) et \"VT2025\" "
+                                              "ne diffèrent qu'après leur 4e caractère")))
+        << texte.toStdString();
+    EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("DUPONT")), lignes);
+    EXPECT_TRUE(QFile::exists(confondus));
+}
+
 // A code with a trailing blank, as a spreadsheet cell may keep it, is another code than the
 // dossier's: on files and on MariaDB alike, its lines are those of a dossier the firm does not
 // have, and the other dossiers are integrated.
@@ -512,6 +572,8 @@ void ImporterCodeAvecBlancFinal(bool SurMariaDB)
                                                            "\\*\\*\\*$"))).size(), 1)
         << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Lignes du fichier entrees.txt non importées : 1 à 3"))) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Le code \"DUPONT \" se termine par un blanc : retirez ce blanc du fichier.")))
+        << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.last().contains(QStringLiteral("1 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 1 refusé(s)")))
         << log.last().toStdString();
     EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("DUPONT")), 0);
@@ -533,9 +595,9 @@ TEST(ImportProcessus, UnCodeAvecBlancFinalEstUnDossierAbsentSurMariaDB)
 }
 
 // A run that left its only dossier for the rerun before writing into it (the dossier locked by
-// another run, or its base unreadable): an edited copy of the file under a new name is refused
-// with the stopped run's guard, and the rerun of the first file then imports each line once.
-TEST(ImportProcessus, UnDossierLaissePuisUneCopieModifieeSousUnAutreNomEstRefusee)
+// another run, or its base unreadable) wrote nothing: it leaves no record, so an edited copy of the
+// file under a new name is imported, not refused as a stopped run's dossier.
+TEST(ImportProcessus, UnDossierLaisseSansRienEcrireNeRetientPasLesAutresFichiers)
 {
     enum class TCause { Verrou, BaseIllisible };
     for (const TCause cause : {TCause::Verrou, TCause::BaseIllisible}) {
@@ -557,6 +619,10 @@ TEST(ImportProcessus, UnDossierLaissePuisUneCopieModifieeSousUnAutreNomEstRefuse
         const TExecution laissee = cabinet.ImporterAvec(entrees, sansAttente);
         EXPECT_EQ(laissee.Code, 2) << cabinet.LignesLog().join(u'\n').toStdString();
         ASSERT_TRUE(QFile::exists(entrees));
+        // No record (a kept ".ERR" file may keep the run's folder).
+        const QDir temp(cabinet.Temp());
+        for (const QString& execution : temp.entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs))
+            EXPECT_FALSE(QFile::exists(temp.filePath(execution + QStringLiteral("/IMPORT.ETAT")))) << execution.toStdString();
         // The cause gone, the dossier could be imported by any file.
         verrou.Liberer();
         if (cause == TCause::BaseIllisible) {
@@ -567,19 +633,9 @@ TEST(ImportProcessus, UnDossierLaissePuisUneCopieModifieeSousUnAutreNomEstRefuse
         const QString copie = cabinet.Chemin(QStringLiteral("entrees-corrigees.txt"));
         EcrireFichier(copie, EntreesDossiers({QStringLiteral("MARTIN")}, 1, 1) + "\r\n");
         QFile::remove(cabinet.Log());
-        const TExecution refusee = cabinet.ImporterAvec(copie, sansAttente);
-        const QString rapport = cabinet.LignesLog().join(u'\n');
-        EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
-        EXPECT_TRUE(rapport.contains(QStringLiteral("Le fichier contient des dossiers qu'une exécution interrompue de l'import "
-                                                    "d'un autre fichier a intégrés, commencés ou laissés pour une reprise "
-                                                    "(\"MARTIN\")")))
-            << rapport.toStdString();
-        EXPECT_TRUE(rapport.contains(QStringLiteral("Dossiers laissés pour une reprise : \"MARTIN\"."))) << rapport.toStdString();
-        EXPECT_TRUE(QFile::exists(copie));
-        EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("MARTIN")), 0);
-        QFile::remove(cabinet.Log());
-        const TExecution reprise = cabinet.Importer(entrees);
-        EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+        const TExecution corrigee = cabinet.ImporterAvec(copie, sansAttente);
+        EXPECT_EQ(corrigee.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+        EXPECT_FALSE(cabinet.LignesLog().join(u'\n').contains(QStringLiteral("attend d'être reprise")));
         EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("MARTIN")), 3);
         VerifierCoherence(*cabinet.BaseDossier(QStringLiteral("MARTIN")), QStringLiteral("MARTIN"));
     }

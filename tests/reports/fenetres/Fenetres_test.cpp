@@ -374,6 +374,36 @@ TEST_F(RapportsFenetresTest, UnPDFImpossibleAEcrireEstSignaleEtLApercuReste)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+// "Envoyer par e-mail" on a workstation whose mail program opens no message (xdg-email missing, or
+// failing as it does with no mail program set up) says why, rather than nothing.
+TEST_F(RapportsFenetresTest, UnEnvoiParEMailSansMessagerieLeDit)
+{
+    const QString script = Dossier.filePath(QStringLiteral("xdg-email"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 3\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray chemin = qgetenv("PATH");
+    for (const QByteArray& essai : {Dossier.path().toUtf8() + ':' + chemin, QByteArray("/nulle-part")}) {
+        SCOPED_TRACE(essai.constData());
+        qputenv("PATH", essai);
+        TFormPrevisuGen apercu(Contexte);
+        apercu.AjouterEtat(Etat("Journal", {"ligne"}));
+        Repondeur.Repondre("OK");
+        PendantAffichage([&] {
+            TFormChoixImpression* c = apercu.FormChoixImpression();
+            c->CheckBoxMail->setChecked(true);
+            c->XPBitBtnGenerer->click();
+        });
+        apercu.Imprimer();
+        qputenv("PATH", chemin);
+        ASSERT_FALSE(Repondeur.Messages().isEmpty());
+        EXPECT_TRUE(Repondeur.Messages().last().Texte.startsWith("L'édition n'a pas pu être envoyée par e-mail"))
+            << qPrintable(Repondeur.Messages().last().Texte);
+    }
+}
+
 // The error list's button and the replay's FINCR print through the installed text reports; the
 // printer writes a PDF file here.
 TEST_F(RapportsFenetresTest, ListeDErreursEtCompteRenduMacroImprimes)
