@@ -2,6 +2,7 @@
 
 #include "CheminWindows.h"
 #include "CodePage.h"
+#include "EGestion.h"
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_UtilsDivers.h"
@@ -15,17 +16,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
 const QString TitreInterface = QStringLiteral("Interface en cours...");
-
-QString MessageDe(const std::exception& e)
-{
-    if (const auto* exception = dynamic_cast<const Exception*>(&e))
-        return exception->Message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 // The name with its extension replaced by ".ERR" (added when there is none).
 QString NomErreur(const QString& chemin)
@@ -142,11 +137,14 @@ void TImportation::ExecuterTraitement()
     try {
         LireFichier();
     } catch (const std::exception& e) {
-        // Outside a line's own handling: the reading ends, the end pass is not run.
-        FEchec = MessageDe(e);
+        // Outside a line's own handling: the reading ends, the end pass is not run. A failure of
+        // the storage is told as such, whatever statement met it.
+        FEchec = dynamic_cast<const EImportInterrompu*>(&e) ? QString() : PerteStockage(&e);
+        if (FEchec.isEmpty())
+            FEchec = MessageException(e);
         if (FErreurs)
             ++FNbLgnErreur;
-        SignalerErreur(LieuLigne(DerniereLigneAvecOrigine(NumLgn)), MessageDe(e), FDerniereLigne, FErreurs);
+        SignalerErreur(LieuLigne(DerniereLigneAvecOrigine(NumLgn)), FEchec, FDerniereLigne, FErreurs);
     }
     FLignes.clear();
     FLigneSuivante = 0;
@@ -230,6 +228,8 @@ void TImportation::LireFichier()
     }
     const TMesurePhase mesure(FChrono, TPhaseImport::FinFichier);
     ApresLecture();
+    // A loss the end pass's own handling may have taken for something else.
+    ControlerStockage();
 }
 
 void TImportation::TraiterLigne(QString& Ligne)
@@ -239,12 +239,22 @@ void TImportation::TraiterLigne(QString& Ligne)
         RecupererLigne(Ligne);
     } catch (const EImportInterrompu&) {
         throw;
+    } catch (const std::bad_alloc& e) {
+        throw EImportInterrompu(MessageException(e));
     } catch (const std::exception& e) {
-        ControlerStockage();
+        ControlerStockage(&e);
         RefuserLigne(e, Ligne);
         return;
     }
     ControlerStockage();
+}
+
+void TImportation::ControlerStockage(const std::exception* Erreur)
+{
+    if (Erreur && dynamic_cast<const std::bad_alloc*>(Erreur))
+        throw EImportInterrompu(MessageException(*Erreur));
+    if (const QString perte = PerteStockage(Erreur); !perte.isEmpty())
+        throw EImportInterrompu(perte);
 }
 
 void TImportation::RefuserLigne(const std::exception& E, const QString& Ligne)
@@ -253,7 +263,7 @@ void TImportation::RefuserLigne(const std::exception& E, const QString& Ligne)
         ++FNbLgnErreur;
     const QString lieu = RecordEnCours.Premiere > 0 ? LieuLignes(RecordEnCours.Premiere, RecordEnCours.Derniere)
                                                      : LieuLigne(NumLgn);
-    SignalerErreur(lieu, MessageDe(E), Ligne, FErreurs ? &ListeErr : nullptr);
+    SignalerErreur(lieu, MessageException(E), Ligne, FErreurs ? &ListeErr : nullptr);
 }
 
 int TImportation::ValeurMaxProgression() const
