@@ -2,6 +2,8 @@
 
 #include "SysUtils.h"
 
+#include <new>
+
 EGestion::EGestion(const QString& Msg, bool ErreurInattendue)
     : Exception(Trim(Msg))
     , FErreurInattendue(ErreurInattendue)
@@ -18,5 +20,9 @@ QString MessageException(const std::exception& E)
 {
     if (const auto* e = dynamic_cast<const Exception*>(&E))
         return e->Message();
+    // The library's own words ("std::bad_alloc") say nothing to a user.
+    if (dynamic_cast<const std::bad_alloc*>(&E))
+        return QStringLiteral("Mémoire insuffisante : le programme n'a pas obtenu la mémoire dont il avait besoin. Fermez "
+                              "d'autres programmes (ou donnez-lui plus de mémoire), puis relancez.");
     return QString::fromUtf8(E.what());
 }

@@ -131,8 +131,12 @@ void TImportMultiDossier::Conclure()
     for (const QString& dossier : std::as_const(FAReprendre)) refuses.removeOne(dossier);
     int importees = 0, refusees = somme(refuses), renommes = 0, coupes = 0;
     for (const QString& dossier : std::as_const(FBilan.Integres)) {
-        importees += FBilan.Lignes.value(dossier) - FBilan.Refusees.value(dossier);
-        refusees += FBilan.Refusees.value(dossier);
+        // A dossier's errors may name more than its lines (an error of its end pass): never more
+        // lines refused than it had, never fewer than none imported.
+        const int lignes = FBilan.Lignes.value(dossier);
+        const int refuseesDossier = std::clamp(FBilan.Refusees.value(dossier), 0, lignes);
+        importees += lignes - refuseesDossier;
+        refusees += refuseesDossier;
         renommes += FBilan.ComptesRenommes.value(dossier);
         coupes += FBilan.JournauxCoupes.value(dossier);
     }

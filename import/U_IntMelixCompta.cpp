@@ -4,7 +4,7 @@
 #include "EGestion.h"
 #include "U_DossierImportation.h"
 #include "U_ZUBLog.h"
-#include "U_ZUBMoteurMySQL.h"
+#include "U_ZUBDALPerte.h"
 #include "U_ZUBTable.h"
 
 TImportationComptaMelix::TImportationComptaMelix() : FDossier(std::make_unique<TDossierImportation>())
@@ -12,23 +12,36 @@ TImportationComptaMelix::TImportationComptaMelix() : FDossier(std::make_unique<T
     SetDossierCourant(FDossier.get());
     for (TStringList* liste : {&ListeUnite, &ListeBanques, &ListeSecAna, &ListeRegroupements, &FListeDocGed})
         liste->SetSorted(true);
-    FSessionsPerduesDebut = SessionsPerduesDossier();
+    FPertesDebut = PertesStockageDossier();
 }
 
-quint64 TImportationComptaMelix::SessionsPerduesDossier()
+IPertesStockage* TImportationComptaMelix::StockageDossier()
 {
-    const auto* moteur = dynamic_cast<const TZUBMoteurMySQL*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
-    return moteur ? moteur->SessionsPerdues() : 0;
+    return dynamic_cast<IPertesStockage*>(DataModuleBDDCompta().DatabaseD_COMPTA().Moteur());
 }
 
-// A session lost takes with it what the open transaction held, and what follows would run
+quint64 TImportationComptaMelix::PertesStockageDossier()
+{
+    IPertesStockage* stockage = StockageDossier();
+    return stockage ? stockage->PertesStockage() : 0;
+}
+
+// A transaction the storage undid by itself (the server's session lost, a dossier file on a full
+// or failing disk) takes with it what the import had written in it, and what follows would run
 // without it: the dossier's import stops whole, left for the next run of the file, and none of
-// its lines is refused for it.
-void TImportationComptaMelix::ControlerStockage()
+// its lines is refused for it. Told as such whatever statement met it.
+QString TImportationComptaMelix::PerteStockage(const std::exception* Erreur)
 {
-    if (SessionsPerduesDossier() != FSessionsPerduesDebut)
-        throw EImportInterrompu(QStringLiteral("La connexion au serveur de la base du dossier a été perdue pendant l'import : "
-                                               "le dossier est laissé pour une reprise, la même commande le reprendra."));
+    const auto* perte = dynamic_cast<const TZUBDALTransactionPerdue*>(Erreur);
+    if (!perte && PertesStockageDossier() == FPertesDebut)
+        return QString();
+    const IPertesStockage* stockage = StockageDossier();
+    QString cause = stockage ? stockage->MessagePerteStockage() : QString();
+    if (cause.isEmpty() && perte)
+        cause = perte->Message();
+    return QStringLiteral("La base du dossier n'a pas pu être écrite : %1 Le dossier est laissé pour une reprise : une fois "
+                          "le problème réglé, relancez la même commande, elle le reprendra.")
+        .arg(cause);
 }
 
 // An import cut short by an error: the whole entries the open group holds stay written.

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+class IPertesStockage;
 class TDossierImportation;
 class TGenererEcritureHistoLocale;
 class TGenererEcritureLocale;
@@ -127,7 +128,7 @@ protected:
     void AvantLecture() override;
     void RecupererLigne(QString& Ligne) override;
     void ApresLecture() override;
-    void ControlerStockage() override;
+    QString PerteStockage(const std::exception* Erreur) override;
 
     // A report line: to the caller's report list, else to the import's own error list.
     void AjouterCompteRendu(const QString& Texte);
@@ -417,9 +418,12 @@ protected:
     void EffacerDocumentsClasses();
     TEcrStatut FStatutImport = tesImport;
     qint32 FNumeroImport = 0;
-    // The dossier's sessions lost on the server when the import began: one more stops it.
-    quint64 FSessionsPerduesDebut = 0;
-    static quint64 SessionsPerduesDossier();
+    // The transactions the dossier's storage had undone by itself when the import began (its
+    // server sessions lost): one more stops it.
+    quint64 FPertesDebut = 0;
+    // The dossier's engine, when it may lose a transaction by itself.
+    static IPertesStockage* StockageDossier();
+    static quint64 PertesStockageDossier();
     // This file's lines are added to the balance instead of its rebuild (PreparerBalanceParAjout):
     // those of the run's entries above this entry code.
     bool FBalanceParAjout = false;

@@ -379,7 +379,7 @@ bool TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
         try {
             TraiterLigneEcriture(Ligne, e);
         } catch (const std::exception& erreur) {
-            ControlerStockage();
+            ControlerStockage(&erreur);
             const QString message = MessageException(erreur);
             ++FNbLgnErreur;
             if (ligneEcriture)

@@ -90,6 +90,7 @@ private:
 
 const QString CabinetNonOuvert = QStringLiteral("le cabinet n'a pas été ouvert");
 const QString AucunFichierImporte = QStringLiteral("aucun fichier importé");
+const QString ArretSurErreur = QStringLiteral("le programme s'est arrêté sur cette erreur");
 
 // Lines appended to the timestamped log FichierLog.
 void EcrireLog(const QString& FichierLog, const QStringList& Lignes)
@@ -458,8 +459,12 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
         } catch (const EArretApplication& e) {
             code = e.CodeSortie();
         } catch (const std::exception& e) {
-            ZUBLog::Signaler(MessageException(e));
-            QTextStream(stderr) << MessageException(e) << '\n';
+            // Whatever ended the run (memory exhausted among others) is told where its user looks:
+            // the log of /FICHIER_LOG=, the error output.
+            const QString message = MessageException(e);
+            ZUBLog::Signaler(message);
+            QTextStream(stderr) << message << '\n';
+            EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, ArretSurErreur));
             code = TImportMultiDossier::SortieErreur;
         }
         // The windows made once for the program go while their application is there, whatever

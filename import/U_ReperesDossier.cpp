@@ -115,12 +115,20 @@ TConditionsRetrait Conditions(const TReperesDossier& Reperes, qint32 Numero)
                 QStringLiteral("HE_CODE > %1").arg(he), QStringLiteral("(HLE_CODE > %1) OR (HE_CODE > %2)").arg(hle, he)};
     const QString numero = QString::number(Numero);
     TConditionsRetrait c;
+    // A row above the marks whose parent row is not there is the run's too, whoever else writes:
+    // the database undid the parent's transaction and the row stayed. Only the run's number tells
+    // its entries, not the lines that point at them.
     c.Ecritures = QStringLiteral("(ECR_CODE > %1) AND (ECR_IMPORT = %2)").arg(ecr, numero);
-    c.Lignes = QStringLiteral("(LE_CODE > %1) AND ECR_CODE IN (SELECT ECR_CODE FROM ECRITURE WHERE %2)").arg(le, c.Ecritures);
-    c.Echeances = QStringLiteral("(LE_CODE > %1) AND LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE WHERE %2)").arg(le, c.Lignes);
+    c.Lignes = QStringLiteral("(LE_CODE > %1) AND (ECR_CODE IN (SELECT ECR_CODE FROM ECRITURE WHERE %2) OR ECR_CODE NOT IN "
+                              "(SELECT ECR_CODE FROM ECRITURE))")
+                   .arg(le, c.Ecritures);
+    c.Echeances = QStringLiteral("(LE_CODE > %1) AND (LE_CODE IN (SELECT LE_CODE FROM LIGNE_ECRITURE WHERE %2) OR LE_CODE NOT IN "
+                                 "(SELECT LE_CODE FROM LIGNE_ECRITURE))")
+                      .arg(le, c.Lignes);
     c.Histo = QStringLiteral("(HE_CODE > %1) AND (HE_IMPORT = %2)").arg(he, numero);
-    c.LignesHisto =
-        QStringLiteral("(HLE_CODE > %1) AND HE_CODE IN (SELECT HE_CODE FROM HISTO_ECRITURE WHERE %2)").arg(hle, c.Histo);
+    c.LignesHisto = QStringLiteral("(HLE_CODE > %1) AND (HE_CODE IN (SELECT HE_CODE FROM HISTO_ECRITURE WHERE %2) OR HE_CODE NOT "
+                                   "IN (SELECT HE_CODE FROM HISTO_ECRITURE))")
+                        .arg(hle, c.Histo);
     return c;
 }
 

@@ -3,7 +3,9 @@
 // highest code of each table of entries when the run began it, and the run's number, which every
 // entry and history entry the run inserts carries (ECR_IMPORT, HE_IMPORT). The codes are given by
 // the database in increasing order, so the run's rows lie above these marks; among the rows above
-// them, the run's are its numbered entries and what hangs on them. Another import, or a person
+// them, the run's are its numbered entries and what hangs on them, and the lines (and what hangs
+// on them) whose entry is not there: a transaction the database undid by itself may leave such
+// rows, and no other writer's row is without its parent. Another import, or a person
 // keying entries, between a stop and the rerun writes rows above the marks too, under another
 // number or none: they stay. A run cut short (killed, its server lost, a commit refused) is undone
 // by removing its rows; the marks are kept in the run's progress record until the dossier is

@@ -3,6 +3,7 @@
 #include "ArretSysteme.h"
 #include "CheminWindows.h"
 #include "CodePage.h"
+#include "EGestion.h"
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_UtilsDivers.h"
@@ -16,17 +17,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
 const QString TitreInterface = QStringLiteral("Interface en cours...");
-
-QString MessageDe(const std::exception& e)
-{
-    if (const auto* exception = dynamic_cast<const Exception*>(&e))
-        return exception->Message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 // The name with its extension replaced by ".ERR" (added when there is none).
 QString NomErreur(const QString& chemin)
@@ -148,11 +143,14 @@ void TImportation::ExecuterTraitement()
         FEchec = MessageDe(e);
         FArreteParLeSysteme = true;
     } catch (const std::exception& e) {
-        // Outside a line's own handling: the reading ends, the end pass is not run.
-        FEchec = MessageDe(e);
+        // Outside a line's own handling: the reading ends, the end pass is not run. A failure of
+        // the storage is told as such, whatever statement met it.
+        FEchec = dynamic_cast<const EImportInterrompu*>(&e) ? QString() : PerteStockage(&e);
+        if (FEchec.isEmpty())
+            FEchec = MessageException(e);
         if (FErreurs)
             ++FNbLgnErreur;
-        SignalerErreur(LieuLigne(DerniereLigneAvecOrigine(NumLgn)), MessageDe(e), FDerniereLigne, FErreurs);
+        SignalerErreur(LieuLigne(DerniereLigneAvecOrigine(NumLgn)), FEchec, FDerniereLigne, FErreurs);
     }
     FLignes.clear();
     FLigneSuivante = 0;
@@ -238,6 +236,8 @@ void TImportation::LireFichier()
     }
     const TMesurePhase mesure(FChrono, TPhaseImport::FinFichier);
     ApresLecture();
+    // A loss the end pass's own handling may have taken for something else.
+    ControlerStockage();
 }
 
 void TImportation::TraiterLigne(QString& Ligne)
@@ -247,12 +247,22 @@ void TImportation::TraiterLigne(QString& Ligne)
         RecupererLigne(Ligne);
     } catch (const EImportInterrompu&) {
         throw;
+    } catch (const std::bad_alloc& e) {
+        throw EImportInterrompu(MessageException(e));
     } catch (const std::exception& e) {
-        ControlerStockage();
+        ControlerStockage(&e);
         RefuserLigne(e, Ligne);
         return;
     }
     ControlerStockage();
+}
+
+void TImportation::ControlerStockage(const std::exception* Erreur)
+{
+    if (Erreur && dynamic_cast<const std::bad_alloc*>(Erreur))
+        throw EImportInterrompu(MessageException(*Erreur));
+    if (const QString perte = PerteStockage(Erreur); !perte.isEmpty())
+        throw EImportInterrompu(perte);
 }
 
 void TImportation::RefuserLigne(const std::exception& E, const QString& Ligne)
@@ -261,7 +271,7 @@ void TImportation::RefuserLigne(const std::exception& E, const QString& Ligne)
         ++FNbLgnErreur;
     const QString lieu = RecordEnCours.Premiere > 0 ? LieuLignes(RecordEnCours.Premiere, RecordEnCours.Derniere)
                                                      : LieuLigne(NumLgn);
-    SignalerErreur(lieu, MessageDe(E), Ligne, FErreurs ? &ListeErr : nullptr);
+    SignalerErreur(lieu, MessageException(E), Ligne, FErreurs ? &ListeErr : nullptr);
 }
 
 int TImportation::ValeurMaxProgression() const

@@ -122,10 +122,14 @@ protected:
     // Reloads the open dossier's record; the subclass's end pass calls it first.
     virtual void ApresLecture();
     virtual void RecupererLigne(QString& Ligne) = 0;
-    // After each record and before a record's error is reported as the line's: raises
-    // EImportInterrompu when what failed is not the line but the storage (the database server's
-    // session lost), which no line may be refused for.
-    virtual void ControlerStockage() {}
+    // After each record and before a record's error (Erreur) is reported as the line's: raises
+    // EImportInterrompu when what failed is not the line but the storage (PerteStockage), which no
+    // line may be refused for; a memory exhausted neither.
+    void ControlerStockage(const std::exception* Erreur = nullptr);
+    // The words of a failure of the storage that the file's import cannot go on after (a server
+    // session lost, a transaction the database undid by itself), Erreur being the error met or
+    // none; empty while the storage is sound.
+    virtual QString PerteStockage(const std::exception*) { return QString(); }
     // Writes the pending observation text; only the accounting import keeps one.
     virtual void EcrireObservation() {}
 

@@ -197,6 +197,7 @@ JetConnexion::~JetConnexion()
 
 bool JetConnexion::Echec(const QString& Message, const QString& Requete)
 {
+    NoterEchecSQLite(FBase, SQLITE_OK);
     FErreur = Requete.isEmpty() ? Message : QStringLiteral("%1\nRequête : %2").arg(Message, Requete);
     return false;
 }
@@ -689,6 +690,11 @@ bool JetConnexion::LibererPointDeReprise(const QString& Nom)
 bool JetConnexion::RevenirAuPointDeReprise(const QString& Nom)
 {
     return ExecuterSQLite(QStringLiteral("ROLLBACK TO ") + Nom + QStringLiteral("; RELEASE ") + Nom);
+}
+
+QString JetConnexion::CausePanne() const
+{
+    return CauseStockageSQLite(DernierePanneSQLite(FBase));
 }
 
 bool JetConnexion::TransactionActive() const

@@ -104,6 +104,9 @@ public:
     static bool Traduire(const QString& RequeteJet, QString& RequeteSQLite, QString& Erreur);
 
     const QString& DerniereErreur() const { return FErreur; }
+    // The French cause (and what to do) of the last failure of the storage itself this thread met
+    // on the connection (CauseStockageSQLite); empty when none.
+    QString CausePanne() const;
 
     // What connections whose bases declare the same schema share: the tables' columns and the
     // statements as rewritten, read and rewritten once for them all. Its owner is whoever opens

@@ -15,7 +15,54 @@ bool EcritureImpossible(int Code)
     return primaire == SQLITE_READONLY || primaire == SQLITE_CANTOPEN || primaire == SQLITE_PERM;
 }
 
+// The last failure met by this thread: a connection belongs to one thread at a time, and its engine
+// reads it right after the failing call, before the clean-up calls that follow change SQLite's own
+// error code.
+struct TPanne {
+    sqlite3* Base = nullptr;
+    int Code = SQLITE_OK;
+};
+thread_local TPanne DernierePanne;
+
 } // namespace
+
+void NoterEchecSQLite(sqlite3* Base, int Code)
+{
+    DernierePanne = {Base, Code};
+}
+
+QString CauseStockageSQLite(int Code)
+{
+    switch (Code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("le disque est plein (libérez de la place sur ce disque)");
+    case SQLITE_IOERR:
+        if (Code == SQLITE_IOERR_NOMEM)
+            return QStringLiteral("la mémoire est insuffisante (fermez d'autres programmes)");
+        if (Code == SQLITE_IOERR_READ || Code == SQLITE_IOERR_SHORT_READ)
+            return QStringLiteral("erreur de lecture sur le disque (vérifiez le disque ou le partage réseau qui porte ce "
+                                  "fichier)");
+        return QStringLiteral("erreur d'écriture sur le disque (vérifiez le disque ou le partage réseau qui porte ce fichier)");
+    case SQLITE_NOMEM:
+        return QStringLiteral("la mémoire est insuffisante (fermez d'autres programmes)");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("le fichier est tenu par un autre programme au-delà de l'attente (attendez qu'il l'ait "
+                              "libéré)");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("le fichier est endommagé (restaurez-le depuis une sauvegarde)");
+    default:
+        return QString();
+    }
+}
+
+int DernierePanneSQLite(sqlite3* Base)
+{
+    if (!Base || DernierePanne.Base != Base || CauseStockageSQLite(DernierePanne.Code).isEmpty())
+        return SQLITE_OK;
+    return DernierePanne.Code;
+}
 
 bool EcritureImpossibleSQLite(sqlite3* Base)
 {
@@ -25,6 +72,8 @@ bool EcritureImpossibleSQLite(sqlite3* Base)
 
 QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString& Requete)
 {
+    if (Base)
+        NoterEchecSQLite(Base, sqlite3_extended_errcode(Base));
     if (EcritureImpossibleSQLite(Base)) {
         const char* fichier = sqlite3_db_filename(Base, "main");
         const QFileInfo info(QString::fromUtf8(fichier));

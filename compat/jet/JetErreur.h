@@ -9,5 +9,18 @@ struct sqlite3;
 
 // Base's last failure is a file or folder that cannot be written.
 bool EcritureImpossibleSQLite(sqlite3* Base);
-// Base's last failure, whose SQLite text is Message, met running Requete (empty: none).
+// Base's last failure, whose SQLite text is Message, met running Requete (empty: none); noted as
+// NoterEchecSQLite does.
 QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString& Requete);
+
+// The French cause of a failure of the storage itself, from SQLite's (extended) code, followed by
+// what to do: a full disk, an input/output error, memory exhausted, a lock held past the wait, a
+// damaged file. Empty for any other code (a statement's own error).
+QString CauseStockageSQLite(int Code);
+// Notes the last failure met on Base by this thread: its SQLite code, SQLITE_OK for a failure of
+// the layer's own (a statement it refuses).
+void NoterEchecSQLite(sqlite3* Base, int Code);
+// The code of the last failure met on Base by this thread when it is a failure of the storage
+// itself (CauseStockageSQLite), SQLITE_OK otherwise: the database may have undone its open
+// transaction on it.
+int DernierePanneSQLite(sqlite3* Base);

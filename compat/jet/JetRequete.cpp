@@ -89,6 +89,7 @@ bool JetRequete::Resultat(int Index, int Code)
 {
     if (Code == SQLITE_OK)
         return true;
+    NoterEchecSQLite(FBase, Code);
     FErreur = QStringLiteral("Paramètre %1 : %2").arg(QString::number(Index), QString::fromUtf8(sqlite3_errmsg(FBase)));
     return false;
 }
@@ -97,6 +98,7 @@ bool JetRequete::Lier(const QString& Nom, const JetValeur& Valeur)
 {
     const int index = sqlite3_bind_parameter_index(FInstruction, (QLatin1Char(':') + Nom).toUtf8().constData());
     if (index == 0) {
+        NoterEchecSQLite(FBase, SQLITE_OK);
         FErreur = QStringLiteral("Paramètre \"%1\" inconnu de la requête : %2").arg(Nom, FTexte);
         return false;
     }

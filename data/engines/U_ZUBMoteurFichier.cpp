@@ -10,6 +10,7 @@
 #include "U_ZUBLog.h"
 
 #include <QMutexLocker>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -74,10 +75,74 @@ void TZUBMoteurFichier::Tracer(const QString& Operation, const QString& Texte) c
     ZUBLog::Ecrire(NomClasse(), Operation, Texte);
 }
 
-void TZUBMoteurFichier::EchecConnexion(const QString& Contexte) const
+void TZUBMoteurFichier::EchecConnexion(const QString& Contexte)
 {
     const QString message = FConnexion ? FConnexion->DerniereErreur() : QString();
-    throw TZUBDALException(Contexte.isEmpty() ? message : Contexte + QStringLiteral(" : ") + message);
+    EchecInstruction(Contexte.isEmpty() ? message : Contexte + QStringLiteral(" : ") + message);
+}
+
+void TZUBMoteurFichier::EchecInstruction(const QString& Message)
+{
+    if (ConstaterPerte()) {
+        Tracer(QStringLiteral("Instruction refusée"), Message);
+        throw TZUBDALTransactionPerdue(FPerte);
+    }
+    // A failure of the storage itself is not the statement's own error, even outside a
+    // transaction: the statement was fine, the file could not take it.
+    const QString cause = FConnexion ? FConnexion->CausePanne() : QString();
+    if (cause.isEmpty())
+        throw TZUBDALException(Message);
+    FDernierePerte = QStringLiteral("Échec d'accès au fichier \"%1\" : %2. L'instruction n'a pas été exécutée.")
+                         .arg(FConnexion->Chemin(), cause);
+    ++FPertes;
+    Tracer(QStringLiteral("Instruction refusée"), Message);
+    throw TZUBDALTransactionPerdue(FDernierePerte);
+}
+
+bool TZUBMoteurFichier::TransactionTenue() const
+{
+    return FBlocTransactionnelActif || FTransactionEcriture || (FGroupe && FEcrituresGroupe > 0);
+}
+
+bool TZUBMoteurFichier::ConstaterPerte()
+{
+    if (!FPerte.isEmpty())
+        return true;
+    // sqlite3_get_autocommit tells it: the transaction the engine began is no longer there.
+    if (!TransactionTenue() || !FConnexion || FConnexion->TransactionActive())
+        return false;
+    const QString cause = FConnexion->CausePanne();
+    FPerte = cause.isEmpty() ? QStringLiteral("La transaction en cours sur le fichier \"%1\" a été annulée par la base de "
+                                              "données : rien n'en a été écrit.")
+                                   .arg(FConnexion->Chemin())
+                             : QStringLiteral("Échec d'accès au fichier \"%1\" : %2. La transaction en cours a été "
+                                              "annulée par la base de données : rien n'en a été écrit.")
+                                   .arg(FConnexion->Chemin(), cause);
+    FDernierePerte = FPerte;
+    ++FPertes;
+    Tracer(QStringLiteral("Transaction perdue"), FPerte);
+    return true;
+}
+
+void TZUBMoteurFichier::RefuserSiPerdue()
+{
+    if (ConstaterPerte())
+        throw TZUBDALTransactionPerdue(FPerte);
+}
+
+void TZUBMoteurFichier::TerminerSiPerdue()
+{
+    if (!ConstaterPerte())
+        return;
+    const QString perte = std::exchange(FPerte, QString());
+    throw TZUBDALTransactionPerdue(perte);
+}
+
+quint64 TZUBMoteurFichier::PertesStockage()
+{
+    QMutexLocker verrou(&FVerrou);
+    ConstaterPerte();
+    return FPertes;
 }
 
 JetConnexion& TZUBMoteurFichier::Connexion()
@@ -85,6 +150,8 @@ JetConnexion& TZUBMoteurFichier::Connexion()
     QMutexLocker verrou(&FVerrou);
     if (!FConnexion)
         FConnexion = ObtenirConnexion();
+    else
+        RefuserSiPerdue();
     return *FConnexion;
 }
 
@@ -115,6 +182,7 @@ void TZUBMoteurFichier::FermerConnexion()
     FEcrituresGroupe = 0;
     FBlocTransactionnelActif = false;
     FTransactionEcriture = false;
+    OublierPerte();
     LibererConnexion();
 }
 
@@ -124,20 +192,13 @@ void TZUBMoteurFichier::FermerSiDemande()
         FermerConnexion();
 }
 
-void TZUBMoteurFichier::VerifierBlocEnCours()
-{
-    // SQLite undoes a whole transaction on some failures (disk full, I/O): a statement of the
-    // block must not then run on its own and stay written when the block is abandoned.
-    if (FBlocTransactionnelActif && FConnexion && !FConnexion->TransactionActive())
-        throw TZUBDALException(QStringLiteral("Le bloc transactionnel a été annulé par la base de données, "
-                                              "l'instruction n'est pas exécutée !"));
-}
-
 qint64 TZUBMoteurFichier::ExecuterRequete(const QString& Requete, bool Lot)
 {
     QMutexLocker verrou(&FVerrou);
-    VerifierBlocEnCours();
-    const qint64 lignes = Lot ? Connexion().ExecuterLot(Requete) : Connexion().Executer(Requete);
+    // Refused while a transaction is lost: it would run on its own and stay written when the
+    // transaction is abandoned.
+    JetConnexion& connexion = Connexion();
+    const qint64 lignes = Lot ? connexion.ExecuterLot(Requete) : connexion.Executer(Requete);
     if (lignes < 0)
         EchecConnexion(QString());
     return lignes;
@@ -158,16 +219,37 @@ std::unique_ptr<JetRequete> TZUBMoteurFichier::Preparer(const QString& Requete)
     return requete;
 }
 
+// A commit refused: what cannot be committed is not left pending for the next transaction. A
+// failure of the storage itself is the transaction's loss.
+void TZUBMoteurFichier::EchecValidation(const QString& Contexte)
+{
+    const QString message = FConnexion->DerniereErreur();
+    const QString cause = FConnexion->CausePanne();
+    const QString chemin = FConnexion->Chemin();
+    if (FConnexion->TransactionActive())
+        FConnexion->Annuler();
+    if (cause.isEmpty())
+        throw TZUBDALException(Contexte + QStringLiteral(" : ") + message);
+    FDernierePerte = QStringLiteral("Échec d'accès au fichier \"%1\" : %2. La transaction en cours n'a pas pu être "
+                                    "validée : rien n'en a été écrit.")
+                         .arg(chemin, cause);
+    ++FPertes;
+    Tracer(Contexte, message);
+    throw TZUBDALTransactionPerdue(FDernierePerte);
+}
+
 void TZUBMoteurFichier::DebutBlocTransactionnel()
 {
     QMutexLocker verrou(&FVerrou);
+    // Taken (and a loss refused) before the block is active, which has no transaction yet.
+    JetConnexion& connexion = Connexion();
     // A block of its own starts a transaction: what a group holds is committed first.
     if (FGroupe && !FTransactionEcriture)
         ValiderGroupe();
     ActiverBlocTransactionnel();
     if (FTransactionEcriture)
         return;
-    if (!Connexion().DebutTransaction()) {
+    if (!connexion.DebutTransaction()) {
         FBlocTransactionnelActif = false;
         EchecConnexion(QStringLiteral("Début du bloc transactionnel impossible"));
     }
@@ -176,22 +258,29 @@ void TZUBMoteurFichier::DebutBlocTransactionnel()
 void TZUBMoteurFichier::FinBlocTransactionnel()
 {
     QMutexLocker verrou(&FVerrou);
+    const bool perdue = ConstaterPerte();
     FBlocTransactionnelActif = false;
-    if (FTransactionEcriture)
+    // Inside a write transaction the block commits nothing: a loss stays for the transaction's
+    // owner to end.
+    if (FTransactionEcriture) {
+        if (perdue)
+            throw TZUBDALTransactionPerdue(FPerte);
         return;
+    }
+    if (perdue) {
+        const QString perte = std::exchange(FPerte, QString());
+        throw TZUBDALTransactionPerdue(perte);
+    }
     if (!FConnexion || !FConnexion->TransactionActive())
         return;
-    if (!FConnexion->Valider()) {
-        // What cannot be committed is not left pending for the next block.
-        const QString message = FConnexion->DerniereErreur();
-        FConnexion->Annuler();
-        throw TZUBDALException(QStringLiteral("Validation du bloc transactionnel impossible : ") + message);
-    }
+    if (!FConnexion->Valider())
+        EchecValidation(QStringLiteral("Validation du bloc transactionnel impossible"));
 }
 
 void TZUBMoteurFichier::AnnulerBlocTransactionnel()
 {
     QMutexLocker verrou(&FVerrou);
+    ConstaterPerte();
     FBlocTransactionnelActif = false;
     ChampAutoAIgnorer = false;
     // Inside a grouped write transaction, only that transaction is undone (the entries the group
@@ -202,6 +291,9 @@ void TZUBMoteurFichier::AnnulerBlocTransactionnel()
             EchecConnexion(QStringLiteral("Annulation du bloc transactionnel impossible"));
         return;
     }
+    // A lost transaction is over once the block that held it alone is abandoned.
+    if (!FTransactionEcriture)
+        OublierPerte();
     if (FConnexion && FConnexion->TransactionActive() && !FConnexion->Annuler())
         EchecConnexion(QStringLiteral("Annulation du bloc transactionnel impossible"));
 }
@@ -221,12 +313,11 @@ void TZUBMoteurFichier::DebutTransactionEcriture()
     FTransactionEcriture = true;
 }
 
-// One write transaction of the group: a savepoint of the group's transaction, which it opens.
+// One write transaction of the group: a savepoint of the group's transaction, which it opens. A
+// group whose transaction the database undid refuses it (Connexion) until the group is closed.
 void TZUBMoteurFichier::DebutEcritureGroupee()
 {
     JetConnexion& connexion = Connexion();
-    if (FEcrituresGroupe > 0 && !connexion.TransactionActive())
-        ValiderGroupe();
     if (!connexion.TransactionActive() && !connexion.DebutTransaction())
         EchecConnexion(QStringLiteral("Début de la transaction d'écriture impossible"));
     if (!connexion.PoserPointDeReprise(PointEcriture))
@@ -249,51 +340,49 @@ void TZUBMoteurFichier::FermerGroupeEcritures()
     if (FTransactionEcriture || FBlocTransactionnelActif)
         throw TZUBDALException(QStringLiteral("Le groupe d'écritures ne peut être fermé pendant une transaction d'écriture "
                                               "ou un bloc !"));
-    FGroupe = false;
+    // The group is closed whatever its commit gives.
+    const auto fermer = qScopeGuard([this] { FGroupe = false; });
     ValiderGroupe();
 }
 
+// The group's owner ends its transaction: committed, or its loss raised and over.
 void TZUBMoteurFichier::ValiderGroupe()
 {
-    const int ecritures = std::exchange(FEcrituresGroupe, 0);
-    if (!FConnexion || !FConnexion->TransactionActive()) {
-        if (ecritures > 0)
-            throw TZUBDALException(QStringLiteral("Les %1 dernières transactions d'écriture ont été annulées par la base "
-                                                  "de données, rien n'en a été écrit !")
-                                       .arg(ecritures));
+    const auto vider = qScopeGuard([this] { FEcrituresGroupe = 0; });
+    TerminerSiPerdue();
+    if (!FConnexion || !FConnexion->TransactionActive())
         return;
-    }
-    if (!FConnexion->Valider()) {
-        const QString message = FConnexion->DerniereErreur();
-        FConnexion->Annuler();
-        throw TZUBDALException(QStringLiteral("Validation de la transaction d'écriture impossible : ") + message);
-    }
+    if (!FConnexion->Valider())
+        EchecValidation(QStringLiteral("Validation de la transaction d'écriture impossible"));
 }
 
 void TZUBMoteurFichier::ValiderTransactionEcriture()
 {
     QMutexLocker verrou(&FVerrou);
+    const bool perdue = ConstaterPerte();
     FTransactionEcriture = false;
     if (FGroupe) {
-        ValiderEcritureGroupee();
+        ValiderEcritureGroupee(perdue);
         return;
+    }
+    if (perdue) {
+        const QString perte = std::exchange(FPerte, QString());
+        throw TZUBDALTransactionPerdue(perte);
     }
     if (!FConnexion || !FConnexion->TransactionActive())
         throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
-    if (!FConnexion->Valider()) {
-        const QString message = FConnexion->DerniereErreur();
-        FConnexion->Annuler();
-        throw TZUBDALException(QStringLiteral("Validation de la transaction d'écriture impossible : ") + message);
-    }
+    if (!FConnexion->Valider())
+        EchecValidation(QStringLiteral("Validation de la transaction d'écriture impossible"));
 }
 
-// The write transaction is kept in the group's transaction, committed when the group is.
-void TZUBMoteurFichier::ValiderEcritureGroupee()
+// The write transaction is kept in the group's transaction, committed when the group is. Lost, it
+// takes the group's earlier ones with it: the loss stays until the group is closed.
+void TZUBMoteurFichier::ValiderEcritureGroupee(bool Perdue)
 {
-    if (!FConnexion || !FConnexion->TransactionActive()) {
-        FEcrituresGroupe = 0;
+    if (Perdue)
+        throw TZUBDALTransactionPerdue(FPerte);
+    if (!FConnexion)
         throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
-    }
     if (std::exchange(FEcritureAnnulee, false)) {
         if (!FConnexion->RevenirAuPointDeReprise(PointEcriture))
             EchecConnexion(QStringLiteral("Annulation de la transaction d'écriture impossible"));
@@ -307,6 +396,7 @@ void TZUBMoteurFichier::ValiderEcritureGroupee()
 void TZUBMoteurFichier::AnnulerTransactionEcriture()
 {
     QMutexLocker verrou(&FVerrou);
+    ConstaterPerte();
     FTransactionEcriture = false;
     if (FGroupe) {
         FEcritureAnnulee = false;
@@ -314,6 +404,7 @@ void TZUBMoteurFichier::AnnulerTransactionEcriture()
             EchecConnexion(QStringLiteral("Annulation de la transaction d'écriture impossible"));
         return;
     }
+    OublierPerte();
     if (FConnexion && FConnexion->TransactionActive() && !FConnexion->Annuler())
         EchecConnexion(QStringLiteral("Annulation de la transaction d'écriture impossible"));
 }

@@ -7,12 +7,18 @@
 //
 // A statement run outside a transaction block runs in its own SQLite transaction, rolled back
 // when it fails. A transaction block is one SQLite transaction: FinBlocTransactionnel commits it,
-// AnnulerBlocTransactionnel rolls it back. An auto-increment value read back is the one SQLite
+// AnnulerBlocTransactionnel rolls it back. SQLite undoes a whole transaction by itself on some
+// failures (a full disk, an input/output error, memory exhausted, a damaged page): a block, a
+// write transaction or a group's transaction found gone that way is lost (TZUBDALTransactionPerdue),
+// and every later statement, readings included, is refused until its owner ends it (the block's
+// or the write transaction's end, or the group's closing for a write transaction of a group):
+// never does a statement of it run on its own, outside any transaction. An auto-increment value read back is the one SQLite
 // gave to the row this connection inserted (sqlite3_last_insert_rowid), never a MAX().
 //
 // The engine's lock guards its statement text and its connection; it is re-entrant.
 
 #include "U_ZUBDAL.h"
+#include "U_ZUBDALPerte.h"
 
 #include "JetConnexion.h"
 #include "JetRequete.h"
@@ -26,7 +32,7 @@
 
 class TField;
 
-class TZUBMoteurFichier : public TZUBDAL {
+class TZUBMoteurFichier : public TZUBDAL, public IPertesStockage {
 public:
     TZUBMoteurFichier();
     ~TZUBMoteurFichier() override;
@@ -80,6 +86,8 @@ public:
     void AnnulerTransactionEcriture() override;
     void OuvrirGroupeEcritures() override;
     void FermerGroupeEcritures() override;
+    quint64 PertesStockage() override;
+    QString MessagePerteStockage() const override { return FDernierePerte; }
     // Inside a write transaction of a group (as the import writes its entries).
     bool EcritureGroupeeEnCours() const { return FGroupe && FTransactionEcriture; }
     // Tables created or altered since the last Rafraichir.
@@ -134,8 +142,12 @@ protected:
     // Runs a statement as written on the connection; raises with the connection's message. A
     // caller's text holds one statement; Lot: several of the engine's own.
     qint64 ExecuterRequete(const QString& Requete, bool Lot = false);
-    // Raises when the block is active but its transaction was undone by the database.
-    void VerifierBlocEnCours();
+    // Raises TZUBDALTransactionPerdue while a transaction the engine holds is lost (undone by the
+    // database) and its owner has not ended it.
+    void RefuserSiPerdue();
+    // A statement's failure: raised as the loss of the transaction when the database undid it,
+    // else with Message.
+    [[noreturn]] void EchecInstruction(const QString& Message);
     std::unique_ptr<JetRequete> Preparer(const QString& Requete);
     // The auto-increment value of the row this connection inserted last.
     qint64 LireAutoInc(const QString& Champ, const QString& Table);
@@ -149,7 +161,8 @@ protected:
     void DetruireTableNommee(const QString& Table);
     void FermerSiDemande();
     void Tracer(const QString& Operation, const QString& Texte = QString()) const;
-    [[noreturn]] void EchecConnexion(const QString& Contexte) const;
+    // The connection's last failure, after Contexte; raised as EchecInstruction does.
+    [[noreturn]] void EchecConnexion(const QString& Contexte);
 
     // Copies the reader's rows into the dataset, fields mapped by name on the first row.
     void CopierEnregistrements(JetRequete& Source, TMemDataSet& DataSet);
@@ -178,9 +191,24 @@ private:
     // Commits the write transactions the group holds; raises when the database undid them.
     void ValiderGroupe();
     void DebutEcritureGroupee();
-    void ValiderEcritureGroupee();
+    void ValiderEcritureGroupee(bool Perdue);
+    [[noreturn]] void EchecValidation(const QString& Contexte);
+
+    // A block, a write transaction or a group's write transactions open on the connection.
+    bool TransactionTenue() const;
+    // Notes a transaction the engine holds that the database undid by itself; true while one is
+    // lost and its owner has not ended it.
+    bool ConstaterPerte();
+    // The owner ends the lost transaction: statements run again.
+    void OublierPerte() { FPerte.clear(); }
+    // Raises the loss when the transaction is lost, then clears it (its owner ends it now).
+    void TerminerSiPerdue();
 
     bool FGroupe = false;
+    // The message of the transaction lost and not yet ended by its owner; empty when none.
+    QString FPerte;
+    QString FDernierePerte;
+    quint64 FPertes = 0;
     // Write transactions validated into the group's transaction and not committed yet.
     int FEcrituresGroupe = 0;
     // A block of the current write transaction was rolled back: its validation raises.

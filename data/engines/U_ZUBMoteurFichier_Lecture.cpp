@@ -273,7 +273,7 @@ void TZUBMoteurFichier::CopierEnregistrements(JetRequete& Source, TMemDataSet& D
     }
     DataSet.IgnoreAutoIncPopulation = ignorerAutoInc;
     if (!Source.DerniereErreur().isEmpty())
-        throw TZUBDALException(Source.DerniereErreur());
+        EchecInstruction(Source.DerniereErreur());
 }
 
 Variant TZUBMoteurFichier::ObtenirValeurChamp(TZUBDataSet& ZUBDataSet, TMemDataSet& DataSetReference,
@@ -313,7 +313,7 @@ bool TZUBMoteurFichier::ChargerEnregistrement(TZUBDataSet& ZUBDataSet, const QSt
     std::unique_ptr<JetRequete> lecture = Preparer(requete);
     if (!lecture->Suivant()) {
         if (!lecture->DerniereErreur().isEmpty())
-            throw TZUBDALException(lecture->DerniereErreur());
+            EchecInstruction(lecture->DerniereErreur());
         return false;
     }
     if (lecture->Suivant())
@@ -397,5 +397,5 @@ JetValeur TZUBMoteurFichier::ValeurCle(TFieldType Type, const QString& Valeur) c
 
 void TZUBMoteurFichier::EchecRecuperation(TZUBDataSet&, const JetRequete&, const QString& Message)
 {
-    throw TZUBDALException(Message);
+    EchecInstruction(Message);
 }

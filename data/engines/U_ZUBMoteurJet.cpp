@@ -205,6 +205,7 @@ JetValeur TZUBMoteurJet::ValeurBooleen(bool Valeur) const
 
 void TZUBMoteurJet::EchecRecuperation(TZUBDataSet& ZUBDataSet, const JetRequete& Lecteur, const QString& Message)
 {
+    RefuserSiPerdue();
     ZUBLog::Signaler(QStringLiteral("Erreur récupération d'enregistrements : ") + Lecteur.Texte() + QStringLiteral("\r\n")
                      + Message);
     throw TZUBDALException(Format(QStringLiteral("Une erreur est survenue lors de la récupération des données de la table \"%s\" !"),
@@ -415,7 +416,7 @@ void TZUBMoteurJet::EnvoyerInsertionBloc(TZUBDataSet& ZUBDataSet, int NbLignes, 
                                          const std::function<void(TInsertionBloc& Insertion, int Ligne)>& Lier,
                                          std::vector<qint64>* Rowids)
 {
-    VerifierBlocEnCours();
+    RefuserSiPerdue();
     if (!InsertionBlocValable(Insertion.get(), ZUBDataSet, NbLignes))
         Insertion = PreparerInsertionBloc(ZUBDataSet, NbLignes);
     JetRequete& requete = *Insertion->Requete;
@@ -423,7 +424,7 @@ void TZUBMoteurJet::EnvoyerInsertionBloc(TZUBDataSet& ZUBDataSet, int NbLignes, 
     for (int ligne = 0; ligne < NbLignes; ++ligne)
         Lier(*Insertion, ligne);
     if (!requete.Suivant() && !requete.DerniereErreur().isEmpty())
-        throw TZUBDALException(requete.DerniereErreur());
+        EchecInstruction(requete.DerniereErreur());
     if (!Rowids)
         return;
     // Each row of the statement took the rowid after the one before it (the connection holds the
@@ -501,7 +502,7 @@ void TZUBMoteurJet::EnvoyerRequeteParametree(const TZUBQueryInfos& QueryInfos)
         // A statement that failed is made again by the next call rather than bound unreset.
         const QString erreur = requete.DerniereErreur();
         FCommandes.erase(trouvee);
-        throw TZUBDALException(erreur);
+        EchecInstruction(erreur);
     }
     requete.Reinitialiser();
 }
@@ -512,7 +513,7 @@ bool TZUBMoteurJet::InsererParametree(const TZUBQueryInfos& QueryInfos, const QS
     Tracer(QStringLiteral("InsererParametree"), QueryInfos.Requete);
     // The refusals of the text path, in its order.
     VerifierRenvoiAutoInc(RenvoyerAutoInc);
-    VerifierBlocEnCours();
+    RefuserSiPerdue();
     Code = -1;
     try {
         EnvoyerRequeteParametree(QueryInfos);
@@ -550,7 +551,7 @@ bool TZUBMoteurJet::InsererTenue(const TInsertionTenue& Insertion, const std::ve
         return false;
     // The refusals of the text path, in its order.
     VerifierRenvoiAutoInc(RenvoyerCompteur);
-    VerifierBlocEnCours();
+    RefuserSiPerdue();
     Compteur = -1;
     try {
         JetRequete& requete = *tenue->second.Requete;
@@ -563,7 +564,7 @@ bool TZUBMoteurJet::InsererTenue(const TInsertionTenue& Insertion, const std::ve
             // A statement that failed is made again by the next call rather than bound unreset.
             const QString erreur = requete.DerniereErreur();
             FInsertionsTenues.erase(tenue);
-            throw TZUBDALException(erreur);
+            EchecInstruction(erreur);
         }
         requete.Reinitialiser();
         FLignesInserees = 1;
@@ -582,7 +583,7 @@ bool TZUBMoteurJet::ExecuterParametree(const TZUBQueryInfos& QueryInfos)
 {
     QMutexLocker verrou(&FVerrou);
     Tracer(QStringLiteral("ExecuterParametree"), QueryInfos.Requete);
-    VerifierBlocEnCours();
+    RefuserSiPerdue();
     // One statement is whole or nothing by itself: no savepoint around it.
     try {
         EnvoyerRequeteParametree(QueryInfos);

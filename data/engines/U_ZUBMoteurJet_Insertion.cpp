@@ -210,14 +210,14 @@ bool TZUBMoteurJet::InsererPreparee(TInsertionCompteur& Insertion, TZUBDataSet& 
         if (valeur && LieeSelonValeurSeule(*valeur, champ.DataType()))
             liee = *valeur;
     }
-    VerifierBlocEnCours();
+    RefuserSiPerdue();
     // One statement is whole or nothing by itself: no savepoint around it.
     const bool ligne = requete.Suivant();
     const QString erreur = requete.DerniereErreur();
     requete.Reinitialiser();
     if (!ligne && !erreur.isEmpty()) {
         FermerSiDemande();
-        throw TZUBDALException(erreur + QStringLiteral("\nTable : ") + Insertion.Table);
+        EchecInstruction(erreur + QStringLiteral("\nTable : ") + Insertion.Table);
     }
     FLignesInserees = 1;
     return true;

@@ -640,6 +640,15 @@ void TZUBMoteurMySQL::Supprimer(TZUBDataSet& ZUBDataSet)
     MiroirCopie([&](TZUBDAL& Copie) { Copie.EnvoyerRequeteDelete(ZUBDataSet); });
 }
 
+QString TZUBMoteurMySQL::MessagePerteStockage() const
+{
+    if (!FMySQLDataBase || FMySQLDataBase->SessionsPerdues() == 0)
+        return QString();
+    return Format(QStringLiteral("La connexion au serveur MySQL \"%s\" (base \"%s\") a été perdue : ce que sa transaction en "
+                                 "cours tenait n'a pas été écrit."),
+                  {FMySQLDataBase->Parametres().Host, FMySQLDataBase->Parametres().NomBaseDeDonnees});
+}
+
 quint64 TZUBMoteurMySQL::VersionTable(const QString& Table)
 {
     if (!FMySQLDataBase)

@@ -24,6 +24,7 @@
 #include "Currency.h"
 #include "U_DefautsColonnesMySQL.h"
 #include "U_ZUBDAL.h"
+#include "U_ZUBDALPerte.h"
 #include "U_ZUBMoteurMySQL_Connexion.h"
 
 #include <QStringList>
@@ -38,7 +39,7 @@ class TResultatMySQL;
 class TCommandeMySQL;
 struct TCommandeParametree;
 
-class TZUBMoteurMySQL : public TZUBDAL {
+class TZUBMoteurMySQL : public TZUBDAL, public IPertesStockage {
 public:
     // Between the values of a row's text (Executer's list, the rows read back).
     static inline const QString SeparateurValeurs = QStringLiteral("£¤");
@@ -123,6 +124,8 @@ public:
     // Sessions the server lost on this engine's connection: a work that must not go on after a
     // loss compares the figure with the one it took at its start.
     quint64 SessionsPerdues() const { return FMySQLDataBase ? FMySQLDataBase->SessionsPerdues() : 0; }
+    quint64 PertesStockage() override { return SessionsPerdues(); }
+    QString MessagePerteStockage() const override;
     void DebutTransactionEcriture() override;
     void ValiderTransactionEcriture() override;
     void AnnulerTransactionEcriture() override;

@@ -262,10 +262,15 @@ void TZUBMoteurMySQL::ValiderTransactionEcriture()
     const bool perdue = !FMySQLDataBase || !FMySQLDataBase->TransactionOuverte()
                         || (FGroupe && FMySQLDataBase->TransactionsPerdues() != FPerduesGroupe);
     if (perdue) {
+        // Lost with the session rather than rolled back by a block: said as the loss it is.
+        const bool rompue = FMySQLDataBase && FMySQLDataBase->TransactionRompue();
         if (FGroupe && FMySQLDataBase)
             VerifierGroupe(*FMySQLDataBase);
         if (FMySQLDataBase && !FMySQLDataBase->TransactionOuverte())
             FMySQLDataBase->AnnulerTransaction();
+        if (rompue)
+            throw TZUBDALTransactionPerdue(QStringLiteral("La connexion au serveur MySQL a été perdue pendant la transaction "
+                                                          "d'écriture : rien n'en a été écrit !"));
         throw TZUBDALException(QStringLiteral("La transaction d'écriture a été annulée, rien n'a été écrit !"));
     }
     if (!FGroupe) {

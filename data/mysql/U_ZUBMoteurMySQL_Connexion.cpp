@@ -4,9 +4,11 @@
 
 #include "SysUtils.h"
 #include "U_ZUBDAL.h"
+#include "U_ZUBDALPerte.h"
 
 #include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <QMutexLocker>
 #include <QVarLengthArray>
@@ -224,7 +226,7 @@ void TZUBConnexionMySQL::Connecter()
     if (FMySQL)
         return;
     if (FTransactionRompue)
-        throw TZUBDALException(Format(
+        throw TZUBDALTransactionPerdue(Format(
             QStringLiteral("La connexion au serveur MySQL \"%s\" (base \"%s\") a été perdue pendant une transaction : rien "
                            "de la transaction n'a été écrit, et aucune autre instruction n'est envoyée avant sa fin."),
             {FParametres.Host, FParametres.NomBaseDeDonnees}));
@@ -430,10 +432,16 @@ void TZUBConnexionMySQL::Echec(const QString& Requete)
 
 void TZUBConnexionMySQL::Echec(const QString& Requete, int code, const QString& message)
 {
-    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
+    // A statement refused because the session is gone says so first, whatever the statement.
+    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == ER_CONNECTION_KILLED) {
         PerdreSession();
-    else
-        ConstaterEtatTransaction();
+        throw TZUBDALTransactionPerdue(Format(QStringLiteral("La connexion au serveur MySQL \"%s\" (base \"%s\") a été perdue : "
+                                                             "ce que sa transaction en cours tenait n'a pas été écrit.\r\n"
+                                                             "Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
+                                              {FParametres.Host, FParametres.NomBaseDeDonnees, code, message,
+                                               RequetePourMessage(Requete)}));
+    }
+    ConstaterEtatTransaction();
     throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
                                   {code, message, RequetePourMessage(Requete)}));
 }
@@ -701,7 +709,7 @@ void TZUBConnexionMySQL::ValiderTransaction()
 {
     QMutexLocker verrou(&FVerrou);
     if (std::exchange(FTransactionRompue, false))
-        throw TZUBDALException(QStringLiteral("La connexion au serveur MySQL a été perdue pendant la transaction : rien "
+        throw TZUBDALTransactionPerdue(QStringLiteral("La connexion au serveur MySQL a été perdue pendant la transaction : rien "
                                               "n'en a été écrit !"));
     if (!FTransactionOuverte)
         return;

@@ -470,13 +470,16 @@ TEST_F(MoteurMySQL, SessionPerdueDansUneTransactionDEcritureRefuseLaSuiteSansRie
     Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
     Moteur().ExecuterSQL(resultat, QStringLiteral("SELECT CONNECTION_ID() AS ID"), true, false, false, false);
     Admin->Executer(QStringLiteral("KILL %1").arg(resultat.FieldByName(QStringLiteral("ID")).AsLargeInt()));
+    // Refused as the loss of the transaction, whatever the statement: never as its own error.
     EXPECT_THROW(Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (2, '401')")),
-                 TZUBDALException);
+                 TZUBDALTransactionPerdue);
     EXPECT_EQ(Moteur().SessionsPerdues(), pertesAvant + 1);
+    EXPECT_EQ(Moteur().PertesStockage(), pertesAvant + 1);
+    EXPECT_TRUE(Moteur().MessagePerteStockage().contains(QStringLiteral("a été perdue")));
     EXPECT_THROW(Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (3, '401')")),
-                 TZUBDALException);
-    EXPECT_THROW(Moteur().ExecuterParametree(infos), TZUBDALException);
-    EXPECT_THROW(Moteur().ValiderTransactionEcriture(), TZUBDALException);
+                 TZUBDALTransactionPerdue);
+    EXPECT_THROW(Moteur().ExecuterParametree(infos), TZUBDALTransactionPerdue);
+    EXPECT_THROW(Moteur().ValiderTransactionEcriture(), TZUBDALTransactionPerdue);
     EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("0"));
     Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (4, '401')"));
     EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM) FROM LIGNE")), QStringLiteral("4"));

@@ -509,6 +509,16 @@ inline QStringList EcrituresIncompletes(TZUBDataBase& Base)
     return incompletes;
 }
 
+// Lines whose entry header is not there, and entries without lines, out of balance.
+inline QStringList Orphelines(TZUBDataBase& Base)
+{
+    QStringList defauts = EcrituresIncompletes(Base);
+    for (const QString& code : Lignes(Base, QStringLiteral("SELECT DISTINCT ECR_CODE FROM LIGNE_ECRITURE WHERE ECR_CODE NOT IN "
+                                                           "(SELECT ECR_CODE FROM ECRITURE)")))
+        defauts << QStringLiteral("lignes sans leur écriture %1").arg(code);
+    return defauts;
+}
+
 // The balance of exercise N is the sum of the lines dated in it.
 inline void VerifierBalance(TZUBDataBase& Base, const QString& Dossier)
 {

@@ -10,16 +10,6 @@ namespace {
 
 const QStringList DossiersSession = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
 
-// Lines whose entry header is not there, and entries without lines, out of balance.
-QStringList Orphelines(TZUBDataBase& Base)
-{
-    QStringList defauts = EcrituresIncompletes(Base);
-    for (const QString& code : Lignes(Base, QStringLiteral("SELECT DISTINCT ECR_CODE FROM LIGNE_ECRITURE WHERE ECR_CODE NOT IN "
-                                                           "(SELECT ECR_CODE FROM ECRITURE)")))
-        defauts << QStringLiteral("lignes sans leur écriture %1").arg(code);
-    return defauts;
-}
-
 // One statement on MARTIN's schema in a clean run: its number, and whether it is a COMMIT.
 struct TInstruction {
     long Numero = 0;

@@ -27,12 +27,16 @@
  *                                IMPORT.ETAT whose last line is "FIN" is forced to disk: the run
  *                                has set its file aside and not yet removed its record;
  *   MELIX_COMPTE_ECRITURES=<f>   the count of writes is written to that file when the process ends;
+ *   MELIX_PANNE_...              a write or a sync of a file failing as on a full or failing disk
+ *                                (tests/support/panne);
  *   MELIX_TRACE_ECRITURES=<f>    one line per write ("E <n> <base>") and per commit ("C <k> <base>")
  *                                is appended to that file as it happens, and one per statement on
  *                                a schema MELIX_PERTE_SESSION_BASE names ("S <k> <base>", "S <k>
  *                                <base> COMMIT"); <base> is the SQLite file or the MariaDB schema
  *                                of the connection. */
 #define _GNU_SOURCE
+#include "PanneDisque.h"
+
 #include <ctype.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -166,6 +170,7 @@ int sqlite3_open_v2(const char* Fichier, sqlite3** Base, int Options, const char
 {
     static int (*suivant)(const char*, sqlite3**, int, const char*) = 0;
     if (!suivant) suivant = (int (*)(const char*, sqlite3**, int, const char*))Suivant("sqlite3_open_v2");
+    MelixInstallerPanneDisque();
     const char* lectureSeule = getenv("MELIX_LECTURE_SEULE");
     if (lectureSeule && *lectureSeule && Fichier && strstr(Fichier, lectureSeule))
         Options = (Options & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;

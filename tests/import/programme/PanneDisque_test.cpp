@@ -1,0 +1,307 @@
+// A dossier file whose write or sync fails as on a full or failing disk (the preloaded library's
+// VFS fails the chosen one; SQLite rolls its open transaction back by itself), through each
+// generator pair, on dossiers that already hold entries: whatever the moment, the run ends with 0
+// only when every dossier holds the whole import, else with 2 and the dossier left for the rerun,
+// its cause said in French; the same command run again leaves every dossier as one clean import
+// leaves it (every line once, nothing on 471 the input did not ask for, no line without its
+// entry). The sweep takes a sample of moments; MELIX_PANNES_TOUTES=1 takes every one
+// (scripts/balayer-pannes). A real full disk (a small tmpfs) runs as root only.
+#include "ProcessusImport.h"
+
+#include <QScopeGuard>
+
+#include <sys/mount.h>
+
+namespace {
+
+const QStringList DossiersPanne = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
+
+// One write or sync of the dossier's files the preload traced: "W <n> <file>", "S <n> <file>".
+struct TOperation {
+    QChar Genre;
+    long Numero = 0;
+    QString Fichier;
+};
+
+QList<TOperation> OperationsTracees(const QString& Trace)
+{
+    QList<TOperation> operations;
+    QFile fichier(Trace);
+    EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << Trace.toStdString();
+    for (const QByteArray& ligne : fichier.readAll().split('\n')) {
+        const QList<QByteArray> champs = ligne.split(' ');
+        if (champs.size() >= 3)
+            operations.append({QChar(champs[0].at(0)), champs[1].toLong(), QString::fromUtf8(champs[2])});
+    }
+    return operations;
+}
+
+// The firm of the sweep: DUPONT and MARTIN on files, each holding three entries of an earlier
+// import, frozen there; the import then brings six more to each.
+class TCabinetPanne {
+public:
+    explicit TCabinetPanne(bool EnMemoire) : Cabinet(DossiersPanne)
+    {
+        if (EnMemoire) {
+            Cabinet.ExecuterCommun(QStringLiteral("DELETE FROM PARAMETRES_APPLICATION"));
+            Cabinet.ExecuterCommun(QStringLiteral("INSERT INTO PARAMETRES_APPLICATION (PAR_GENECR_LOCAL) VALUES (-1)"));
+        }
+        EcrireFichier(Entrees, EntreesDossiers(DossiersPanne, 1, 3));
+        const TExecution anterieur = Cabinet.Importer(Entrees);
+        EXPECT_EQ(anterieur.Code, 0) << Cabinet.LignesLog().join(u'\n').toStdString();
+        QFile::remove(Sauvegarde);
+        Avant = EtatsDossiers(Cabinet, DossiersPanne);
+        Cabinet.FigerModele();
+    }
+
+    // The import's clean run, the writes and syncs of MARTIN's files traced.
+    void ImporterProprement()
+    {
+        Preparer();
+        const TExecution propre = Cabinet.ImporterAvec(
+            Entrees, AvecArretEcritures({{QStringLiteral("MELIX_PANNE_BASE"), Martin()},
+                                         {QStringLiteral("MELIX_TRACE_PANNES"), Cabinet.Chemin(QStringLiteral("pannes"))}}));
+        ASSERT_EQ(propre.Code, 0) << Cabinet.LignesLog().join(u'\n').toStdString();
+        Propres = EtatsDossiers(Cabinet, DossiersPanne);
+        Operations = OperationsTracees(Cabinet.Chemin(QStringLiteral("pannes")));
+        ASSERT_GT(Operations.size(), 4);
+        ASSERT_NE(Propres[QStringLiteral("MARTIN")], Avant[QStringLiteral("MARTIN")]);
+    }
+
+    // The firm as frozen, the entries file written again.
+    void Preparer()
+    {
+        Cabinet.RevenirAuModele();
+        QFile::remove(Sauvegarde);
+        QFile::remove(Cabinet.Log());
+        EcrireFichier(Entrees, EntreesDossiers(DossiersPanne, 4, 9));
+    }
+
+    TExecution ImporterEnPanne(long Moment, bool EntreeSortie, bool Durable)
+    {
+        Preparer();
+        return Cabinet.ImporterAvec(
+            Entrees, AvecArretEcritures({{QStringLiteral("MELIX_PANNE_BASE"), Martin()},
+                                         {QStringLiteral("MELIX_PANNE_ECRITURE"), QString::number(Moment)},
+                                         {QStringLiteral("MELIX_PANNE_DUREE"), Durable ? QStringLiteral("0") : QStringLiteral("1")},
+                                         {QStringLiteral("MELIX_PANNE_GENRE"), EntreeSortie ? QStringLiteral("es") : QString()}}));
+    }
+
+    // The same command again, without failure: each dossier as one clean import leaves it.
+    void VerifierReprise()
+    {
+        QFile::remove(Cabinet.Log());
+        const TExecution reprise = Cabinet.Importer(Entrees);
+        EXPECT_EQ(reprise.Code, 0) << Cabinet.LignesLog().join(u'\n').toStdString();
+        EXPECT_FALSE(QFile::exists(Entrees));
+        for (const QString& dossier : DossiersPanne) EXPECT_EQ(Orphelines(*Cabinet.BaseDossier(dossier)), QStringList()) << dossier.toStdString();
+        VerifierCommeImportPropre(Cabinet, Propres);
+    }
+
+    QString Martin() const { return Cabinet.IdentifiantBase(QStringLiteral("MARTIN")); }
+
+    TCabinetProcessus Cabinet;
+    const QString Entrees = Cabinet.Chemin(QStringLiteral("entrees.txt"));
+    const QString Sauvegarde = Cabinet.Chemin(QStringLiteral("entrees.SAV"));
+    QMap<QString, TEtatDossier> Avant;
+    QMap<QString, TEtatDossier> Propres;
+    QList<TOperation> Operations;
+};
+
+// The failure at Moment (a full disk, or an input/output error), then the rerun when the run left
+// the file.
+void PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSortie)
+{
+    SCOPED_TRACE(QStringLiteral("%1 à l'écriture %2").arg(EntreeSortie ? QStringLiteral("erreur d'entrée-sortie") : QStringLiteral("disque plein"),
+                                                          QString::number(Moment))
+                     .toStdString());
+    const TExecution coupee = Panne.ImporterEnPanne(Moment, EntreeSortie, false);
+    const QString rapport = Panne.Cabinet.LignesLog().join(u'\n');
+    EXPECT_FALSE(coupee.Tue);
+    auto martin = Panne.Cabinet.BaseDossier(QStringLiteral("MARTIN"));
+    EXPECT_EQ(Orphelines(*martin), QStringList()) << rapport.toStdString();
+    // No line is refused for the disk: the dossier fails whole or is whole.
+    EXPECT_FALSE(rapport.contains(QStringLiteral("ignorée"))) << rapport.toStdString();
+    EXPECT_FALSE(rapport.contains(QStringLiteral("disk"))) << rapport.toStdString();
+    if (coupee.Code == 0) {
+        EXPECT_TRUE(QFile::exists(Panne.Sauvegarde)) << rapport.toStdString();
+        VerifierCommeImportPropre(Panne.Cabinet, Panne.Propres);
+        return;
+    }
+    EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
+    EXPECT_TRUE(QFile::exists(Panne.Entrees));
+    EXPECT_TRUE(rapport.contains(QStringLiteral("L'intégration du dossier \"MARTIN\" a échoué"))) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(EntreeSortie ? QStringLiteral("erreur d'écriture sur le disque") : QStringLiteral("le disque est plein")))
+        << rapport.toStdString();
+    // What the report says was removed is gone: MARTIN as it was before the run.
+    if (rapport.contains(QStringLiteral("\"MARTIN\" en a été retiré"))) {
+        EXPECT_EQ(EtatDossier(*martin), Panne.Avant[QStringLiteral("MARTIN")]) << rapport.toStdString();
+    }
+    martin.reset();
+    Panne.VerifierReprise();
+}
+
+void Balayer(bool EnMemoire)
+{
+    TCabinetPanne panne(EnMemoire);
+    panne.ImporterProprement();
+    const long total = panne.Operations.size();
+    QList<long> moments;
+    if (qEnvironmentVariableIntValue("MELIX_PANNES_TOUTES") == 1)
+        for (long moment = 1; moment <= total; ++moment) moments << moment;
+    else
+        for (int k = 1; k <= 7; ++k) moments << std::max(1L, total * k / 8);
+    int echecs = 0;
+    for (qsizetype i = 0; i < moments.size(); ++i) {
+        PanneAuMomentPuisReprise(panne, moments[i], i % 2 == 1);
+        echecs += panne.Cabinet.LignesLog().join(u'\n').contains(QStringLiteral("a échoué"));
+    }
+    // Most moments fall inside MARTIN's transactions: the sweep sees dossiers fail.
+    EXPECT_GE(echecs, moments.size() / 2);
+}
+
+TEST(PanneDisque, ChaqueMomentParLaBaseLeDossierEchoueEntierEtSaRepriseEstPropre) { Balayer(false); }
+
+TEST(PanneDisque, ChaqueMomentEnMemoireLeDossierEchoueEntierEtSaRepriseEstPropre) { Balayer(true); }
+
+// The disk stays full from the end pass on, after the entries' commit: the clean-up of what the run
+// wrote cannot be written either. The dossier stays marked for the rerun, which removes it first,
+// then imports each line once.
+TEST(PanneDisque, NettoyageImpossibleLaisseLeDossierALaRepriseQuiLeNettoieDAbord)
+{
+    TCabinetPanne panne(false);
+    panne.ImporterProprement();
+    // The first write after the heaviest commit of MARTIN's base (the one of its entries).
+    long lourd = 0, ecritures = 0, plus = -1;
+    for (const TOperation& operation : panne.Operations) {
+        const bool base = !operation.Fichier.endsWith(QStringLiteral("-journal"));
+        if (operation.Genre == u'W')
+            ++ecritures;
+        if (operation.Genre == u'S' && base) {
+            if (ecritures > plus) {
+                plus = ecritures;
+                lourd = operation.Numero;
+            }
+            ecritures = 0;
+        }
+    }
+    ASSERT_GT(lourd, 0);
+    ASSERT_LT(lourd, panne.Operations.last().Numero) << "rien n'est écrit après la validation des écritures";
+    const TExecution coupee = panne.ImporterEnPanne(lourd + 1, false, true);
+    const QString rapport = panne.Cabinet.LignesLog().join(u'\n');
+    EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("le disque est plein"))) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("\"MARTIN\" en sera retiré à la prochaine exécution"))) << rapport.toStdString();
+
+    QFile::remove(panne.Cabinet.Log());
+    const TExecution reprise = panne.Cabinet.Importer(panne.Entrees);
+    const QString rapportReprise = panne.Cabinet.LignesLog().join(u'\n');
+    EXPECT_EQ(reprise.Code, 0) << rapportReprise.toStdString();
+    const QRegularExpressionMatch retrait =
+        QRegularExpression(QStringLiteral("Reprise : (\\d+) écriture\\(s\\) et (\\d+) ligne\\(s\\) écrites par l'exécution "
+                                          "interrompue ont été retirées du dossier \"MARTIN\""))
+            .match(rapportReprise);
+    ASSERT_TRUE(retrait.hasMatch()) << rapportReprise.toStdString();
+    EXPECT_GT(retrait.captured(1).toInt(), 0);
+    EXPECT_EQ(Orphelines(*panne.Cabinet.BaseDossier(QStringLiteral("MARTIN"))), QStringList());
+    VerifierCommeImportPropre(panne.Cabinet, panne.Propres);
+}
+
+// A tmpfs of Taille bytes mounted over Dossier, its files kept; unmounted (files and all) when the
+// object goes.
+class TDisqueEnMemoire {
+public:
+    TDisqueEnMemoire(const QString& Dossier, qint64 Taille) : FDossier(Dossier)
+    {
+        const QString copie = Dossier + QStringLiteral(".copie");
+        if (!QDir().rename(Dossier, copie) || !QDir().mkpath(Dossier)) {
+            FErreur = QStringLiteral("le dossier %1 ne peut pas être mis de côté").arg(Dossier);
+            return;
+        }
+        const QByteArray options = "size=" + QByteArray::number(Taille);
+        if (::mount("tmpfs", QFile::encodeName(Dossier).constData(), "tmpfs", 0, options.constData()) != 0) {
+            FErreur = QStringLiteral("mount : %1").arg(QString::fromLocal8Bit(strerror(errno)));
+            QDir().rmdir(Dossier);
+            QDir().rename(copie, Dossier);
+            return;
+        }
+        FMonte = true;
+        for (const QString& nom : QDir(copie).entryList(QDir::Files))
+            if (!QFile::copy(QDir(copie).filePath(nom), QDir(Dossier).filePath(nom)))
+                FErreur = QStringLiteral("copie de %1 impossible").arg(nom);
+        QDir(copie).removeRecursively();
+    }
+    ~TDisqueEnMemoire()
+    {
+        if (FMonte) {
+            EXPECT_EQ(::umount2(QFile::encodeName(FDossier).constData(), MNT_DETACH), 0) << strerror(errno);
+        }
+    }
+
+    // The disk given Taille bytes, its files kept.
+    bool Agrandir(qint64 Taille)
+    {
+        const QByteArray options = "size=" + QByteArray::number(Taille);
+        return ::mount("tmpfs", QFile::encodeName(FDossier).constData(), "tmpfs", MS_REMOUNT, options.constData()) == 0;
+    }
+
+    const QString& Erreur() const { return FErreur; }
+
+private:
+    QString FDossier;
+    QString FErreur;
+    bool FMonte = false;
+};
+
+// Many entries, three lines each, for one dossier.
+QByteArray EntreesNombreuses(const QString& Dossier, int Nombre)
+{
+    QByteArray texte;
+    for (int premiere = 1; premiere <= Nombre; premiere += 12) texte += EntreesDossiers({Dossier}, premiere, std::min(premiere + 11, Nombre));
+    return texte;
+}
+
+// A real full disk under a dossier that holds entries: the dossier fails (2) and says the disk is
+// full; once room is made, the same command imports each line once.
+TEST(PanneDisque, DisqueReellementPleinPuisRepriseChaqueLigneUneFois)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "monter un petit tmpfs demande d'être root";
+    const QStringList dossiers = {QStringLiteral("MARTIN")};
+    // The clean import, on a firm of its own.
+    TCabinetProcessus temoin(dossiers);
+    const QString entreesTemoin = temoin.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entreesTemoin, EntreesDossiers(dossiers, 1, 3));
+    ASSERT_EQ(temoin.Importer(entreesTemoin).Code, 0);
+    EcrireFichier(entreesTemoin, EntreesNombreuses(QStringLiteral("MARTIN"), 120));
+    ASSERT_EQ(temoin.Importer(entreesTemoin).Code, 0);
+    const QMap<QString, TEtatDossier> propre = EtatsDossiers(temoin, dossiers);
+
+    TCabinetProcessus cabinet(dossiers);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers(dossiers, 1, 3));
+    ASSERT_EQ(cabinet.Importer(entrees).Code, 0);
+    const QString dossier = cabinet.Chemin(QStringLiteral("cabinet/Donnees/1MARTIN"));
+    const qint64 occupe = QFileInfo(QDir(dossier).filePath(QStringLiteral("D_COMPTA.MDB"))).size();
+    qint64 total = 0;
+    for (const QFileInfo& fichier : QDir(dossier).entryInfoList(QDir::Files)) total += fichier.size();
+    // Room for the files and a few pages more: the import fills it.
+    TDisqueEnMemoire disque(dossier, total + 64 * 1024);
+    ASSERT_TRUE(disque.Erreur().isEmpty()) << disque.Erreur().toStdString();
+    EcrireFichier(entrees, EntreesNombreuses(QStringLiteral("MARTIN"), 120));
+    QFile::remove(cabinet.Log());
+    const TExecution pleine = cabinet.Importer(entrees);
+    const QString rapport = cabinet.LignesLog().join(u'\n');
+    EXPECT_EQ(pleine.Code, 2) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("le disque est plein"))) << rapport.toStdString();
+    EXPECT_FALSE(rapport.contains(QStringLiteral("ignorée"))) << rapport.toStdString();
+    EXPECT_EQ(Orphelines(*cabinet.BaseDossier(QStringLiteral("MARTIN"))), QStringList());
+
+    ASSERT_TRUE(disque.Agrandir(occupe + 64 * 1024 * 1024));
+    QFile::remove(cabinet.Log());
+    const TExecution reprise = cabinet.Importer(entrees);
+    EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_EQ(Orphelines(*cabinet.BaseDossier(QStringLiteral("MARTIN"))), QStringList());
+    VerifierCommeImportPropre(cabinet, propre);
+}
+
+} // namespace
