@@ -41,12 +41,6 @@ void ExecuterTout(TZUBDataBase& Base, std::initializer_list<const char*> Requete
     for (const char* requete : Requetes) ExecuterEtape(Base, QString::fromUtf8(requete));
 }
 
-// A date of the base, or the zero date (30/12/1899) the base writes for "none" where it is empty.
-TDateTime DateOuZero(TField& Champ)
-{
-    return Champ.IsNull() ? TDateTime(0) : Champ.AsDateTime();
-}
-
 class TMajN4DSV01X06D_PAIE : public TExecuter {
 public:
     void Executer() override
