@@ -27,11 +27,6 @@ namespace {
 
 const QString CPaieMaj = QStringLiteral("DB_MAJ_C_PAIE");
 
-TDateTime DateOuZero(TField& Champ)
-{
-    return Champ.IsNull() ? TDateTime(0) : Champ.AsDateTime();
-}
-
 // Element 4 of variable 2551 becomes element 6 of variable 33, element 5 becomes element 3, in
 // the calculation lines and the formulas of the commons' rubrics.
 class TMajConvCollC_Paie : public TExecuter {

@@ -196,11 +196,6 @@ public:
     }
 
 private:
-    static TDateTime DateOuZero(TField& Champ)
-    {
-        return Champ.IsNull() ? TDateTime(0) : Champ.AsDateTime();
-    }
-
     static TDateTime DebutPrecedente(TZUBDataBase& Source, TZUBQuery& Activite, TDateTime Veille)
     {
         const auto precedente = RequeteEtape(
@@ -278,12 +273,10 @@ private:
         const auto dates = RequeteEtape(Base, Format(QStringLiteral("SELECT ACT_DATE_ENT, ACT_DATE_SOR FROM ACTIVITE WHERE ACT_CODE = %d"), {Act}));
         if (dates->Eof()) return;
         const TDateTime entree = dates->FieldByName(QStringLiteral("ACT_DATE_ENT")).AsDateTime();
-        const TField& sortie = dates->FieldByName(QStringLiteral("ACT_DATE_SOR"));
-        // An activity still open has no end: its factors' end stays empty, not the zero date.
-        const bool ouverte = sortie.IsNull() || sortie.AsDateTime() == TDateTime(0);
+        // An activity still open ends on the zero date, the base's own "none" for an exit date.
+        const TDateTime sortie = DateOuZero(dates->FieldByName(QStringLiteral("ACT_DATE_SOR")));
         ExecuterEtape(Base, Format(QStringLiteral("UPDATE PENIBILITE SET PEN_DATE_DEBUT = %s, PEN_DATE_FIN = %s WHERE (ACT_CODE = %d)"),
-                                   {DateEtape(entree >= DebutAnnee ? entree : DebutAnnee),
-                                    ouverte ? QStringLiteral("NULL") : DateEtape(sortie.AsDateTime()), Act}));
+                                   {DateEtape(entree >= DebutAnnee ? entree : DebutAnnee), DateEtape(sortie), Act}));
     }
 };
 

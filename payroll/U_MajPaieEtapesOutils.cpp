@@ -93,6 +93,11 @@ QString DateEtape(TDateTime Valeur)
     return ZUBValSQLJet::LaDate(Valeur);
 }
 
+TDateTime DateOuZero(TField& Champ)
+{
+    return Champ.IsNull() ? TDateTime(0) : Champ.AsDateTime();
+}
+
 QString MontantEtape(Currency Valeur)
 {
     return ZUBValSQL::Monnaie(Valeur);

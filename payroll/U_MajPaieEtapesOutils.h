@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+class TField;
 class TZUBDataBase;
 class TZUBQuery;
 
@@ -47,6 +48,8 @@ int DernierMoisClosEtape(const QString& Avancement);
 // amounts with "." as separator.
 QString TexteEtape(const QString& Valeur);
 QString DateEtape(TDateTime Valeur);
+// A date field's value, or the zero date (30/12/1899) the base writes for "none" where it is empty.
+TDateTime DateOuZero(TField& Champ);
 QString MontantEtape(Currency Valeur);
 QString BooleenEtape(bool Valeur);
 void ExecuterEtape(TZUBDataBase& Base, const QString& Requete);

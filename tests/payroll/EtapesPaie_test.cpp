@@ -312,10 +312,10 @@ TEST_F(EtapesPaie, ChaqueActiviteGardeSesFacteursDePenibilite)
                          // row without an activity goes to the activity that lacks it.
                          QStringLiteral("INSERT INTO PENIBILITE (PEN_LIBELLE, ACT_CODE, TMP_SAL_CODE) VALUES (\"NUIT\", 0, \"s1\")")});
     const QString requete = QStringLiteral("SELECT ACT_CODE, UCASE(PEN_LIBELLE), YEAR(PEN_DATE_DEBUT), MONTH(PEN_DATE_DEBUT), DAY(PEN_DATE_DEBUT), "
-                                           "YEAR(PEN_DATE_FIN), MONTH(PEN_DATE_FIN) FROM PENIBILITE ORDER BY ACT_CODE, PEN_LIBELLE");
-    // The activity still open has no end date (never the zero date 30/12/1899).
-    const QStringList attendu{QStringLiteral("1|BRUIT|2019|1|1|NULL|NULL"), QStringLiteral("1|NUIT|2019|1|1|NULL|NULL"),
-                              QStringLiteral("2|BRUIT|2019|3|1|2019|9"), QStringLiteral("2|NUIT|2019|3|1|2019|9")};
+                                           "YEAR(PEN_DATE_FIN), MONTH(PEN_DATE_FIN), DAY(PEN_DATE_FIN) FROM PENIBILITE ORDER BY ACT_CODE, PEN_LIBELLE");
+    // The activity still open ends on the zero date 30/12/1899, the base's "none".
+    const QStringList attendu{QStringLiteral("1|BRUIT|2019|1|1|1899|12|30"), QStringLiteral("1|NUIT|2019|1|1|1899|12|30"),
+                              QStringLiteral("2|BRUIT|2019|3|1|2019|9|30"), QStringLiteral("2|NUIT|2019|3|1|2019|9|30")};
     ASSERT_TRUE(OuvrirCabinetPaie());
     Lancer("TMajPenibilite", Fichier(2019));
     EXPECT_EQ(LignesAnnee(2019, requete), attendu);

@@ -4,6 +4,7 @@
 // lettering, the bank-feed lines split at their VAT rate, and the control of totals.
 #include "../entries/CopieWebDossier.h"
 #include "../import/programme/arret/ArretEcritures.h"
+#include "Balayage.h"
 
 #include "U_AccesClientWeb.h"
 #include "U_ControleIntegrationWeb.h"
@@ -1311,8 +1312,9 @@ struct TFinEnfant {
 };
 
 // The process killed (SIGKILL: nothing flushed, nothing rolled back, the copy's open transaction
-// lost with its session) at each write of the integration in turn, on the dossier and on the
-// copy, from the dossier's opening to the integration's end: a child integrating on the test's
+// lost with its session) at each write of the integration in turn (a sample of them spread over
+// the run in the test suite, tests/Balayage.h), on the dossier and on the copy, from the dossier's
+// opening to the integration's end: a child integrating on the test's
 // bases kills itself at its k-th write (the preloaded library of the import program's stop
 // tests); a second child then opens the dossier and integrates, and must find the copy equal to
 // the dossier, each row applied once, no mark left and nothing reported.
@@ -1331,7 +1333,7 @@ protected:
             << propre.Sortie.toStdString();
         const QStringList ecritures = EcrituresTracees(trace);
         ASSERT_FALSE(ecritures.isEmpty());
-        for (qsizetype k = 1; k <= ecritures.size(); ++k) {
+        for (const qsizetype k : MomentsBalayes(ecritures.size(), 8)) {
             SCOPED_TRACE(QStringLiteral("tué à l'écriture %1 de %2 (%3)")
                              .arg(QString::number(k), QString::number(ecritures.size()), ecritures[k - 1])
                              .toStdString());
@@ -1369,7 +1371,9 @@ private:
         const TTacheEnfant tache{NomMoteur<Contexte>(), this->FDossier.path(), SchemaDossier(this->FContexteSuite),
                                  this->Copie, Issue, Verifier};
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-        environnement.remove(QStringLiteral("GTEST_FILTER"));
+        // The child runs its one test whatever the filter or shard of the parent's CTest entry.
+        for (const char* variable : {"GTEST_FILTER", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+            environnement.remove(QString::fromLatin1(variable));
         environnement.insert(QString::fromLatin1(VariableEnfant), tache.Texte());
         for (const QString& cle : Autre.keys())
             environnement.insert(cle, Autre.value(cle));

@@ -1,8 +1,9 @@
-// The unattended import killed (SIGKILL) at twenty moments spread over its writes, counted by a
-// library preloaded into the program, through each generator pair and on MariaDB dossiers: whatever
+// The unattended import killed (SIGKILL) at twenty moments spread over its writes (a sample of them
+// in the test suite, tests/Balayage.h), counted by a library preloaded into the program, through each generator pair and on MariaDB dossiers: whatever
 // the moment, no dossier holds an entry without lines or out of balance, and the same command run
 // again leaves every dossier as one clean import of the file leaves it, skipping (and saying so)
 // the dossiers the killed run had finished.
+#include "Balayage.h"
 #include "ProcessusImport.h"
 #include "U_VerrouDossierImport.h"
 
@@ -149,13 +150,14 @@ void VingtMoments(TVoie Voie)
     for (const QString& dossier : Dossiers) ASSERT_GT(propre.Etats[dossier].Lignes.size(), 0) << dossier.toStdString();
 
     int momentsAvecDossierFini = 0;
-    for (int moment = 1; moment <= 20; ++moment) {
+    const QList<qsizetype> moments = MomentsBalayes(20, 7);
+    for (const qsizetype moment : moments) {
         const long arret = propre.Total * moment / 21;
         SCOPED_TRACE("arrêt à l'écriture " + std::to_string(arret) + " sur " + std::to_string(propre.Total));
         momentsAvecDossierFini += TuerPuisReprendre(cabinet, entrees, propre, arret);
     }
     // The moments are spread over the dossiers: most fall after a dossier was finished.
-    EXPECT_GE(momentsAvecDossierFini, 10);
+    EXPECT_GE(2 * momentsAvecDossierFini, moments.size());
 }
 
 TEST(Arret, VingtMomentsParLaBaseRepriseCommeUnImportPropre) { VingtMoments(TVoie::Base); }

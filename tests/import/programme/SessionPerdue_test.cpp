@@ -1,9 +1,11 @@
 // A dossier's MariaDB session KILLed by the server at each statement of its opening and writing
 // (the preloaded library sends the server's own KILL of the session just before the statement, or,
-// for a COMMIT, once it went through and before its answer is read), through each generator pair:
+// for a COMMIT, once it went through and before its answer is read; the test suite tries a sample
+// of the COMMITs and of the other statements, tests/Balayage.h), through each generator pair:
 // whatever the moment, the dossier holds no line without its entry and no entry without its lines,
 // it is reported integrated only when it holds the whole import, and the same command run again
 // leaves every dossier as one clean import leaves it.
+#include "Balayage.h"
 #include "ProcessusImport.h"
 
 namespace {
@@ -94,15 +96,17 @@ void ChaqueInstruction(bool EnMemoire)
     ASSERT_GT(propres[QStringLiteral("MARTIN")].Lignes.size(), 0);
     const QList<TInstruction> instructions = InstructionsTracees(cabinet.Chemin(QStringLiteral("trace")));
     ASSERT_GT(instructions.size(), 2);
-    bool unCommit = false;
-    for (const TInstruction& instruction : instructions) {
-        PerdreSessionPuisReprendre(cabinet, entrees, martin, propres, instruction.Numero, false);
-        if (instruction.Commit) {
-            unCommit = true;
-            PerdreSessionPuisReprendre(cabinet, entrees, martin, propres, instruction.Numero, true);
-        }
+    // The COMMITs, each lost before it and after it, and the other statements: a sample of each
+    // (every one for the whole sweep).
+    QList<TInstruction> commits, autres;
+    for (const TInstruction& instruction : instructions) (instruction.Commit ? commits : autres).append(instruction);
+    EXPECT_FALSE(commits.isEmpty());
+    for (const qsizetype moment : MomentsBalayes(commits.size(), 6)) {
+        PerdreSessionPuisReprendre(cabinet, entrees, martin, propres, commits[moment - 1].Numero, false);
+        PerdreSessionPuisReprendre(cabinet, entrees, martin, propres, commits[moment - 1].Numero, true);
     }
-    EXPECT_TRUE(unCommit);
+    for (const qsizetype moment : MomentsBalayes(autres.size(), 10))
+        PerdreSessionPuisReprendre(cabinet, entrees, martin, propres, autres[moment - 1].Numero, false);
 }
 
 TEST(SessionPerdue, ChaqueInstructionParLaBaseSansLigneOrphelineEtRepriseCommeUnImportPropre) { ChaqueInstruction(false); }
