@@ -76,6 +76,7 @@ void DansUneTransactionSurFichier(TZUBDataBase& Base, const std::function<void()
 void DeplacerRapportMigration(const QString& DosCode)
 {
     const QString nom = DosCode + QStringLiteral("-RapportMigration.log");
+    // shared fixed name: the report the dossier's migration left for its next opening, in any run.
     const QString source = CheminWindows::VersLocal(CheminWindows::Joindre(ParametrageCommun().RepTemporaire, nom));
     if (source.isEmpty() || !QFile::exists(source))
         return;

@@ -201,6 +201,21 @@ QString ZUBChemin::GetCheminTempPrive()
     return dossier->Chemin();
 }
 
+QString ZUBChemin::GetCheminTempUtilisateur()
+{
+    const QString dossier = QDir(QDir::tempPath()).filePath(QStringLiteral("melix-utilisateur-%1").arg(getuid()));
+    const QByteArray nom = QFile::encodeName(dossier);
+    if (mkdir(nom.constData(), 0700) != 0 && errno != EEXIST)
+        throw EOSError(QStringLiteral("Impossible de créer le dossier temporaire \"%1\" : %2").arg(dossier, QString::fromLocal8Bit(strerror(errno))));
+    struct stat etat {};
+    // Checked as it is, never through a link: a name another user took first is not ours.
+    if (lstat(nom.constData(), &etat) != 0 || !S_ISDIR(etat.st_mode) || etat.st_uid != getuid())
+        throw EOSError(QStringLiteral("Le dossier temporaire \"%1\" n'est pas un dossier de l'utilisateur : supprimez-le.").arg(dossier));
+    if ((etat.st_mode & 0077) != 0 && chmod(nom.constData(), 0700) != 0)
+        throw EOSError(QStringLiteral("Impossible de protéger le dossier temporaire \"%1\" : %2").arg(dossier, QString::fromLocal8Bit(strerror(errno))));
+    return dossier;
+}
+
 std::unique_ptr<QTemporaryDir> ZUBChemin::CreerDossierTempPrive(const QString& Prefixe)
 {
     auto dossier = std::make_unique<QTemporaryDir>(QDir(GetCheminTempPrive()).filePath(Prefixe + QStringLiteral("-XXXXXX")));

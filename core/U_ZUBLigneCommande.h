@@ -20,10 +20,16 @@ public:
     // platform, the data access, the windows), by name; a name ending in "=" or ":" takes its
     // value after that sign.
     static const QStringList& ParametresFondation();
-    // The first switch (an argument beginning with "/") that is neither a switch of the foundation
-    // nor one of AutresParametres (written as the known ones are: "/NOM", or "/NOM=" for a switch
-    // with a value), as given up to its "=" included; empty when every one is known. Letter case
-    // does not matter.
+    // The options a windowed Qt application takes for itself ("-platform xcb", "-style fusion"...),
+    // written as AutresParametres takes them: a name ending with a blank takes the next argument as
+    // its value.
+    static const QStringList& OptionsFenetresQt();
+    // The first argument the program does not take, as given up to its "=" included; empty when
+    // every one is known. A switch (an argument beginning with "/") is known when it is a switch of
+    // the foundation or one of AutresParametres (written as the known ones are: "/NOM", or "/NOM="
+    // for a switch with a value), letter case aside. Any other argument ("--inconnu", "-AUTO", a
+    // switch whose "/" was lost, a stray word) is unknown, unless AutresParametres holds it as an
+    // option beginning with "-" (exact letter case, as Qt reads them; see OptionsFenetresQt).
     static QString ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres = {});
     // "Paramètre inconnu : <Parametre>" on the error output, with where the list is given.
     static void SignalerParametreInconnu(const QString& Parametre);
@@ -31,8 +37,11 @@ public:
     static bool VerifierParametres(const QStringList& Arguments, const QStringList& AutresParametres = {});
     // Parses Arguments (the program's, its name first) with Qt's parser: an unknown option or a
     // missing value is named on the error output as above; false then. The positional arguments
-    // are the program's to check (a Linux path begins with "/" too).
+    // are the program's to check (a Linux path begins with "/" too), with PositionnelsEnTrop.
     static bool VerifierLigneCommande(QCommandLineParser& Ligne, const QStringList& Arguments);
+    // Names the first positional argument of Ligne beyond the Attendus the program takes as an
+    // unknown one; false when there is one.
+    static bool VerifierPositionnelsEnTrop(const QCommandLineParser& Ligne, qsizetype Attendus);
     // "/?", "-?", "-h", "--help" or "/AIDE" among the arguments.
     static bool AideDemandee(const QStringList& Arguments);
     // The exit codes a program's --help states: 0 done, 1 Echec (what a failure leaves), 2 the

@@ -171,10 +171,11 @@ void ZUBLog::Finaliser()
 
 bool ZUBLog::CreerFichierLog(const QString& Repertoire, const QString& NomFichier, bool Forcer)
 {
-    // This program is never a library loaded by another one: the report of
-    // the previous run is always replaced.
+    // This program is never a library loaded by another one: a file of the
+    // name is always replaced. The name holds the process: two runs at once
+    // keep a report each.
     const QString nom = NomFichier.isEmpty()
-                            ? QStringLiteral("erreurs_%1.rpt").arg(NomProgrammeSansExtension())
+                            ? QStringLiteral("erreurs_%1-%2.rpt").arg(NomProgrammeSansExtension()).arg(QCoreApplication::applicationPid())
                             : NomFichier;
     const QString fichier = Repertoire + u'/' + nom;
     const QString entete = QStringLiteral("Rapport d'erreurs (%1/%2)")

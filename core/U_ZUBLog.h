@@ -2,7 +2,7 @@
 // The error report of the program and its trace.
 //
 // ZUBLog::Signaler writes one timestamped line ("dd/mm/yyyy hh:nn:ss:zzz text")
-// to the error report "erreurs_<program>.rpt" of the user's temporary folder;
+// to the run's error report "erreurs_<program>-<pid>.rpt" of the user's own temporary folder;
 // ZUBLog::Ecrire writes one trace line, to that file when the trace is on,
 // otherwise to a small in-memory cache of the last lines, so that the steps
 // before an error can still be reported. The cache keeps what it was given and
@@ -38,7 +38,7 @@ public:
     static void Finaliser();
 
     // Opens the error report in Repertoire, named NomFichier or, when empty,
-    // "erreurs_<program>.rpt"; an existing file is overwritten unless Forcer
+    // "erreurs_<program>-<process id>.rpt"; an existing file is overwritten unless Forcer
     // is false and the running module is a library loaded by another program.
     // True when a report file is now active.
     static bool CreerFichierLog(const QString& Repertoire, const QString& NomFichier = QString(),

@@ -189,6 +189,7 @@ void TDataModuleBDDCommun::ConnexionDBTemp()
     const bool conserver = ZUBParametre::Existe(QStringLiteral("/NONRAZTEMP"));
     QString fichier;
     try {
+        // shared fixed name: the temporary database is named after its user and taken under its lock.
         fichier = FFichierTemporaire->Prendre(ParametrageCommun().RepTemporaire, modele, utilisateur);
         if (!conserver || !FFichierTemporaire->Existe()) {
             const QString repertoire = RepertoireBase();

@@ -297,7 +297,14 @@ void TConfigRep::Exporter(const QString& Chemin) const
     QFile fichier(CheminWindows::VersLocalSansResolution(Chemin));
     if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EInOutError(QStringLiteral("Ecriture du fichier \"%1\" impossible : %2").arg(Chemin, fichier.errorString()));
-    fichier.write(CodePage::EncoderAnsi(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    const QByteArray texte = TexteFichierConfiguration(lignes);
+    if (fichier.write(texte) != texte.size() || !fichier.flush())
+        throw EInOutError(QStringLiteral("Ecriture du fichier \"%1\" impossible : %2").arg(Chemin, fichier.errorString()));
+}
+
+QByteArray TexteFichierConfiguration(const QStringList& Lignes)
+{
+    return CodePage::Encoder(Lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TEncodageTexte::Utf8Bom);
 }
 
 void TConfigRep::AfficherInfoConfig() const

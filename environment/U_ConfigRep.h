@@ -8,7 +8,9 @@
 // A text field holding ";" cannot be represented in the one-line form: such a configuration is
 // refused before anything is written, and a line that cannot be read leaves the object as it was.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class TConfigRep {
 public:
@@ -62,6 +64,7 @@ public:
     void SetTexte(const QString& Valeur);
     // The same without a message: false, and nothing changed, when the line cannot be read.
     bool LireTexte(const QString& Valeur);
+    // The connection file of /FICHIERCONFIG= (TexteFichierConfiguration).
     void Exporter(const QString& Chemin) const;
     // Shows the configuration in the read-only window "Paramètres de connexion".
     void AfficherInfoConfig() const;
@@ -88,6 +91,11 @@ void ActiverEnvironnement(int Num);
 void AjouterParametreConfig(int Num);
 // The first environment marked as the source of configuration updates; -1 when none.
 int NumeroEnvironnementSourceMaj();
+
+// The bytes of a configuration file of /FICHIERCONFIG=: its "Cle=valeur" lines ended with CR LF,
+// in UTF-8 with its mark, by which the reader knows it (a file without the mark is read as
+// Windows-1252, as older ones were written): a folder named with any letter opens.
+QByteArray TexteFichierConfiguration(const QStringList& Lignes);
 
 // The one-time move of the older document-management registry values into every environment.
 class TTransfertConfigGED {

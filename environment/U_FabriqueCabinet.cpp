@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "U_Cryptage.h"
 #include "U_CachesRubriques.h"
+#include "U_ConfigRep.h"
 #include "U_ModelesBases.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_MotsDePasse.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <memory>
 
@@ -228,11 +228,8 @@ void CreerDossierFichiers(const TDossiersCabinet& d, const QString& repertoire)
 
 void EcrireConfiguration(const TDescriptionCabinet& Description, const TDossiersCabinet& d, const QString& Fichier)
 {
-    QFile configuration(Fichier);
-    if (!configuration.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        RefuserCabinet(QStringLiteral("Impossible d'écrire le fichier de configuration \"%1\" !").arg(Fichier));
-    QTextStream ecriture(&configuration);
-    const auto ligne = [&](const char* Cle, const QString& Valeur) { ecriture << Cle << '=' << Valeur << '\n'; };
+    QStringList lignes;
+    const auto ligne = [&](const char* Cle, const QString& Valeur) { lignes << QString::fromLatin1(Cle) + u'=' + Valeur; };
     ligne("RepProgramme", QFileInfo(d.Base).path());
     ligne("RepCommun", d.Commun);
     ligne("RepCompta", d.Donnees);
@@ -244,6 +241,11 @@ void EcrireConfiguration(const TDescriptionCabinet& Description, const TDossiers
     ligne("AdrSrvDonnees", Description.ServeurSQL);
     ligne("AdrSrvDossiers", Description.ServeurSQL);
     if (Description.AccesEntreprise) ligne("Acces", QStringLiteral("ENTREPRISE"));
+    QFile configuration(Fichier);
+    const QByteArray texte = TexteFichierConfiguration(lignes);
+    if (!configuration.open(QIODevice::WriteOnly | QIODevice::Truncate) || configuration.write(texte) != texte.size()
+        || !configuration.flush())
+        RefuserCabinet(QStringLiteral("Impossible d'écrire le fichier de configuration \"%1\" !").arg(Fichier));
 }
 
 } // namespace

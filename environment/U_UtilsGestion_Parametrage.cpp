@@ -3,6 +3,7 @@
 
 #include "CheminWindows.h"
 #include "EGestion.h"
+#include "Exceptions.h"
 #include "Registre.h"
 #include "SysUtils.h"
 #include "TStringList.h"
@@ -23,12 +24,24 @@
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
 const QString MethodeParametrage = QStringLiteral("ChargerParametrageCommun");
+
+// Without a temporary folder of the configuration: the user's own (the files written there are
+// read by no other user), one folder per firm's commons inside it, so that two firms of one code
+// never take each other's work files.
+QString RepTemporaireParDefaut(const QString& RepCommun)
+{
+    const QByteArray empreinte = QCryptographicHash::hash(RepCommun.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QString dossier = QDir(ZUBChemin::GetCheminTempUtilisateur()).filePath(QStringLiteral("cabinet-") + QString::fromLatin1(empreinte));
+    if (!QDir().mkpath(dossier)) throw EOSError(QStringLiteral("Impossible de créer le dossier temporaire \"%1\"").arg(dossier));
+    return dossier;
+}
 
 bool Existe(const QString& Chemin)
 {
@@ -116,7 +129,7 @@ void ChargerFichierConfiguration(const QString& Fichier)
         p.ProgrammeGed = 0;
     p.AccesEntrepriseConfig = Trim(lignes.Values(QStringLiteral("Acces"))).toUpper() == QLatin1String("ENTREPRISE");
     if (Trim(p.RepTemporaire).isEmpty())
-        p.RepTemporaire = ZUBChemin::GetCheminTemp();
+        p.RepTemporaire = RepTemporaireParDefaut(p.RepCommun);
     p.ImageFond = valeur("ImageFond");
 }
 
@@ -130,7 +143,8 @@ void AppliquerEnvironnement(const TZUBEnvironnement& E, const QString& Config)
 {
     TParametrageCommun& p = ParametrageCommun();
     p.LibelleEnvironnement = E.Libelle;
-    p.RepTemporaire = Trim(E.WinTemporaire).isEmpty() ? ZUBChemin::GetCheminTemp() : E.WinTemporaire;
+    p.RepTemporaire =
+        Trim(E.WinTemporaire).isEmpty() ? RepTemporaireParDefaut(E.WinCommun.isEmpty() ? p.RepCommun : E.WinCommun) : E.WinTemporaire;
     p.RepProgramme = ObtenirRepExe();
     if (p.RepProgramme.isEmpty())
         p.RepProgramme = E.WinProgramme;

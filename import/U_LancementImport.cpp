@@ -404,12 +404,25 @@ QString AideProgrammeImport(const QString& Programme)
 
 namespace {
 
-// The switches of the import program itself, beside those of the foundation beneath it.
+// The switches of the import program itself, beside those of the foundation beneath it, and the
+// options its windows take from Qt.
 const QStringList& ParametresImport()
 {
-    static const QStringList noms = {QStringLiteral("/FICHIER="), QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG="),
-                                     QStringLiteral("/ABANDONNER_REPRISE"), QStringLiteral("/?"), QStringLiteral("/AIDE")};
+    static const QStringList noms = QStringList{QStringLiteral("/FICHIER="), QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG="),
+                                                QStringLiteral("/ABANDONNER_REPRISE"), QStringLiteral("/?"), QStringLiteral("/AIDE")}
+                                    + ZUBLigneCommande::OptionsFenetresQt();
     return noms;
+}
+
+// A windowed start (a desktop shortcut) has no error output anyone reads: the refusal is shown.
+void MontrerRefusEnFenetre(int& argc, char* argv[],
+                           const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
+                           const QString& Message)
+{
+    const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);
+    if (application->inherits("QApplication"))
+        ZubMessageDlg::Afficher(Message + QStringLiteral("\r\nLe programme s'arrête sans rien ouvrir : corrigez sa ligne de commande."),
+                                mtError, {mbOK});
 }
 
 } // namespace
@@ -439,9 +452,9 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
     // file): nothing starts. A scheduled task's log still says why, /AUTO given or not.
     if (const QString inconnu = ParametreInconnu(arguments, AutresParametres); !inconnu.isEmpty()) {
         ZUBLigneCommande::SignalerParametreInconnu(inconnu);
-        EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '),
-                  LignesArret({QStringLiteral("Paramètre inconnu : %1 (la liste des paramètres est donnée par --help)").arg(inconnu)},
-                              AucunFichierImporte));
+        const QString message = QStringLiteral("Paramètre inconnu : %1 (la liste des paramètres est donnée par --help)").arg(inconnu);
+        EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, AucunFichierImporte));
+        MontrerRefusEnFenetre(argc, argv, CreerApplication, message);
         ZUBParametre::Finaliser();
         ZUBLog::Finaliser();
         return TImportMultiDossier::SortieErreur;

@@ -100,14 +100,15 @@ private:
 // it reads from the environment.
 QString AideProgrammeImport(const QString& Programme);
 
-// The first switch (an argument beginning with "/") the program does not know, as given up to its
-// "=" included; empty when every one is known. AutresParametres adds switches a program of its own
-// reads, written as the known ones are ("/NOM", or "/NOM=" for a switch with a value).
+// The first argument the program does not take (an unknown switch, or any argument that is not a
+// switch, but for the options Qt's windows take), as given up to its "=" included; empty when every
+// one is known. AutresParametres adds switches a program of its own reads, written as the known
+// ones are ("/NOM", or "/NOM=" for a switch with a value).
 QString ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres = {});
 
-// An import program's process: "/?" or "--help" prints the usage and ends with 0; an unknown switch
-// is named on the error output and in the log of /FICHIER_LOG= when one is given, and ends it with
-// 2 before anything starts; otherwise log,
+// An import program's process: "/?" or "--help" prints the usage and ends with 0; an argument it
+// does not take is named on the error output, in the log of /FICHIER_LOG= when one is given and, in
+// a windowed start, in a message box, and ends it with 2 before anything starts; otherwise log,
 // switches and the platform's services; SIGTERM is taken as a request from the first instant
 // (TArretSysteme), for the whole process; the application object CreerApplication makes; the
 // services a run needs, then Executer; whatever ends the run turned into the exit code; the

@@ -1,5 +1,6 @@
 #include "U_UtilsDivers.h"
 
+#include "Exceptions.h"
 #include "ServicesRapports.h"
 #include "U_ZUBChemin.h"
 #include "U_ZUBLog.h"
@@ -13,6 +14,7 @@
 #include <ZubMessageDlg.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +38,23 @@ bool TraceDemandee()
     }
 }
 
+// The user's own temporary folder, kept after the run for whoever reads the report; the run's
+// private folder when that one cannot be had (said on the error output).
+QString DossierRapportErreurs()
+{
+    try {
+        return ZUBChemin::GetCheminTempUtilisateur();
+    } catch (const EOSError& e) {
+        std::fprintf(stderr, "%s\n", e.Message().toLocal8Bit().constData());
+    }
+    try {
+        return ZUBChemin::GetCheminTempPrive();
+    } catch (const EOSError& e) {
+        std::fprintf(stderr, "%s\n", e.Message().toLocal8Bit().constData());
+    }
+    return QString();
+}
+
 int CouleurDemandee()
 {
     if (!ZUBParametre::Existe(QStringLiteral("/COULEUR"))) return 0;
@@ -53,7 +72,8 @@ void InitialiserUtilsDivers()
 
 void InitialiserDemarrage()
 {
-    ZUBLog::CreerFichierLog(ZUBChemin::GetCheminTemp(), QString(), false);
+    // Without a folder, no report: the reason is on the error output.
+    if (const QString dossier = DossierRapportErreurs(); !dossier.isEmpty()) ZUBLog::CreerFichierLog(dossier, QString(), false);
     ZUBLog::EcrireInfoAppli();
     SignalerDirectivesCompilation();
 

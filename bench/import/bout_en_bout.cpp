@@ -22,6 +22,7 @@
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
 #include "BaseSQLite.h"
 #include "CheminsConstruits.h"
+#include "ParametresImprimes.h"
 #include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
 
@@ -84,7 +85,7 @@ QStringList CreerCabinet(const QString& Racine, int NbDossiers, bool SurMariaDB)
     maker.waitForFinished(-1);
     const QString sortie = QString::fromUtf8(maker.readAllStandardOutput());
     if (maker.exitCode() != 0) throw std::runtime_error(maker.readAllStandardError().toStdString());
-    return QRegularExpression(QStringLiteral("Paramètres du programme : (.*)")).match(sortie).captured(1).trimmed().split(u' ');
+    return ParametresImprimes(sortie);
 }
 
 // The program's own split of its time, one "<phase> <seconds>" per line; empty when it wrote none.

@@ -15,6 +15,7 @@
 // non-zero exit and no ratio. Prints both times, their ratio and the program's peak memory.
 //   MELIX_BENCH_LIGNES_MAJ changes the number of entry lines.
 #include "CheminsConstruits.h"
+#include "ParametresImprimes.h"
 #include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
 
@@ -121,7 +122,7 @@ QStringList CreerCabinet(const QString& Racine)
     if (maker.exitCode() != 0)
         throw std::runtime_error(maker.readAllStandardError().toStdString());
     const QString sortie = QString::fromUtf8(maker.readAllStandardOutput());
-    return QRegularExpression(QStringLiteral("Paramètres du programme : (.*)")).match(sortie).captured(1).trimmed().split(u' ');
+    return ParametresImprimes(sortie);
 }
 
 QString BaseDuDossier(const QString& Racine)

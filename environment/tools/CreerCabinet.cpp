@@ -12,6 +12,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -36,6 +37,22 @@ TDossierFabrique LireDossier(const QString& Texte)
 {
     const QStringList parties = Texte.split(u':');
     return {parties.value(0).toUpper(), parties.value(1, parties.value(0)), parties.value(2), parties.value(3), {}};
+}
+
+// The argument as a shell reads it back whole: as it stands when every character of it is one the
+// shell takes literally, between single quotes otherwise (a folder with a blank, a quote, "$").
+QString ArgumentShell(const QString& Argument)
+{
+    static const QRegularExpression litteral(QStringLiteral("^[A-Za-z0-9_/=.:,+@%-]+$"));
+    if (litteral.match(Argument).hasMatch()) return Argument;
+    return u'\'' + QString(Argument).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+QString LigneShell(const QStringList& Arguments)
+{
+    QStringList mots;
+    for (const QString& argument : Arguments) mots << ArgumentShell(argument);
+    return mots.join(u' ');
 }
 
 QString Codes(const TDescriptionCabinet& Description)
@@ -90,9 +107,11 @@ int main(int argc, char* argv[])
                                   QStringLiteral("repertoire"));
     ligne.addOptions({cabinet, raison, collaborateur, dossier, paie, securiteNulle, accesEntreprise, mariadb, utilisateur,
                       motDePasse, base});
-    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())) return ZUBLigneCommande::SortieLigneRefusee;
-    if (ligne.isSet(aide)) ligne.showHelp(0);
-    if (ligne.positionalArguments().size() != 1) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);
+    if (ZUBLigneCommande::AideDemandee(application.arguments().mid(1))) ligne.showHelp(0);
+    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())
+        || !ZUBLigneCommande::VerifierPositionnelsEnTrop(ligne, 1))
+        return ZUBLigneCommande::SortieLigneRefusee;
+    if (ligne.positionalArguments().isEmpty()) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);
 
     TDescriptionCabinet description = DescriptionParDefaut(ligne.positionalArguments().constFirst());
     if (ligne.isSet(cabinet)) description.Code = ligne.value(cabinet).toUpper();
@@ -130,7 +149,7 @@ int main(int argc, char* argv[])
         const TCabinetFabrique cree = CreerCabinet(description);
         Sortie() << "Cabinet créé : " << description.Repertoire << '\n'
                  << "Fichier de configuration : " << cree.FichierConfiguration << '\n'
-                 << "Paramètres du programme : " << cree.ParametresProgramme.join(u' ') << '\n'
+                 << "Paramètres du programme : " << LigneShell(cree.ParametresProgramme) << '\n'
                  // The entries of a file must fall in the exercise N or N+1 of their dossier.
                  << "Exercice N des dossiers (" << Codes(description) << ") : du " << DateToStr(description.DebutExercice)
                  << " au " << DateToStr(description.FinExercice) << '\n';

@@ -8,8 +8,9 @@
 // unknown one ends the run with exit code 2 before anything is opened. A delivery that cannot be
 // taken whole (source missing or unreadable, a refused line, a version not above the one the firm
 // holds, a firm that does not open) ends with exit code 1 and stores nothing; a delivery stored
-// whose application fails is named as such (the next opening of the firm applies it). The exchange
-// file is this run's own, so a file left by an earlier delivery is never imported.
+// whose application fails is named as such (the next opening of the firm, or the same command run
+// again, applies it). The exchange file is this run's own, in its private folder, so a file left by
+// an earlier delivery is never imported and one left by a killed run goes with that run's folder.
 #include "D_BDDPaie.h"
 #include "EGestion.h"
 #include "Exceptions.h"
@@ -27,9 +28,11 @@
 #include "CheminWindows.h"
 #include "U_PaieSQL.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBChemin.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -54,11 +57,8 @@ public:
     }
 };
 
-void VerifierSource(const QString& Source, int Version)
+void VerifierSource(const QString& Source)
 {
-    if (Version <= 0)
-        throw EGestion(QStringLiteral("Livraison du fichier \"%1\" refusée : le numéro de version %2 n'est pas valide (doit être > 0).")
-                           .arg(Source, QString::number(Version)));
     const QFileInfo fichier(CheminWindows::VersLocal(Source));
     if (!fichier.isFile() || !fichier.isReadable())
         throw EGestion(QStringLiteral("Livraison refusée : le fichier source \"%1\" est introuvable ou illisible.").arg(Source));
@@ -82,12 +82,16 @@ int VersionLivree()
                           QStringLiteral("VERSION_MAXI"));
 }
 
-// Read on the firm's open commons, wherever they are (a file or the commons server): the
-// opening has applied every delivery stored before, so none stored is left unapplied.
+// The version the firm's commons hold, wherever they are (a file or the commons server).
+int VersionAppliquee()
+{
+    return LireEntierPaie(AliasCPaie, QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE "), QStringLiteral("VER_NUM"));
+}
+
+// Read on the firm's open commons once every delivery stored before is applied.
 void VerifierVersion(const QString& Source, int Version)
 {
-    const int installee = LireEntierPaie(AliasCPaie, QStringLiteral("SELECT VER_NUM FROM VERSION_SOCIALE "), QStringLiteral("VER_NUM"));
-    VerifierVersionAuDessus(Source, Version, std::max(installee, VersionLivree()));
+    VerifierVersionAuDessus(Source, Version, std::max(VersionAppliquee(), VersionLivree()));
 }
 
 [[noreturn]] void RefuserLignes(const TImportationSeqRub& SeqRub)
@@ -118,51 +122,60 @@ void Importer(TImportationSeqRub& SeqRub)
     transaction.Valider();
 }
 
-// The firm opened with the payroll application, which applies every delivery stored before; a
-// firm that does not open (a wrong password) ends the run before anything is stored. Alone, the
+// The firm opened with the payroll application; a firm that does not open (a wrong password) ends the run before anything is stored. Alone, the
 // payroll reads the commons from files: a firm whose commons are on the server is opened with the
 // security application beside it, which opens nothing of its own, so that the commons and the
 // payroll commons are read where they are.
 void OuvrirCabinet()
 {
+    // The deliveries stored and not applied are applied by Livrer, which then knows whether the
+    // one asked for was among them.
+    DataModuleBDDPaie().ExecuterMaj = false;
     TOuvrirCabinet ouverture;
     ouverture.Appli = ParametrageCommun().WinAdrSrvDonnees.isEmpty() ? TAppli{aPaie} : TAppli{aPaie, aSecurite};
     if (!ouverture.Executer())
         throw EGestion(QStringLiteral("Ouverture du cabinet impossible : rien n'a été livré."));
 }
 
-// Stored, then applied: the delivered parameters hold the delivery once it is imported whole, and
-// the commons take it from there. Should the application fail, the stored delivery is applied by
-// the next opening of the firm, as the message says.
-void Livrer(TImportationSeqRub& SeqRub)
+// The deliveries stored in the parameters applied to the commons. Should it fail, the next opening
+// of the firm applies them, as the message says.
+void Appliquer(int Version)
 {
-    OuvrirCabinet();
-    VerifierVersion(SeqRub.FichierMLX, SeqRub.VersionMAJ);
-    Convertir(SeqRub);
-    Importer(SeqRub);
+    DataModuleBDDPaie().ExecuterMaj = true;
     try {
         DataModuleBDDPaie().MettreAJourSousMarqueurs();
     } catch (const Exception& e) {
-        throw EGestion(QStringLiteral("La version %1 du fichier \"%2\" est enregistrée dans le paramétrage livré mais n'a pas "
-                                      "été appliquée aux communs de paie ; elle le sera à la prochaine ouverture du cabinet :\n%3")
-                           .arg(QString::number(SeqRub.VersionMAJ), SeqRub.FichierMLX, e.Message()));
+        throw EGestion(QStringLiteral("La version %1 est enregistrée dans le paramétrage livré mais n'a pas été appliquée aux "
+                                      "communs de paie ; elle le sera à la prochaine ouverture du cabinet ou en relançant la même "
+                                      "commande :\n%2")
+                           .arg(QString::number(Version), e.Message()));
     }
 }
 
-// The arguments after the source: switches of the firm's opening, nothing else.
-bool VerifierParametresCabinet(const QStringList& Parametres)
+// Stored, then applied: the delivered parameters hold the delivery once it is imported whole, and
+// the commons take it from there. A run stopped between the two (killed, the application failed)
+// left the version stored: the same command run again applies it, says so and is done.
+void Livrer(TImportationSeqRub& SeqRub)
 {
-    for (const QString& parametre : Parametres)
-        if (!parametre.startsWith(u'/')) {
-            ZUBLigneCommande::SignalerParametreInconnu(parametre);
-            return false;
+    OuvrirCabinet();
+    if (const int livree = VersionLivree(); livree > VersionAppliquee()) {
+        Appliquer(livree);
+        if (livree == SeqRub.VersionMAJ) {
+            Sortie() << QStringLiteral("La version %1, déjà enregistrée dans le paramétrage livré par une livraison qui ne l'avait "
+                                       "pas appliquée, vient d'être appliquée aux communs de paie : la livraison est faite.\n")
+                            .arg(SeqRub.VersionMAJ);
+            return;
         }
-    return ZUBLigneCommande::VerifierParametres(Parametres);
+    }
+    VerifierVersion(SeqRub.FichierMLX, SeqRub.VersionMAJ);
+    Convertir(SeqRub);
+    Importer(SeqRub);
+    Appliquer(SeqRub.VersionMAJ);
 }
 
 int Executer(const QString& Source, int Version, const QString& Libelle, const QStringList& Parametres)
 {
-    VerifierSource(Source, Version);
+    VerifierSource(Source);
     EnregistrerMoteursFichiers();
     EnregistrerMoteurMySQL();
     InitialiserPaie();
@@ -170,9 +183,9 @@ int Executer(const QString& Source, int Version, const QString& Libelle, const Q
     ZUBParametre::Initialiser(Parametres + QStringList{QStringLiteral("/BASEMTLOCALE-")});
     ChargerParametrageCommun();
 
-    // The exchange file of this run, removed at its end.
-    QTemporaryFile echange(
-        CheminWindows::VersLocal(CheminWindows::Joindre(ParametrageCommun().RepTemporaire, QStringLiteral("SeqRub-XXXXXX.mjp"))));
+    // The exchange file of this run, removed at its end, or with the run's folder by the next
+    // program of the user when the run is killed.
+    QTemporaryFile echange(QDir(ZUBChemin::GetCheminTempPrive()).filePath(QStringLiteral("SeqRub-XXXXXX.mjp")));
     if (!echange.open())
         throw EInOutError(QStringLiteral("Création du fichier \"%1\" impossible : %2").arg(echange.fileTemplate(), echange.errorString()));
     echange.close();
@@ -183,6 +196,23 @@ int Executer(const QString& Source, int Version, const QString& Libelle, const Q
     seqRub.VersionMAJ = Version;
     seqRub.LibelleMaj = Libelle;
     Livrer(seqRub);
+    return 0;
+}
+
+// The version of --version: a number above 0; 0 when it is missing or not one, named on the error
+// output.
+int LireVersion(const QCommandLineParser& Ligne, const QCommandLineOption& Option)
+{
+    if (!Ligne.isSet(Option)) {
+        QTextStream(stderr) << QStringLiteral("Argument manquant : --version <n>, le numéro de version de la mise à jour (> 0).\n"
+                                              "La liste des paramètres est donnée par --help.\n");
+        return 0;
+    }
+    bool nombre = false;
+    const int version = Ligne.value(Option).trimmed().toInt(&nombre);
+    if (nombre && version > 0) return version;
+    QTextStream(stderr) << QStringLiteral("Le numéro de version \"%1\" de --version n'est pas valide (doit être > 0).\n")
+                               .arg(Ligne.value(Option));
     return 0;
 }
 
@@ -204,15 +234,19 @@ int main(int argc, char* argv[])
     ligne.addOptions({version, libelle});
     ligne.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Fichier source du paramétrage (code page 850)."));
     ligne.addPositionalArgument(QStringLiteral("parametres"), QStringLiteral("Paramètres du programme sur le cabinet."));
+    if (ZUBLigneCommande::AideDemandee(application.arguments().mid(1))) ligne.showHelp(0);
     if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())) return ZUBLigneCommande::SortieLigneRefusee;
     if (ligne.isSet(QStringLiteral("help"))) ligne.showHelp(0);
     const QStringList arguments = ligne.positionalArguments();
     if (arguments.size() < 2) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);
     // A misspelt switch would open the workstation's default firm instead of the one meant.
-    if (!VerifierParametresCabinet(arguments.mid(1))) return ZUBLigneCommande::SortieLigneRefusee;
+    // The arguments after the source: switches of the firm's opening, nothing else.
+    if (!ZUBLigneCommande::VerifierParametres(arguments.mid(1))) return ZUBLigneCommande::SortieLigneRefusee;
+    const int numero = LireVersion(ligne, version);
+    if (numero <= 0) return ZUBLigneCommande::SortieLigneRefusee;
     int code = 0;
     try {
-        code = Executer(arguments.constFirst(), ligne.value(version).toInt(), ligne.value(libelle), arguments.mid(1));
+        code = Executer(arguments.constFirst(), numero, ligne.value(libelle), arguments.mid(1));
     } catch (const Exception& e) {
         QTextStream(stderr) << e.Message() << '\n';
         code = 1;

@@ -2,6 +2,7 @@
 #include <TStringList.h>
 #include <U_ZUBLog.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -58,7 +59,8 @@ protected:
 TEST_F(LogTest, RapportNommeDapresLeProgrammeEtHorodate)
 {
     const QString fichier = Creer();
-    EXPECT_EQ(fichier, Dossier.path() + "/erreurs_tests_core.rpt");
+    // Named per process: two runs at once keep a report each.
+    EXPECT_EQ(fichier, Dossier.path() + QStringLiteral("/erreurs_tests_core-%1.rpt").arg(QCoreApplication::applicationPid()));
     EXPECT_TRUE(ZUBLog::EstFichierErreurActif());
 
     ZUBLog::Signaler("première\r\nligne");

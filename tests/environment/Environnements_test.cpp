@@ -162,6 +162,26 @@ TEST_F(Environnements, SeuleLAdresseDuServiceWebRecoitLesCommutateurs)
     }
 }
 
+// The configuration file is read by its mark: UTF-8 with its mark, as it is written now, or
+// Windows-1252 without one, as older files were; a folder keeps its accents either way.
+TEST_F(Environnements, LeFichierDeConfigurationEstLuSelonSaMarque)
+{
+    const QString fichier = Racine.filePath(QStringLiteral("accents.cfg"));
+    const QString commun = QStringLiteral("C:\\Société é\\à");
+    for (const QByteArray& octets : {TexteFichierConfiguration({QStringLiteral("RepCommun=") + commun}),
+                                     QByteArray("RepCommun=C:\\Soci\xe9t\xe9 \xe9\\\xe0\r\n")}) {
+        QFile configuration(fichier);
+        ASSERT_TRUE(configuration.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        configuration.write(octets);
+        configuration.close();
+        ParametrageCommun().Vider();
+        ZUBParametre::Initialiser(QStringList{QStringLiteral("/FICHIERCONFIG=") + fichier});
+        ChargerParametrageCommun();
+        EXPECT_EQ(ParametrageCommun().RepCommun, commun) << octets.toHex().toStdString();
+    }
+    EXPECT_TRUE(TexteFichierConfiguration({QStringLiteral("A=é")}).startsWith("\xEF\xBB\xBF"));
+}
+
 TEST_F(Environnements, LesReglagesViennentDUnFichierDeConfigurationClairOuChiffre)
 {
     TConfigRep config;

@@ -364,6 +364,9 @@ TEST(MajPaie, ParametreMalEcritRefuseAvantTouteOuverture)
          "Paramètre inconnu : --versoin"},
         {"mot en trop", QStringList{QStringLiteral("--version"), QStringLiteral("90"), source, QStringLiteral("A")} + ParametresAdmin(t.Cabinet),
          "Paramètre inconnu : A"},
+        {"version manquante", QStringList{source} + ParametresAdmin(t.Cabinet), "Argument manquant : --version"},
+        {"version non numérique", QStringList{QStringLiteral("--version"), QStringLiteral("9O"), source} + ParametresAdmin(t.Cabinet),
+         "Le numéro de version \"9O\" de --version n'est pas valide"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Cas);
@@ -483,14 +486,22 @@ TEST(MajPaie, LivraisonSurCommunsServeur)
     communs.Close();
 }
 
+// The exchange files of the delivery tool started as Outil, in its private folder of Temporaire.
+QFileInfoList FichiersEchange(const QProcess& Outil, const QString& Temporaire = QDir::tempPath())
+{
+    QFileInfoList fichiers;
+    QDirIterator dossiers(Temporaire, {QStringLiteral("melix-%1-*").arg(Outil.processId())}, QDir::Dirs | QDir::Hidden);
+    while (dossiers.hasNext())
+        fichiers << QDir(dossiers.next()).entryInfoList({QStringLiteral("SeqRub-*.mjp")}, QDir::Files);
+    return fichiers;
+}
+
 // Two runs delivering the same version at once: the run that imports second finds the version
 // taken once it holds the delivered parameters, and refuses instead of doubling the commands.
 TEST(MajPaie, LivraisonsSimultanees)
 {
     TCabinetPaie t;
     ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
-    ChargerParametrageCommun();
-    const QDir temporaire(CheminWindows::VersLocal(ParametrageCommun().RepTemporaire));
     // The other run is importing version 91.
     JetConnexion autre;
     ASSERT_TRUE(autre.Ouvrir(t.Chemin(QStringLiteral("Commun/C_PAIEMT.MDB"))));
@@ -501,8 +512,8 @@ TEST(MajPaie, LivraisonsSimultanees)
     QProcess outil;
     LancerLivraison(outil, t, Fixture(QStringLiteral("livraison.mlx")), 91, QStringLiteral("Livraison 91"));
     // This run has checked the version and converted; it waits for the other's write lock.
-    const auto converti = [&temporaire] {
-        const QFileInfoList fichiers = temporaire.entryInfoList({QStringLiteral("SeqRub-*.mjp")}, QDir::Files);
+    const auto converti = [&outil] {
+        const QFileInfoList fichiers = FichiersEchange(outil);
         return std::any_of(fichiers.cbegin(), fichiers.cend(), [](const QFileInfo& f) { return f.size() > 0; });
     };
     const QDeadlineTimer limite(60000);
@@ -515,6 +526,66 @@ TEST(MajPaie, LivraisonsSimultanees)
     EXPECT_NE(outil.exitCode(), 0);
     EXPECT_TRUE(erreurs.contains(QStringLiteral("n'est pas supérieure à la version 91"))) << erreurs.toStdString();
     EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|1"), QStringLiteral("90")}));
+}
+
+// A run killed while it delivers leaves its exchange file, which the next run of the user removes;
+// a delivery stored whose application did not happen (killed between the two, or the application
+// failed) is applied by the same command run again, which says so and ends with 0.
+TEST(MajPaie, RelanceApresUnArret)
+{
+    TCabinetPaie t;
+    ASSERT_EQ(Livrer(t, Fixture(QStringLiteral("livraison.mlx")), 90).Code, 0);
+    QTemporaryDir temporaire;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(QStringLiteral("TMPDIR"), temporaire.path());
+    const auto livrer = [&](int Version) {
+        QProcess outil;
+        outil.setProcessEnvironment(environnement);
+        LancerLivraison(outil, t, Fixture(QStringLiteral("livraison.mlx")), Version, QStringLiteral("Livraison"));
+        EXPECT_TRUE(outil.waitForFinished(300000));
+        return TResultat{outil.exitCode(), QString::fromUtf8(outil.readAllStandardOutput()),
+                         QString::fromUtf8(outil.readAllStandardError()), outil.exitStatus() == QProcess::CrashExit};
+    };
+    // Killed once converted, while it waits for another program's write lock to import.
+    QFileInfoList laisses;
+    {
+        JetConnexion autre;
+        ASSERT_TRUE(autre.Ouvrir(t.Chemin(QStringLiteral("Commun/C_PAIEMT.MDB"))));
+        ASSERT_TRUE(autre.DebutTransaction());
+        ASSERT_EQ(autre.Executer(QStringLiteral("INSERT INTO MAJ_PAIE (MAJ_DOMAINE, MAJ_COMMANDE, MAJ_CLE, MAJ_OPTIONS, MAJ_VALEUR, "
+                                                "MAJ_LIB, MAJ_VERSION) VALUES (\"LIB\", \"MODI\", \"2000\", \"\", \"Autre!\", \"Autre\", 91)")),
+                  1);
+        QProcess outil;
+        outil.setProcessEnvironment(environnement);
+        LancerLivraison(outil, t, Fixture(QStringLiteral("livraison.mlx")), 91, QStringLiteral("Livraison 91"));
+        const QDeadlineTimer limite(60000);
+        while (!limite.hasExpired()) {
+            laisses = FichiersEchange(outil, temporaire.path());
+            if (!laisses.isEmpty() && laisses.constFirst().size() > 0) break;
+            QThread::msleep(20);
+        }
+        ASSERT_FALSE(laisses.isEmpty()) << outil.readAllStandardError().toStdString();
+        outil.kill();
+        outil.waitForFinished();
+        autre.Annuler();
+    }
+    ASSERT_TRUE(QFile::exists(laisses.constFirst().filePath()));
+    // Stored, not applied: the commons refuse the new version.
+    const auto sqlite = [&](const char* Requete) { ExecuterSQLite(t.Chemin(QStringLiteral("Commun/C_PAIE.MDB")), Requete); };
+    sqlite("CREATE TRIGGER REFUS BEFORE INSERT ON VERSION_SOCIALE BEGIN SELECT RAISE(ABORT, 'refus'); END");
+    const TResultat stockee = livrer(91);
+    EXPECT_EQ(stockee.Code, 1) << stockee.Erreurs.toStdString();
+    EXPECT_FALSE(QFile::exists(laisses.constFirst().filePath()));
+    ASSERT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|10"), QStringLiteral("90")}));
+    sqlite("DROP TRIGGER REFUS");
+    const TResultat relance = livrer(91);
+    EXPECT_EQ(relance.Code, 0) << relance.Erreurs.toStdString();
+    EXPECT_TRUE(relance.Sortie.contains(QStringLiteral("La version 91, déjà enregistrée dans le paramétrage livré"))) << relance.Sortie.toStdString();
+    EXPECT_EQ(Versions(t), (QStringList{QStringLiteral("90|10"), QStringLiteral("91|10"), QStringLiteral("91")}));
+    // Delivered and applied: the same command again is refused as before.
+    const TResultat encore = livrer(91);
+    EXPECT_EQ(encore.Code, 1);
+    EXPECT_TRUE(encore.Erreurs.contains(QStringLiteral("n'est pas supérieure à la version 91"))) << encore.Erreurs.toStdString();
 }
 
 // The firm's fund parameters follow the delivery without losing what the firm changed.

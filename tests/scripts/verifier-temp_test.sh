@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/verifier-temp on small trees: a fixed file name in the shared temporary folder fails,
-# whichever way the folder is named and across lines; the private folder, a unique name, a name
-# kept by a comment that says why, comments and tests/ pass.
+# whichever way the folder is named, across lines, and through a variable or a function's parameter
+# given the folder; the private folder, a unique name or folder, a name kept by a comment that says
+# why, comments and tests/ pass.
 set -euo pipefail
 script=$1
 source_tests='QString f() { return QDir::temp().filePath(QStringLiteral("GED.PDF")); }'
@@ -22,4 +23,25 @@ attendre '// shared fixed name: the trace another program reads.
 QString f() { return QDir(QDir::tempPath()).filePath(QStringLiteral("trace.rpt")); }' 0 'aucun nom fixe'
 attendre 'QString f() { return QDir::tempPath(); } // QStringLiteral("x.pdf")
 QString g() { return QStringLiteral("x.pdf"); }' 0 'aucun nom fixe'
+attendre 'bool Creer(const QString& Repertoire, const QString& Nom)
+{
+    const QString nom = Nom.isEmpty() ? QStringLiteral("erreurs_%1.rpt").arg(1) : Nom;
+    const QString fichier = Repertoire + u'"'"'/'"'"' + nom;
+    return fichier.isEmpty();
+}
+void Demarrer() { Creer(ZUBChemin::GetCheminTemp(), QString()); }' 1 'src/a.cpp:4: "erreurs_%1.rpt"'
+attendre 'void f()
+{
+    const QString dossier = QDir::tempPath();
+    QFile fichier(QDir(dossier).filePath(QStringLiteral("GED.PDF")));
+}' 1 'src/a.cpp:4: "GED.PDF"'
+attendre 'void f()
+{
+    QTemporaryDir dossier(QDir(QDir::tempPath()).filePath(QStringLiteral("Grille-XXXXXX")));
+    const QString chemin = dossier.filePath(QStringLiteral("Grille.xlsx"));
+    const QString rapport = QDir::tempPath() + QStringLiteral("/r-XXXXXX.txt");
+    if (QFile::exists(rapport)) QFile::remove(QStringLiteral("a.log"));
+}
+bool Creer(const QString& Repertoire) { return QFile::exists(QDir(Repertoire).filePath(QStringLiteral("x.rpt"))); }
+void g() { Creer(ZUBChemin::GetCheminTempPrive()); }' 0 'aucun nom fixe'
 exit $echec

@@ -14,11 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
-QString Rapport(const QString& Dossier)
+// The run's report: in the user's own folder of the temporary folder, named per process.
+QString FichierRapport(const QString& Temporaire)
 {
-    QFile f(Dossier + "/erreurs_tests_utils.rpt");
+    return Temporaire + QStringLiteral("/melix-utilisateur-%1/erreurs_tests_utils-%2.rpt").arg(getuid()).arg(getpid());
+}
+
+QString Rapport(const QString& Temporaire)
+{
+    QFile f(FichierRapport(Temporaire));
     return f.open(QIODevice::ReadOnly) ? CodePage::DecoderAnsi(f.readAll()) : QString();
 }
 
@@ -72,7 +80,9 @@ protected:
 TEST_F(DemarrageTest, RapportCreeEtIdentifie)
 {
     Demarrer({});
-    EXPECT_EQ(ZUBLog::ObtenirNomFichierErreurEnCours(), Temp.path() + "/erreurs_tests_utils.rpt");
+    EXPECT_EQ(ZUBLog::ObtenirNomFichierErreurEnCours(), FichierRapport(Temp.path()));
+    // Read by its user alone.
+    EXPECT_EQ(QFileInfo(QFileInfo(FichierRapport(Temp.path())).path()).permissions().toInt() & 0x0077, 0);
     const QString rapport = Rapport(Temp.path());
     EXPECT_TRUE(rapport.contains("Rapport d'erreurs ("));
     EXPECT_TRUE(rapport.contains("Version du logiciel : "));

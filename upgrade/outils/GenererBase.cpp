@@ -21,8 +21,10 @@ int main(int argc, char** argv)
     ligne.addHelpOption();
     ligne.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Dossier source (base/)."));
     ligne.addPositionalArgument(QStringLiteral("cible"), QStringLiteral("Dossier Base à faire."));
-    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())) return ZUBLigneCommande::SortieLigneRefusee;
-    if (ligne.isSet(QStringLiteral("help"))) ligne.showHelp(0);
+    if (ZUBLigneCommande::AideDemandee(application.arguments().mid(1))) ligne.showHelp(0);
+    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())
+        || !ZUBLigneCommande::VerifierPositionnelsEnTrop(ligne, 2))
+        return ZUBLigneCommande::SortieLigneRefusee;
     if (ligne.positionalArguments().size() != 2) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);
     try {
         EnregistrerMoteursFichiers();

@@ -2,6 +2,7 @@
 // opened by the firm opening from the configuration file it wrote.
 #include "CabinetTest.h"
 #include "CheminsConstruits.h"
+#include "ParametresImprimes.h"
 #include "U_FabriqueCabinet.h"
 #include "U_OuvrirCabinet.h"
 #include "U_UtilsGestion_Acces.h"
@@ -29,15 +30,6 @@ TResultatCommande Creer(const QStringList& Arguments, const QString& RepertoireT
     commande.waitForFinished(300000);
     return {commande.exitCode(), QString::fromUtf8(commande.readAllStandardOutput()),
             QString::fromUtf8(commande.readAllStandardError())};
-}
-
-// The switches the command printed for the program.
-QStringList ParametresImprimes(const QString& Sortie)
-{
-    for (const QString& ligne : Sortie.split(u'\n'))
-        if (ligne.startsWith(QStringLiteral("Paramètres du programme : ")))
-            return ligne.mid(QStringLiteral("Paramètres du programme : ").size()).split(u' ', Qt::SkipEmptyParts);
-    return {};
 }
 
 bool OuvrirAvec(const QStringList& Parametres)

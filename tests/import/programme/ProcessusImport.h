@@ -6,6 +6,7 @@
 #include "arret/ArretEcritures.h"
 
 #include "CheminsConstruits.h"
+#include "ParametresImprimes.h"
 #include "CodePage.h"
 #include "TDateTime.h"
 #include "TStringList.h"
@@ -205,10 +206,8 @@ public:
         arguments << Options << Chemin(QStringLiteral("cabinet"));
         const TExecution creation = Lancer(CheminConstruit("MELIX_CREER_CABINET"), arguments);
         EXPECT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
-        const QRegularExpressionMatch parametres =
-            QRegularExpression(QStringLiteral("Paramètres du programme : (.*)")).match(creation.Sortie);
-        EXPECT_TRUE(parametres.hasMatch()) << creation.Sortie.toStdString();
-        Parametres = parametres.captured(1).trimmed().split(u' ', Qt::SkipEmptyParts);
+        Parametres = ParametresImprimes(creation.Sortie);
+        EXPECT_FALSE(Parametres.isEmpty()) << creation.Sortie.toStdString();
     }
 
     QString Chemin(const QString& Relatif) const { return FRacine.filePath(Relatif); }

@@ -94,7 +94,7 @@ void DemanderFermeture(QWidget& Fenetre)
 // The user's steps, taken on the window that waits for them.
 class TUtilisateur : public QObject {
 public:
-    TUtilisateur()
+    explicit TUtilisateur(QObject* Parent) : QObject(Parent)
     {
         auto* minuterie = new QTimer(this);
         connect(minuterie, &QTimer::timeout, this, &TUtilisateur::Agir);
@@ -210,10 +210,18 @@ private:
     int FAffichagesConfiguration = 0;
 };
 
+// The windowed application with its user, from its first window on (a refused command line
+// shows its message box before any run).
+std::unique_ptr<QCoreApplication> CreerAvecUtilisateur(int& argc, char** argv)
+{
+    std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);
+    if (qobject_cast<QApplication*>(application.get())) new TUtilisateur(application.get());
+    return application;
+}
+
 int Executer(QCoreApplication& Application)
 {
     InstallerFenetresImportQt(InterfaceSansEcranRequise());
-    const TUtilisateur utilisateur;
     return ExecuterFenetreImport(Application);
 }
 
@@ -221,5 +229,5 @@ int Executer(QCoreApplication& Application)
 
 int main(int argc, char* argv[])
 {
-    return ExecuterProgrammeImport(argc, argv, CreerApplication, Executer);
+    return ExecuterProgrammeImport(argc, argv, CreerAvecUtilisateur, Executer);
 }
