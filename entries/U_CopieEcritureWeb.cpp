@@ -35,17 +35,37 @@ TCopieEcritureWeb::~TCopieEcritureWeb()
     }
     // What was not removed in a transaction of the dossier goes in one statement.
     RetirerCopiesFaites(FMarquesFaites, QStringLiteral("des écritures copiées"));
+    // The copies that waited for a caller follow once the dossier's transaction is over.
+    if (FDifferees.isEmpty() || DossierDansTransactionAppelant(true) || CopieWebEnTransaction())
+        return;
+    try {
+        ReprendreCopiesMarquees(FDifferees);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Copie web des écritures en attente : %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void TCopieEcritureWeb::Ouvrir(int EcrCode)
 {
     if (FTransaction || EnEchec() || !DossierPublieSurWeb(false))
         return;
+    if (FDifferee)
+        throw TAttenteAppelant();
+    // Within another change's transaction, that change's mark answers for this one.
+    const bool dansUnChangement = CopieWebEnTransaction();
+    // Inside a caller's transaction of the dossier the mark alone is written, in that
+    // transaction; so is it for a later change of an entry whose copy waits already.
+    if (!dansUnChangement && (DossierDansTransactionAppelant() || FDifferees.contains(EcrCode))) {
+        MarquerCopieEnAttente(EcrCode);
+        FDifferee = true;
+        if (!FDifferees.contains(EcrCode))
+            FDifferees << EcrCode;
+        throw TAttenteAppelant();
+    }
     // The replays of the entry's line order still queued go first: run after this change, one
     // would put back the order of an earlier validation over what the change writes.
     DataModuleBDDCompta().TachesCopieWeb().Devancer(EcrCode, BaseCopie());
-    // Within another change's transaction, that change's mark answers for this one.
-    if (!CopieWebEnTransaction()) {
+    if (!dansUnChangement) {
         MarquerCopieEnAttente(EcrCode);
         FEcrCode = EcrCode;
     }
@@ -111,6 +131,7 @@ void TCopieEcritureWeb::Echouer(const QString& Cause)
 
 QString TCopieEcritureWeb::Terminer()
 {
+    FDifferee = false;
     if (FTransaction) {
         try {
             Valider();
@@ -144,7 +165,11 @@ QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes)
 void EcrireCopieEntiere(int EcrCode, const std::function<void()>& Ecriture)
 {
     TCopieEcritureWeb copie;
-    copie.Ouvrir(EcrCode);
+    try {
+        copie.Ouvrir(EcrCode);
+    } catch (const TCopieEcritureWeb::TAttenteAppelant&) {
+        throw EGestion(QStringLiteral("la copie de l'écriture %1 attend la fin de la transaction du dossier").arg(EcrCode));
+    }
     try {
         Ecriture();
     } catch (const std::exception& e) {

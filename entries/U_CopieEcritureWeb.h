@@ -11,6 +11,14 @@
 // a change that fails, or a run stopped before its commit, leaves the mark for the next
 // integration. The marks of changes committed are removed together when the object goes, outside
 // the dossier's blocks: a mark that cannot be removed never takes a validation down with it.
+// A change of an entry made inside a transaction of the dossier that its caller holds (an import's
+// entry, a group of them) sends nothing: the caller's commit is not the change's to give, and its
+// rollback must leave the copy as it was. The mark, written in the caller's transaction, records
+// it; when the object goes and the dossier holds no transaction or block any more, each entry
+// whose mark stands (the caller committed) is copied whole from the dossier and its mark removed;
+// the others (the caller rolled back, taking the mark) are dropped. Left to the next integration
+// otherwise. A caller that groups its transactions (OuvrirGroupeEcritures) closes the group before
+// the generator goes, as the import does: a group's commit is not seen from here.
 
 #include <QList>
 #include <QString>
@@ -45,22 +53,30 @@ public:
     void Echouer(const QString& Cause);
     bool EnEchec() const { return !FEchec.isEmpty(); }
     bool Ouverte() const { return FTransaction != nullptr; }
-    // Runs Ecriture, one of the change's writes to the copy, unless the change failed already; its
-    // failure is the change's.
+    // The change waits for its caller's transaction of the dossier: it sends nothing.
+    bool Differee() const { return FDifferee; }
+    // Runs Ecriture, one of the change's writes to the copy, unless the change failed already or
+    // waits for its caller; its failure is the change's.
     template <class F>
     void Ecrire(F&& Ecriture)
     {
-        if (EnEchec())
+        if (EnEchec() || FDifferee)
             return;
         try {
             Ecriture();
+        } catch (const TAttenteAppelant&) {
         } catch (const std::exception& e) {
             Echouer(QString::fromUtf8(e.what()));
         }
     }
     // Ends the change: commits what it sent. Its failure (a failed commit included, reported as
-    // Echouer does), empty when the copy received it whole; the next change starts afresh.
+    // Echouer does), empty when the copy received it whole or the change waits for its caller;
+    // the next change starts afresh.
     QString Terminer();
+
+    // Raised by Ouvrir when the change is to wait for its caller's transaction: the write under
+    // way stops there (Ecrire ends it quietly).
+    struct TAttenteAppelant {};
 
 private:
     // Commits what the change sent (releases its savepoint inside another change's transaction).
@@ -74,6 +90,9 @@ private:
     // The entry this change marked, and those whose changes were committed, their marks standing.
     int FEcrCode = 0;
     QList<int> FMarquesFaites;
+    // The current change waits for its caller; the entries whose copies wait so, in order.
+    bool FDifferee = false;
+    QList<int> FDifferees;
 };
 
 // The data module's connection to the copy holds a write transaction (a change in progress).
@@ -85,5 +104,6 @@ QString EnvoyerCopieWeb(const QString& Objet, const QStringList& Requetes);
 
 // Runs Ecriture, writes of the entry EcrCode to the copy, whole: in a transaction of its own, or
 // within a savepoint of the change holding the connection's. A failure takes back all it wrote,
-// goes to the error report and travels up.
+// goes to the error report and travels up; so does a copy that must wait for a caller's
+// transaction of the dossier (the entry's mark stays).
 void EcrireCopieEntiere(int EcrCode, const std::function<void()>& Ecriture);

@@ -3,12 +3,18 @@
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
+#include "U_CopieDiffereeWeb.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrSuppression.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDAL.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <exception>
@@ -18,6 +24,7 @@ namespace {
 
 const QString PrefixeMarque = QStringLiteral("Copie web écriture ");
 const QString PrefixeRun = QStringLiteral("Copie web synchronisation ");
+const QString PrefixeLettrage = QStringLiteral("Copie web lettrage ");
 
 QString Marque(int EcrCode)
 {
@@ -70,6 +77,17 @@ QList<int> CodesDesPlages(const QString& Texte, const QString& Nom)
     return codes;
 }
 
+// The marks whose names start with Prefixe, with their IF_INFO, read whole before any is taken up.
+QList<std::pair<QString, QString>> Marques(const QString& Prefixe)
+{
+    QList<std::pair<QString, QString>> marques;
+    auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT IF_FENETRE, IF_INFO FROM INFOS_FENETRE"), true);
+    for (q->First(); !q->Eof(); q->Next())
+        if (const QString nom = q->Fields(0).AsString(); nom.startsWith(Prefixe))
+            marques.append({nom, q->Fields(1).AsString()});
+    return marques;
+}
+
 void EcrireMarque(const QString& Nom, const QString& Info)
 {
     ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES (%1, %2)")
@@ -106,6 +124,17 @@ void ReprendreRun(const QString& Nom, const QString& Info, QStringList& Echecs)
     } catch (const std::exception& e) {
         Echecs << QStringLiteral("Copie web : %1").arg(QString::fromUtf8(e.what()));
         ZUBLog::Signaler(Echecs.back());
+    }
+}
+
+// The entry EcrCode brought equal and its mark removed; a failure keeps the mark and joins Echecs.
+void ReprendreMarquee(int EcrCode, QStringList& Echecs)
+{
+    try {
+        Reprendre(EcrCode);
+        RetirerCopiesEnAttente({EcrCode});
+    } catch (const std::exception& e) {
+        Echecs << EchecReprise(EcrCode, e);
     }
 }
 
@@ -170,26 +199,76 @@ QList<int> CopiesEnAttente()
     return codes;
 }
 
+bool DossierDansTransactionAppelant(bool Blocs)
+{
+    const TZUBDAL* moteur = DataModuleBDDCompta().DatabaseD_COMPTA().Moteur();
+    return moteur && (moteur->TransactionEcritureActive() || (Blocs && moteur->BlocTransactionnelActif()));
+}
+
+QString MarquerLettrageEnAttente(const QStringList& Requetes)
+{
+    // Named by the moment and a counter of the process: their order is the order of the names.
+    static int numero = 0;
+    const QString nom = PrefixeLettrage + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"))
+                        + QStringLiteral("-%1").arg(++numero % 100000, 5, 10, QChar(u'0'));
+    TCopieDiffereeWeb copie;
+    copie.Requetes = Requetes;
+    EcrireMarque(nom, copie.Texte());
+    return nom;
+}
+
+QString EnvoyerLettragesEnAttente(const QString& Marque, const QString& Objet)
+{
+    QList<std::pair<QString, QString>> marques = Marques(PrefixeLettrage);
+    std::sort(marques.begin(), marques.end());
+    // Sent within another change of the copy, they are committed or rolled back with it: their
+    // marks stay for the next integration, which sends them again.
+    const bool dansUnChangement = CopieWebEnTransaction();
+    for (const auto& [nom, info] : std::as_const(marques)) {
+        const QString objet = nom == Marque && !Objet.isEmpty() ? Objet : QStringLiteral("du lettrage");
+        QString echec;
+        try {
+            echec = EnvoyerCopieWeb(objet, TCopieDiffereeWeb::Lire(info).Requetes);
+        } catch (const std::exception& e) {
+            echec = QString::fromUtf8(e.what());
+            ZUBLog::Signaler(QStringLiteral("Copie web %1 : %2").arg(objet, echec));
+        }
+        if (!echec.isEmpty())
+            return echec;
+        if (dansUnChangement)
+            continue;
+        try {
+            RetirerMarqueEnAttente(nom);
+        } catch (const std::exception& e) {
+            // Sent again by the next integration, which then removes it.
+            ZUBLog::Signaler(QStringLiteral("Copie web %1 : retrait de la marque : %2").arg(objet, QString::fromUtf8(e.what())));
+        }
+    }
+    return QString();
+}
+
+QStringList ReprendreCopiesMarquees(const QList<int>& Codes)
+{
+    QStringList echecs;
+    if (!DossierPublieSurWeb(false))
+        return echecs;
+    const QList<int> marquees = CopiesEnAttente();
+    for (const int code : Codes)
+        if (marquees.contains(code))
+            ReprendreMarquee(code, echecs);
+    return echecs;
+}
+
 QStringList ReprendreCopiesEnAttente()
 {
     QStringList echecs;
     if (!DossierPublieSurWeb(false))
         return echecs;
-    for (const int code : CopiesEnAttente()) {
-        try {
-            Reprendre(code);
-            RetirerCopiesEnAttente({code});
-        } catch (const std::exception& e) {
-            echecs << EchecReprise(code, e);
-        }
-    }
-    QList<std::pair<QString, QString>> runs;
-    auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT IF_FENETRE, IF_INFO FROM INFOS_FENETRE"), true);
-    for (q->First(); !q->Eof(); q->Next())
-        if (const QString nom = q->Fields(0).AsString(); nom.startsWith(PrefixeRun))
-            runs.append({nom, q->Fields(1).AsString()});
-    q.reset();
-    for (const auto& [nom, info] : std::as_const(runs))
+    for (const int code : CopiesEnAttente())
+        ReprendreMarquee(code, echecs);
+    for (const auto& [nom, info] : Marques(PrefixeRun))
         ReprendreRun(nom, info, echecs);
+    if (const QString echec = EnvoyerLettragesEnAttente(); !echec.isEmpty())
+        echecs << QStringLiteral("Copie web du lettrage : %1").arg(echec);
     return echecs;
 }

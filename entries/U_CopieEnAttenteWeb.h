@@ -13,6 +13,21 @@
 #include <QList>
 #include <QStringList>
 
+// The dossier's writes belong to a transaction its caller holds: a write transaction (one of a
+// group's included); with Blocs, a transaction block too (for a writer that has none of its own
+// open at that point; a generator's blocks are its own).
+bool DossierDansTransactionAppelant(bool Blocs = false);
+// A lettering's copy statements recorded in a mark of the dossier ("Copie web lettrage <n>",
+// IF_INFO holding them as a TCopieDiffereeWeb), written where the dossier's writes go; its name.
+// The next integration sends the marked statements in the order of their marks, then removes
+// each mark.
+QString MarquerLettrageEnAttente(const QStringList& Requetes);
+// Sends the letterings' marked statements in the order of their marks, each list in one change
+// of the copy, and removes each mark once sent; the first failure stops them (the marks after it
+// wait too, so that the copy takes them in their order) and is returned, written to the error
+// report under the change's name: Objet for the mark Marque, "du lettrage" for the others. Empty
+// when all were sent.
+QString EnvoyerLettragesEnAttente(const QString& Marque = QString(), const QString& Objet = QString());
 // The mark of the entry EcrCode, written unless it is there or the dossier is not published.
 void MarquerCopieEnAttente(int EcrCode);
 // The marks of Codes removed, in one statement (joining the dossier's open transaction, if any).
@@ -34,5 +49,8 @@ QList<int> CopiesEnAttente();
 // movements. A mark goes once its entry is done; a failure keeps it and is returned ("L'écriture
 // N n'a pas pu être copiée dans la comptabilité en ligne : cause"), written to the error report.
 // A run's mark is taken entry by entry the same way, then removed, or, when some failed, left
-// naming those alone, the others going on.
+// naming those alone, the others going on. The letterings' marks come last, in their order; the
+// first that fails stops them ("Copie web du lettrage : cause").
 QStringList ReprendreCopiesEnAttente();
+// The same for the entries Codes whose marks stand; the others are passed over.
+QStringList ReprendreCopiesMarquees(const QList<int>& Codes);

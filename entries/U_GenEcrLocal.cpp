@@ -518,7 +518,7 @@ void TGenererEcritureLocale::Annuler()
     const TDonneesSynchro donnees = FDonnees;
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     TCopieEcritureWeb copie;
-    copie.Ouvrir(distant);
+    copie.Ecrire([&] { copie.Ouvrir(distant); });
     std::optional<TZUBBlocTransactionnel> bloc(std::in_place, dm.DatabaseD_COMPTA());
     try {
         RetirerEcriture(code, distant);

@@ -460,6 +460,10 @@ void TSynchroniserEcritureLocale::Finaliser()
             ZUBLog::Signaler(erreurCopie);
         }
     }
+    // The run's lettering, recorded in the closing block, follows the run's entries into the copy.
+    if (erreur.isEmpty() && erreurCopie.isEmpty() && !DossierDansTransactionAppelant(true))
+        if (const QString echec = EnvoyerLettragesEnAttente(); !echec.isEmpty())
+            erreurCopie = QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour : ") + echec;
     // The copy holds the run's entries: their mark goes. One left behind only makes the next
     // integration find them equal.
     if (erreur.isEmpty() && erreurCopie.isEmpty() && !marqueCopie.isEmpty()) {

@@ -180,7 +180,9 @@ void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
 
 void TGenererEcriture::Annuler()
 {
-    TerminerCopieWeb();
+    // The copy's change under way (the entry's rows sent so far) is not committed here: the
+    // entry's removal joins it, so that the copy follows the dossier's outcome, or keeps what it
+    // held before the change when the dossier refuses the removal.
     FExercice.reset();
     // Every row of the entry goes: those held back are never written. A held header is, so that
     // the lines held with it are written and taken back, their balances with them, as any other.
@@ -205,8 +207,6 @@ void TGenererEcriture::Annuler()
             throw;
         }
         exclusion = {};
-        // The copy loses the entry whole, or keeps it whole.
-        TerminerCopieWeb();
     } else if (FEcriture.ECR_CODE > 0) {
         for (int i = static_cast<int>(LE.size()) - 1; i >= 0; --i)
             SupprimerEnregLigne(i);
@@ -215,6 +215,8 @@ void TGenererEcriture::Annuler()
         while (!LE.empty())
             RetirerLigne(static_cast<int>(LE.size()) - 1);
     }
+    // The copy loses the entry whole, or keeps it whole.
+    TerminerCopieWeb();
     FDerNumEcrValidee = -2;
 }
 

@@ -239,9 +239,9 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
                 ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), requete);
     });
     const QString echec = copie.Terminer();
-    // The entry's mark, when its deletion wrote one, goes once the copy followed.
-    // A mark left only makes the next integration find the copy without the entry: reported.
-    if (echec.isEmpty() && Entete)
+    // The entry's mark, written with its deletion, goes once the copy followed.
+    // A mark left only makes the next integration find the copy equal: reported.
+    if (echec.isEmpty())
         RetirerCopiesFaites({EcrCode}, QStringLiteral("de la suppression de l'écriture %1").arg(EcrCode));
     if (!echec.isEmpty() && Avertir)
         ZubMessageDlg::Afficher(QStringLiteral("La suppression de l'écriture %1 n'a pas pu être reportée dans la "
@@ -249,6 +249,15 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
                                     .arg(QString::number(EcrCode), echec),
                                 mtWarning, {mbOK});
     return echec;
+}
+
+// The same once the deletion's block is over, unless the dossier's writes belong to a transaction
+// of a caller, whose commit is not the deletion's to give: the entry's mark, written in it, then
+// answers for the copy, which the next integration brings equal from it.
+void SuivreDansLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Entete, bool Avertir)
+{
+    if (!DossierDansTransactionAppelant(true))
+        SupprimerDeLaCopie(EcrCode, Copie, Entete, Avertir);
 }
 
 // The copy's balance movements of its own lines of the entry EcrCode, undone: what its balance
@@ -337,6 +346,8 @@ bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProg
     try {
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         SupprimerLignes(EcrCode, Delettrer, MajBalance, Progression, IgnorerRazVisasNp1, copie);
+        // The copy's part follows the commit: the mark, committed with the deletion, answers for it.
+        MarquerCopieEnAttente(EcrCode);
         bloc.Valider();
     } catch (const std::exception& e) {
         RelireTables();
@@ -344,7 +355,7 @@ bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProg
         return true;
     }
     // The dossier's lines are gone: a copy that fails is reported, not a failure of the deletion.
-    SupprimerDeLaCopie(EcrCode, copie, false, false);
+    SuivreDansLaCopie(EcrCode, copie, false, false);
     return false;
 }
 
@@ -375,7 +386,7 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
         if (CopieDifferee)
             CopieDiffereeSuppression(EcrCode, TCopieSuppression(), true, *CopieDifferee);
         else
-            SupprimerDeLaCopie(EcrCode, TCopieSuppression(), true, Interactif);
+            SuivreDansLaCopie(EcrCode, TCopieSuppression(), true, Interactif);
         return eeEcritureInexistante;
     }
     const int annee = entete->FieldByName(QStringLiteral("ECR_ANNEE")).AsInteger();
@@ -442,7 +453,7 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
     if (CopieDifferee)
         CopieDiffereeSuppression(EcrCode, copie, true, *CopieDifferee);
     else
-        SupprimerDeLaCopie(EcrCode, copie, true, Interactif);
+        SuivreDansLaCopie(EcrCode, copie, true, Interactif);
     return eeOk;
 }
 

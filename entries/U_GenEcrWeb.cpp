@@ -46,11 +46,26 @@ QList<std::pair<QString, QString>> TGenererEcriture::ValeursEnteteWeb() const
 
 void TGenererEcriture::InsererEnteteWeb(bool AvecDateNetvane)
 {
+    TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
     auto valeurs = ValeursEnteteWeb();
+    const std::pair<QString, QString> date{QStringLiteral("ECR_NETVANE"), DateCopieWeb(FEcriture.ECR_NETVANE)};
+    // A header the copy holds under the dossier's code (left by a change that did not end, the
+    // code given again) is written over, as a line is: the entry never gets a second one.
+    const int existante = ModuleCommun().ModeAccesClient()
+                              ? 0
+                              : ZUBBdd::RecupererValeurChampInteger(copie, QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE_MDB"),
+                                                                    FEcriture.ECR_CODE, QStringLiteral("ECR_CODE"));
+    if (existante > 0) {
+        if (AvecDateNetvane) valeurs.append(date);
+        ZUBBdd::ExecuterSQL(copie, QStringLiteral("UPDATE ECRITURE SET ") + AffectationsCopieWeb(valeurs)
+                                       + QStringLiteral(" WHERE (ECR_CODE = ") + QString::number(existante) + u')');
+        FEcriture.ECR_CODE_MYSQL = existante;
+        return;
+    }
     valeurs.append({QStringLiteral("ECR_CODE_MDB"), QString::number(FEcriture.ECR_CODE)});
-    if (AvecDateNetvane) valeurs.append({QStringLiteral("ECR_NETVANE"), DateCopieWeb(FEcriture.ECR_NETVANE)});
-    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), Insertion(QStringLiteral("ECRITURE"), valeurs));
-    auto code = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), QStringLiteral("SELECT LAST_INSERT_ID() AS CODE"), true);
+    if (AvecDateNetvane) valeurs.append(date);
+    ZUBBdd::ExecuterSQL(copie, Insertion(QStringLiteral("ECRITURE"), valeurs));
+    auto code = ZUBBdd::CreerRequete(copie, QStringLiteral("SELECT LAST_INSERT_ID() AS CODE"), true);
     FEcriture.ECR_CODE_MYSQL = code->FieldByName(QStringLiteral("CODE")).AsInteger();
 }
 
@@ -128,7 +143,13 @@ void TGenererEcriture::ModifierEnteteWeb()
 
 bool TGenererEcriture::TerminerCopieWeb()
 {
+    // A change waiting for its caller's transaction sent nothing: the copy follows later, whole.
+    const bool differee = FCopieWeb->Differee();
     const QString echec = FCopieWeb->Terminer();
+    if (differee) {
+        FPresenceNetvane.Oublier();
+        return false;
+    }
     if (echec.isEmpty())
         return true;
     // The copy holds the entry as it was before the change, or not at all.

@@ -5,6 +5,7 @@
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "U_CopieEcritureWeb.h"
+#include "U_CopieEnAttenteWeb.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Exercices.h"
 #include "EGestion.h"
@@ -15,12 +16,14 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
 #include "U_ZUBDataBase.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 #include "ZubMessageDlg.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -257,16 +260,39 @@ void TLettrage::Operation(const std::function<void()>& Corps)
     // What a failed operation gave the copy is dropped here, by the next one.
     if (FOperations == 0)
         FCopieEnCours.clear();
-    {
-        const TProfondeur profondeur(FOperations);
-        Corps();
+    // On a published dossier the outermost operation's writes and the record of its copy commit
+    // together (unless a caller's transaction or block holds them already).
+    const bool enregistrer = FOperations == 0 && !FRequetesCopie && DossierPublieSurWeb(false);
+    std::optional<TZUBTransactionEcriture> transaction;
+    if (enregistrer)
+        transaction.emplace(DataModuleBDDCompta().DatabaseD_COMPTA());
+    QString marque;
+    try {
+        {
+            const TProfondeur profondeur(FOperations);
+            Corps();
+        }
+        if (!enregistrer)
+            return;
+        if (const QStringList requetes = std::exchange(FCopieEnCours, QStringList()); !requetes.isEmpty())
+            marque = MarquerLettrageEnAttente(requetes);
+        transaction->Valider();
+    } catch (...) {
+        // Rolled back: the module's tables hold what the dossier no longer has.
+        if (transaction && transaction->Ouverte()) {
+            transaction.reset();
+            RelireTablesEcritures(QStringLiteral("Lettrage du compte %1").arg(FCptCode));
+        }
+        throw;
     }
-    if (FOperations > 0 || FRequetesCopie)
+    // The statements are sent from their record, after those of earlier letterings still
+    // waiting; not before a caller's commit, which is not the lettering's to give: the caller, or
+    // the next integration, sends them then.
+    if (marque.isEmpty() || DossierDansTransactionAppelant(true))
         return;
     const QString objet = FCptCode.isEmpty() ? QStringLiteral("du lettrage")
                                              : QStringLiteral("du lettrage du compte %1").arg(FCptCode);
-    const QString echec = EnvoyerCopieWeb(objet, std::exchange(FCopieEnCours, QStringList()));
-    if (!echec.isEmpty())
+    if (const QString echec = EnvoyerLettragesEnAttente(marque, objet); !echec.isEmpty())
         ZubMessageDlg::Afficher(
             QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec), mtWarning,
             {mbOK});
@@ -359,10 +385,12 @@ void TLettrage::DelettrerGroupeDansOperation(const QString& Groupe, bool Rafraic
 void TLettrage::Contrepartie(TDictionaryLeCodeDate& DictionaryLeCodeDateLet, Currency Somme)
 {
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
-    // The generator needs the keys of the rows it writes, which a transaction block withholds.
-    const bool bloc = base.Moteur() && base.Moteur()->BlocTransactionnelActif();
-    if (bloc)
-        base.FinBlocTransactionnel();
+    // The generator needs the keys of the rows it writes, which a transaction block withholds;
+    // the block is its caller's, whose writes no one else may commit.
+    if (base.Moteur() && base.Moteur()->BlocTransactionnelActif())
+        throw EGestion(QStringLiteral("La contrepartie du lettrage du compte %1 ne peut être passée dans un bloc "
+                                      "transactionnel !")
+                           .arg(FCptCode));
     const TDateTime date = DateLettrage(DictionaryLeCodeDateLet);
     int annee = 0, mois = 0, jour = 0;
     DecodeDate(date, annee, mois, jour);
@@ -393,11 +421,7 @@ void TLettrage::Contrepartie(TDictionaryLeCodeDate& DictionaryLeCodeDateLet, Cur
     }
     if (resultat != eeOk) {
         generateur.Annuler();
-        if (bloc)
-            base.DebutBlocTransactionnel();
         throw EGestion(QStringLiteral("La contrepartie du lettrage du compte %1 n'a pas pu être passée : %2")
                            .arg(FCptCode, MessageErreurEcriture(resultat)));
     }
-    if (bloc)
-        base.DebutBlocTransactionnel();
 }

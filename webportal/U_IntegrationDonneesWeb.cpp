@@ -189,7 +189,7 @@ bool TIntegrationDonneesWeb::Executer()
     // The entries whose copy a change left behind are brought equal first. One that fails is
     // shown and keeps its mark; the run goes on, since the portal's work waiting on such an entry
     // (which stops its catch-up) is what the run brings to the dossier.
-    if (const QStringList echecs = ReprendreCopiesEnAttente(); !echecs.isEmpty())
+    if (const QStringList echecs = ReprendreCopiesEnAttente() + ReprendreIntegrationsEnAttente(); !echecs.isEmpty())
         MontrerErreurs(QStringLiteral("Copie des écritures dans la comptabilité en ligne"), echecs);
     if (ValeurEntiere(CopieWeb(), QStringLiteral("SELECT COUNT(*) AS NB FROM TACHE")) > 0)
         AttenteRecupererTachesDossierMySQL->Executer();

@@ -115,6 +115,9 @@ public:
     // said then, now that the databases they aim at may be open; a row whose database is still
     // not open is refused and kept. Refusals and errors are shown as the integration shows them.
     void RejouerLignesEnAttenteModules(const QList<QPair<int, QString>>& Lignes);
+    // The write-backs of the portal entries the dossier received whose write-backs a run stopped
+    // or failed before the copy took, sent from their marks; the failures (their marks kept).
+    QStringList ReprendreIntegrationsEnAttente();
     // The lines of the runs' error lists shown last (entries, refused replays, third parties).
     const QStringList& DerniereListeErreurs() const { return FDerniereListeErreurs; }
 

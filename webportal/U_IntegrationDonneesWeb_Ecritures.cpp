@@ -10,6 +10,7 @@
 #include "Exceptions.h"
 #include "SysUtils.h"
 #include "U_Analytique.h"
+#include "U_CopieDiffereeWeb.h"
 #include "U_CompteurHT.h"
 #include "U_GenEcr.h"
 #include "U_GenEcrSuppression.h"
@@ -24,7 +25,9 @@
 #include "U_WebServiceWebvane.h"
 #include "U_Webvane.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "U_ZUBValSQL.h"
@@ -32,7 +35,56 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <limits>
+
 namespace {
+
+// The mark of a portal entry the dossier received, its write-backs in its IF_INFO
+// (TCopieDiffereeWeb), until the copy has them.
+const QString PrefixeMarqueIntegration = QStringLiteral("Intégration Webvane écriture ");
+
+QString MarqueIntegration(int EcrCodeWeb)
+{
+    return PrefixeMarqueIntegration + QString::number(EcrCodeWeb);
+}
+
+void RetirerMarqueIntegration(int EcrCodeWeb)
+{
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE FROM INFOS_FENETRE WHERE IF_FENETRE = %1")
+                                                   .arg(ZUBValSQLJet::Texte(MarqueIntegration(EcrCodeWeb))));
+}
+
+// The web entries marked, with their marks' records.
+QList<std::pair<int, QString>> IntegrationsEnAttente()
+{
+    QList<std::pair<int, QString>> marques;
+    auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta, QStringLiteral("SELECT IF_FENETRE, IF_INFO FROM INFOS_FENETRE"), true);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString nom = q->Fields(0).AsString();
+        bool nombre = false;
+        const int code = nom.startsWith(PrefixeMarqueIntegration) ? nom.mid(PrefixeMarqueIntegration.size()).toInt(&nombre) : 0;
+        if (nombre && code > 0)
+            marques.append({code, q->Fields(1).AsString()});
+    }
+    return marques;
+}
+
+// The queue holds the entry's write-backs until the dossier's commit, then sends them by batches.
+class TRenvoisRetenus {
+public:
+    explicit TRenvoisRetenus(TTransaction& File) : FFile(File), FLot(File.MaxRequetes())
+    {
+        FFile.SetMaxRequetes(std::numeric_limits<int>::max());
+    }
+    ~TRenvoisRetenus() { Liberer(); }
+    TRenvoisRetenus(const TRenvoisRetenus&) = delete;
+    TRenvoisRetenus& operator=(const TRenvoisRetenus&) = delete;
+    void Liberer() { FFile.SetMaxRequetes(FLot); }
+
+private:
+    TTransaction& FFile;
+    int FLot;
+};
 
 // A web row copied into a local table and its write-backs queued.
 struct TCopieEnregistrement {
@@ -196,6 +248,10 @@ void TIntegrationDonneesWeb::IntegrerEcrituresWeb(TEtatEcritures& Etat, const TS
     Etat.Balance = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("BALANCE"), QStringLiteral("PrimaryKey"));
     if (GestionEcheances())
         Etat.Echeances = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("ECHEANCE"), QStringLiteral("PrimaryKey"));
+    // An entry the dossier received whose write-backs still wait is never copied again.
+    QSet<int> recues;
+    for (const auto& marque : IntegrationsEnAttente())
+        recues.insert(marque.first);
     TZUBDataBase& copie = CopieWeb();
     auto ecritures = ZUBBdd::CreerRequete(
         copie,
@@ -208,7 +264,7 @@ void TIntegrationDonneesWeb::IntegrerEcrituresWeb(TEtatEcritures& Etat, const TS
         true);
     for (ecritures->First(); !ecritures->Eof(); ecritures->Next()) {
         const int ecrCode = ecritures->FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
-        if (!Selection.ListeEcr.contains(ecrCode))
+        if (!Selection.ListeEcr.contains(ecrCode) || recues.contains(ecrCode))
             continue;
         const QString journal = ecritures->FieldByName(QStringLiteral("JNL_CODE")).AsString();
         int ecrCodeLocal = 0;
@@ -257,14 +313,14 @@ void TIntegrationDonneesWeb::RetirerEcritureIncomplete(TEtatEcritures& Etat, int
                            {EcrCodeLocal, EcrCodeWeb, motif});
 }
 
+// The entry's rows and the mark naming the web entry, its write-backs recorded in it, commit in
+// one transaction of the dossier; the write-backs follow in one transaction of the copy, then the
+// mark goes. A run stopped or a copy failing between the two leaves the local entry with its
+// mark: the next integration sends the write-backs from it and never copies the entry again.
 void TIntegrationDonneesWeb::IntegrerEcriture(TEtatEcritures& Etat, const TZUBQuery& Ligne, bool SansDocument,
                                               int& EcrCodeLocal, IRevueIntegrationWeb* Revue)
 {
     const int ecrCode = Ligne.FieldByName(QStringLiteral("ECR_CODE")).AsInteger();
-    // The write-backs go whole or not at all: a connection lost half-way must not leave the web
-    // entry marked integrated while its local entry is removed again. The transaction is opened
-    // first, since the queue sends its full batches as the entry is copied.
-    TZUBTransactionEcriture transaction(Etat.File.Connexion());
     TCopieEnregistrement copie;
     copie.Cle = QStringLiteral("ECR_CODE");
     const qint64 idPaniere = ObtenirIdPaniere(Ligne.FieldByName(QStringLiteral("ECR_GED")).AsString());
@@ -273,16 +329,73 @@ void TIntegrationDonneesWeb::IntegrerEcriture(TEtatEcritures& Etat, const TZUBQu
         if (!SansDocument)
             copie.Reference = TransfererDocument(Etat, Ligne, idPaniere, Revue);
     }
-    EcrCodeLocal = CopierEnregistrement(Ligne, *Etat.Ecritures, copie, Etat.File);
-    const QString type = Ligne.FieldByName(QStringLiteral("JNL_TYPE")).AsString();
-    const int nature = Ligne.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger();
-    IntegrerLignes(Etat, ecrCode, EcrCodeLocal, type == u"P" && (nature == 1 || nature == 2));
-    // The analytic rows are copied before the copy learns the entry is integrated: a failure
-    // there removes the local entry and must leave the web one waiting.
-    if (AnalytiqueActive())
-        IntegrerAnalytique(Etat.LignesLocales);
+    TRenvoisRetenus retenus(Etat.File);
+    // The accounts the entry creates go back with it when the dossier's transaction does.
+    const QSet<QString> comptes = Etat.Comptes;
+    try {
+        TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+        EcrCodeLocal = CopierEnregistrement(Ligne, *Etat.Ecritures, copie, Etat.File);
+        const QString type = Ligne.FieldByName(QStringLiteral("JNL_TYPE")).AsString();
+        const int nature = Ligne.FieldByName(QStringLiteral("JNL_NATURE")).AsInteger();
+        IntegrerLignes(Etat, ecrCode, EcrCodeLocal, type == u"P" && (nature == 1 || nature == 2));
+        if (AnalytiqueActive())
+            IntegrerAnalytique(Etat.LignesLocales);
+        TCopieDiffereeWeb renvois;
+        for (int i = 0; i < Etat.File.Requetes().Count(); ++i)
+            renvois.Requetes << Etat.File.Requetes()[i];
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES (%1, %2)")
+                                                       .arg(ZUBValSQLJet::Texte(MarqueIntegration(ecrCode)),
+                                                            ZUBValSQLJet::Texte(renvois.Texte())));
+        transaction.Valider();
+    } catch (...) {
+        Etat.Comptes = comptes;
+        for (TZUBTable* table : {Etat.Ecritures.get(), Etat.Lignes.get(), Etat.Echeances.get(), Etat.Balance.get()})
+            if (table && table->State() != dsBrowse)
+                table->Cancel();
+        // The rows the dossier's rollback took back are read again.
+        try {
+            std::vector<TZUBTable*> tables{Etat.Ecritures.get(), Etat.Lignes.get(), Etat.Balance.get()};
+            if (Etat.Echeances)
+                tables.push_back(Etat.Echeances.get());
+            ZUBBdd::RafraichirTables(tables);
+        } catch (const std::exception& e) {
+            ZUBLog::Signaler(QStringLiteral("Intégration de l'écriture Webvane %1 : les tables n'ont pu être relues : %2")
+                                 .arg(QString::number(ecrCode), QString::fromUtf8(e.what())));
+        }
+        throw;
+    }
+    // The local entry stands: a failure from here leaves it with its mark.
+    EcrCodeLocal = 0;
+    retenus.Liberer();
+    TZUBTransactionEcriture transaction(Etat.File.Connexion());
     Etat.File.Valider();
     transaction.Valider();
+    try {
+        RetirerMarqueIntegration(ecrCode);
+    } catch (const std::exception& e) {
+        // The next integration sends the same write-backs again, then removes it.
+        ZUBLog::Signaler(QStringLiteral("Intégration de l'écriture Webvane %1 : retrait de la marque : %2")
+                             .arg(QString::number(ecrCode), QString::fromUtf8(e.what())));
+    }
+}
+
+QStringList TIntegrationDonneesWeb::ReprendreIntegrationsEnAttente()
+{
+    QStringList echecs;
+    for (const auto& [code, info] : IntegrationsEnAttente()) {
+        const QString objet = QStringLiteral("de l'intégration de l'écriture Webvane %1").arg(code);
+        try {
+            if (const QString echec = EnvoyerCopieDiffereeWeb(TCopieDiffereeWeb::Lire(info), objet); !echec.isEmpty())
+                throw EGestion(echec);
+            RetirerMarqueIntegration(code);
+        } catch (const std::exception& e) {
+            echecs << QStringLiteral("L'écriture Webvane %1, intégrée au dossier, n'a pas pu être marquée intégrée dans la "
+                                     "comptabilité en ligne : %2")
+                          .arg(QString::number(code), QString::fromUtf8(e.what()));
+            ZUBLog::Signaler(echecs.back());
+        }
+    }
+    return echecs;
 }
 
 QString TIntegrationDonneesWeb::TransfererDocument(TEtatEcritures& Etat, const TZUBQuery& Ligne, qint64 IdPaniere,

@@ -19,6 +19,7 @@
 #include "U_Lettrage.h"
 #include "U_TachesCopieWeb.h"
 #include "U_ValeursCopieWeb.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
 
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -2006,5 +2008,104 @@ TYPED_TEST(CopieWebEcritures, RepriseDUneSuppressionAvecEcartDeConversion)
     EXPECT_EQ(CopiesEnAttente(), QList<int>());
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(this->LireCopie(balances), QStringList());
+    this->VerifierCoherence();
+}
+
+// Entries validated inside a caller's transaction of the dossier (an import's entries, each in a
+// write transaction of a group): the copy receives nothing before the caller's commit. Rolled
+// back by the caller, or lost with the dossier's server session before the group's commit, the
+// entries leave the copy as it was and no mark; done again and committed, the copy receives each
+// entry once, whole, when the generator ends, and no mark is left.
+TYPED_TEST(CopieWebEcritures, EcrituresDansLaTransactionDUnAppelant)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
+    const auto rien = [this] {
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(CopiesEnAttente(), QList<int>());
+    };
+    {
+        auto g = this->NouveauGenerateur();
+        TZUBTransactionEcriture appelant(dossier);
+        this->EcritureOD(*g);
+        this->EcritureOD(*g, u'E', "50");
+        // The entries' marks wait in the caller's transaction.
+        EXPECT_EQ(CopiesEnAttente().size(), 2);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("0")});
+    }
+    RelireTablesEcritures(QStringLiteral("essai"));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+    rien();
+    if constexpr (std::is_same_v<TypeParam, ContexteMariaDB>) {
+        // The group's transaction dies with the dossier's session before its commit.
+        const QString session = VarToStr(this->Valeur(QStringLiteral("SELECT CONNECTION_ID()")));
+        {
+            auto g = this->NouveauGenerateur();
+            dossier.OuvrirGroupeEcritures();
+            for (const char* montant : {"100", "50"}) {
+                TZUBTransactionEcriture ecriture(dossier);
+                this->EcritureOD(*g, u'E', montant);
+                ecriture.Valider();
+            }
+            TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
+            admin.Executer(QStringLiteral("KILL ") + session);
+            EXPECT_ANY_THROW(dossier.FermerGroupeEcritures());
+        }
+        RelireTablesEcritures(QStringLiteral("essai"));
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+        rien();
+    }
+
+    // Done again, committed.
+    {
+        auto g = this->NouveauGenerateur();
+        dossier.OuvrirGroupeEcritures();
+        for (const char* montant : {"100", "50"}) {
+            TZUBTransactionEcriture ecriture(dossier);
+            this->EcritureOD(*g, u'E', montant);
+            ecriture.Valider();
+        }
+        dossier.FermerGroupeEcritures();
+    }
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    EXPECT_EQ(CopiesEnAttente(), QList<int>()) << rapport.Lire().toStdString();
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QStringLiteral("2")});
+    this->VerifierCopie(true);
+    this->VerifierCoherence();
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+}
+
+// An entry the dossier refuses (unbalanced) whose removal the dossier refuses too (a line it may
+// not delete): the copy keeps nothing of it, the entry's mark stays; the removal done again, the
+// copy equals the dossier, and no mark is left.
+TYPED_TEST(CopieWebEcritures, EcritureRefuseeDontLeRetraitEstRefuse)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RefuserSuppressionLigne(this->FContexteSuite);
+    auto g = this->NouveauGenerateur();
+    ASSERT_EQ(g->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 10, "606100", "100", "0", QStringLiteral("bloque")), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 10, "512000", "0", "90"), eeOk);
+    this->Dialogues->Repondre(mrOk).Repondre(mrOk);
+    EXPECT_NE(g->Valider(true), eeOk);
+    const int code = g->Ecriture().ECR_CODE;
+    EXPECT_ANY_THROW(g->Annuler());
+    RetirerRefusSuppression(this->FContexteSuite);
+    CreerDeclencheur(this->FContexteSuite, "DROP TRIGGER essai_suppression");
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(CopiesEnAttente(), QList<int>{code});
+
+    // The copy's change of the entry failed with the refused removal: the warning at its end.
+    g->Annuler();
+    g.reset();
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+    EXPECT_EQ(CopiesEnAttente(), QList<int>());
+    this->VerifierCopie();
     this->VerifierCoherence();
 }

@@ -8,8 +8,11 @@
 
 #include "U_AccesClientWeb.h"
 #include "U_ControleIntegrationWeb.h"
+#include "U_GenEcrGenerateur.h"
+#include "U_GenEcrSuppression.h"
 #include "U_IntegrationDonneesWeb.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
+#include "U_Lettrage.h"
 #include "U_ModulesApplications.h"
 #include "U_NoteEcriture.h"
 #include "U_RecuperationCptZUBBanque.h"
@@ -18,11 +21,13 @@
 #include "U_BoxvaneUqa.h"
 #include "U_Cryptage.h"
 #include "UqaClientFactice.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBValSQL.h"
 
 #include <QProcess>
 
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -665,7 +670,10 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
 // fault cuts the replay at a boundary of its two commits. The integration that meets the fault
 // answers false; the next one, the fault gone, leaves the dossier and the copy equal, each row
 // applied once (one refusal task or reversal at most, one queued task) and no mark left behind.
-enum class TIssueSuppression { Appliquee, Refusee, Extournee };
+// EcriturePortail: no deletion, a portal entry to integrate instead, the task queued after it.
+// Travaux: no deletion, the dossier's own work on the published dossier before the integration
+// (Travailler), the task queued.
+enum class TIssueSuppression { Appliquee, Refusee, Extournee, EcriturePortail, Travaux };
 
 // The scenario that drops a session on the server when the reversal is asked for: inside the
 // replay's transaction of the dossier, before its commit.
@@ -702,6 +710,15 @@ protected:
     // still holds, for a reversal); its deletion and a task queued after it.
     void Preparer(TIssueSuppression Issue)
     {
+        if (Issue == TIssueSuppression::EcriturePortail) {
+            PreparerEcriturePortail();
+            return;
+        }
+        if (Issue == TIssueSuppression::Travaux) {
+            this->OuvrirPublie();
+            TacheApres();
+            return;
+        }
         this->DossierCompta<Contexte>::Ligne(7, QStringLiteral("606100"), EncodeDate(2024, 3, 5), QStringLiteral("10"),
                                              QStringLiteral("0"), QStringLiteral("AC"));
         if (Issue == TIssueSuppression::Extournee) {
@@ -730,11 +747,81 @@ protected:
             this->SqlCopie(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, BAL_DEB_N, BAL_CRE_N) VALUES ('401000', 0, 10)"));
         Selectionner(Issue);
     }
-    // The review keeps the deletion of entry 7, or declines it.
+    // Portal entry 1 of three lines (11, 12, 13) on accounts the copy holds, counted by the
+    // copy's balance, and the task queued after it.
+    void PreparerEcriturePortail()
+    {
+        this->OuvrirPublie();
+        const std::tuple<const char*, int, int> lignes[] = {{"606100", 100, 0}, {"445660", 20, 0}, {"401000", 0, 120}};
+        this->SqlCopie(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_MON, ECR_REF, "
+                                      "ECR_CODE_MDB) VALUES (1, 'AC', 2024, 3, 'E', '', 0)"));
+        int ordre = 0;
+        for (const auto& [compte, debit, credit] : lignes) {
+            ++ordre;
+            this->SqlCopie(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB) VALUES ('%1', 'Compte')").arg(QLatin1String(compte)));
+            this->SqlCopie(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, LE_ORDRE, LE_JOUR, LE_PIECE, LE_LIB, "
+                                          "CPT_CODE, LE_DEB_ORG, LE_CRE_ORG, LE_DEB_PIV, LE_CRE_PIV, LE_CODE_MDB) VALUES (%1, 1, "
+                                          "%2, 5, 'F12', 'Achat', '%3', %4, %5, %4, %5, 0)")
+                               .arg(QString::number(10 + ordre), QString::number(ordre), QLatin1String(compte),
+                                    QString::number(debit), QString::number(credit)));
+            this->SqlCopie(QStringLiteral("INSERT INTO BALANCE (CPT_CODE, BAL_DEB_N, BAL_CRE_N) VALUES ('%1', %2, %3)")
+                               .arg(QLatin1String(compte), QString::number(debit), QString::number(credit)));
+        }
+        TacheApres();
+        Selectionner(TIssueSuppression::EcriturePortail);
+    }
+    void TacheApres()
+    {
+        this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
+                                      "('CRBQ', 'INSERT INTO TACHE (TA_SUJET) VALUES (''après'')', '', 'DB_D_COMPTA')"));
+    }
+    // The dossier's work on its published copy, as the import and the accounting windows do it:
+    // in a group of write transactions of the dossier, a purchase, an entry the dossier refuses
+    // (unbalanced, given up, its transaction rolled back), a payment and an OD; the purchase
+    // lettered with the payment; the OD's lines deleted, its header kept.
+    void Travailler()
+    {
+        TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
+        QList<int> lignes;
+        int od = 0;
+        {
+            auto g = this->NouveauGenerateur();
+            dossier.OuvrirGroupeEcritures();
+            const auto ecriture = [&](const char* Journal, const char* Debit, const char* Credit, const char* Montant,
+                                      const char* Contre) {
+                TZUBTransactionEcriture transaction(dossier);
+                ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QString::fromLatin1(Journal), false, QString(), QString(), tesImport, 0, 0),
+                          eeOk);
+                ASSERT_EQ(this->Ligne(*g, 5, Debit, Montant, "0"), eeOk);
+                ASSERT_EQ(this->Ligne(*g, 5, Credit, "0", Contre), eeOk);
+                if (g->Valider(true) != eeOk) {
+                    g->Annuler();
+                    return;
+                }
+                lignes << g->LLignes(0).LE_CODE << g->LLignes(1).LE_CODE;
+                od = g->Ecriture().ECR_CODE;
+                transaction.Valider();
+            };
+            ecriture("AC", "606100", "401000", "100", "100");
+            ecriture("OD", "606100", "512000", "100", "90");
+            RelireTablesEcritures(QStringLiteral("essai"));
+            ecriture("BQ", "401000", "512000", "100", "100");
+            ecriture("OD", "606200", "512000", "30", "30");
+            dossier.FermerGroupeEcritures();
+        }
+        ASSERT_EQ(lignes.size(), 6);
+        TLettrage lettrage(QStringLiteral("401000"), Currency(), -1, TDateTime());
+        lettrage.LettrerLignes({{lignes[1], TDateTime()}, {lignes[2], TDateTime()}}, Currency());
+        ASSERT_FALSE(SupprimerEcriture(od, false, true, {}, false));
+    }
+    // The review keeps the deletion of entry 7, or declines it; or selects portal entry 1.
     static void Selectionner(TIssueSuppression Issue)
     {
         TSelectionIntegrationWeb selection;
-        (Issue == TIssueSuppression::Refusee ? selection.ListeSupEcrNonCoche : selection.ListeSupEcrCoche) = {7};
+        if (Issue == TIssueSuppression::EcriturePortail)
+            selection.ListeEcr = {1};
+        else if (Issue != TIssueSuppression::Travaux)
+            (Issue == TIssueSuppression::Refusee ? selection.ListeSupEcrNonCoche : selection.ListeSupEcrCoche) = {7};
         DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
     }
     bool Integrer(const QList<int>& Reponses)
@@ -748,6 +835,27 @@ protected:
     }
     void VerifierFin(TIssueSuppression Issue)
     {
+        if (Issue == TIssueSuppression::Travaux) {
+            // Whatever the work left in the dossier, the copy holds it, each entry once.
+            this->VerifierCopie();
+            EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+            EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+            EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
+            return;
+        }
+        if (Issue == TIssueSuppression::EcriturePortail) {
+            // The portal entry once on each side, the copy naming the dossier's rows.
+            EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 3);
+            EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(COUNT(*), '|', SUM(ECR_CODE_MDB <> 0)) FROM ECRITURE")),
+                      QStringList{"1|1"});
+            EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT SUM(LE_CODE_MDB <> 0) FROM LIGNE_ECRITURE")), QStringList{"3"});
+            this->VerifierCopie();
+            EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
+            EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+            EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
+            return;
+        }
         const bool gardee = Issue != TIssueSuppression::Appliquee;
         const int extournes = Issue == TIssueSuppression::Extournee ? 1 : 0;
         EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = 7")), gardee ? 1 : 0);
@@ -816,6 +924,26 @@ protected:
 };
 
 TYPED_TEST_SUITE(SuppressionPortailEnPanne, Moteurs);
+
+// A portal entry whose write-backs the copy refuses once the dossier committed it (as a process
+// killed between the two commits leaves it): the dossier keeps the entry with its mark; the next
+// integration sends the write-backs from the mark and never copies the entry a second time.
+TYPED_TEST(SuppressionPortailEnPanne, EcriturePortailSansSesRenvois)
+{
+    this->Preparer(TIssueSuppression::EcriturePortail);
+    if (this->HasFatalFailure()) return;
+    this->SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE UPDATE ON LIGNE_ECRITURE FOR EACH ROW SIGNAL SQLSTATE '45000' "
+                                  "SET MESSAGE_TEXT = 'connexion perdue'"));
+    this->Integrer({});
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE = 'Intégration Webvane écriture 1'")), 1);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB <> 0")), QStringList{"0"});
+
+    this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+    // Nothing waits on the portal any more: the forced run says so.
+    EXPECT_TRUE(this->Integrer({mrOk}));
+    this->VerifierFin(TIssueSuppression::EcriturePortail);
+}
 
 // The dossier refuses the mark; the copy is lost as the row leaves it, or as the entry goes back.
 TYPED_TEST(SuppressionPortailEnPanne, MarqueRefuseeAppliquee) { this->Rejouer(TIssueSuppression::Appliquee, QStringLiteral("marque")); }
@@ -1179,20 +1307,22 @@ struct TTacheEnfant {
     QString Copie;
     TIssueSuppression Issue = TIssueSuppression::Appliquee;
     bool Verifier = false;
+    // The dossier's work before the integration (Travaux): not in the run after a kill.
+    bool Travail = false;
 
     QString Texte() const
     {
         return QStringList{Moteur, Dossier, Schema, Copie, QString::number(static_cast<int>(Issue)),
-                           Verifier ? QStringLiteral("1") : QStringLiteral("0")}
+                           Verifier ? QStringLiteral("1") : QStringLiteral("0"), Travail ? QStringLiteral("1") : QStringLiteral("0")}
             .join(u'|');
     }
     static std::optional<TTacheEnfant> Lire()
     {
         const QStringList champs = qEnvironmentVariable(VariableEnfant).split(u'|');
-        if (champs.size() != 6)
+        if (champs.size() != 7)
             return std::nullopt;
         return TTacheEnfant{champs[0], champs[1], champs[2], champs[3], static_cast<TIssueSuppression>(champs[4].toInt()),
-                            champs[5] == u"1"};
+                            champs[5] == u"1", champs[6] == u"1"};
     }
 };
 
@@ -1288,6 +1418,10 @@ TYPED_TEST_SUITE(IntegrationEnfant, Moteurs);
 
 TYPED_TEST(IntegrationEnfant, Integrer)
 {
+    // The refused entry of the work shows its refusal.
+    if (this->Tache.Travail && this->Tache.Issue == TIssueSuppression::Travaux)
+        this->Travailler();
+    const qsizetype vus = this->Dialogues->Dialogues().size();
     TIntegrationDonneesWeb integration;
     integration.SetForcerIntegration(true);
     const bool integree = integration.Executer();
@@ -1295,7 +1429,7 @@ TYPED_TEST(IntegrationEnfant, Integrer)
         return;
     // A run killed after its last change leaves nothing to integrate, which the forced run says.
     QStringList montres;
-    for (const TDemandeDialogue& dialogue : this->Dialogues->Dialogues())
+    for (const TDemandeDialogue& dialogue : this->Dialogues->Dialogues().mid(vus))
         if (!TScenarioParQuestion::EstQuestionExtourne(dialogue) && dialogue.Message != u"Aucune donnée à intégrer !")
             montres << dialogue.Message;
     EXPECT_TRUE(integree);
@@ -1312,12 +1446,12 @@ struct TFinEnfant {
 };
 
 // The process killed (SIGKILL: nothing flushed, nothing rolled back, the copy's open transaction
-// lost with its session) at each write of the integration in turn (a sample of them spread over
-// the run in the test suite, tests/Balayage.h), on the dossier and on the copy, from the dossier's
-// opening to the integration's end: a child integrating on the test's
+// lost with its session) at each write of the integration in turn, on the dossier and on the
+// copy, from the dossier's opening to the integration's end: a child integrating on the test's
 // bases kills itself at its k-th write (the preloaded library of the import program's stop
 // tests); a second child then opens the dossier and integrates, and must find the copy equal to
-// the dossier, each row applied once, no mark left and nothing reported.
+// the dossier, each row applied once, no mark left and nothing reported. In the test suite the kills
+// fall around each change of base; the whole sweep is scripts/balayages.
 template <class Contexte>
 class ProcessusTue : public SuppressionPortailEnPanne<Contexte> {
 protected:
@@ -1328,12 +1462,12 @@ protected:
             return;
         const QString trace = this->FDossier.filePath(QStringLiteral("ecritures.trace"));
         const TFinEnfant propre =
-            Enfant(Issue, true, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), trace}}));
+            Enfant(Issue, true, true, AvecArretEcritures({{QStringLiteral("MELIX_TRACE_ECRITURES"), trace}}));
         ASSERT_TRUE(propre.Code == 0 && propre.Sortie.contains(QStringLiteral("[  PASSED  ] 1 test.")))
             << propre.Sortie.toStdString();
         const QStringList ecritures = EcrituresTracees(trace);
         ASSERT_FALSE(ecritures.isEmpty());
-        for (const qsizetype k : MomentsBalayes(ecritures.size(), 8)) {
+        for (const qsizetype k : PointsDArret(ecritures)) {
             SCOPED_TRACE(QStringLiteral("tué à l'écriture %1 de %2 (%3)")
                              .arg(QString::number(k), QString::number(ecritures.size()), ecritures[k - 1])
                              .toStdString());
@@ -1341,16 +1475,29 @@ protected:
             if (this->HasFatalFailure())
                 return;
             const TFinEnfant tuee =
-                Enfant(Issue, false, AvecArretEcritures({{QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(k)}}));
+                Enfant(Issue, false, true, AvecArretEcritures({{QStringLiteral("MELIX_ARRET_ECRITURE"), QString::number(k)}}));
             EXPECT_TRUE(tuee.Tue) << tuee.Sortie.toStdString();
             // The child's test ran (the other engine's is skipped) and passed.
-            const TFinEnfant reprise = Enfant(Issue, true, QProcessEnvironment());
+            const TFinEnfant reprise = Enfant(Issue, true, false, QProcessEnvironment());
             EXPECT_TRUE(reprise.Code == 0 && reprise.Sortie.contains(QStringLiteral("[  PASSED  ] 1 test.")))
                 << reprise.Sortie.toStdString();
         }
     }
 
 private:
+    // Every write in a whole sweep (scripts/balayages); otherwise the
+    // writes on either side of each change of base, where one base's commit meets the other's
+    // first write, and the first and last: the kills that cut a change between its two bases.
+    static QList<qsizetype> PointsDArret(const QStringList& Ecritures)
+    {
+        QList<qsizetype> points;
+        const bool complet = BalayageComplet();
+        for (qsizetype k = 1; k <= Ecritures.size(); ++k)
+            if (complet || k == 1 || k == Ecritures.size() || Ecritures[k - 1] != Ecritures[k - 2]
+                || Ecritures[k - 1] != Ecritures[k])
+                points << k;
+        return points;
+    }
     // The deletion waiting on fresh bases, which the parent then leaves to its children: the
     // dossier made again, the copy emptied.
     void Recommencer(TIssueSuppression Issue, bool Refaire)
@@ -1366,10 +1513,10 @@ private:
         DataModuleBDDCompta().FermerDossierMySQL();
         LibererDataModuleBDDCompta();
     }
-    TFinEnfant Enfant(TIssueSuppression Issue, bool Verifier, const QProcessEnvironment& Autre)
+    TFinEnfant Enfant(TIssueSuppression Issue, bool Verifier, bool Travail, const QProcessEnvironment& Autre)
     {
         const TTacheEnfant tache{NomMoteur<Contexte>(), this->FDossier.path(), SchemaDossier(this->FContexteSuite),
-                                 this->Copie, Issue, Verifier};
+                                 this->Copie, Issue, Verifier, Travail};
         QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
         // The child runs its one test whatever the filter or shard of the parent's CTest entry.
         for (const char* variable : {"GTEST_FILTER", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
@@ -1392,9 +1539,12 @@ TYPED_TEST_SUITE(ProcessusTue, Moteurs);
 TYPED_TEST(ProcessusTue, AChaqueEcritureSuppressionAppliquee) { this->Balayer(TIssueSuppression::Appliquee); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureSuppressionRefusee) { this->Balayer(TIssueSuppression::Refusee); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureSuppressionExtournee) { this->Balayer(TIssueSuppression::Extournee); }
+TYPED_TEST(ProcessusTue, AChaqueEcritureEcriturePortail) { this->Balayer(TIssueSuppression::EcriturePortail); }
+TYPED_TEST(ProcessusTue, AChaqueEcritureTravauxDuDossier) { this->Balayer(TIssueSuppression::Travaux); }
 
-// The copy lost while an entry's write-backs are sent: none of them stays (the web entry still
-// waits) and the local entry is removed again; the next integration copies it once.
+// The copy lost while an entry's write-backs are sent, after the dossier's commit: none of them
+// stays, the dossier keeps the entry with the mark of its write-backs; the next integration sends
+// them from the mark, the entry copied once, the mark gone.
 TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
 {
     OuvrirPublie();
@@ -1404,7 +1554,8 @@ TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
     TIntegrationDonneesWeb premiere;
     premiere.SetForcerIntegration(true);
     premiere.Executer();
-    EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE = 'Intégration Webvane écriture 1'")), 1);
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(IFNULL(ECR_CODE_MDB, 0), '|', IFNULL(ECR_STATUT, 0)) FROM ECRITURE")),
               QStringList{"0|0"});
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_CODE_MDB <> 0")), QStringList{"0"});
@@ -1412,17 +1563,22 @@ TEST_F(IntegrationDonneesWeb, RenvoiDUneEcritureCoupeAMiChemin)
     EXPECT_TRUE(Listes[0].contains(QStringLiteral("connexion perdue"))) << Listes[0].toStdString();
 
     PanneCopie();
+    // The write-backs sent from the mark, nothing waits on the portal: the forced run says so.
+    Dialogues->Repondre(mrOk);
     TIntegrationDonneesWeb seconde;
     seconde.SetForcerIntegration(true);
     EXPECT_TRUE(seconde.Executer());
     EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 1);
     EXPECT_EQ(Compter(QStringLiteral("LIGNE_ECRITURE")), 3);
+    EXPECT_EQ(Compter(QStringLiteral("INFOS_FENETRE")), 0);
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_CODE_MDB <> 0")), QStringList{"3"});
+    EXPECT_EQ(LireCopie(QStringLiteral("SELECT CONCAT(ECR_CODE_MDB, '|', ECR_STATUT) FROM ECRITURE")),
+              QStringList{Texte(QStringLiteral("SELECT ECR_CODE FROM ECRITURE")) + QStringLiteral("|%1").arg(static_cast<int>(tesWebvane))});
 }
 
 // An entry long enough for its write-backs to fill more than one batch of the copy's queue, the
 // copy lost on the last one: no batch may have reached the copy ahead of the others, so the web
-// entry keeps waiting while its local copy is removed.
+// entry keeps waiting for its write-backs, which its mark in the dossier holds.
 TEST_F(IntegrationDonneesWeb, RenvoiDUneLongueEcritureCoupeALaFin)
 {
     OuvrirPublie();
@@ -1440,7 +1596,8 @@ TEST_F(IntegrationDonneesWeb, RenvoiDUneLongueEcritureCoupeALaFin)
     TIntegrationDonneesWeb integration;
     integration.SetForcerIntegration(true);
     integration.Executer();
-    EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 0);
+    EXPECT_EQ(Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE = 'Intégration Webvane écriture 1'")), 1);
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT IFNULL(ECR_CODE_MDB, 0) FROM ECRITURE")), QStringList{"0"});
     EXPECT_EQ(LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_CODE_MDB <> 0")), QStringList{"0"});
     ASSERT_FALSE(Listes.isEmpty());
