@@ -162,6 +162,8 @@ void CreerSignet(QTextEdit& Editeur, const QString& Nom, bool Visible)
         return;
     QTextCursor curseur = Editeur.textCursor();
     QTextCharFormat format = curseur.charFormat();
+    // The caret beside hidden text or a page field has their object's format: the name is text.
+    format.clearProperty(QTextFormat::ObjectType);
     format.setAnchor(true);
     format.setAnchorNames({Nom});
     curseur.insertText(QStringLiteral(" %1 ").arg(Nom), format);

@@ -223,15 +223,18 @@ TImageLue LireImage(QByteArrayView Groupe)
     return lue;
 }
 
-// The resource of a picture: its group's digest, so that a picture repeated is decoded once; a
-// frame's is its size, one bitmap for the frames of that size.
-QString NomRessource(const TImageLue& Image, QByteArrayView Groupe)
+// The resource of a picture: its group's digest, so that a picture repeated is decoded once.
+QString NomRessource(QByteArrayView Groupe)
 {
-    if (!Image.Pixels.isValid()) {
-        const QSize taille = Image.Taille.toSize();
-        return QStringLiteral("rtfcadre:%1x%2").arg(QString::number(taille.width()), QString::number(taille.height()));
-    }
     return QStringLiteral("rtfimage:") + QString::fromLatin1(QCryptographicHash::hash(Groupe, QCryptographicHash::Md5).toHex());
+}
+
+// Where the document keeps the group behind a picture's resource: a copy of the picture pasted
+// back into the document (Qt's clipboard carries the name, not the group) is written with its
+// group, never from the bitmap shown, which the budget may have made smaller.
+QUrl UrlGroupe(const QString& Nom)
+{
+    return QUrl(QStringLiteral("rtfgroupe:") + Nom);
 }
 
 // The pixels a document's pictures hold and the mark of pictures kept smaller are resources of
@@ -270,9 +273,29 @@ QSize PixelsDansBudget(QTextDocument& Document, const QSize& Pixels, bool Reduct
     return reduits;
 }
 
+// Counts the pixels of a bitmap the document now keeps.
+void Tenir(QTextDocument& Document, const QImage& Bitmap)
+{
+    const qint64 tenus = BudgetPixelsImagesRTF - PixelsRestants(Document) + qint64(Bitmap.width()) * Bitmap.height();
+    Document.addResource(QTextDocument::UserResource, PixelsTenus, tenus);
+}
+
+// A frame of the size shown, within the budget: smaller when it is short, the smallest once
+// nothing is left; the frames of one size share one bitmap.
+QImage CadreDansBudget(QTextDocument& Document, const QSize& Taille)
+{
+    const QUrl nom(QStringLiteral("rtfcadre:%1x%2").arg(Taille.width()).arg(Taille.height()));
+    if (const QImage connu = Document.resource(QTextDocument::ImageResource, nom).value<QImage>(); !connu.isNull())
+        return connu;
+    const QSize pixels = PixelsDansBudget(Document, Taille, true);
+    const QImage cadre = Cadre(pixels.isValid() ? pixels : QSize(16, 16));
+    Document.addResource(QTextDocument::ImageResource, nom, cadre);
+    Tenir(Document, cadre);
+    return cadre;
+}
+
 // The bitmap of a picture within the document's budget: the picture decoded, smaller when the
-// budget is short, else a frame of its size, smaller too, the smallest when nothing is left. It is
-// drawn at the size shown whatever its pixels.
+// budget is short, else a frame of its size. It is drawn at the size shown whatever its pixels.
 QImage BitmapDansBudget(QTextDocument& Document, TImageLue& Image)
 {
     if (Image.Pixels.isValid()) {
@@ -284,23 +307,23 @@ QImage BitmapDansBudget(QTextDocument& Document, TImageLue& Image)
         if (pixels.isValid()) {
             if (pixels != Image.Pixels)
                 lecteur.setScaledSize(pixels);
-            if (const QImage image = lecteur.read(); !image.isNull())
+            if (const QImage image = lecteur.read(); !image.isNull()) {
+                Tenir(Document, image);
                 return image;
+            }
         }
     }
-    const QSize pixels = PixelsDansBudget(Document, Image.Taille.toSize().expandedTo(QSize(8, 8)), true);
-    return Cadre(pixels.isValid() ? pixels : QSize(16, 16));
+    return CadreDansBudget(Document, Image.Taille.toSize().expandedTo(QSize(8, 8)));
 }
 
-// Gives the document the resource Nom of the picture, unless it has it.
-void DoterRessource(QTextDocument& Document, const QString& Nom, TImageLue& Image)
+// Gives the document the resource Nom of the picture Image read from Groupe, and the group behind
+// it, unless it has them.
+void DoterRessource(QTextDocument& Document, const QString& Nom, const QByteArray& Groupe, TImageLue& Image)
 {
     if (!Document.resource(QTextDocument::ImageResource, QUrl(Nom)).isNull())
         return;
-    const QImage bitmap = BitmapDansBudget(Document, Image);
-    Document.addResource(QTextDocument::ImageResource, QUrl(Nom), bitmap);
-    const qint64 tenus = BudgetPixelsImagesRTF - PixelsRestants(Document) + qint64(bitmap.width()) * bitmap.height();
-    Document.addResource(QTextDocument::UserResource, PixelsTenus, tenus);
+    Document.addResource(QTextDocument::ImageResource, QUrl(Nom), BitmapDansBudget(Document, Image));
+    Document.addResource(QTextDocument::UserResource, UrlGroupe(Nom), Groupe);
 }
 
 // The picture behind an image character put in by the editor: its resource, else its file.
@@ -337,8 +360,8 @@ QByteArray GroupeFermeRTF(QByteArrayView Texte, qsizetype Debut)
 void InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe)
 {
     TImageLue image = LireImage(Groupe);
-    const QString nom = NomRessource(image, Groupe);
-    DoterRessource(*Curseur.document(), nom, image);
+    const QString nom = NomRessource(Groupe);
+    DoterRessource(*Curseur.document(), nom, Groupe, image);
     QTextImageFormat format;
     format.setName(nom);
     format.setWidth(image.Taille.width());
@@ -349,7 +372,9 @@ void InsererImageRTF(QTextCursor& Curseur, const QByteArray& Groupe)
 
 QByteArray GroupeImageRTF(const QTextDocument& Document, const QTextImageFormat& Format)
 {
-    const QByteArray groupe = Format.property(ProprieteGroupe).toByteArray();
+    QByteArray groupe = Format.property(ProprieteGroupe).toByteArray();
+    if (groupe.isEmpty())
+        groupe = Document.resource(QTextDocument::UserResource, UrlGroupe(Format.name())).toByteArray();
     if (!groupe.isEmpty())
         return groupe;
     const QImage image = ImageDuFormat(Document, Format);
@@ -379,7 +404,7 @@ void RattacherImagesRTF(QTextDocument& Document)
             if (groupe.isEmpty() || !Document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).isNull())
                 continue;
             TImageLue image = LireImage(groupe);
-            DoterRessource(Document, format.toImageFormat().name(), image);
+            DoterRessource(Document, format.toImageFormat().name(), groupe, image);
         }
 }
 

@@ -219,6 +219,33 @@ TEST(EditeurRTF, SignetDeLaSelection)
     EXPECT_EQ(nom.Signet(), QStringLiteral("AB_C"));
 }
 
+// A bookmark made beside hidden text or a page field (the caret's format is theirs) is written as
+// its own text: it neither repeats the hidden text nor becomes fields, and they stay as they were.
+TEST(EditeurRTF, SignetAcoteDuTexteMasqueOuDUnChamp)
+{
+    struct TCas {
+        const char* Note;
+        int Position;
+        const char* Garde;
+    };
+    const TCas cas[] = {
+        {"{\\rtf1\\ansi {\\v cache}Suite}", 0, "\\v cache}"},
+        {"{\\rtf1\\ansi Voir{\\v cache} suite}", 5, "\\v cache}"},
+        {"{\\rtf1\\ansi Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} suite}", 6, "fldinst PAGE"},
+    };
+    for (const TCas& c : cas) {
+        TFormEditeurRTFEtendu fenetre;
+        fenetre.SetTexteRTF(c.Note);
+        QTextCursor curseur = fenetre.Editeur().textCursor();
+        curseur.setPosition(c.Position);
+        fenetre.Editeur().setTextCursor(curseur);
+        CreerSignet(fenetre.Editeur(), QStringLiteral("FIN"), false);
+        const QByteArray rtf = fenetre.TexteRTF();
+        EXPECT_TRUE(rtf.contains("{\\*\\bkmkstart FIN}{\\plain\\f0\\fs24  FIN }")) << rtf.constData();
+        EXPECT_EQ(rtf.count(c.Garde), 1) << rtf.constData();
+    }
+}
+
 // Above 1,000,000 characters the close asks whether to leave without saving; a changed text is
 // proposed for saving in cycle-note mode.
 TEST(EditeurRTF, TailleEtEnregistrementALaFermeture)

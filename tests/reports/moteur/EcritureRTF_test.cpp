@@ -750,8 +750,8 @@ TEST(EcritureRTF, MasquerEtMontrerUneSelection)
 // The pictures of a note share one budget of pixels: seven frames as large as the largest page
 // take most of it, a 2 000-pixel square PNG after them is kept with the pixels left (its shape
 // and colour kept), the frames after it with the smallest bitmap, with the warning; each picture
-// keeps the size the note gives it and its group written back, and a picture repeated is kept
-// once. The 100 frames took 1.8 GB when each kept its own page-sized bitmap.
+// keeps the size the note gives it and its group written back, pasted again too, and a picture
+// repeated is kept once. The 100 frames took 1.8 GB when each kept its own page-sized bitmap.
 TEST(EcritureRTF, ImagesDansUnBudgetParDocument)
 {
     QImage carre(2000, 2000, QImage::Format_RGB32);
@@ -770,7 +770,7 @@ TEST(EcritureRTF, ImagesDansUnBudgetParDocument)
     for (int i = 7; i < 100; ++i)
         note += cadre(i);
     note += '}';
-    const int code = SousLimiteMemoire(400u << 20, [&note] {
+    const int code = SousLimiteMemoire(400u << 20, [&note, &png, &cadre] {
         QTextDocument d;
         ChargerRTF(d, note);
         const QList<QTextImageFormat> images = Images(d);
@@ -794,7 +794,16 @@ TEST(EcritureRTF, ImagesDansUnBudgetParDocument)
                                  && reduite.width() > 1000 && reduite.width() == reduite.height()
                                  && reduite.pixelColor(500, 500) == QColor(0, 90, 160);
         const bool repeteUneFois = images[8].name() == images[9].name() && ImageDe(d, images[8]).size() == QSize(4, 3);
-        const bool ecrites = EcrireRTF(d).count("{\\pict") == 103;
+        // A frame and the square copied and pasted (Qt's clipboard keeps their names, not their
+        // groups) are written with their own groups, not from the bitmaps kept.
+        QTextCursor copie(&d);
+        copie.setPosition(6);
+        copie.setPosition(8, QTextCursor::KeepAnchor);
+        const QString html = QTextDocumentFragment(copie).toHtml();
+        copie.movePosition(QTextCursor::End);
+        copie.insertFragment(QTextDocumentFragment::fromHtml(html, &d));
+        const QByteArray ecrit = EcrireRTF(d);
+        const bool ecrites = ecrit.count("{\\pict") == 105 && ecrit.count(png.toHex()) == 2 && ecrit.count(cadre(6)) == 2;
         return total <= BudgetPixelsImagesRTF + 100 * 16 * 16 && carreReduit && repeteUneFois && ecrites ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
