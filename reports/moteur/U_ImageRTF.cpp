@@ -284,7 +284,7 @@ void Tenir(QTextDocument& Document, const QImage& Bitmap)
 // nothing is left; the frames of one size share one bitmap.
 QImage CadreDansBudget(QTextDocument& Document, const QSize& Taille)
 {
-    const QUrl nom(QStringLiteral("rtfcadre:%1x%2").arg(Taille.width()).arg(Taille.height()));
+    const QUrl nom(QStringLiteral("rtfcadre:%1x%2").arg(QString::number(Taille.width()), QString::number(Taille.height())));
     if (const QImage connu = Document.resource(QTextDocument::ImageResource, nom).value<QImage>(); !connu.isNull())
         return connu;
     const QSize pixels = PixelsDansBudget(Document, Taille, true);
