@@ -175,7 +175,7 @@ bool ZUBLog::CreerFichierLog(const QString& Repertoire, const QString& NomFichie
     // name is always replaced. The name holds the process: two runs at once
     // keep a report each.
     const QString nom = NomFichier.isEmpty()
-                            ? QStringLiteral("erreurs_%1-%2.rpt").arg(NomProgrammeSansExtension()).arg(QCoreApplication::applicationPid())
+                            ? QStringLiteral("erreurs_%1-%2.rpt").arg(NomProgrammeSansExtension(), QString::number(QCoreApplication::applicationPid()))
                             : NomFichier;
     const QString fichier = Repertoire + u'/' + nom;
     const QString entete = QStringLiteral("Rapport d'erreurs (%1/%2)")
