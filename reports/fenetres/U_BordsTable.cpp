@@ -33,6 +33,13 @@ void Tables(QTextFrame& Cadre, QList<QTextTable*>& Liste)
     }
 }
 
+// How much a column of that width may lose (as a negative change): down to the minimum, nothing
+// for a column already narrower, which a drag leaves as it is rather than widening it.
+qreal Retrait(qreal Largeur, qreal Minimum)
+{
+    return std::min(0.0, Minimum - Largeur);
+}
+
 } // namespace
 
 TBordsTable BordsTable(QTextDocument& Document, QTextTable& Table)
@@ -95,17 +102,17 @@ void DeplacerBordColonne(QTextTable& Table, const TBordsTable& Bords, int Colonn
         return;
     QList<qreal> largeurs;
     for (int c = 0; c < colonnes; ++c)
-        largeurs << Bords.Colonnes[c + 1] - Bords.Colonnes[c];
+        largeurs << std::max(0.0, Bords.Colonnes[c + 1] - Bords.Colonnes[c]);
     if (Colonne + 1 < colonnes) {
         // The two columns share the space they had.
-        Ecart = std::clamp(Ecart, Minimum - largeurs[Colonne], largeurs[Colonne + 1] - Minimum);
+        Ecart = std::clamp(Ecart, Retrait(largeurs[Colonne], Minimum), -Retrait(largeurs[Colonne + 1], Minimum));
         largeurs[Colonne + 1] -= Ecart;
     } else {
         // The last column widens the table up to the width it is laid out in.
         qreal total = 0;
         for (qreal largeur : std::as_const(largeurs))
             total += largeur;
-        Ecart = std::clamp(Ecart, Minimum - largeurs[Colonne], std::max(0.0, Largeur - total));
+        Ecart = std::clamp(Ecart, Retrait(largeurs[Colonne], Minimum), std::max(0.0, Largeur - total));
     }
     largeurs[Colonne] += Ecart;
     QList<QTextLength> contraintes;

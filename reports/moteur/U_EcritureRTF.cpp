@@ -5,6 +5,7 @@
 #include "U_ChampsRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
+#include "U_LienRTF.h"
 #include "U_PiedPageRTF.h"
 #include "U_TexteMasqueRTF.h"
 
@@ -255,7 +256,7 @@ private:
             // A hyperlink is a field whose result is its text.
             const bool lien = car.isAnchor() && !car.anchorHref().isEmpty();
             if (lien)
-                Sortie += "{\\field{\\*\\fldinst HYPERLINK \"" + Texte(car.anchorHref()) + "\"}{\\fldrslt ";
+                Sortie += "{\\field{\\*\\fldinst " + Texte(InstructionLienRTF(car)) + "}{\\fldrslt ";
             const QString texte = EstTexteMasqueRTF(car) ? TexteMasqueRTF(car).repeated(fragment.length()) : fragment.text();
             Sortie += '{' + Caracteres(car) + ' ' + Texte(texte) + '}';
             if (lien)

@@ -161,6 +161,11 @@ QByteArray RenumeroterGroupeRTF(const QByteArray& Groupe, const QByteArray& Tabl
         const int valeur = nombre ? Groupe.mid(fin, finNombre - fin).toInt() : 0;
         if (nombre && mot == "f" && lues.Polices.contains(valeur)) {
             sortie += "\\f" + QByteArray::number(Indice(Polices, lues.Polices.value(valeur)));
+        } else if (nombre && mot == "f") {
+            // A font the table lacks is read as the text's own: its number, which the tables
+            // written may give another font, goes with the space ending it.
+            i = finNombre < Groupe.size() && Groupe[finNombre] == ' ' ? finNombre + 1 : finNombre;
+            continue;
         } else if (nombre && motsCouleur.contains(mot)) {
             // The automatic colour and a number the table lacks stay the automatic colour.
             const int numero = lues.Couleurs.contains(valeur) ? Indice(Couleurs, lues.Couleurs.value(valeur)) + 1 : 0;

@@ -5,6 +5,7 @@
 #include "U_ChampsRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
+#include "U_LienRTF.h"
 #include "U_TexteMasqueRTF.h"
 
 #include <QColor>
@@ -52,35 +53,6 @@ qreal Pixels(int Twips)
     return Twips / 15.0;
 }
 
-// The instruction of a field group ("{\field{\*\fldinst PAGE}{\fldrslt 1}}"), its control words
-// and braces left out.
-QByteArray InstructionChamp(QByteArrayView Groupe)
-{
-    const qsizetype debut = Groupe.indexOf(QByteArrayView("\\fldinst"));
-    if (debut < 0)
-        return {};
-    qsizetype finInstruction = FinGroupeRTF(Groupe, Groupe.lastIndexOf('{', debut));
-    // The brace before the word may open a group closed before it: the instruction then runs to
-    // the field's end.
-    if (finInstruction < debut + 8)
-        finInstruction = Groupe.size();
-    QString texte = QString::fromLatin1(Groupe.sliced(debut + 8, finInstruction - debut - 8));
-    static const QRegularExpression mots(QStringLiteral(R"(\\[a-zA-Z]+-?\d* ?|[{}])"));
-    return texte.remove(mots).trimmed().toLatin1();
-}
-
-// The target of a hyperlink field's instruction ("HYPERLINK \"https://...\""), empty for another
-// field.
-QString CibleLien(const QByteArray& Instruction)
-{
-    if (!Instruction.toUpper().startsWith("HYPERLINK"))
-        return {};
-    const qsizetype debut = Instruction.indexOf('"');
-    const qsizetype fin = debut < 0 ? -1 : Instruction.indexOf('"', debut + 1);
-    const QByteArray cible = fin < 0 ? Instruction.sliced(9).trimmed() : Instruction.sliced(debut + 1, fin - debut - 1);
-    return QString::fromLatin1(cible).trimmed();
-}
-
 struct TEtatGroupe {
     QTextCharFormat Caracteres;
     // Hidden text ("\v").
@@ -96,7 +68,8 @@ struct TEtatGroupe {
     qsizetype Debut = 0;
     // The group names a bookmark's start or end.
     enum { AucunSignet, DebutSignet, FinSignet } Signet = AucunSignet;
-    // The target of the hyperlink field the group is in: its result's characters are anchored to it.
+    // The instruction of the hyperlink field the group is in: its result's characters are anchored
+    // to its target.
     QString Lien;
     enum { Texte, Polices, Couleurs } Table = Texte;
 };
@@ -206,10 +179,8 @@ private:
             format.setAnchor(true);
             format.setAnchorNames({FSignetOuvert});
         }
-        if (!Etat().Lien.isEmpty()) {
-            format.setAnchor(true);
-            format.setAnchorHref(Etat().Lien);
-        }
+        if (!Etat().Lien.isEmpty())
+            SetLienRTF(format, Etat().Lien);
         if (FEnAttente.isEmpty() || !(FFormatEnAttente == format) || FMasqueEnAttente != Etat().Masque)
             Vider();
         FFormatEnAttente = format;
@@ -374,10 +345,11 @@ private:
     bool LireChamp()
     {
         const qsizetype fin = FinGroupeRTF(FTexte, Etat().Debut);
-        const QByteArray instruction = InstructionChamp(FTexte.sliced(Etat().Debut, fin - Etat().Debut));
-        const TChampRTF champ = ChampDInstruction(instruction);
+        const QString instruction = InstructionGroupeChampRTF(FTexte.sliced(Etat().Debut, fin - Etat().Debut));
+        const TChampRTF champ = ChampDInstruction(instruction.toLatin1());
         if (champ == TChampRTF::Aucun) {
-            Etat().Lien = CibleLien(instruction);
+            if (!CibleLienRTF(instruction).isEmpty())
+                Etat().Lien = instruction;
             return false;
         }
         FPosition = fin;

@@ -8,6 +8,7 @@
 #include "F_DialoguesFormatRTF.h"
 #include "F_EditeurRTFEtendu.h"
 #include "Registre.h"
+#include "U_BordsTable.h"
 #include "U_BorduresParagrapheRTF.h"
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
@@ -1441,4 +1442,37 @@ TEST(EditeurRTF, ImageTireeALaSouris)
     image.setPosition(6);
     EXPECT_NEAR(image.charFormat().toImageFormat().width(), 100, 1);
     fenetre.close();
+}
+
+// Columns already narrower than a drag leaves them are not made narrower still, nor wider, by a
+// drag of their edge: no width goes below nothing.
+TEST(EditeurRTF, BordDeColonnesEtroites)
+{
+    const struct {
+        QList<qreal> Colonnes;
+        int Colonne;
+        qreal Ecart;
+        QList<qreal> Largeurs;
+    } cas[] = {
+        {{0, 4, 8, 100}, 0, 0, {4, 4, 92}},
+        {{0, 4, 8, 100}, 0, 6, {4, 4, 92}},
+        {{0, 4, 8, 100}, 0, -6, {4, 4, 92}},
+        {{0, 4, 30, 100}, 0, 10, {14, 16, 70}},
+        {{0, 20, 23, 100}, 0, -30, {12, 11, 77}},
+        {{0, 90, 95}, 1, -3, {90, 5}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << "colonne " << c.Colonne << " de " << c.Ecart);
+        QTextDocument document;
+        QTextTable* table = QTextCursor(&document).insertTable(1, int(c.Colonnes.size()) - 1);
+        TBordsTable bords;
+        bords.Table = table;
+        bords.Colonnes = c.Colonnes;
+        bords.Lignes = {0, 20};
+        DeplacerBordColonne(*table, bords, c.Colonne, c.Ecart, 100, 12, 1);
+        QList<qreal> largeurs;
+        for (const QTextLength& largeur : table->format().columnWidthConstraints())
+            largeurs << largeur.rawValue();
+        EXPECT_EQ(largeurs, c.Largeurs);
+    }
 }

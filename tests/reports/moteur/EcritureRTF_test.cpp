@@ -9,6 +9,7 @@
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
+#include "U_PiedPageRTF.h"
 #include "U_TexteMasqueRTF.h"
 #include "U_TexteRiche.h"
 
@@ -655,6 +656,72 @@ TEST(EcritureRTF, TableDansDesParagraphesEncadres)
     EXPECT_EQ(EcrireRTF(relu2), reecrit);
 }
 
+// A hyperlink read and written back names the same target and keeps its switches: a place of the
+// document ("\l"), a tip ("\o"), a path whose backslashes the field doubles, accents, a quote;
+// the word processor's data group in the instruction is no part of it.
+TEST(EcritureRTF, LiensAllerRetour)
+{
+    const struct {
+        QByteArray Instruction;
+        QString Cible;
+        QByteArray Ecrite;
+    } cas[] = {
+        {"HYPERLINK \"https://exemple.fr/guide\"", QStringLiteral("https://exemple.fr/guide"), "HYPERLINK \"https://exemple.fr/guide\""},
+        {"HYPERLINK \\\\l \"Conclusion\"", QStringLiteral("#Conclusion"), "HYPERLINK \\\\l \"Conclusion\""},
+        {"HYPERLINK \"https://exemple.fr/\" \\\\o \"Le guide\"", QStringLiteral("https://exemple.fr/"), "\\\\o \"Le guide\""},
+        {"HYPERLINK \"C:\\\\\\\\Dossiers\\\\\\\\Bilan.xls\"", QStringLiteral("C:\\Dossiers\\Bilan.xls"), "C:\\\\\\\\Dossiers"},
+        {"HYPERLINK \"https://exemple.fr/caf\\'e9\"", QStringLiteral("https://exemple.fr/café"), "caf\\'e9"},
+        {"HYPERLINK \"https://exemple.fr/\\\\\"a\\\\\"\"", QStringLiteral("https://exemple.fr/\"a\""), "/\\\\\"a\\\\\"\""},
+        {"{\\rtlch\\insrsid1  HYPERLINK \"https://exemple.fr/\" }{\\*\\datafield 00d0c9ea79f9bace}",
+         QStringLiteral("https://exemple.fr/"), "HYPERLINK \"https://exemple.fr/\""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Instruction.constData());
+        QTextDocument d;
+        ChargerRTF(d, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Voir {\\field{\\*\\fldinst " + c.Instruction
+                          + "}{\\fldrslt le lien}} fin\\par}");
+        QTextCursor lien(&d);
+        lien.setPosition(7);
+        EXPECT_EQ(lien.charFormat().anchorHref(), c.Cible);
+        const QByteArray rtf = EcrireRTF(d);
+        EXPECT_TRUE(rtf.contains(c.Ecrite)) << rtf.constData();
+        EXPECT_FALSE(rtf.contains("datafield")) << rtf.constData();
+        QTextDocument relu;
+        ChargerRTF(relu, rtf);
+        QTextCursor relien(&relu);
+        relien.setPosition(7);
+        EXPECT_EQ(relien.charFormat().anchorHref(), c.Cible);
+        EXPECT_EQ(relu.toPlainText().trimmed(), QStringLiteral("Voir le lien fin"));
+    }
+
+    // A link given a target of its own is written from it.
+    QTextDocument d;
+    QTextCursor c(&d);
+    QTextCharFormat format;
+    format.setAnchor(true);
+    format.setAnchorHref(QStringLiteral("C:\\Notes\\a \"b\".rtf#Fin"));
+    c.insertText(QStringLiteral("lien"), format);
+    const QByteArray rtf = EcrireRTF(d);
+    EXPECT_TRUE(rtf.contains("HYPERLINK \"C:\\\\\\\\Notes\\\\\\\\a \\\\\"b\\\\\".rtf\" \\\\l \"Fin\"")) << rtf.constData();
+    QTextDocument relu;
+    ChargerRTF(relu, rtf);
+    QTextCursor relien(&relu);
+    relien.setPosition(1);
+    EXPECT_EQ(relien.charFormat().anchorHref(), format.anchorHref());
+}
+
+// A header's fonts and colours renumbered for the tables written with it: those its tables name
+// keep their names, a font they lack does not take the name the written table gives its number.
+TEST(EcritureRTF, BandeauRenumerote)
+{
+    QList<QString> polices{QStringLiteral("Courier New"), QStringLiteral("Times New Roman"), QStringLiteral("Verdana")};
+    QList<QColor> couleurs{QColor(Qt::green)};
+    const QByteArray tables = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Verdana;}}{\\colortbl;\\red255\\green0\\blue0;}";
+    const QByteArray groupe = "{\\header \\pard\\f1\\cf1 Cabinet \\f0 A\\f2 B\\f2 C\\cf7 D\\par}";
+    EXPECT_EQ(RenumeroterGroupeRTF(groupe, tables, polices, couleurs),
+              QByteArray("{\\header \\pard\\f2\\cf2 Cabinet \\f3 ABC\\cf0 D\\par}"));
+    EXPECT_EQ(polices.value(3), QStringLiteral("Arial"));
+    EXPECT_EQ(couleurs.value(1), QColor(Qt::red));
 namespace {
 
 // The hidden text of a document's characters, in reading order, bold ones marked "*".
