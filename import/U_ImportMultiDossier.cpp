@@ -222,7 +222,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it; a run that wrote
     // into no dossier leaves nothing to resume nor to guard: its rerun is a new run.
-    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture(FichierEntrees) && MettreDeCote())
+    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture() && MettreDeCote())
         FReprise->Terminer();
     else if (!FReprise->AEcrit())
         FReprise->Terminer();
@@ -262,34 +262,55 @@ void TImportMultiDossier::VerifierAvantDossiers(const QString& FichierEntrees, c
 // A content a finished run integrated (the same export saved twice, a colleague's rerun, a copy
 // of a file set aside) would import every line a second time: it is refused while a dossier still
 // holds that run's entries, found by the number they carry. Deleting the movements lets it in:
-// asked for this run, or done in the dossiers beforehand.
+// asked for this run, or done in the dossiers beforehand. A dossier that cannot be looked at (held
+// by another program, not opened) is held as the run left it, and the message says so rather than
+// send the user to delete entries that may be gone already.
 void TImportMultiDossier::VerifierDejaImporte(const QString& FichierEntrees)
 {
     const auto& terminee = FReprise->Terminee();
     if (!terminee || EffacementMouvements) return;
     const QStringList cabinet = CodesDossiersCabinet();
     QStringList tenus;
-    for (const QString& dossier : terminee->Integres)
-        if (cabinet.contains(dossier) && TientEcritures(dossier, terminee->Numero)) tenus << u'"' + dossier + u'"';
-    if (tenus.isEmpty()) return;
+    QStringList illisibles;
+    for (const QString& dossier : terminee->Integres) {
+        if (!cabinet.contains(dossier)) continue;
+        const std::optional<bool> tient = TientEcritures(dossier, terminee->Numero);
+        if (!tient)
+            illisibles << u'"' + dossier + u'"';
+        else if (*tient)
+            tenus << u'"' + dossier + u'"';
+    }
+    if (tenus.isEmpty() && illisibles.isEmpty()) return;
+    const QString encore = tenus.isEmpty() ? QString()
+                                           : QStringLiteral(" et ses écritures sont encore dans les dossiers %1")
+                                                 .arg(tenus.join(QStringLiteral(", ")));
+    const QString nonLus = illisibles.isEmpty()
+                               ? QString()
+                               : QStringLiteral(" ; les dossiers %1 n'ont pas pu être ouverts pour vérifier si elles y sont "
+                                                "encore (voir le journal) : relancez l'import quand ils sont accessibles")
+                                     .arg(illisibles.join(QStringLiteral(", ")));
     throw EFichierDejaImporte(
         QStringLiteral("Le fichier \"%1\" a déjà été importé : l'import du fichier \"%2\", de même contenu, commencé le %3, "
-                       "s'est terminé et ses écritures sont encore dans les dossiers %4. Il n'a pas été importé et aucun "
-                       "dossier n'a été modifié. Pour l'importer à nouveau, supprimez d'abord les mouvements de ces dossiers "
-                       "(« Supprimer les mouvements existants avant import sur l'exercice N et N+1 » dans la fenêtre de "
-                       "l'import), puis relancez-le.")
-            .arg(FichierEntrees, terminee->Fichier, terminee->Debut.toString(QStringLiteral("dd/MM/yyyy à HH:mm")),
-                 tenus.join(QStringLiteral(", "))));
+                       "s'est terminé%4%5. Il n'a pas été importé et aucun dossier n'a été modifié. Pour l'importer à nouveau, "
+                       "supprimez d'abord les mouvements de ces dossiers (« Supprimer les mouvements existants avant import "
+                       "sur l'exercice N et N+1 » dans la fenêtre de l'import), puis relancez-le.")
+            .arg(FichierEntrees, terminee->Fichier, terminee->Debut.toString(QStringLiteral("dd/MM/yyyy à HH:mm")), encore,
+                 nonLus));
 }
 
-// Whether the dossier holds entries of run Numero; a dossier that cannot be looked at is held as
-// the run left it.
-bool TImportMultiDossier::TientEcritures(const QString& CodeDossier, qint32 Numero)
+// Whether the dossier holds entries of run Numero; nothing when it cannot be looked at (its lock
+// held by another program, the dossier not opened, the count refused).
+std::optional<bool> TImportMultiDossier::TientEcritures(const QString& CodeDossier, qint32 Numero)
 {
     FermerDossierImporte();
     FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou, [this] { return Annulee(); });
-    if (!FVerrou) return true;
-    bool tient = true;
+    if (!FVerrou) {
+        ZUBLog::Signaler(QStringLiteral("Le dossier \"%1\" est importé par un autre programme : les écritures de l'import %2 "
+                                        "n'y ont pas été cherchées.")
+                             .arg(CodeDossier, QString::number(Numero)));
+        return std::nullopt;
+    }
+    std::optional<bool> tient;
     try {
         {
             const TMesurePhase mesure(Chrono, TPhaseImport::Ouverture);
@@ -718,9 +739,10 @@ QString TImportMultiDossier::NomSauvegardeLibre(const QString& Fichier)
 // A file changed since the run split it (lines a program still writing it added) is not set aside
 // with lines nobody imported: it keeps its name and the record stays, so that a run of the new
 // content is refused until this one is abandoned, rather than importing its first lines again.
-bool TImportMultiDossier::InchangeDepuisLaLecture(const QString& FichierEntrees)
+bool TImportMultiDossier::InchangeDepuisLaLecture()
 {
-    const QString local = CheminWindows::VersLocal(FichierEntrees);
+    // The file the setting aside renames, whatever the name given points to by now.
+    const QString local = FReprise->Fichier();
     // A file gone is reported by the setting aside, which cannot rename it.
     if (!QFile::exists(local) || TRepriseImport::Empreinte(local) == FReprise->EmpreinteFichier())
         return true;

@@ -43,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TAttente;
 class TRepriseImport;
@@ -146,8 +147,8 @@ private:
     void ExecuterTraitement(const QString& FichierEntrees);
     void VerifierAvantDossiers(const QString& FichierEntrees, const TStringList& ListeIN);
     void VerifierDejaImporte(const QString& FichierEntrees);
-    bool TientEcritures(const QString& CodeDossier, qint32 Numero);
-    bool InchangeDepuisLaLecture(const QString& FichierEntrees);
+    std::optional<bool> TientEcritures(const QString& CodeDossier, qint32 Numero);
+    bool InchangeDepuisLaLecture();
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     static QStringList CodesDossiersCabinet();
     bool DossierImportable(const QString& CodeDossier);

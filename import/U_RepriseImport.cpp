@@ -8,11 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -52,17 +56,66 @@ std::optional<TExecutionEnAttente> LireTerminee(const QString& Ligne)
     return e;
 }
 
+// The lines of the firm's list, as they were last written whole.
+QStringList LignesTerminees(const QString& RepTemporaire, const QString& CodeCabinet)
+{
+    QFile liste(FichierTerminees(RepTemporaire, CodeCabinet));
+    if (!liste.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(liste.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 // The last finished run of this content in the firm's list.
 std::optional<TExecutionEnAttente> DerniereTerminee(const QString& RepTemporaire, const QString& CodeCabinet,
                                                     const QString& Empreinte)
 {
-    QFile liste(FichierTerminees(RepTemporaire, CodeCabinet));
-    if (!liste.open(QIODevice::ReadOnly)) return std::nullopt;
     std::optional<TExecutionEnAttente> derniere;
-    for (const QString& ligne : QString::fromUtf8(liste.readAll()).split(u'\n', Qt::SkipEmptyParts))
+    for (const QString& ligne : LignesTerminees(RepTemporaire, CodeCabinet))
         if (ligne.startsWith(Empreinte + u';'))
             if (auto execution = LireTerminee(ligne)) derniere = std::move(execution);
     return derniere;
+}
+
+// The exclusive hold on the firm's list while a run rewrites it: two runs finishing together each
+// keep their line. Its own lock file, since the list is replaced by a renaming.
+class TVerrouTerminees {
+public:
+    explicit TVerrouTerminees(const QString& Liste)
+        : FDescripteur(::open(QFile::encodeName(Liste + QStringLiteral(".LCK")).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
+    {
+        if (FDescripteur >= 0 && ::flock(FDescripteur, LOCK_EX) == 0) return;
+        const QString raison = QString::fromLocal8Bit(std::strerror(errno));
+        if (FDescripteur >= 0) ::close(FDescripteur);
+        throw EInOutError(QStringLiteral("Impossible de verrouiller la liste des imports terminés \"%1\" : %2").arg(Liste, raison));
+    }
+    ~TVerrouTerminees()
+    {
+        if (FDescripteur >= 0) ::close(FDescripteur);
+    }
+    TVerrouTerminees(const TVerrouTerminees&) = delete;
+    TVerrouTerminees& operator=(const TVerrouTerminees&) = delete;
+
+private:
+    int FDescripteur;
+};
+
+// Adds the run's line to the firm's list, which is written whole beside it and renamed over it: a
+// stop while it is written leaves the list as it was. The run's line replaces an earlier run's of
+// the same content (only the last counts), and the oldest lines go beyond
+// TRepriseImport::TermineesConservees.
+void EcrireTerminee(const QString& RepTemporaire, const QString& CodeCabinet, const TExecutionEnAttente& Execution)
+{
+    const QString chemin = FichierTerminees(RepTemporaire, CodeCabinet);
+    const TVerrouTerminees verrou(chemin);
+    QStringList lignes;
+    for (const QString& ligne : LignesTerminees(RepTemporaire, CodeCabinet))
+        if (!ligne.startsWith(Execution.Empreinte + u';') && LireTerminee(ligne)) lignes << ligne;
+    lignes << LigneTerminee(Execution);
+    if (lignes.size() > TRepriseImport::TermineesConservees)
+        lignes = lignes.mid(lignes.size() - TRepriseImport::TermineesConservees);
+    QSaveFile liste(chemin);
+    const QByteArray texte = (lignes.join(u'\n') + u'\n').toUtf8();
+    if (!liste.open(QIODevice::WriteOnly) || liste.write(texte) != texte.size() || !liste.commit())
+        throw EInOutError(QStringLiteral("Impossible d'écrire la liste des imports terminés \"%1\" : %2").arg(chemin, liste.errorString()));
 }
 
 QString TexteDate(const QDateTime& Moment)
@@ -370,11 +423,12 @@ void TRepriseImport::SupprimerFichiersInterface()
 
 void TRepriseImport::ConsignerTerminee(const TExecutionEnAttente& Execution) const
 {
-    // A run that integrated nothing left nothing to import twice.
-    if (Execution.Integres.isEmpty()) return;
+    // A run that integrated nothing left nothing to import twice; a record of an earlier version
+    // gave its entries no number, and number 0 would count the entries typed by hand as its own.
+    if (Execution.Integres.isEmpty() || Execution.Numero == 0) return;
     const auto connue = DerniereTerminee(FRepTemporaire, FCodeCabinet, Execution.Empreinte);
     if (connue && connue->Numero == Execution.Numero) return;
-    AjouterDurablement(FichierTerminees(FRepTemporaire, FCodeCabinet), (LigneTerminee(Execution) + u'\n').toUtf8());
+    EcrireTerminee(FRepTemporaire, FCodeCabinet, Execution);
 }
 
 void TRepriseImport::Ajouter(const QString& Ligne)

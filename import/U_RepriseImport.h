@@ -27,7 +27,10 @@
 // import everything again.
 // Once the entries file has been set aside, a run that integrated a dossier is kept in the firm's
 // list of finished runs ("IMPORT_<firm>.ACHEVEES" in the temporary folder: its digest, number,
-// start, file and dossiers, one line), then the record and the lock file are removed. A record
+// start, file and dossiers, one line, the last run of a content only, the latest
+// TermineesConservees contents; the list is written whole and renamed into place under its lock
+// file, so that a stop while it is written loses nothing), then the record and the lock file are
+// removed. A record
 // that says "FIN" (the run stopped between the renaming and the removal) is a finished run too:
 // it holds no other file back, is never reported as waiting, and the next run of its content
 // moves it to the list. A content a finished run integrated is not imported again while its
@@ -95,6 +98,8 @@ class TRepriseImport {
 public:
     // Days a pending record is kept before every run reports it.
     static constexpr int JoursConservation = 30;
+    // Lines the firm's list of finished runs keeps, the latest ones (one per content).
+    static constexpr int TermineesConservees = 5000;
 
     // The run's folder under RepTemporaire (a Windows-form path, as the environment gives it),
     // made or taken over. Raises EFichierEnCoursImport when a live run holds it (or a live run of

@@ -95,6 +95,7 @@ bool TArretSysteme::Demande()
 TArretSysteme::TSuspension::TSuspension()
 {
     Empiler(false);
+    FDemandeAvant = ArretRecu != 0;
 }
 
 TArretSysteme::TSuspension::~TSuspension()

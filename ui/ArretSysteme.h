@@ -26,5 +26,11 @@ public:
         ~TSuspension();
         TSuspension(const TSuspension&) = delete;
         TSuspension& operator=(const TSuspension&) = delete;
+        // A request had come when the suspension took effect: read once the default is in force,
+        // so that a SIGTERM is either this request or the default's end, never lost in between.
+        bool DemandeAvant() const { return FDemandeAvant; }
+
+    private:
+        bool FDemandeAvant = false;
     };
 };

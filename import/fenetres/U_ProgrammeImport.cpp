@@ -37,7 +37,8 @@ int ExecuterImportMultiDossier(QCoreApplication& Application)
     // Asked to stop while it started, the program ends before its window. The window waiting for
     // its user reads no request: a SIGTERM ends it as the system's default does, and a run started
     // from it takes the signal for its own life (TLancementImport::Importer).
-    if (TArretSysteme::Demande()) return TImportMultiDossier::SortieErreur;
+    // Read once the suspension is in force: a SIGTERM just before it is still this request.
     const TArretSysteme::TSuspension suspension;
+    if (suspension.DemandeAvant()) return TImportMultiDossier::SortieErreur;
     return ExecuterFenetreImport(Application);
 }

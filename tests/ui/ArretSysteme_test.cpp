@@ -30,6 +30,7 @@ TEST(ArretSysteme, GardesEtSuspensions)
         EXPECT_TRUE(TArretSysteme::Demande());
         {
             const TArretSysteme::TSuspension suspension;
+            EXPECT_TRUE(suspension.DemandeAvant());
             EXPECT_FALSE(TArretSysteme::Demande());
             EXPECT_EQ(Gestionnaire(), SIG_DFL);
             const TArretSysteme interne;
@@ -40,6 +41,9 @@ TEST(ArretSysteme, GardesEtSuspensions)
     }
     EXPECT_FALSE(TArretSysteme::Demande());
     EXPECT_EQ(Gestionnaire(), avant);
+    const TArretSysteme garde;
+    const TArretSysteme::TSuspension suspension;
+    EXPECT_FALSE(suspension.DemandeAvant());
 }
 
 // A SIGTERM sent while the process could not take it yet (blocked since its start) is the first

@@ -448,10 +448,80 @@ TEST_F(BoucleDossiers, UnContenuDejaImporteEntreQuandSesMouvementsSontSupprimes)
     EXPECT_TRUE(Rapport.Lignes.join(u'\n').contains(QStringLiteral("ses écritures sont encore dans les dossiers \"DUPONT\"")))
         << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(Entrees));
+    {
+        // Held by another program, DUPONT cannot be looked at: refused still, without saying its
+        // entries are there.
+        const auto autre = TVerrouDossierImport::Prendre(QStringLiteral("1"), QStringLiteral("DUPONT"), 0);
+        ASSERT_TRUE(autre);
+        Rapport.Lignes.clear();
+        EXPECT_THROW(executer(false), EFichierDejaImporte);
+        const QString refus = Rapport.Lignes.filter(QStringLiteral("a déjà été importé")).join(u'\n');
+        EXPECT_TRUE(refus.contains(QStringLiteral("les dossiers \"DUPONT\" n'ont pas pu être ouverts"))) << refus.toStdString();
+        EXPECT_FALSE(refus.contains(QStringLiteral("encore dans les dossiers"))) << refus.toStdString();
+    }
     executer(true);
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_EQ(CodeDossier(), QStringLiteral("DUPONT"));
     EXPECT_EQ(lignes(), 2);
+}
+
+// The firm's list of finished runs, full and ending on a line a stop cut while it was written: the
+// next run's line is whole and found (its content is refused), the cut line and the oldest go.
+TEST_F(BoucleDossiers, LaListeDesImportsTerminesResteLisibleEtBornee)
+{
+    const QString liste = QDir(Temp).filePath(QStringLiteral("IMPORT_1.ACHEVEES"));
+    QByteArray anciennes;
+    for (int i = 0; i < TRepriseImport::TermineesConservees; ++i)
+        anciennes += QStringLiteral("%1;%2;2026-01-01T00:00:00;1;DUPONT;/exports/in%2.txt\n")
+                         .arg(QString::number(i).rightJustified(64, u'0'), QString::number(i + 1))
+                         .toUtf8();
+    EcrireFichier(liste, anciennes + "0123abcd;77;2026-01");
+    const auto executer = [this] {
+        Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
+        Import->AttenteVerrou = 0;
+        Import->ImporterFichier = ImporterFichierCompta;
+        Import->Executer(Entrees);
+    };
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    executer();
+    ASSERT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    EXPECT_THROW(executer(), EFichierDejaImporte);
+
+    QFile fichier(liste);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const QStringList lignes = QString::fromUtf8(fichier.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lignes.size(), TRepriseImport::TermineesConservees);
+    EXPECT_TRUE(lignes.first().startsWith(QString::number(1).rightJustified(64, u'0'))) << lignes.first().toStdString();
+    EXPECT_TRUE(lignes.last().startsWith(TRepriseImport::Empreinte(Entrees) + u';')) << lignes.last().toStdString();
+}
+
+// A record of an earlier version (no number) left by a stop once its file was set aside: its
+// entries cannot be told from the ones typed by hand (number 0), which do not hold its content back.
+TEST_F(BoucleDossiers, UneExecutionTermineeSansNumeroNeRetientPasSonContenu)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
+    Import->AttenteVerrou = 0;
+    Import->ImporterFichier = ImporterFichierCompta;
+    Import->Executer(Entrees);
+    ASSERT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    ZUBBdd::ExecuterSQL(DataModuleBDDCompta().DatabaseD_COMPTA(), QStringLiteral("UPDATE ECRITURE SET ECR_IMPORT = 0"));
+
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("DUPONT"));
+    Empreinte = TRepriseImport::Empreinte(Entrees);
+    ASSERT_TRUE(QDir().mkpath(RepertoireRun()));
+    EcrireFichier(QDir(RepertoireRun()).filePath(QStringLiteral("IMPORT.ETAT")),
+                  (QStringList{QStringLiteral("EMPREINTE;") + Empreinte, QStringLiteral("FICHIER;") + Entrees,
+                               QStringLiteral("INTEGRE;DUPONT"), QStringLiteral("FIN")}
+                       .join(u'\n')
+                   + u'\n')
+                      .toUtf8());
+    Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
+    Import->AttenteVerrou = 0;
+    Import->ImporterFichier = ImporterFichierCompta;
+    EXPECT_NO_THROW(Import->Executer(Entrees)) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
 }
 
 // A run of a file another run is importing right now leaves it alone; a run whose lock file cannot
@@ -691,6 +761,30 @@ TEST_F(BoucleDossiers, UnFichierModifiePendantLImportNEstPasMisDeCote)
     EXPECT_THROW(Executer(), ERepriseEnAttente);
     EXPECT_TRUE(Importes.isEmpty());
     EXPECT_TRUE(QFile::exists(Entrees));
+}
+
+// A run named by a link, whose file gets lines during the import while the link is turned to a
+// copy as it was: the file checked is the one the run sets aside, which keeps its name.
+TEST_F(BoucleDossiers, LeFichierVerifieAvantLaMiseDeCoteEstCeluiQuiEstMisDeCote)
+{
+    const QString fichier = Scratch.filePath(QStringLiteral("export.txt"));
+    const QString copie = Scratch.filePath(QStringLiteral("copie.txt"));
+    EcrireFichier(fichier, Lignes("DUPONT"));
+    EcrireFichier(copie, Lignes("DUPONT"));
+    ASSERT_TRUE(QFile::link(fichier, Entrees));
+    PendantImport = [&](const QString&) {
+        QFile ajout(fichier);
+        ASSERT_TRUE(ajout.open(QIODevice::Append));
+        ajout.write(Lignes("MARTIN"));
+        ASSERT_TRUE(QFile::remove(Entrees) && QFile::link(copie, Entrees));
+    };
+    Executer();
+    PendantImport = {};
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(QFile::exists(fichier));
+    EXPECT_FALSE(QFile::exists(Scratch.filePath(QStringLiteral("export.SAV"))));
+    EXPECT_EQ(SansConclusion(Rapport.Lignes).filter(QStringLiteral("a été modifié pendant l'import")).size(), 1)
+        << Rapport.Lignes.join(u'\n').toStdString();
 }
 
 TEST_F(BoucleDossiers, UneDemandeDeFinDuProgrammeGardeSonCode)
