@@ -17,7 +17,7 @@
 #include "ZubMessageDlg.h"
 
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -294,11 +294,13 @@ void TConfigRep::Exporter(const QString& Chemin) const
         QStringLiteral("RepTransfert=%1").arg(WinTransfert), QStringLiteral("RepLumvane=%1").arg(WinLumvane),
         QStringLiteral("UqaClientSQLServeur=%1").arg(DocvaneServeur), QStringLiteral("UqaClientSQLBase=%1").arg(DocvaneBase),
         QStringLiteral("ImageFond=%1").arg(ImageFond)};
-    QFile fichier(CheminWindows::VersLocalSansResolution(Chemin));
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside it and put in its place whole: a write stopped half-way (a full disk, a
+    // killed run) leaves the workstation's configuration as it was.
+    QSaveFile fichier(CheminWindows::VersLocalSansResolution(Chemin));
+    if (!fichier.open(QIODevice::WriteOnly))
         throw EInOutError(QStringLiteral("Ecriture du fichier \"%1\" impossible : %2").arg(Chemin, fichier.errorString()));
     const QByteArray texte = TexteFichierConfiguration(lignes);
-    if (fichier.write(texte) != texte.size() || !fichier.flush())
+    if (fichier.write(texte) != texte.size() || !fichier.commit())
         throw EInOutError(QStringLiteral("Ecriture du fichier \"%1\" impossible : %2").arg(Chemin, fichier.errorString()));
 }
 

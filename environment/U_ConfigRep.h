@@ -93,8 +93,9 @@ void AjouterParametreConfig(int Num);
 int NumeroEnvironnementSourceMaj();
 
 // The bytes of a configuration file of /FICHIERCONFIG=: its "Cle=valeur" lines ended with CR LF,
-// in UTF-8 with its mark, by which the reader knows it (a file without the mark is read as
-// Windows-1252, as older ones were written): a folder named with any letter opens.
+// in UTF-8 with its mark, by which the reader knows it (a file without the mark is read as UTF-8
+// when it is valid UTF-8, as Windows-1252 otherwise, as older ones were written): a folder named
+// with any letter opens.
 QByteArray TexteFichierConfiguration(const QStringList& Lignes);
 
 // The one-time move of the older document-management registry values into every environment.

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <memory>
 
@@ -241,10 +242,10 @@ void EcrireConfiguration(const TDescriptionCabinet& Description, const TDossiers
     ligne("AdrSrvDonnees", Description.ServeurSQL);
     ligne("AdrSrvDossiers", Description.ServeurSQL);
     if (Description.AccesEntreprise) ligne("Acces", QStringLiteral("ENTREPRISE"));
-    QFile configuration(Fichier);
+    // Put in place whole: a run stopped while writing leaves no half configuration behind.
+    QSaveFile configuration(Fichier);
     const QByteArray texte = TexteFichierConfiguration(lignes);
-    if (!configuration.open(QIODevice::WriteOnly | QIODevice::Truncate) || configuration.write(texte) != texte.size()
-        || !configuration.flush())
+    if (!configuration.open(QIODevice::WriteOnly) || configuration.write(texte) != texte.size() || !configuration.commit())
         RefuserCabinet(QStringLiteral("Impossible d'écrire le fichier de configuration \"%1\" !").arg(Fichier));
 }
 

@@ -26,7 +26,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
@@ -49,11 +51,24 @@ bool Existe(const QString& Chemin)
     return !local.isEmpty() && QFileInfo(local).isFile();
 }
 
+// The encoding of a configuration file without a mark: UTF-8 when its bytes are valid UTF-8 (one
+// written by hand on this system), Windows-1252 otherwise, as older files were written (accented
+// Windows-1252 text is almost never valid UTF-8). A file that cannot be read is said so by its
+// reading.
+TEncodageTexte EncodageSansMarque(const QString& Fichier)
+{
+    QFile fichier(CheminWindows::VersLocal(Fichier));
+    if (!fichier.open(QIODevice::ReadOnly)) return TEncodageTexte::Ansi;
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString texte = utf8(fichier.readAll());
+    return utf8.hasError() ? TEncodageTexte::Ansi : TEncodageTexte::Utf8;
+}
+
 // The lines of a configuration file; those of "autoconfig.zub" are decrypted one by one.
 TStringList LireConfiguration(const QString& Fichier)
 {
     TStringList lignes;
-    lignes.LoadFromFile(CheminWindows::VersLocal(Fichier));
+    lignes.LoadFromFile(CheminWindows::VersLocal(Fichier), EncodageSansMarque(Fichier));
     if (QFileInfo(CheminWindows::VersLocalSansResolution(Fichier)).fileName().compare(QLatin1String("autoconfig.zub"), Qt::CaseInsensitive) != 0)
         return lignes;
     const auto cle = CryptageAES::CreerCle(QString::fromLatin1(CleAutoConfig));

@@ -9,7 +9,14 @@
 #include "U_Cryptage.h"
 #include "U_EnvironnementZUB.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -162,14 +169,16 @@ TEST_F(Environnements, SeuleLAdresseDuServiceWebRecoitLesCommutateurs)
     }
 }
 
-// The configuration file is read by its mark: UTF-8 with its mark, as it is written now, or
-// Windows-1252 without one, as older files were; a folder keeps its accents either way.
+// The configuration file is read by its mark: UTF-8 with its mark, as it is written now; without
+// one, Windows-1252 as older files were, or UTF-8 as one written by hand is; a folder keeps its
+// accents every way.
 TEST_F(Environnements, LeFichierDeConfigurationEstLuSelonSaMarque)
 {
     const QString fichier = Racine.filePath(QStringLiteral("accents.cfg"));
     const QString commun = QStringLiteral("C:\\Société é\\à");
     for (const QByteArray& octets : {TexteFichierConfiguration({QStringLiteral("RepCommun=") + commun}),
-                                     QByteArray("RepCommun=C:\\Soci\xe9t\xe9 \xe9\\\xe0\r\n")}) {
+                                     QByteArray("RepCommun=C:\\Soci\xe9t\xe9 \xe9\\\xe0\r\n"),
+                                     (QStringLiteral("RepCommun=") + commun + QStringLiteral("\r\n")).toUtf8()}) {
         QFile configuration(fichier);
         ASSERT_TRUE(configuration.open(QIODevice::WriteOnly | QIODevice::Truncate));
         configuration.write(octets);
@@ -180,6 +189,40 @@ TEST_F(Environnements, LeFichierDeConfigurationEstLuSelonSaMarque)
         EXPECT_EQ(ParametrageCommun().RepCommun, commun) << octets.toHex().toStdString();
     }
     EXPECT_TRUE(TexteFichierConfiguration({QStringLiteral("A=é")}).startsWith("\xEF\xBB\xBF"));
+}
+
+// A run killed while writing the configuration (here by going past a file-size limit in a child
+// process) leaves the file as it was: the workstation never loses its configuration to it.
+TEST_F(Environnements, UnArretPendantLEcritureLaisseLeFichierDeConfigurationIntact)
+{
+    TConfigRep config;
+    config.WinCommun = QStringLiteral("C:\\Commun");
+    const QString fichier = Racine.filePath(QStringLiteral("poste.cfg"));
+    config.Exporter(fichier);
+    QFile lecture(fichier);
+    ASSERT_TRUE(lecture.open(QIODevice::ReadOnly));
+    const QByteArray avant = lecture.readAll();
+    lecture.close();
+
+    config.WinCommun = QStringLiteral("D:\\Autre commun");
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        struct rlimit limite {};
+        getrlimit(RLIMIT_FSIZE, &limite);
+        limite.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &limite);
+        try {
+            config.Exporter(fichier);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int etat = 0;
+    ASSERT_EQ(waitpid(enfant, &etat, 0), enfant);
+    ASSERT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGXFSZ) << etat;
+    ASSERT_TRUE(lecture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lecture.readAll(), avant);
 }
 
 TEST_F(Environnements, LesReglagesViennentDUnFichierDeConfigurationClairOuChiffre)
