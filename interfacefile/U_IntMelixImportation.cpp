@@ -140,7 +140,7 @@ void TImportation::ExecuterTraitement()
         LireFichier();
     } catch (const EImportArreteParLeSysteme& e) {
         // Told once by the caller, as the system's stop: not at a line of the user's file.
-        FEchec = MessageDe(e);
+        FEchec = MessageException(e);
         FArreteParLeSysteme = true;
     } catch (const std::exception& e) {
         // Outside a line's own handling: the reading ends, the end pass is not run. A failure of
