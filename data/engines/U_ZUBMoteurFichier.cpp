@@ -1,5 +1,6 @@
 #include "U_ZUBMoteurFichier.h"
 
+#include "JetErreur.h"
 #include "JetReecriture.h"
 #include "JetRequete.h"
 #include "SysUtils.h"
@@ -11,6 +12,8 @@
 
 #include <QMutexLocker>
 #include <QScopeGuard>
+
+#include <sqlite3.h>
 
 #include <utility>
 
@@ -92,6 +95,10 @@ void TZUBMoteurFichier::EchecInstruction(const QString& Message)
     const QString cause = FConnexion ? FConnexion->CausePanne() : QString();
     if (cause.isEmpty())
         throw TZUBDALException(Message);
+    // A lock held by another program past the wait, with no transaction of the engine open, loses
+    // nothing: the statement's own error, its cause told.
+    if (!TransactionTenue() && cause == CauseStockageSQLite(SQLITE_BUSY))
+        throw TZUBDALException(QStringLiteral("%1 (%2)").arg(Message, cause));
     FDernierePerte = QStringLiteral("Échec d'accès au fichier \"%1\" : %2. L'instruction n'a pas été exécutée.")
                          .arg(FConnexion->Chemin(), cause);
     ++FPertes;

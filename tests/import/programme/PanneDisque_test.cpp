@@ -4,8 +4,9 @@
 // only when every dossier holds the whole import, else with 2 and the dossier left for the rerun,
 // its cause said in French; the same command run again leaves every dossier as one clean import
 // leaves it (every line once, nothing on 471 the input did not ask for, no line without its
-// entry). The sweep takes a sample of moments; MELIX_PANNES_TOUTES=1 takes every one
-// (scripts/balayer-pannes). A real full disk (a small tmpfs) runs as root only.
+// entry). The sweep takes a sample of moments, every one under scripts/balayages
+// (tests/Balayage.h). A real full disk (a small tmpfs) runs as root only.
+#include "Balayage.h"
 #include "ProcessusImport.h"
 
 #include <QScopeGuard>
@@ -145,12 +146,7 @@ void Balayer(bool EnMemoire)
 {
     TCabinetPanne panne(EnMemoire);
     panne.ImporterProprement();
-    const long total = panne.Operations.size();
-    QList<long> moments;
-    if (qEnvironmentVariableIntValue("MELIX_PANNES_TOUTES") == 1)
-        for (long moment = 1; moment <= total; ++moment) moments << moment;
-    else
-        for (int k = 1; k <= 7; ++k) moments << std::max(1L, total * k / 8);
+    const QList<qsizetype> moments = MomentsBalayes(panne.Operations.size(), 7);
     int echecs = 0;
     for (qsizetype i = 0; i < moments.size(); ++i) {
         PanneAuMomentPuisReprise(panne, moments[i], i % 2 == 1);
