@@ -46,9 +46,9 @@ TEST(FenetreProcessus, LeCodeDeSortieEstCeluiDeLExecutionLancee)
 }
 
 // The very first start, no environment on the workstation: a wrong folder typed in "Gestion des
-// environnements" (the programs folder of an old firm, which the dialog takes for one) has its
-// error shown, then the dialog offered again; the right folders it is given then open the firm and
-// the window, closed without a run, ends the program with 0.
+// environnements" (the programs folder of an old firm, an empty commons folder, which the dialog
+// takes for theirs) has its error shown, then the dialog offered again; the right folders it is
+// given then open the firm and the window, closed without a run, ends the program with 0.
 TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
@@ -56,10 +56,14 @@ TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
     QStringList arguments = cabinet.Parametres;
     arguments.removeIf([](const QString& a) { return a.startsWith(QStringLiteral("/FICHIERCONFIG=")); });
     arguments << QStringLiteral("/UTIL=ADMIN") << QStringLiteral("/MDPC=admin");
-    // A programs folder with an empty "Base": it passes the dialog, not the opening.
+    // A programs folder with an empty "Base", an empty commons folder: each passes the dialog,
+    // not the opening; the commons folder corrected must replace the wrong one.
     const QString ancien = cabinet.Chemin(QStringLiteral("ancien"));
     ASSERT_TRUE(QDir().mkpath(ancien + QStringLiteral("/Base")));
-    for (const auto& [errone, dossier] : {std::pair{"MELIX_PROGRAMMES_ERRONES", ancien}}) {
+    const QString communVide = cabinet.Chemin(QStringLiteral("commun-vide"));
+    ASSERT_TRUE(QDir().mkpath(communVide));
+    for (const auto& [errone, dossier] :
+         {std::pair{"MELIX_PROGRAMMES_ERRONES", ancien}, std::pair{"MELIX_COMMUNS_ERRONES", communVide}}) {
         SCOPED_TRACE(errone);
         ASSERT_TRUE(QDir(cabinet.Chemin(QStringLiteral("registre"))).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("registre"))));
