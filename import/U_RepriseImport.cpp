@@ -1,5 +1,6 @@
 #include "U_RepriseImport.h"
 
+#include "EGestion.h"
 #include "CheminWindows.h"
 #include "Sha256Api.h"
 #include "U_ZUBLog.h"
