@@ -46,9 +46,10 @@ TEST(FenetreProcessus, LeCodeDeSortieEstCeluiDeLExecutionLancee)
 }
 
 // The very first start, no environment on the workstation: a wrong folder typed in "Gestion des
-// environnements" (the programs folder of an old firm, which the dialog takes for one) has its
-// error shown, then the dialog offered again; the right folders it is given then open the firm and
-// the window, closed without a run, ends the program with 0.
+// environnements" (the programs folder of an old firm, which the dialog takes for one; with it an
+// empty commons folder) has its error shown, then the dialog offered again; the right folders it
+// is given then open the firm (the commons corrected, not those of the first showing) and the
+// window, closed without a run, ends the program with 0.
 TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
@@ -59,7 +60,10 @@ TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
     // A programs folder with an empty "Base": it passes the dialog, not the opening.
     const QString ancien = cabinet.Chemin(QStringLiteral("ancien"));
     ASSERT_TRUE(QDir().mkpath(ancien + QStringLiteral("/Base")));
-    for (const auto& [errone, dossier] : {std::pair{"MELIX_PROGRAMMES_ERRONES", ancien}}) {
+    const QString communVide = cabinet.Chemin(QStringLiteral("commun-vide"));
+    ASSERT_TRUE(QDir().mkpath(communVide));
+    for (const auto& [errone, dossier] :
+         {std::pair{"MELIX_PROGRAMMES_ERRONES", ancien}, std::pair{"MELIX_COMMUNS_ERRONES", communVide}}) {
         SCOPED_TRACE(errone);
         ASSERT_TRUE(QDir(cabinet.Chemin(QStringLiteral("registre"))).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("registre"))));
@@ -67,6 +71,8 @@ TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
         QProcessEnvironment utilisateur;
         utilisateur.insert(QStringLiteral("XDG_DATA_HOME"), cabinet.Chemin(QStringLiteral("xdg")));
         utilisateur.insert(QStringLiteral("MELIX_ENVIRONNEMENT_CABINET"), cabinet.Chemin(QStringLiteral("cabinet")));
+        // The wrong programs folder stops the first opening before the commons are made.
+        utilisateur.insert(QStringLiteral("MELIX_PROGRAMMES_ERRONES"), ancien);
         utilisateur.insert(QString::fromLatin1(errone), dossier);
         const TExecution execution = LancerEnFenetre(cabinet, arguments, utilisateur);
         EXPECT_FALSE(execution.Tue);
