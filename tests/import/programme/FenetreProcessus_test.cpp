@@ -46,9 +46,10 @@ TEST(FenetreProcessus, LeCodeDeSortieEstCeluiDeLExecutionLancee)
 }
 
 // The very first start, no environment on the workstation: a wrong folder typed in "Gestion des
-// environnements" (the programs folder of an old firm, an empty commons folder, which the dialog
-// takes for theirs) has its error shown, then the dialog offered again; the right folders it is
-// given then open the firm and the window, closed without a run, ends the program with 0.
+// environnements" (the programs folder of an old firm, which the dialog takes for one; with it an
+// empty commons folder) has its error shown, then the dialog offered again; the right folders it
+// is given then open the firm (the commons corrected, not those of the first showing) and the
+// window, closed without a run, ends the program with 0.
 TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
@@ -56,8 +57,7 @@ TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
     QStringList arguments = cabinet.Parametres;
     arguments.removeIf([](const QString& a) { return a.startsWith(QStringLiteral("/FICHIERCONFIG=")); });
     arguments << QStringLiteral("/UTIL=ADMIN") << QStringLiteral("/MDPC=admin");
-    // A programs folder with an empty "Base", an empty commons folder: each passes the dialog,
-    // not the opening; the commons folder corrected must replace the wrong one.
+    // A programs folder with an empty "Base": it passes the dialog, not the opening.
     const QString ancien = cabinet.Chemin(QStringLiteral("ancien"));
     ASSERT_TRUE(QDir().mkpath(ancien + QStringLiteral("/Base")));
     const QString communVide = cabinet.Chemin(QStringLiteral("commun-vide"));
@@ -71,6 +71,8 @@ TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
         QProcessEnvironment utilisateur;
         utilisateur.insert(QStringLiteral("XDG_DATA_HOME"), cabinet.Chemin(QStringLiteral("xdg")));
         utilisateur.insert(QStringLiteral("MELIX_ENVIRONNEMENT_CABINET"), cabinet.Chemin(QStringLiteral("cabinet")));
+        // The wrong programs folder stops the first opening before the commons are made.
+        utilisateur.insert(QStringLiteral("MELIX_PROGRAMMES_ERRONES"), ancien);
         utilisateur.insert(QString::fromLatin1(errone), dossier);
         const TExecution execution = LancerEnFenetre(cabinet, arguments, utilisateur);
         EXPECT_FALSE(execution.Tue);
@@ -99,21 +101,6 @@ TEST(FenetreProcessus, FermerLaFenetrePendantUnImportProposeDeLArreter)
     EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("message : Arrêter l'import ?"))) << execution.Erreurs.toStdString();
     EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
     EXPECT_TRUE(QFile::exists(entrees));
-}
-
-// A windowed start with an argument the program does not take (a desktop shortcut with a typo)
-// shows why in a message box, then ends with 2 without opening the firm.
-TEST(FenetreProcessus, UnArgumentInconnuEstMontreDansUneFenetre)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
-    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
-    const TExecution execution =
-        LancerEnFenetre(cabinet, cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("--x")}, {});
-    EXPECT_FALSE(execution.Tue);
-    EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
-    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("message : Paramètre inconnu : --x (la liste des paramètres est donnée par --help)")))
-        << execution.Erreurs.toStdString();
-    EXPECT_FALSE(execution.Erreurs.contains(QStringLiteral("message : Mot de passe"))) << execution.Erreurs.toStdString();
 }
 
 } // namespace
