@@ -103,4 +103,19 @@ TEST(FenetreProcessus, FermerLaFenetrePendantUnImportProposeDeLArreter)
     EXPECT_TRUE(QFile::exists(entrees));
 }
 
+// A windowed start with an argument the program does not take (a desktop shortcut with a typo)
+// shows why in a message box, then ends with 2 without opening the firm.
+TEST(FenetreProcessus, UnArgumentInconnuEstMontreDansUneFenetre)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const TExecution execution =
+        LancerEnFenetre(cabinet, cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("--x")}, {});
+    EXPECT_FALSE(execution.Tue);
+    EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
+    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("message : Paramètre inconnu : --x (la liste des paramètres est donnée par --help)")))
+        << execution.Erreurs.toStdString();
+    EXPECT_FALSE(execution.Erreurs.contains(QStringLiteral("message : Mot de passe"))) << execution.Erreurs.toStdString();
+}
+
 } // namespace
