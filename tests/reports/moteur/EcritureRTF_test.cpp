@@ -722,6 +722,8 @@ TEST(EcritureRTF, BandeauRenumerote)
               QByteArray("{\\header \\pard\\f2\\cf2 Cabinet \\f3 ABC\\cf0 D\\par}"));
     EXPECT_EQ(polices.value(3), QStringLiteral("Arial"));
     EXPECT_EQ(couleurs.value(1), QColor(Qt::red));
+}
+
 namespace {
 
 // The hidden text of a document's characters, in reading order, bold ones marked "*".
