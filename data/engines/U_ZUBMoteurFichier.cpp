@@ -119,6 +119,10 @@ bool TZUBMoteurFichier::ConstaterPerte()
     if (!TransactionTenue() || !FConnexion || FConnexion->TransactionActive())
         return false;
     const QString cause = FConnexion->CausePanne();
+    // A rollback the base asked for itself (a trigger's refusal) is the statement's own error,
+    // handled where it is met; only a failure of the storage loses the transaction.
+    if (cause.isEmpty())
+        return false;
     FPerte = cause.isEmpty() ? QStringLiteral("La transaction en cours sur le fichier \"%1\" a été annulée par la base de "
                                               "données : rien n'en a été écrit.")
                                    .arg(FConnexion->Chemin())
