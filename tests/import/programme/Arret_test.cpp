@@ -352,7 +352,10 @@ TEST(Arret, UnArretDuSystemePendantLAttenteDUnDossierPrisLeLaissePourLaReprise)
     EXPECT_TRUE(log.contains(QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été traité : l'import a été annulé. Il sera "
                                             "importé à la prochaine exécution de ce fichier. ***")))
         << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log.filter(QStringLiteral("en cours d'importation par un autre programme")).isEmpty()) << log.join(u'\n').toStdString();
+    // The wait is announced when it begins; the dossier is left for the stop, not for the other program.
+    QStringList laisse = log.filter(QStringLiteral("en cours d'importation par un autre programme"));
+    laisse.removeIf([](const QString& l) { return l.contains(QStringLiteral("l'import attend la fin de celui-ci")); });
+    EXPECT_TRUE(laisse.isEmpty()) << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.value(log.size() - 1).startsWith(QStringLiteral("*** Import arrêté à la demande du système (signal SIGTERM")))
         << log.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(entrees));
