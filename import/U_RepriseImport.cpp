@@ -1,6 +1,7 @@
 #include "U_RepriseImport.h"
 
 #include "CheminWindows.h"
+#include "EGestion.h"
 #include "Sha256Api.h"
 #include "U_ZUBLog.h"
 
