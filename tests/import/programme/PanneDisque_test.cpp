@@ -249,11 +249,12 @@ private:
     bool FMonte = false;
 };
 
-// Many entries, three lines each, for one dossier.
+// Many entries, three lines each, for one dossier: the twelve pieces whose dates are valid, again
+// and again.
 QByteArray EntreesNombreuses(const QString& Dossier, int Nombre)
 {
     QByteArray texte;
-    for (int premiere = 1; premiere <= Nombre; premiere += 12) texte += EntreesDossiers({Dossier}, premiere, std::min(premiere + 11, Nombre));
+    for (int faites = 0; faites < Nombre; faites += 12) texte += EntreesDossiers({Dossier}, 1, std::min(12, Nombre - faites));
     return texte;
 }
 
@@ -269,7 +270,7 @@ TEST(PanneDisque, DisqueReellementPleinPuisRepriseChaqueLigneUneFois)
     EcrireFichier(entreesTemoin, EntreesDossiers(dossiers, 1, 3));
     ASSERT_EQ(temoin.Importer(entreesTemoin).Code, 0);
     EcrireFichier(entreesTemoin, EntreesNombreuses(QStringLiteral("MARTIN"), 120));
-    ASSERT_EQ(temoin.Importer(entreesTemoin).Code, 0);
+    ASSERT_EQ(temoin.Importer(entreesTemoin).Code, 0) << temoin.LignesLog().join(u'\n').toStdString();
     const QMap<QString, TEtatDossier> propre = EtatsDossiers(temoin, dossiers);
 
     TCabinetProcessus cabinet(dossiers);
