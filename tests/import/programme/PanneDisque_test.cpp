@@ -110,8 +110,8 @@ public:
 };
 
 // The failure at Moment (a full disk, or an input/output error), then the rerun when the run left
-// the file.
-void PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSortie)
+// the file; true when the dossier failed.
+bool PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSortie)
 {
     SCOPED_TRACE(QStringLiteral("%1 à l'écriture %2").arg(EntreeSortie ? QStringLiteral("erreur d'entrée-sortie") : QStringLiteral("disque plein"),
                                                           QString::number(Moment))
@@ -127,7 +127,7 @@ void PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSort
     if (coupee.Code == 0) {
         EXPECT_TRUE(QFile::exists(Panne.Sauvegarde)) << rapport.toStdString();
         VerifierCommeImportPropre(Panne.Cabinet, Panne.Propres);
-        return;
+        return false;
     }
     EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
     EXPECT_TRUE(QFile::exists(Panne.Entrees));
@@ -140,6 +140,7 @@ void PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSort
     }
     martin.reset();
     Panne.VerifierReprise();
+    return true;
 }
 
 void Balayer(bool EnMemoire)
@@ -149,8 +150,7 @@ void Balayer(bool EnMemoire)
     const QList<qsizetype> moments = MomentsBalayes(panne.Operations.size(), 7);
     int echecs = 0;
     for (qsizetype i = 0; i < moments.size(); ++i) {
-        PanneAuMomentPuisReprise(panne, moments[i], i % 2 == 1);
-        echecs += panne.Cabinet.LignesLog().join(u'\n').contains(QStringLiteral("a échoué"));
+        echecs += PanneAuMomentPuisReprise(panne, moments[i], i % 2 == 1);
     }
     // Most moments fall inside MARTIN's transactions: the sweep sees dossiers fail.
     EXPECT_GE(echecs, moments.size() / 2);
