@@ -2,6 +2,7 @@
 
 #include "EGestion.h"
 #include "CheminWindows.h"
+#include "EGestion.h"
 #include "Sha256Api.h"
 #include "U_ZUBLog.h"
 

@@ -110,8 +110,8 @@ public:
 };
 
 // The failure at Moment (a full disk, or an input/output error), then the rerun when the run left
-// the file.
-void PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSortie)
+// the file; true when the dossier failed.
+bool PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSortie)
 {
     SCOPED_TRACE(QStringLiteral("%1 à l'écriture %2").arg(EntreeSortie ? QStringLiteral("erreur d'entrée-sortie") : QStringLiteral("disque plein"),
                                                           QString::number(Moment))
@@ -127,7 +127,7 @@ void PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSort
     if (coupee.Code == 0) {
         EXPECT_TRUE(QFile::exists(Panne.Sauvegarde)) << rapport.toStdString();
         VerifierCommeImportPropre(Panne.Cabinet, Panne.Propres);
-        return;
+        return false;
     }
     EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
     EXPECT_TRUE(QFile::exists(Panne.Entrees));
@@ -140,6 +140,7 @@ void PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSort
     }
     martin.reset();
     Panne.VerifierReprise();
+    return true;
 }
 
 void Balayer(bool EnMemoire)
@@ -149,8 +150,7 @@ void Balayer(bool EnMemoire)
     const QList<qsizetype> moments = MomentsBalayes(panne.Operations.size(), 7);
     int echecs = 0;
     for (qsizetype i = 0; i < moments.size(); ++i) {
-        PanneAuMomentPuisReprise(panne, moments[i], i % 2 == 1);
-        echecs += panne.Cabinet.LignesLog().join(u'\n').contains(QStringLiteral("a échoué"));
+        echecs += PanneAuMomentPuisReprise(panne, moments[i], i % 2 == 1);
     }
     // Most moments fall inside MARTIN's transactions: the sweep sees dossiers fail.
     EXPECT_GE(echecs, moments.size() / 2);
@@ -253,11 +253,12 @@ private:
     bool FMonte = false;
 };
 
-// Many entries, three lines each, for one dossier.
+// Many entries, three lines each, for one dossier: the twelve pieces whose dates are valid, again
+// and again.
 QByteArray EntreesNombreuses(const QString& Dossier, int Nombre)
 {
     QByteArray texte;
-    for (int premiere = 1; premiere <= Nombre; premiere += 12) texte += EntreesDossiers({Dossier}, premiere, std::min(premiere + 11, Nombre));
+    for (int faites = 0; faites < Nombre; faites += 12) texte += EntreesDossiers({Dossier}, 1, std::min(12, Nombre - faites));
     return texte;
 }
 
@@ -275,7 +276,7 @@ TEST(PanneDisque, DISABLED_DisqueReellementPleinPuisRepriseChaqueLigneUneFois)
     EcrireFichier(entreesTemoin, EntreesDossiers(dossiers, 1, 3));
     ASSERT_EQ(temoin.Importer(entreesTemoin).Code, 0);
     EcrireFichier(entreesTemoin, EntreesNombreuses(QStringLiteral("MARTIN"), 120));
-    ASSERT_EQ(temoin.Importer(entreesTemoin).Code, 0);
+    ASSERT_EQ(temoin.Importer(entreesTemoin).Code, 0) << temoin.LignesLog().join(u'\n').toStdString();
     const QMap<QString, TEtatDossier> propre = EtatsDossiers(temoin, dossiers);
 
     TCabinetProcessus cabinet(dossiers);
