@@ -156,13 +156,9 @@ void Balayer(bool EnMemoire)
     EXPECT_GE(echecs, moments.size() / 2);
 }
 
-// Not run yet: the failing disk does not reach the program's dossier files in this test, so no
-// moment fails (0 failures seen where half are expected); to be mended before it runs again.
-TEST(PanneDisque, DISABLED_ChaqueMomentParLaBaseLeDossierEchoueEntierEtSaRepriseEstPropre) { Balayer(false); }
+TEST(PanneDisque, ChaqueMomentParLaBaseLeDossierEchoueEntierEtSaRepriseEstPropre) { Balayer(false); }
 
-// Not run yet: the failing disk does not reach the program's dossier files in this test, so no
-// moment fails (0 failures seen where half are expected); to be mended before it runs again.
-TEST(PanneDisque, DISABLED_ChaqueMomentEnMemoireLeDossierEchoueEntierEtSaRepriseEstPropre) { Balayer(true); }
+TEST(PanneDisque, ChaqueMomentEnMemoireLeDossierEchoueEntierEtSaRepriseEstPropre) { Balayer(true); }
 
 // The disk stays full from the end pass on, after the entries' commit: the clean-up of what the run
 // wrote cannot be written either. The dossier stays marked for the rerun, which removes it first,
@@ -264,9 +260,7 @@ QByteArray EntreesNombreuses(const QString& Dossier, int Nombre)
 
 // A real full disk under a dossier that holds entries: the dossier fails (2) and says the disk is
 // full; once room is made, the same command imports each line once.
-// Not run yet: the failing disk does not reach the program's dossier files in this test, so no
-// moment fails (0 failures seen where half are expected); to be mended before it runs again.
-TEST(PanneDisque, DISABLED_DisqueReellementPleinPuisRepriseChaqueLigneUneFois)
+TEST(PanneDisque, DisqueReellementPleinPuisRepriseChaqueLigneUneFois)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "monter un petit tmpfs demande d'être root";
     const QStringList dossiers = {QStringLiteral("MARTIN")};
