@@ -39,8 +39,8 @@ attendre 'void f()
 {
     QTemporaryDir dossier(QDir(QDir::tempPath()).filePath(QStringLiteral("Grille-XXXXXX")));
     const QString chemin = dossier.filePath(QStringLiteral("Grille.xlsx"));
-    const QString rapport = QDir::tempPath() + QStringLiteral("/r-XXXXXX.txt");
-    if (QFile::exists(rapport)) QFile::remove(QStringLiteral("a.log"));
+    QTemporaryFile rapport(QDir::tempPath() + QStringLiteral("/r-XXXXXX.txt"));
+    if (rapport.open()) QFile::remove(QStringLiteral("a.log"));
 }
 bool Creer(const QString& Repertoire) { return QFile::exists(QDir(Repertoire).filePath(QStringLiteral("x.rpt"))); }
 void g() { Creer(ZUBChemin::GetCheminTempPrive()); }' 0 'aucun nom fixe'
