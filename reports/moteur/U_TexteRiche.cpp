@@ -353,7 +353,9 @@ private:
             return false;
         }
         FPosition = fin;
-        const QTextCharFormat format = Etat().Caracteres;
+        QTextCharFormat format = Etat().Caracteres;
+        // A field in hidden text is hidden with it.
+        MasquerObjetRTF(format, Etat().Masque);
         FPile.removeLast();
         PlacerDansTable();
         AppliquerParagraphe();
