@@ -45,6 +45,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -1329,6 +1330,73 @@ TEST(EditeurRTF, ColonneEtLigneTireesALaSouris)
     EXPECT_TRUE(fenetre.TexteRTF().contains("\\trrh" + QByteArray::number(twips)));
     EXPECT_EQ(editeur.toPlainText(), Relue(fenetre)->toPlainText());
     fenetre.close();
+}
+
+// A table taken away while its edge is dragged (its insertion undone, the text deleted, with the
+// button still down): the drag ends without touching the text, and a drag taken afresh on another
+// table works.
+TEST(EditeurRTF, TableRetireePendantLeGlissement)
+{
+    const struct {
+        const char* Nom;
+        std::function<void(TEditeurNote&)> Retirer;
+    } cas[] = {
+        {"annulation", [](TEditeurNote& Editeur) { Editeur.undo(); }},
+        {"suppression", [](TEditeurNote& Editeur) {
+             QTextCursor tout(Editeur.document());
+             tout.select(QTextCursor::Document);
+             tout.removeSelectedText();
+         }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TFenetreNote note;
+        TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+        fenetre.resize(800, 500);
+        fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Comptes\\par Fin}");
+        TEditeurNote& editeur = fenetre.Editeur();
+        QTextCursor curseur(editeur.document());
+        curseur.movePosition(QTextCursor::End);
+        QTextTableFormat format;
+        format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 200), QTextLength(QTextLength::FixedLength, 200)});
+        curseur.beginEditBlock();
+        QTextTable* table = curseur.insertTable(2, 2, format);
+        table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("Fournisseurs"));
+        curseur.endEditBlock();
+        editeur.Actualiser();
+        QApplication::processEvents();
+        const qreal marge = table->format().cellPadding() + 1;
+        const QRect cellule = editeur.cursorRect(table->cellAt(0, 1).firstCursorPosition());
+        const QPointF bord(cellule.center().x() - marge, cellule.center().y());
+        Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
+        Souris(editeur, QEvent::MouseMove, bord + QPointF(40, 0), Qt::LeftButton);
+        c.Retirer(editeur);
+        QApplication::processEvents();
+        const QByteArray apres = fenetre.TexteRTF();
+        Souris(editeur, QEvent::MouseMove, bord + QPointF(80, 0), Qt::LeftButton);
+        editeur.viewport()->repaint();
+        Souris(editeur, QEvent::MouseButtonRelease, bord + QPointF(80, 0));
+        QApplication::processEvents();
+        EXPECT_EQ(fenetre.TexteRTF(), apres);
+        EXPECT_EQ(PremiereTable(*editeur.document()), nullptr);
+
+        // A new table's edge is dragged as any.
+        QTextCursor fin(editeur.document());
+        fin.movePosition(QTextCursor::End);
+        QTextTable* nouvelle = fin.insertTable(1, 2, format);
+        editeur.Actualiser();
+        QApplication::processEvents();
+        const QRect premiere = editeur.cursorRect(nouvelle->cellAt(0, 1).firstCursorPosition());
+        const QPointF bordNouveau(premiere.center().x() - marge, premiere.center().y());
+        Souris(editeur, QEvent::MouseButtonPress, bordNouveau, Qt::LeftButton);
+        Souris(editeur, QEvent::MouseMove, bordNouveau + QPointF(60, 0), Qt::LeftButton);
+        Souris(editeur, QEvent::MouseButtonRelease, bordNouveau + QPointF(60, 0));
+        QApplication::processEvents();
+        const QList<QTextLength> largeurs = nouvelle->format().columnWidthConstraints();
+        ASSERT_EQ(largeurs.size(), 2);
+        EXPECT_GT(largeurs[0].rawValue(), largeurs[1].rawValue() + 10);
+        fenetre.close();
+    }
 }
 
 // The insertion point is drawn red.
