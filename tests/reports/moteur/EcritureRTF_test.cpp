@@ -939,6 +939,25 @@ TEST(EcritureRTF, ImagesDansUnBudgetParDocument)
     EXPECT_FALSE(ImagesReduitesRTF(petite));
 }
 
+// A note is read in one change of the document: its paragraphs are not measured again at each
+// piece of text put in them, which made a row of 30 000 cells without cell edges (one paragraph of
+// all their texts) take seconds. None of the cells' texts is lost.
+TEST(EcritureRTF, NoteLueEnUnChangement)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\trowd\\pard\\intbl ";
+    for (int c = 0; c < 2000; ++c)
+        rtf += "x\\cell ";
+    rtf += "\\row\\pard Fin}";
+    QTextDocument d;
+    int changements = 0;
+    QObject::connect(&d, &QTextDocument::contentsChange, [&changements] { ++changements; });
+    ChargerRTF(d, rtf);
+    // The emptying and the reading, not one for each of the 2 000 cells.
+    EXPECT_LT(changements, 10);
+    EXPECT_EQ(d.toPlainText().count(u'x'), 2000);
+    EXPECT_TRUE(d.toPlainText().endsWith(QStringLiteral("Fin")));
+}
+
 // A table is read with the rows it has, whether the text goes on after it or ends in it, and the
 // merges down across its rows stay; a row defined with more cells than a word processor makes is
 // read with 63 columns, the texts of the cells beyond each a paragraph of the last cell: none is
