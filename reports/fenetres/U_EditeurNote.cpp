@@ -339,7 +339,8 @@ TEditeurNote::TImageSaisie TEditeurNote::ImageSous(const QPointF& Point) const
     const qreal tolerance = ToleranceBord * Echelle();
     // The character on either side of the point.
     for (int position : {pres - 1, pres}) {
-        if (position < 0)
+        // No character after the document's last position (a mouse below the text).
+        if (position < 0 || position + 1 >= document()->characterCount())
             continue;
         QTextCursor curseur(document());
         curseur.setPosition(position);
