@@ -170,6 +170,9 @@ void TEditeurNote::mousePressEvent(QMouseEvent* Event)
         const QPointF position = PositionTexte(Event->position());
         if (const TImageSaisie image = ImageSous(position); image.Position >= 0) {
             FImage = image;
+            FAncreImage = QTextCursor(document());
+            FAncreImage.setPosition(image.Position);
+            FAncreImage.setPosition(image.Position + 1, QTextCursor::KeepAnchor);
             FPosition = position;
             viewport()->update();
             Event->accept();
@@ -381,13 +384,15 @@ QRectF TEditeurNote::PlaceImage(const QPointF& Point) const
 // change.
 void TEditeurNote::RedimensionnerImage(const QPointF& Position)
 {
-    const TImageSaisie image = FImage;
     const QSizeF taille = PlaceImage(Position).size() / Echelle();
+    // The picture where it now stands: the cursor that selects it followed the edits made during
+    // the drag (an undo, a deletion); one that no longer selects one picture lost it.
+    QTextCursor curseur = FAncreImage;
     FImage = {};
+    FAncreImage = QTextCursor();
     viewport()->update();
-    QTextCursor curseur(document());
-    curseur.setPosition(image.Position);
-    curseur.setPosition(image.Position + 1, QTextCursor::KeepAnchor);
+    if (curseur.isNull() || curseur.selectionEnd() - curseur.selectionStart() != 1 || !curseur.charFormat().isImageFormat())
+        return;
     const QByteArray groupe = GroupeImageRTF(*document(), curseur.charFormat().toImageFormat());
     if (groupe.isEmpty())
         return;

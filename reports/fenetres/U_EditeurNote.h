@@ -94,6 +94,8 @@ private:
     QTextCursor FAncreTable;
     TBordSaisi FBord;
     TImageSaisie FImage;
+    // The picture whose edge is dragged, selected by a cursor that follows the edits.
+    QTextCursor FAncreImage;
     QPointF FDepart;
     QPointF FPosition;
 };

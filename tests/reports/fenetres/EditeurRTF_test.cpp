@@ -1512,6 +1512,40 @@ TEST(EditeurRTF, ImageTireeALaSouris)
     fenetre.close();
 }
 
+// A picture deleted while its edge is dragged: the release resizes nothing, not the picture that
+// took its place.
+TEST(EditeurRTF, ImageRetireePendantLeGlissement)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    TEditeurNote& editeur = fenetre.Editeur();
+    editeur.insertPlainText(QStringLiteral("Logo "));
+    QImage logo(100, 50, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    QImage tampon(60, 30, QImage::Format_RGB32);
+    tampon.fill(Qt::darkRed);
+    ASSERT_TRUE(fenetre.InsererImage(logo));
+    ASSERT_TRUE(fenetre.InsererImage(tampon));
+    QApplication::processEvents();
+    QTextCursor avant(editeur.document());
+    avant.setPosition(5);
+    const QRect place = editeur.cursorRect(avant);
+    const QPointF bord(place.left() + 100, place.bottom() - 20);
+    Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
+    Souris(editeur, QEvent::MouseMove, bord + QPointF(50, 0), Qt::LeftButton);
+    QTextCursor premiere(editeur.document());
+    premiere.setPosition(5);
+    premiere.setPosition(6, QTextCursor::KeepAnchor);
+    premiere.removeSelectedText();
+    const QByteArray apres = fenetre.TexteRTF();
+    Souris(editeur, QEvent::MouseButtonRelease, bord + QPointF(50, 0));
+    QTextCursor seconde(editeur.document());
+    seconde.setPosition(6);
+    EXPECT_NEAR(seconde.charFormat().toImageFormat().width(), 60, 1);
+    EXPECT_TRUE(fenetre.TexteRTF() == apres);
+    fenetre.close();
+}
+
 // Columns already narrower than a drag leaves them are not made narrower still, nor wider, by a
 // drag of their edge: no width goes below nothing.
 TEST(EditeurRTF, BordDeColonnesEtroites)
