@@ -1475,6 +1475,26 @@ TEST(EditeurRTF, EnTeteEtPiedParDoubleClic)
     fenetre.close();
 }
 
+namespace {
+
+// "Logo " then a picture of 100 x 50 pixels typed into the note; a point on the picture's right
+// edge.
+QPointF BordDUnLogo(TFormEditeurRTFEtendu& Fenetre)
+{
+    TEditeurNote& editeur = Fenetre.Editeur();
+    editeur.insertPlainText(QStringLiteral("Logo "));
+    QImage logo(100, 50, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    EXPECT_TRUE(Fenetre.InsererImage(logo));
+    QApplication::processEvents();
+    QTextCursor avant(editeur.document());
+    avant.setPosition(5);
+    const QRect place = editeur.cursorRect(avant);
+    return {place.left() + 100.0, place.bottom() - 20.0};
+}
+
+} // namespace
+
 // A picture's right edge dragged makes it wider and, keeping its proportions, higher; the note
 // keeps the size it shows.
 TEST(EditeurRTF, ImageTireeALaSouris)
@@ -1482,15 +1502,7 @@ TEST(EditeurRTF, ImageTireeALaSouris)
     TFenetreNote note;
     TFormEditeurRTFEtendu& fenetre = note.Fenetre;
     TEditeurNote& editeur = fenetre.Editeur();
-    editeur.insertPlainText(QStringLiteral("Logo "));
-    QImage logo(100, 50, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
-    ASSERT_TRUE(fenetre.InsererImage(logo));
-    QApplication::processEvents();
-    QTextCursor avant(editeur.document());
-    avant.setPosition(5);
-    const QRect place = editeur.cursorRect(avant);
-    const QPointF bord(place.left() + 100, place.bottom() - 20);
+    const QPointF bord = BordDUnLogo(fenetre);
     Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
     Souris(editeur, QEvent::MouseMove, bord + QPointF(50, 0), Qt::LeftButton);
     Capturer(fenetre, "editeur-image-tiree");
@@ -1519,18 +1531,11 @@ TEST(EditeurRTF, ImageRetireePendantLeGlissement)
     TFenetreNote note;
     TFormEditeurRTFEtendu& fenetre = note.Fenetre;
     TEditeurNote& editeur = fenetre.Editeur();
-    editeur.insertPlainText(QStringLiteral("Logo "));
-    QImage logo(100, 50, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
+    const QPointF bord = BordDUnLogo(fenetre);
     QImage tampon(60, 30, QImage::Format_RGB32);
     tampon.fill(Qt::darkRed);
-    ASSERT_TRUE(fenetre.InsererImage(logo));
     ASSERT_TRUE(fenetre.InsererImage(tampon));
     QApplication::processEvents();
-    QTextCursor avant(editeur.document());
-    avant.setPosition(5);
-    const QRect place = editeur.cursorRect(avant);
-    const QPointF bord(place.left() + 100, place.bottom() - 20);
     Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
     Souris(editeur, QEvent::MouseMove, bord + QPointF(50, 0), Qt::LeftButton);
     QTextCursor premiere(editeur.document());
