@@ -218,18 +218,13 @@ QString ConfigurationRegles::ControlerRepertoireCabinet(TRepertoireCabinet Natur
                               "cabinet) : ce n'est pas le répertoire \"Programme\" d'un cabinet.")
                    .arg(Libelle, Chemin.trimmed())
                + conseil;
-    if (Nature != TRepertoireCabinet::Communs || QFileInfo(repertoire.filePath(QStringLiteral("C_COMMUN.MDB"))).isFile()) return {};
-    // An empty folder is no firm's either: taken, it would be seeded as the commons of a new firm
-    // without dossiers, and the firm meant would be lost from sight.
-    if (repertoire.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        return QStringLiteral("Le répertoire %1 \"%2\" est vide : il ne contient pas les communs d'un cabinet (fichier "
-                              "\"C_COMMUN.MDB\").")
+    const bool vide = repertoire.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (Nature == TRepertoireCabinet::Communs && !vide && !QFileInfo(repertoire.filePath(QStringLiteral("C_COMMUN.MDB"))).isFile())
+        return QStringLiteral("Le répertoire %1 \"%2\" ne contient pas les communs d'un cabinet (fichier \"C_COMMUN.MDB\") : "
+                              "ce n'est pas le répertoire \"Commun\" d'un cabinet.")
                    .arg(Libelle, Chemin.trimmed())
                + conseil;
-    return QStringLiteral("Le répertoire %1 \"%2\" ne contient pas les communs d'un cabinet (fichier \"C_COMMUN.MDB\") : "
-                          "ce n'est pas le répertoire \"Commun\" d'un cabinet.")
-               .arg(Libelle, Chemin.trimmed())
-           + conseil;
+    return {};
 }
 
 QString ConfigurationRegles::CalculerRacineDonnees(const QString& RepCommuns)

@@ -83,8 +83,8 @@ public:
 
     // The folders a firm's environment needs, checked where this workstation reaches them: the
     // programs folder holds "Base" (the structures of the firm's databases), the commons folder
-    // "C_COMMUN.MDB" (an empty one is refused: the firm maker makes a new firm's commons), the
-    // accounting folder exists. SurFichiers: no data server, so the commons are files.
+    // "C_COMMUN.MDB" (an empty one is prepared from the default environment's), the accounting
+    // folder exists. SurFichiers: no data server, so the commons are files.
     enum class TRepertoireCabinet { Programmes, Communs, Compta };
     // What the user must mend about the folder, named with Libelle ("des communs"...); empty when
     // nothing, or when the path names a drive or share this workstation does not map.

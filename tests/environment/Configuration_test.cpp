@@ -245,14 +245,13 @@ TEST_F(Configuration, LesRepertoiresDonnesSontCeuxDUnCabinet)
         {N::Programmes, racine + QStringLiteral("/Programme"), true, ""},
         {N::Communs, racine + QStringLiteral("/Commun"), true, ""},
         {N::Compta, racine + QStringLiteral("/Donnees"), true, ""},
+        {N::Communs, racine + QStringLiteral("/Vide"), true, ""},
         {N::Communs, QStringLiteral("Q:\\Ailleurs\\Commun"), true, ""},
         {N::Communs, racine + QStringLiteral("/Autre"), false, ""},
         {N::Compta, racine + QStringLiteral("/nulle-part"), true, "n'existe pas"},
         {N::Communs, racine + QStringLiteral("/nulle-part"), false, "n'existe pas"},
         {N::Programmes, racine + QStringLiteral("/Donnees"), true, "ne contient pas le répertoire \"Base\""},
         {N::Communs, racine + QStringLiteral("/Autre"), true, "(fichier \"C_COMMUN.MDB\")"},
-        {N::Communs, racine + QStringLiteral("/Vide"), true, "est vide : il ne contient pas les communs d'un cabinet"},
-        {N::Communs, racine + QStringLiteral("/Vide"), false, ""},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Chemin.toStdString());
