@@ -201,7 +201,9 @@ bool TLancementImport::OuvrirCabinetUneFois()
         } catch (const EAbort&) {
             // Its wait window has shown the message, kept with the others.
         } catch (const std::exception& e) {
-            ZubMessageDlg::Afficher(MessageException(e), mtError, {mbOK});
+            // Memory exhausted in the opening's wait window was shown there already.
+            const QString message = MessageException(e);
+            if (!raisons.contains(message)) ZubMessageDlg::Afficher(message, mtError, {mbOK});
             memoireInsuffisante = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         }
     }

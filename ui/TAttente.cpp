@@ -7,6 +7,8 @@
 
 #include <Exceptions.h>
 
+#include <new>
+
 TAttente::TAttente(const QString& Name) : Name(Name)
 {
 }
@@ -29,7 +31,8 @@ void TAttente::Executer()
     } fenetre(FEnCours);
 
     bool erreur = false;
-    InterfaceUtilisateur().MontrerAttente(*this, [this, &erreur]() {
+    bool memoireEpuisee = false;
+    InterfaceUtilisateur().MontrerAttente(*this, [this, &erreur, &memoireEpuisee]() {
         try {
             SurTraitement(this);
         } catch (const EAbort&) {
@@ -37,9 +40,13 @@ void TAttente::Executer()
         } catch (const std::exception& e) {
             // In French whatever failed, memory exhausted included.
             erreur = true;
+            memoireEpuisee = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
             ZubMessageDlg::Afficher(MessageException(e), mtError, {mbOK});
         }
     });
+    // Exhausted memory is no refusal of the operation: it goes on up as itself, shown already, so
+    // that the program stops on it rather than going on as after a cancelled operation.
+    if (memoireEpuisee) throw std::bad_alloc();
     if (erreur) throw EAbort(QStringLiteral("Opération abandonnée"));
 }
 

@@ -75,6 +75,17 @@ TEST_F(AttenteTest, ErreurMontreePuisAbandonSilencieux)
     EXPECT_EQ(Scenario->Dialogues().size(), 1);
 }
 
+TEST_F(AttenteTest, MemoireEpuiseeMontreeEnFrancaisPuisRemonteeTelleQuelle)
+{
+    // Not an abandoned operation, which its caller would go on after: the program must stop on it.
+    Attente.SurTraitement = [](TAttente*) { throw std::bad_alloc(); };
+    Scenario->Repondre(mrOk);
+    EXPECT_THROW(Attente.Executer(), std::bad_alloc);
+    ASSERT_EQ(Scenario->Dialogues().size(), 1);
+    EXPECT_TRUE(Scenario->Dialogues()[0].Message.startsWith("Mémoire insuffisante")) << Scenario->Dialogues()[0].Message.toStdString();
+    EXPECT_FALSE(Attente.EnCours());
+}
+
 TEST_F(AttenteTest, ReentreeRefusee)
 {
     Attente.SurTraitement = [this](TAttente*) { Attente.Executer(); };
