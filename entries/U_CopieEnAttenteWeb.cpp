@@ -38,8 +38,10 @@ void Reprendre(int EcrCode)
         TGenererEcriture generateur;
         generateur.SetGarderEcartConvAuChargement(true);
         generateur.ChargerEcriture(EcrCode, false);
-        // An entry the copy lacks was never counted by the copy's balance: its lines are.
-        generateur.RecopierDansNetvane(QString(), true);
+        // An entry the copy lacks was never counted by the copy's balance: its lines are. Its
+        // lettering goes with it: a lettering sent while the copy lacked the entry reached only
+        // the lines the copy held.
+        generateur.RecopierDansNetvane(QString(), true, true);
         return;
     }
     if (const QString echec = RetirerEcritureDeLaCopie(EcrCode); !echec.isEmpty())

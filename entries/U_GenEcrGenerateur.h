@@ -245,8 +245,10 @@ public:
     // The loaded entry copied again from a recorded change (U_CopieDiffereeWeb): done when the
     // copy holds it as the dossier does; Tache, the copy's insert of a task the dossier recorded
     // (empty: none), goes with the entry instead of a task written now. Balance: the copy's
-    // balance takes the lines (an entry the copy's balance does not count yet).
-    void RecopierDansNetvane(const QString& Tache, bool Balance = false);
+    // balance takes the lines (an entry the copy's balance does not count yet). Lettrage: the lines
+    // keep their lettering codes, as the dossier holds them (an entry brought to a copy that lost
+    // it); otherwise they go without, as for an entry the portal deleted.
+    void RecopierDansNetvane(const QString& Tache, bool Balance = false, bool Lettrage = false);
 
     // ---- lettering
     QString AjouterLettrage(const QString& Compte, const TDictionaryLeCodeDate& ListeLeCode,
@@ -317,11 +319,12 @@ private:
     // analytic rows and the copy's balances. A Remplacement of the copy's older version rewrites
     // the lines it holds in place (their copy keys kept), keeps the lettering codes and moves the
     // balances as the line writes do. True when a line was lettered.
-    // Balance: each inserted line is taken by the copy's balance, as a replaced one is.
-    bool InsererLignesDansNetvane(bool Remplacement, bool Balance = false);
+    // Balance: each inserted line is taken by the copy's balance, as a replaced one is. Lettrage:
+    // an inserted line keeps its lettering code too.
+    bool InsererLignesDansNetvane(bool Remplacement, bool Balance = false, bool Lettrage = false);
     // CopierDansNetvane's body: Tache writes the task once the lines are in (given Lettree, a line
     // was lettered); Reprise: an entry the copy holds as the dossier does is done, not refused.
-    void CopierDansNetvane(const std::function<void(bool Lettree)>& Tache, bool Reprise, bool Balance);
+    void CopierDansNetvane(const std::function<void(bool Lettree)>& Tache, bool Reprise, bool Balance, bool Lettrage);
     // The copy's entry EcrCodeCopie holds what the dossier holds for the loaded entry.
     bool CopieConformeAuDossier(int EcrCodeCopie);
     // A line of the copy's entry EcrCodeCopie carries a lettering or a reconciliation made on the

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace {
@@ -282,7 +283,7 @@ void TSynchroniserEcritureLocale::Executer(bool Asynchrone)
         // rows need no tag, and take their keys as they are inserted.
         FCodesALInsertion = FTransaction && FTransaction->Ouverte() && TInsertionEnMasse::LitLesCompteurs(*FCible);
     } catch (const std::exception& e) {
-        Echouer(QString::fromUtf8(e.what()));
+        Echouer(MessageEchec(e));
         FFinalise = true;
         FTransaction.reset();
         FVie.reset();
@@ -299,7 +300,10 @@ void TSynchroniserEcritureLocale::Executer(bool Asynchrone)
     ExecuterTraitement();
     Finaliser();
     const TAvancementSynchro fin = ObtenirAvancementSynchro();
-    if (fin.Etat == ttesErreur) throw EGestion(fin.MessageErreur);
+    if (fin.Etat != ttesErreur) return;
+    // Exhausted memory stops the caller's work, as anywhere else: it is no error of the entry.
+    if (FMemoireInsuffisante) throw std::bad_alloc();
+    throw EGestion(fin.MessageErreur);
 }
 
 TAvancementSynchro TSynchroniserEcritureLocale::ObtenirAvancementSynchro()
@@ -349,6 +353,12 @@ void TSynchroniserEcritureLocale::IncrementerAvancement()
     ++FAvancement.Avancement;
 }
 
+QString TSynchroniserEcritureLocale::MessageEchec(const std::exception& E)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&E)) FMemoireInsuffisante = true;
+    return MessageException(E);
+}
+
 void TSynchroniserEcritureLocale::Echouer(const QString& Message)
 {
     std::lock_guard verrou(FVerrou);
@@ -384,8 +394,9 @@ void TSynchroniserEcritureLocale::ExecuterTraitement()
         SynchroniserRepartitionsTVA();
         if (transaction) transaction->Valider();
     } catch (const std::exception& e) {
+        const QString message = MessageEchec(e);
         std::lock_guard verrou(FVerrou);
-        FErreurThread = QString::fromUtf8(e.what());
+        FErreurThread = message;
     }
     SignalerFinTraitement();
     FThreadFini = true;
@@ -423,7 +434,7 @@ void TSynchroniserEcritureLocale::Finaliser()
             // On the dossier's connection the run's rows are committed with the closing block.
             if (FTransaction) FTransaction->Valider();
         } catch (const std::exception& e) {
-            erreur = QString::fromUtf8(e.what());
+            erreur = MessageEchec(e);
             // The review block goes back before the run's rows are removed.
             revision.Fermer();
         }

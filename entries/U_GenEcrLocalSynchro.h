@@ -228,6 +228,7 @@ private:
     void ExecuterTraitement();
     void Finaliser();
     void Echouer(const QString& Message);
+    QString MessageEchec(const std::exception& E);
     void DemarrerAvancement(int Max, const QString& Libelle);
     void IncrementerAvancement();
     // Steps on the run's connection.
@@ -325,6 +326,8 @@ private:
     mutable std::mutex FVerrou;
     TAvancementSynchro FAvancement;
     QString FErreurThread;
+    // The run failed for want of memory: raised as such, not as the run's own error.
+    std::atomic<bool> FMemoireInsuffisante{false};
     std::atomic<bool> FThreadFini{false};
     bool FFinalise = false;
     bool FUneTransaction = false;

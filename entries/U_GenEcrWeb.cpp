@@ -164,18 +164,19 @@ void TGenererEcriture::CopierDansNetvane()
 {
     CopierDansNetvane([this](bool Lettree) {
         EnregistrerRefusSuppressionWeb(FEcriture.ECR_CODE_MYSQL, FEcriture.ECR_CODE_MYSQL, Lettree);
-    }, false, false);
+    }, false, false, false);
 }
 
-void TGenererEcriture::RecopierDansNetvane(const QString& Tache, bool Balance)
+void TGenererEcriture::RecopierDansNetvane(const QString& Tache, bool Balance, bool Lettrage)
 {
     CopierDansNetvane([&Tache](bool) {
         if (!Tache.isEmpty())
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), Tache);
-    }, true, Balance);
+    }, true, Balance, Lettrage);
 }
 
-void TGenererEcriture::CopierDansNetvane(const std::function<void(bool Lettree)>& Tache, bool Reprise, bool Balance)
+void TGenererEcriture::CopierDansNetvane(const std::function<void(bool Lettree)>& Tache, bool Reprise, bool Balance,
+                                         bool Lettrage)
 {
     // An older version left in the copy by a change that failed there is replaced; an entry the
     // copy holds as the dossier does is refused as present, and so is one carrying the portal's
@@ -195,14 +196,14 @@ void TGenererEcriture::CopierDansNetvane(const std::function<void(bool Lettree)>
     }
     ControlerCopieDansNetvane(FEcriture, EcrNetvaneExiste());
     // The entry reaches the copy whole or not at all: a failure leaves it absent, to be copied again.
-    EcrireCopieEntiere(FEcriture.ECR_CODE, [this, &Tache, Balance] {
+    EcrireCopieEntiere(FEcriture.ECR_CODE, [this, &Tache, Balance, Lettrage] {
         InsererEnteteWeb(true);
-        Tache(InsererLignesDansNetvane(false, Balance));
+        Tache(InsererLignesDansNetvane(false, Balance, Lettrage));
     });
     FPresenceNetvane.Definir(true, false);
 }
 
-bool TGenererEcriture::InsererLignesDansNetvane(bool Remplacement, bool Balance)
+bool TGenererEcriture::InsererLignesDansNetvane(bool Remplacement, bool Balance, bool Lettrage)
 {
     bool lettree = false;
     for (const TLigneEcriture& ligne : LE) {
@@ -210,7 +211,7 @@ bool TGenererEcriture::InsererLignesDansNetvane(bool Remplacement, bool Balance)
         TCopieWeb::AjouterCompte(l.CPT_CODE);
         if (!l.LE_LET.isEmpty()) {
             lettree = true;
-            if (!Remplacement)
+            if (!Remplacement && !Lettrage)
                 l.LE_LET.clear();
         }
         const auto [debit, credit] = PivotsLigneDossier(l.LE_CODE);

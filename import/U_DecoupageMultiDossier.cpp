@@ -54,8 +54,10 @@ public:
         }
         qsizetype fin = FTampon.indexOf('\n', FDebut);
         while (fin < 0 && !FFinFichier) {
+            // Only the slice just read can hold the line's end: a long line is searched once.
+            const qsizetype nonLus = FTampon.size() - FDebut;
             Remplir();
-            fin = FTampon.indexOf('\n', FDebut);
+            fin = FTampon.indexOf('\n', nonLus);
         }
         if (fin < 0) {
             // The last line, without a line end; none when the file ends with one.

@@ -14,11 +14,13 @@ constexpr int LongueurJournal = 4;
 void TJournauxCoupes::Noter(const QString& DossierReplie, const QString& Journal, int NumLigne)
 {
     const QString ecrit = Journal.left(LongueurJournal);
-    TJournal& journal = FJournaux[DossierReplie][ecrit];
+    // Journal codes are one whatever their letter case, as the dossier's journals are: "VT2025"
+    // and "vt2026" would merge as "VT2025" and "VT2026" would, and "VENTES" and "ventes" are one.
+    TJournal& journal = FJournaux[DossierReplie][ecrit.toCaseFolded()];
     if (journal.PremiereLigne == 0) {
         journal.Code = Journal;
         journal.PremiereLigne = NumLigne;
-    } else if (journal.Code != Journal) {
+    } else if (journal.Code.compare(Journal, Qt::CaseInsensitive) != 0) {
         throw EConvertError(QStringLiteral("Fichier \"%1\", ligne %2, colonne 2 (journal) : les codes journal \"%3\" (ligne %4) et "
                                            "\"%5\" ne diffèrent qu'après leur 4e caractère ; un code journal en a 4 au plus, ils "
                                            "seraient tous deux importés dans le journal \"%6\". Donnez-leur des codes distincts de "
@@ -38,7 +40,7 @@ QStringList TJournauxCoupes::Avertissements(const QString& DossierReplie) const
         return {};
     for (auto it = dossier->cbegin(); it != dossier->cend(); ++it)
         if (it->Code.size() > LongueurJournal)
-            coupes.emplace_back(*it, it.key());
+            coupes.emplace_back(*it, it->Code.left(LongueurJournal));
     std::sort(coupes.begin(), coupes.end(),
               [](const auto& a, const auto& b) { return a.first.PremiereLigne < b.first.PremiereLigne; });
     QStringList lignes;

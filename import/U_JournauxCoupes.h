@@ -14,8 +14,8 @@ public:
     TJournauxCoupes(const QString& Fichier, const QString& NomFichier) : FFichier(Fichier), FNomFichier(NomFichier) {}
 
     // Notes the journal of line NumLigne of the dossier (its code case-folded). Raises
-    // EConvertError, naming both lines, when another code of the dossier cuts to the same four
-    // characters. Cheap to call for every line whose code is longer than four characters and for
+    // EConvertError, naming both lines, when another code of the dossier (letter case aside) cuts
+    // to the same four characters (letter case aside). Cheap to call for every line whose code is longer than four characters and for
     // each line that changes the journal; any other line changes nothing.
     void Noter(const QString& DossierReplie, const QString& Journal, int NumLigne);
     // What the dossier's report says of its codes that were cut, one line each, in the order of
@@ -33,6 +33,6 @@ private:
     };
     QString FFichier;
     QString FNomFichier;
-    // By the dossier case-folded, then by the four characters written.
+    // By the dossier case-folded, then by the four characters written, case-folded.
     QHash<QString, QHash<QString, TJournal>> FJournaux;
 };

@@ -42,7 +42,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -180,6 +183,7 @@ bool TLancementImport::OuvrirCabinetUneFois()
     QStringList raisons;
     QStringList bilans;
     bool ouvert = false;
+    bool memoireInsuffisante = false;
     {
         // The interface that shows the dialogs is the one in force: the guard ends before the log
         // is written. The opening brings the commons up to date: commands that failed there go to
@@ -198,7 +202,13 @@ bool TLancementImport::OuvrirCabinetUneFois()
             // Its wait window has shown the message, kept with the others.
         } catch (const std::exception& e) {
             ZubMessageDlg::Afficher(MessageException(e), mtError, {mbOK});
+            memoireInsuffisante = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         }
+    }
+    // Exhausted memory is no fault of the firm: the run stops on that error, to be run again.
+    if (memoireInsuffisante) {
+        ConsignerArret(bilans + raisons, ArretSurErreur);
+        throw EArretApplication(TImportMultiDossier::SortieErreur);
     }
     if (!ouvert)
         ConsignerArret(bilans + raisons, CabinetNonOuvert);
@@ -414,6 +424,29 @@ const QStringList& ParametresImport()
     return noms;
 }
 
+// Whatever ended the run is told where its user looks: the log of /FICHIER_LOG=, the error output,
+// the error report. Memory may still be exhausted: a channel that cannot be written for want of it
+// leaves the others, and a line that needs no memory says so on the error output.
+void SignalerArret(const std::exception& E)
+{
+    static const char sansMemoire[] = "Mémoire insuffisante : le message d'arrêt n'a pas pu être écrit partout.\n";
+    const auto essayer = [](const auto& Ecrire) {
+        try {
+            Ecrire();
+        } catch (const std::bad_alloc&) {
+            // The exit code tells the stop even when this line cannot be written either.
+            [[maybe_unused]] const ssize_t ecrit = ::write(STDERR_FILENO, sansMemoire, sizeof sansMemoire - 1);
+        }
+    };
+    QString message;
+    essayer([&] { message = MessageException(E); });
+    if (message.isEmpty()) return;
+    essayer([&] { EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, ArretSurErreur)); });
+    // Not through a stream, whose flush at its end could fail where nothing may be raised.
+    essayer([&] { std::fputs((message + u'\n').toLocal8Bit().constData(), stderr); });
+    essayer([&] { ZUBLog::Signaler(message); });
+}
+
 // A windowed start (a desktop shortcut) has no error output anyone reads: the refusal is shown.
 void MontrerRefusEnFenetre(int& argc, char* argv[],
                            const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
@@ -472,19 +505,20 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
         } catch (const EArretApplication& e) {
             code = e.CodeSortie();
         } catch (const std::exception& e) {
-            // Whatever ended the run (memory exhausted among others) is told where its user looks:
-            // the log of /FICHIER_LOG=, the error output.
-            const QString message = MessageException(e);
-            ZUBLog::Signaler(message);
-            QTextStream(stderr) << message << '\n';
-            EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, ArretSurErreur));
             code = TImportMultiDossier::SortieErreur;
+            SignalerArret(e);
         }
         // The windows made once for the program go while their application is there, whatever
         // ended the run (a firm that was not opened ends it by an exception).
-        ZUBCreerFiches().DetruireFiches();
-        FermerServicesImport();
-        FinaliserUtilsGestion();
+        try {
+            ZUBCreerFiches().DetruireFiches();
+            FermerServicesImport();
+            FinaliserUtilsGestion();
+        } catch (const std::bad_alloc& e) {
+            // Memory still exhausted: the run's end is told, the process ends with its code.
+            code = TImportMultiDossier::SortieErreur;
+            SignalerArret(e);
+        }
     }
     ZUBParametre::Finaliser();
     ZUBLog::Finaliser();

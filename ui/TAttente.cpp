@@ -1,6 +1,7 @@
 #include "TAttente.h"
 
 #include "ArretSysteme.h"
+#include "EGestion.h"
 #include "FilPrincipal.h"
 #include "InterfaceUtilisateur.h"
 
@@ -33,12 +34,10 @@ void TAttente::Executer()
             SurTraitement(this);
         } catch (const EAbort&) {
             erreur = true;
-        } catch (const Exception& e) {
-            erreur = true;
-            ZubMessageDlg::Afficher(e.Message(), mtError, {mbOK});
         } catch (const std::exception& e) {
+            // In French whatever failed, memory exhausted included.
             erreur = true;
-            ZubMessageDlg::Afficher(QString::fromLocal8Bit(e.what()), mtError, {mbOK});
+            ZubMessageDlg::Afficher(MessageException(e), mtError, {mbOK});
         }
     });
     if (erreur) throw EAbort(QStringLiteral("Opération abandonnée"));

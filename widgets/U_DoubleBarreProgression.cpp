@@ -1,6 +1,7 @@
 #include "U_DoubleBarreProgression.h"
 
 #include <Exceptions.h>
+#include <EGestion.h>
 #include <ZubMessageDlg.h>
 
 #include <QApplication>
@@ -131,10 +132,8 @@ void TFormDoubleBarreProgression::Activer()
     FErreurSignalee = false;
     try {
         FSurTraitement(this);
-    } catch (const Exception& e) {
-        FErreur = e.Message();
     } catch (const std::exception& e) {
-        FErreur = QString::fromLocal8Bit(e.what());
+        FErreur = MessageException(e);
     }
     FEnCours = false;
     QTimer::singleShot(0, this, [this] { done(Accepted); });

@@ -4,6 +4,7 @@
 #include "mdBUTTONS.h"
 
 #include <CouleurForcee.h>
+#include <EGestion.h>
 #include <Exceptions.h>
 #include <TScopeExit.h>
 #include <ZubMessageDlg.h>
@@ -134,12 +135,9 @@ void TFeuilleProgression::Boucle()
             if (SurIncrementationValeur) SurIncrementationValeur(this);
             if (FBoutonAnnuler) QApplication::processEvents();
         } while (FValeur < FValeurMaxi && !FAnnuler);
-    } catch (const Exception& e) {
-        fenetre->unsetCursor();
-        AfficherMessage(e.Message(), mtError, {mbOK});
     } catch (const std::exception& e) {
         fenetre->unsetCursor();
-        AfficherMessage(QString::fromLocal8Bit(e.what()), mtError, {mbOK});
+        AfficherMessage(MessageException(e), mtError, {mbOK});
     }
     fenetre->unsetCursor();
     QTimer::singleShot(0, fenetre, [fenetre] { fenetre->done(QDialog::Accepted); });

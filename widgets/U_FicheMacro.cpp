@@ -4,6 +4,7 @@
 #include "U_FicheMacro_Actions.h"
 
 #include <CouleurForcee.h>
+#include <EGestion.h>
 #include <Exceptions.h>
 #include <ScriptMacro.h>
 #include <SysUtils.h>
@@ -104,11 +105,9 @@ void TFicheMacro::Activate()
     if (!GererMacros) return;
     try {
         ExecuterMacro(0);
-    } catch (const Exception& e) {
-        // As the application reports an error left unhandled by a window.
-        ZubMessageDlg::Afficher(e.Message(), mtError, {mbOK});
     } catch (const std::exception& e) {
-        ZubMessageDlg::Afficher(QString::fromLocal8Bit(e.what()), mtError, {mbOK});
+        // As the application reports an error left unhandled by a window.
+        ZubMessageDlg::Afficher(MessageException(e), mtError, {mbOK});
     }
 }
 

@@ -1,11 +1,11 @@
 // Hostile notes read as a recipient's note is read, each in a child process of its own so that its
 // peak memory is its own: 100 distinct oversized picture frames in about 6 KB, 2 000 identical
-// ones, a table row of 30 000 cells and a table of 10 000 rows (480 KB each). Each note is read,
-// laid out on A4 pages and its first page painted; the child checks that every picture and cell
-// text is there. Prints the processor's seconds of the reading and of the whole child (the
-// machine's other work left out) and the child's peak resident memory; a note past its bound
-// (300 MB for the frames, one second to read a table) or a child that failed ends the benchmark
-// with exit code 1.
+// ones, a table row of 30 000 cells with and without their edges and a table of 10 000 rows (480 KB
+// each). Each note is read, laid out on A4 pages and its first page painted; the child checks
+// that every picture and cell text is there. Prints the processor's seconds of the reading and of
+// the whole child (the machine's other work left out) and the child's peak resident memory; a
+// note past its bound (300 MB for the frames, one second to read a table) or a child that failed
+// ends the benchmark with exit code 1.
 
 #include "ExecuterBenchmarks.h"
 #include "U_ImageRTF.h"
@@ -58,6 +58,15 @@ QByteArray LigneLarge()
     for (int c = 1; c <= 30000; ++c)
         note += "\\cellx" + QByteArray::number(c % 1000);
     note += "\r\n\\pard\\intbl ";
+    for (int c = 0; c < 30000; ++c)
+        note += "x\\cell ";
+    return note + "\\row}";
+}
+
+// The same row without its cells' edges: a table of one column.
+QByteArray LigneSansBords()
+{
+    QByteArray note = "{\\rtf1\\ansi\\trowd\r\n\\pard\\intbl ";
     for (int c = 0; c < 30000; ++c)
         note += "x\\cell ";
     return note + "\\row}";
@@ -179,6 +188,7 @@ const TNoteHostile NotesHostiles[] = {
     {"100 distinct oversized frames", CadresDistincts, Images, 100, 300, 0},
     {"2 000 identical frames", CadresIdentiques, Images, 2000, 0, 0},
     {"a row of 30 000 cells", LigneLarge, TextesCellules, 30000, 0, 1},
+    {"a row of 30 000 cells without edges", LigneSansBords, TextesCellules, 30000, 0, 1},
     {"a table of 10 000 rows", TableLongue, Lignes, 10000, 0, 1},
 };
 

@@ -1034,7 +1034,10 @@ void TFormEditeurRTFEtendu::EditerBandeau(bool EnTete)
 void TFormEditeurRTFEtendu::InsererChamp(TChampRTF Champ)
 {
     QTextCursor curseur = FEditeur->textCursor();
-    InsererChampRTF(curseur, Champ, curseur.charFormat());
+    // Shown, as text typed there would be, even beside a hidden field.
+    QTextCharFormat format = curseur.charFormat();
+    MasquerObjetRTF(format, false);
+    InsererChampRTF(curseur, Champ, format);
 }
 
 void TFormEditeurRTFEtendu::CaracteresSpeciaux()

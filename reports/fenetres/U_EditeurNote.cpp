@@ -152,12 +152,12 @@ void TEditeurNote::paintEvent(QPaintEvent* Event)
         peintre.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
         peintre.drawRect(PlaceImage(FPosition).translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()));
     }
-    if (FBord.Table) {
+    if (const TBordSaisi bord = BordGlisse(); bord.Table) {
         // The guide of the edge being dragged, across the table.
-        const TBordsTable bords = BordsTable(*document(), *FBord.Table);
+        const TBordsTable bords = BordsTable(*document(), *bord.Table);
         const QPointF decalage(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
         peintre.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
-        if (FBord.Colonne)
+        if (bord.Colonne)
             peintre.drawLine(QPointF(FPosition.x(), bords.Lignes.first()) + decalage, QPointF(FPosition.x(), bords.Lignes.last()) + decalage);
         else
             peintre.drawLine(QPointF(bords.Colonnes.first(), FPosition.y()) + decalage, QPointF(bords.Colonnes.last(), FPosition.y()) + decalage);
@@ -170,15 +170,16 @@ void TEditeurNote::mousePressEvent(QMouseEvent* Event)
         const QPointF position = PositionTexte(Event->position());
         if (const TImageSaisie image = ImageSous(position); image.Position >= 0) {
             FImage = image;
+            FAncreImage = QTextCursor(document());
+            FAncreImage.setPosition(image.Position);
+            FAncreImage.setPosition(image.Position + 1, QTextCursor::KeepAnchor);
             FPosition = position;
             viewport()->update();
             Event->accept();
             return;
         }
         if (const TBordSaisi bord = BordSous(*document(), position, ToleranceBord * Echelle()); bord.Table) {
-            FBord = bord;
-            FDepart = FPosition = position;
-            viewport()->update();
+            CommencerGlissement(bord, position);
             Event->accept();
             return;
         }
@@ -189,7 +190,7 @@ void TEditeurNote::mousePressEvent(QMouseEvent* Event)
 void TEditeurNote::mouseMoveEvent(QMouseEvent* Event)
 {
     const QPointF position = PositionTexte(Event->position());
-    if (FBord.Table || FImage.Position >= 0) {
+    if (BordGlisse().Table || FImage.Position >= 0) {
         FPosition = position;
         viewport()->update();
         Event->accept();
@@ -234,9 +235,10 @@ void TEditeurNote::mouseReleaseEvent(QMouseEvent* Event)
 // table as one change.
 void TEditeurNote::TerminerGlissement(const QPointF& Position)
 {
-    const TBordSaisi bord = FBord;
-    FBord = {};
-    viewport()->update();
+    const TBordSaisi bord = BordGlisse();
+    AbandonnerGlissement();
+    if (!bord.Table)
+        return;
     const TBordsTable bords = BordsTable(*document(), *bord.Table);
     const qreal echelle = Echelle();
     QTextCursor curseur(document());
@@ -251,6 +253,42 @@ void TEditeurNote::TerminerGlissement(const QPointF& Position)
     }
     curseur.endEditBlock();
     Actualiser();
+}
+
+void TEditeurNote::CommencerGlissement(const TBordSaisi& Bord, const QPointF& Position)
+{
+    FBord = Bord;
+    FTableGlissee = Bord.Table;
+    FAncreTable = Bord.Table->cellAt(0, 0).firstCursorPosition();
+    FDepart = FPosition = Position;
+    viewport()->update();
+}
+
+void TEditeurNote::AbandonnerGlissement()
+{
+    FBord = {};
+    FTableGlissee = nullptr;
+    FAncreTable = QTextCursor();
+    viewport()->update();
+}
+
+TBordSaisi TEditeurNote::BordGlisse()
+{
+    if (!FBord.Table)
+        return {};
+    // Held by a guarded pointer: the text deletes a table it no longer holds (its insertion
+    // undone); one taken out of the text but not yet deleted no longer holds the anchor.
+    QTextTable* table = FTableGlissee;
+    bool present = false;
+    for (const QTextFrame* cadre = FAncreTable.isNull() ? nullptr : FAncreTable.currentFrame(); table && cadre && !present;
+         cadre = cadre->parentFrame())
+        present = cadre == table;
+    if (!present || FBord.Indice >= (FBord.Colonne ? table->columns() : table->rows())) {
+        AbandonnerGlissement();
+        return {};
+    }
+    FBord.Table = table;
+    return FBord;
 }
 
 void TEditeurNote::mouseDoubleClickEvent(QMouseEvent* Event)
@@ -304,7 +342,8 @@ TEditeurNote::TImageSaisie TEditeurNote::ImageSous(const QPointF& Point) const
     const qreal tolerance = ToleranceBord * Echelle();
     // The character on either side of the point.
     for (int position : {pres - 1, pres}) {
-        if (position < 0)
+        // No character after the document's last position (a mouse below the text).
+        if (position < 0 || position + 1 >= document()->characterCount())
             continue;
         QTextCursor curseur(document());
         curseur.setPosition(position);
@@ -345,13 +384,15 @@ QRectF TEditeurNote::PlaceImage(const QPointF& Point) const
 // change.
 void TEditeurNote::RedimensionnerImage(const QPointF& Position)
 {
-    const TImageSaisie image = FImage;
     const QSizeF taille = PlaceImage(Position).size() / Echelle();
+    // The picture where it now stands: the cursor that selects it followed the edits made during
+    // the drag (an undo, a deletion); one that no longer selects one picture lost it.
+    QTextCursor curseur = FAncreImage;
     FImage = {};
+    FAncreImage = QTextCursor();
     viewport()->update();
-    QTextCursor curseur(document());
-    curseur.setPosition(image.Position);
-    curseur.setPosition(image.Position + 1, QTextCursor::KeepAnchor);
+    if (curseur.isNull() || curseur.selectionEnd() - curseur.selectionStart() != 1 || !curseur.charFormat().isImageFormat())
+        return;
     const QByteArray groupe = GroupeImageRTF(*document(), curseur.charFormat().toImageFormat());
     if (groupe.isEmpty())
         return;

@@ -11,8 +11,11 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QTimer>
 
 #include <functional>
@@ -61,6 +64,11 @@ private:
     void SetLienSurvole(const QString& Cible, int Debut);
     void RelancerCurseur();
     void TerminerGlissement(const QPointF& Position);
+    // The edge being dragged, its table found again in the text as it now stands; none once an
+    // undo or an edit made during the drag took the table or that edge away, which ends the drag.
+    TBordSaisi BordGlisse();
+    void CommencerGlissement(const TBordSaisi& Bord, const QPointF& Position);
+    void AbandonnerGlissement();
     // A picture's edge under a point: the picture's character, where it is drawn (in the layout's
     // units), whether it is the right edge (else the bottom one); no character when none.
     struct TImageSaisie {
@@ -79,9 +87,15 @@ private:
     QList<TLien> FLiens;
     QString FLienSurvole;
     int FDebutSurvole = -1;
-    // The edge being dragged, where it was taken and where the mouse is.
+    // The edge being dragged: its table (which the text owns and may delete under the mouse), a
+    // cursor at the table's first cell that follows the edits, which column or row; where it was
+    // taken and where the mouse is.
+    QPointer<QTextTable> FTableGlissee;
+    QTextCursor FAncreTable;
     TBordSaisi FBord;
     TImageSaisie FImage;
+    // The picture whose edge is dragged, selected by a cursor that follows the edits.
+    QTextCursor FAncreImage;
     QPointF FDepart;
     QPointF FPosition;
 };

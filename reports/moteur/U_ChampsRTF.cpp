@@ -26,8 +26,10 @@ class TDessinChamp : public TDessinObjetRTF {
 public:
     using TDessinObjetRTF::TDessinObjetRTF;
 
-    QSizeF intrinsicSize(QTextDocument* Document, int, const QTextFormat& Format) override
+    QSizeF intrinsicSize(QTextDocument* Document, int Position, const QTextFormat& Format) override
     {
+        if (EstMasqueRTF(Format.toCharFormat()))
+            return TailleObjetMasqueRTF(*Document, Position, Format);
         // Two digits wide: the count of pages is known only once the text is laid out, and asking
         // it here would lay the text out again. A longer number runs on over the space after it.
         // The object stands on the line's base: its height is the font's ascent.
@@ -37,6 +39,8 @@ public:
 
     void drawObject(QPainter* Painter, const QRectF& Rect, QTextDocument* Document, int, const QTextFormat& Format) override
     {
+        if (EstMasqueRTF(Format.toCharFormat()))
+            return;
         const qreal hauteurPage = Document->pageSize().height();
         int page = hauteurPage > 0 ? int(Rect.top() / hauteurPage) + 1 : 1;
         int nombre = std::max(1, Document->pageCount());

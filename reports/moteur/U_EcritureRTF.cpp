@@ -317,7 +317,7 @@ private:
             mots += "\\ul";
         if (Format.fontStrikeOut())
             mots += "\\strike";
-        if (EstTexteMasqueRTF(Format))
+        if (EstMasqueRTF(Format))
             mots += "\\v";
         if (Format.hasProperty(QTextFormat::ForegroundBrush) && Format.foreground().style() != Qt::NoBrush)
             mots += "\\cf" + QByteArray::number(Indice(FCouleurs, Format.foreground().color().toRgb()) + 1);

@@ -20,6 +20,8 @@ namespace {
 // "v" for rich text's word, away from the other objects and properties of the notes.
 constexpr int TypeObjetMasque = QTextFormat::UserObject + 0x76;
 constexpr int ProprieteMasque = QTextFormat::UserProperty + 0x76;
+// An object character of another kind hidden with its text.
+constexpr int ProprieteObjetMasque = QTextFormat::UserProperty + 0x77;
 
 // Lays hidden text out with no size and draws nothing of it. A paragraph that holds nothing else
 // keeps the height of an empty line: its mark is shown.
@@ -53,7 +55,7 @@ private:
             return connu->second;
         bool seul = true;
         for (auto it = bloc.begin(); seul && !it.atEnd(); ++it)
-            seul = EstTexteMasqueRTF(it.fragment().charFormat());
+            seul = EstMasqueRTF(it.fragment().charFormat());
         FSeuls.insert(bloc.position(), {bloc.length(), seul});
         return seul;
     }
@@ -134,6 +136,26 @@ bool EstTexteMasqueRTF(const QTextCharFormat& Format)
 QString TexteMasqueRTF(const QTextCharFormat& Format)
 {
     return EstTexteMasqueRTF(Format) ? Format.stringProperty(ProprieteMasque) : QString();
+}
+
+void MasquerObjetRTF(QTextCharFormat& Format, bool Masquer)
+{
+    if (Masquer)
+        Format.setProperty(ProprieteObjetMasque, true);
+    else
+        Format.clearProperty(ProprieteObjetMasque);
+}
+
+bool EstMasqueRTF(const QTextCharFormat& Format)
+{
+    return EstTexteMasqueRTF(Format)
+        || (Format.objectType() != QTextFormat::NoObject && Format.boolProperty(ProprieteObjetMasque));
+}
+
+QSizeF TailleObjetMasqueRTF(QTextDocument& Document, int Position, const QTextFormat& Format)
+{
+    EnregistrerTexteMasqueRTF(Document);
+    return Document.documentLayout()->handlerForObject(TypeObjetMasque)->intrinsicSize(&Document, Position, Format);
 }
 
 Qt::CheckState EtatMasqueSelectionRTF(const QTextCursor& Curseur)

@@ -6,11 +6,13 @@
 // paragraph mark stays in the run (U+2029): the paragraphs it joins show as one, as rich text
 // shows them.
 
+#include <QSizeF>
 #include <QString>
 
 class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
+class QTextFormat;
 
 // Inserts at the cursor the hidden text Texte, in the character format given.
 void InsererTexteMasqueRTF(QTextCursor& Curseur, const QString& Texte, const QTextCharFormat& Format);
@@ -18,6 +20,16 @@ void InsererTexteMasqueRTF(QTextCursor& Curseur, const QString& Texte, const QTe
 bool EstTexteMasqueRTF(const QTextCharFormat& Format);
 // The text a run of hidden text holds; empty for any other format.
 QString TexteMasqueRTF(const QTextCharFormat& Format);
+
+// An object character of the text (a page field) hidden with the text around it (or shown): it
+// keeps its own object, takes the room hidden text takes and is written back hidden.
+void MasquerObjetRTF(QTextCharFormat& Format, bool Masquer);
+// The format is that of hidden text or of a hidden object character (not of text typed after one,
+// which takes its format without its object).
+bool EstMasqueRTF(const QTextCharFormat& Format);
+// The room a hidden object character at Position takes: none, or an empty line's height when its
+// paragraph holds nothing shown (as for hidden text).
+QSizeF TailleObjetMasqueRTF(QTextDocument& Document, int Position, const QTextFormat& Format);
 
 // How much of the selection's text is hidden: Qt::Checked all of it, Qt::PartiallyChecked some,
 // Qt::Unchecked none (a cursor without a selection included).

@@ -353,7 +353,9 @@ private:
             return false;
         }
         FPosition = fin;
-        const QTextCharFormat format = Etat().Caracteres;
+        QTextCharFormat format = Etat().Caracteres;
+        // A field in hidden text is hidden with it.
+        MasquerObjetRTF(format, Etat().Masque);
         FPile.removeLast();
         PlacerDansTable();
         AppliquerParagraphe();
@@ -772,8 +774,14 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
     // Reading is no step to undo: each insertion would keep its undo record, a note's worth of them.
     const bool annulable = Document.isUndoRedoEnabled();
     Document.setUndoRedoEnabled(false);
+    // One edit block for the whole reading: outside one, a cursor places itself on its line after
+    // each insertion, which has Qt analyse the paragraph's whole text again, quadratic in the
+    // length of a paragraph read in many pieces (the cells of a row without cell edges).
+    QTextCursor lot(&Document);
+    lot.beginEditBlock();
     TLecteurRTF lecteur(Document, Texte, PoliceParDefaut);
     lecteur.Lire();
+    lot.endEditBlock();
     Document.setUndoRedoEnabled(annulable);
     SetGroupesPageRTF(Document, lecteur.GroupesPage());
     if (!lecteur.GroupesPage().isEmpty())

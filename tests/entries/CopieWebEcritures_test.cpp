@@ -2109,3 +2109,40 @@ TYPED_TEST(CopieWebEcritures, EcritureRefuseeDontLeRetraitEstRefuse)
     this->VerifierCopie();
     this->VerifierCoherence();
 }
+
+// A purchase the copy refused, then lettered with its payment in the dossier: the lettering
+// reaches the copy's payment line alone. The catch-up that brings the purchase carries its
+// lettering as the dossier holds it.
+TYPED_TEST(CopieWebEcritures, RattrapageDUneEcritureLettree)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    RapportDErreurs rapport;
+    auto achat = this->NouveauGenerateur();
+    auto reglement = this->NouveauGenerateur();
+    this->Dialogues->Repondre(mrOk).Repondre(mrOk).Repondre(mrOk);
+    this->Casser(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+    ASSERT_EQ(achat->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*achat, 10, "606100", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*achat, 10, "401000", "0", "100"), eeOk);
+    ASSERT_EQ(achat->Valider(true), eeOk);
+    this->Reparer(QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"));
+    const int code = achat->Ecriture().ECR_CODE;
+    ASSERT_EQ(CopiesEnAttente(), QList<int>{code});
+    ASSERT_EQ(reglement->InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*reglement, 20, "401000", "100", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*reglement, 20, "512000", "0", "100"), eeOk);
+    ASSERT_EQ(reglement->Valider(true), eeOk);
+    TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+        .LettrerLignes({{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}}, Currency());
+    achat.reset();
+    reglement.reset();
+    EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 2);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{QStringLiteral("1")});
+
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList()) << rapport.Lire().toStdString();
+    EXPECT_EQ(CopiesEnAttente(), QList<int>());
+    this->VerifierCopie();
+    this->VerifierCoherence();
+}

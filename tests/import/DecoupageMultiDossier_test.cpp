@@ -355,6 +355,49 @@ TEST_F(Decoupage, CodesQuiNeDifferentQueParLaCasse)
     EXPECT_EQ(decoupage.LibellesModifies("D1"), 1);
 }
 
+// Journal codes cut to four characters are compared letter case aside, as the dossier's journals
+// are: two codes the cut would merge are refused whatever their case, and one code spelt two ways
+// is one journal cut, its lines counted together.
+TEST_F(Decoupage, JournauxCoupesSansEgardALaCasse)
+{
+    const struct {
+        const char* Premier;
+        const char* Second;
+        bool Refuse;
+        const char* Avertissement;
+    } cas[] = {
+        {"VT2025", "vt2026", true, ""},
+        {"VT2025", "VT2026", true, ""},
+        {"VENTES", "ventes", false, "ligne 1 : le code journal \"VENTES\" a plus de 4 caractères : ses 2 ligne(s) sont importées "
+                                    "dans le journal \"VENT\"."},
+        {"VE", "ventes", false, "ligne 2 : le code journal \"ventes\" a plus de 4 caractères : ses 1 ligne(s)"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.Premier) + " / " + c.Second);
+        // A split of its own: no interface file left by the case before.
+        const QString sortie = Chemin(QLatin1String(c.Premier) + QLatin1String(c.Second));
+        ASSERT_TRUE(QDir().mkpath(sortie));
+        TDecoupageMultiDossier decoupage(sortie, "CAB");
+        const QString entrees = Entrees(QStringLiteral("D1;%1;15/01/2024;P;411000;A;B;1;;;\n"
+                                                       "D1;%2;16/01/2024;P;411000;A;B;2;;;\n")
+                                            .arg(QLatin1String(c.Premier), QLatin1String(c.Second))
+                                            .toUtf8());
+        try {
+            decoupage.Executer(entrees);
+            EXPECT_FALSE(c.Refuse);
+            ASSERT_EQ(decoupage.NombreJournauxCoupes("D1"), 1);
+            EXPECT_TRUE(decoupage.JournauxCoupes("D1").value(0).contains(QString::fromUtf8(c.Avertissement)))
+                << decoupage.JournauxCoupes("D1").join(u'\n').toStdString();
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(c.Refuse) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("ligne 2, colonne 2 (journal) : les codes journal \"%1\" (ligne 1) et \"%2\" "
+                                                            "ne diffèrent qu'après leur 4e caractère")
+                                                 .arg(QLatin1String(c.Premier), QLatin1String(c.Second))))
+                << e.Message().toStdString();
+        }
+    }
+}
+
 // The firm code enters file names cleaned as a dossier code is: it cannot lead out of the folder.
 TEST_F(Decoupage, CodeCabinetNettoye)
 {

@@ -3,6 +3,7 @@
 // replay table's rows replayed (or refused, or kept when the collaborator left them out), the
 // lettering, the bank-feed lines split at their VAT rate, and the control of totals.
 #include "../entries/CopieWebDossier.h"
+#include "../import/DossierImport.h"
 #include "../import/programme/arret/ArretEcritures.h"
 #include "Balayage.h"
 
@@ -672,8 +673,9 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
 // applied once (one refusal task or reversal at most, one queued task) and no mark left behind.
 // EcriturePortail: no deletion, a portal entry to integrate instead, the task queued after it.
 // Travaux: no deletion, the dossier's own work on the published dossier before the integration
-// (Travailler), the task queued.
-enum class TIssueSuppression { Appliquee, Refusee, Extournee, EcriturePortail, Travaux };
+// (Travailler), the task queued. Import: the same with a file imported into the dossier by the
+// import (Importer) in place of that work.
+enum class TIssueSuppression { Appliquee, Refusee, Extournee, EcriturePortail, Travaux, Import };
 
 // The scenario that drops a session on the server when the reversal is asked for: inside the
 // replay's transaction of the dossier, before its commit.
@@ -714,7 +716,7 @@ protected:
             PreparerEcriturePortail();
             return;
         }
-        if (Issue == TIssueSuppression::Travaux) {
+        if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import) {
             this->OuvrirPublie();
             TacheApres();
             return;
@@ -814,13 +816,53 @@ protected:
         lettrage.LettrerLignes({{lignes[1], TDateTime()}, {lignes[2], TDateTime()}}, Currency());
         ASSERT_FALSE(SupprimerEcriture(od, false, true, {}, false));
     }
+    // A file of three entries imported into the dossier, as the import program does it, on the
+    // generators that write each entry into the dossier's database (the import's default): a
+    // purchase and its payment lettered together, an OD. Written into the folder Dossier first.
+    void Importer(const QString& Dossier)
+    {
+        const auto ligne = [](const char* Journal, const char* Date, const char* Compte, const char* Sens, const char* Montant,
+                              const char* Lettre = "") {
+            return Enregistrement(COMPTA_ENREG_TYPE_2, {{"INT_JAL", QString::fromLatin1(Journal)},
+                                                        {"INT_DAT", QString::fromLatin1(Date)},
+                                                        {"INT_CPT", QString::fromLatin1(Compte)},
+                                                        {"INT_DC", QString::fromLatin1(Sens)},
+                                                        {"INT_MT", QString::fromLatin1(Montant)},
+                                                        {"INT_LIB", QStringLiteral("Importée")},
+                                                        {"INT_LET_CODE", QString::fromLatin1(Lettre)}});
+        };
+        const QStringList lignes{QStringLiteral("1"),
+                                 ligne("AC", "240305", "G606100", "0", "10000"),
+                                 ligne("AC", "240305", "G401000", "1", "10000", "AA"),
+                                 QStringLiteral("3"),
+                                 ligne("BQ", "240320", "G401000", "0", "10000", "AA"),
+                                 ligne("BQ", "240320", "G512000", "1", "10000"),
+                                 QStringLiteral("3"),
+                                 ligne("OD", "240325", "G606200", "0", "3000"),
+                                 ligne("OD", "240325", "G512000", "1", "3000"),
+                                 QStringLiteral("3")};
+        const QString chemin = Dossier + QStringLiteral("/A123IN");
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fichier.write(CodePage::EncoderAnsi(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        fichier.close();
+        DataModuleBDDCommun().SetGenerationEcritureLocale(false);
+        DataModuleBDDCommun().EnregCabinet().CAB_CODE = QStringLiteral("A");
+        TStringList compteRendu;
+        TImportFichierEssai import;
+        import.SetErreurs(&compteRendu);
+        import.SetFichier(chemin);
+        import.Executer();
+        EXPECT_TRUE(import.Echec().isEmpty()) << import.Echec().toStdString();
+        EXPECT_EQ(import.LignesRefusees(), 0) << compteRendu.ToStringList().join(u'\n').toStdString();
+    }
     // The review keeps the deletion of entry 7, or declines it; or selects portal entry 1.
     static void Selectionner(TIssueSuppression Issue)
     {
         TSelectionIntegrationWeb selection;
         if (Issue == TIssueSuppression::EcriturePortail)
             selection.ListeEcr = {1};
-        else if (Issue != TIssueSuppression::Travaux)
+        else if (Issue != TIssueSuppression::Travaux && Issue != TIssueSuppression::Import)
             (Issue == TIssueSuppression::Refusee ? selection.ListeSupEcrNonCoche : selection.ListeSupEcrCoche) = {7};
         DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
     }
@@ -835,7 +877,13 @@ protected:
     }
     void VerifierFin(TIssueSuppression Issue)
     {
-        if (Issue == TIssueSuppression::Travaux) {
+        if (Issue == TIssueSuppression::Import) {
+            // The file's entries once on each side, lettered on each side.
+            EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
+            EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"3"});
+            EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
+        }
+        if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import) {
             // Whatever the work left in the dossier, the copy holds it, each entry once.
             this->VerifierCopie();
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
@@ -1307,7 +1355,9 @@ struct TTacheEnfant {
     QString Copie;
     TIssueSuppression Issue = TIssueSuppression::Appliquee;
     bool Verifier = false;
-    // The dossier's work before the integration (Travaux): not in the run after a kill.
+    // The dossier's work before the integration (Travaux, Import): not in the run after a kill,
+    // but for a file none of whose entries the dossier holds, imported again as the import
+    // program takes up a file whose run did not end.
     bool Travail = false;
 
     QString Texte() const
@@ -1421,6 +1471,8 @@ TYPED_TEST(IntegrationEnfant, Integrer)
     // The refused entry of the work shows its refusal.
     if (this->Tache.Travail && this->Tache.Issue == TIssueSuppression::Travaux)
         this->Travailler();
+    if (this->Tache.Issue == TIssueSuppression::Import && (this->Tache.Travail || this->Compter(QStringLiteral("ECRITURE")) == 0))
+        this->Importer(this->Tache.Dossier);
     const qsizetype vus = this->Dialogues->Dialogues().size();
     TIntegrationDonneesWeb integration;
     integration.SetForcerIntegration(true);
@@ -1541,6 +1593,7 @@ TYPED_TEST(ProcessusTue, AChaqueEcritureSuppressionRefusee) { this->Balayer(TIss
 TYPED_TEST(ProcessusTue, AChaqueEcritureSuppressionExtournee) { this->Balayer(TIssueSuppression::Extournee); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureEcriturePortail) { this->Balayer(TIssueSuppression::EcriturePortail); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureTravauxDuDossier) { this->Balayer(TIssueSuppression::Travaux); }
+TYPED_TEST(ProcessusTue, AChaqueEcritureImport) { this->Balayer(TIssueSuppression::Import); }
 
 // The copy lost while an entry's write-backs are sent, after the dossier's commit: none of them
 // stays, the dossier keeps the entry with the mark of its write-backs; the next integration sends

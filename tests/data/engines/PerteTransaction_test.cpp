@@ -1,7 +1,7 @@
-// A transaction the database undoes by itself on a file engine (a failing or full disk, played by
-// the tests' VFS that fails the file's next write or sync): the engine raises the loss, refuses
-// every later statement (readings included) until the transaction's owner ends it, never runs one
-// outside the transaction, and leaves nothing of the transaction in the file.
+// A transaction the database undoes by itself on a file engine (a failing or full disk, or memory
+// exhausted, played by the tests' VFS that fails the file's next write or sync): the engine raises
+// the loss, refuses every later statement (readings included) until the transaction's owner ends
+// it, never runs one outside the transaction, and leaves nothing of the transaction in the file.
 
 #include "ContexteMoteur.h"
 #include "PanneDisque.h"
@@ -9,6 +9,9 @@
 #include <cstdlib>
 
 namespace {
+
+// What the VFS makes of the failing write or sync.
+enum class TPanne { DisquePlein, EntreeSortie, Memoire };
 
 template <class Contexte>
 class PerteTransaction : public MoteurFichier<Contexte> {
@@ -29,11 +32,11 @@ protected:
         MoteurFichier<Contexte>::TearDown();
     }
 
-    // The next write or sync of the file fails: an input/output error, or the disk full.
-    static void PanneSuivante(bool EntreeSortie)
+    // The next write or sync of the file fails.
+    static void PanneSuivante(TPanne Panne)
     {
         setenv("MELIX_PANNE_ECRITURE", std::to_string(MelixPannesComptees() + 1).c_str(), 1);
-        setenv("MELIX_PANNE_GENRE", EntreeSortie ? "es" : "plein", 1);
+        setenv("MELIX_PANNE_GENRE", Panne == TPanne::EntreeSortie ? "es" : Panne == TPanne::Memoire ? "memoire" : "plein", 1);
     }
 
     void Inserer(int Numero, const char* Compte = "401")
@@ -55,33 +58,39 @@ protected:
 TYPED_TEST_SUITE(PerteTransaction, MoteursFichiers);
 
 // In a group, the second write transaction touches a page of its own: the file's journal cannot
-// take it. The loss takes the first transaction too; the statements after it, a reading and the
-// group's next write transaction are refused until the group is closed, which raises the loss.
+// take it (an input/output error), or the memory SQLite needed for it cannot be had. The loss takes
+// the first transaction too; the statements after it, a reading and the group's next write
+// transaction are refused until the group is closed, which raises the loss.
 TYPED_TEST(PerteTransaction, GroupePerduRefuseToutJusquaSaFermeture)
 {
     TZUBMoteurFichier& moteur = this->Moteur();
-    const quint64 pertes = moteur.PertesStockage();
-    moteur.OuvrirGroupeEcritures();
-    moteur.DebutTransactionEcriture();
-    this->Inserer(1);
-    moteur.ValiderTransactionEcriture();
-    moteur.DebutTransactionEcriture();
-    this->PanneSuivante(true);
-    EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF, ECR_MONTANT) VALUES "
-                                                              "('AC', 'R', 0)")),
-                 TZUBDALTransactionPerdue);
-    EXPECT_THROW(this->Inserer(2), TZUBDALTransactionPerdue);
-    EXPECT_THROW(this->Lire(), TZUBDALTransactionPerdue);
-    EXPECT_THROW(moteur.ValiderTransactionEcriture(), TZUBDALTransactionPerdue);
-    EXPECT_THROW(moteur.DebutTransactionEcriture(), TZUBDALTransactionPerdue);
-    EXPECT_THROW(moteur.FermerGroupeEcritures(), TZUBDALTransactionPerdue);
-    EXPECT_EQ(moteur.PertesStockage(), pertes + 1);
-    EXPECT_TRUE(moteur.MessagePerteStockage().contains(QStringLiteral("erreur d'écriture sur le disque")))
-        << moteur.MessagePerteStockage().toStdString();
-    EXPECT_EQ(this->Compter(), QStringLiteral("0"));
-    // Ended by its owner: the engine writes again.
-    this->Inserer(3);
-    EXPECT_EQ(this->Compter(), QStringLiteral("1"));
+    const std::pair<TPanne, QString> pannes[] = {{TPanne::EntreeSortie, QStringLiteral("erreur d'écriture sur le disque")},
+                                                 {TPanne::Memoire, QStringLiteral("la mémoire est insuffisante")}};
+    for (const auto& [panne, cause] : pannes) {
+        SCOPED_TRACE(cause.toStdString());
+        const quint64 pertes = moteur.PertesStockage();
+        const QString avant = this->Compter();
+        moteur.OuvrirGroupeEcritures();
+        moteur.DebutTransactionEcriture();
+        this->Inserer(1);
+        moteur.ValiderTransactionEcriture();
+        moteur.DebutTransactionEcriture();
+        this->PanneSuivante(panne);
+        EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF, ECR_MONTANT) "
+                                                                  "VALUES ('AC', 'R', 0)")),
+                     TZUBDALTransactionPerdue);
+        EXPECT_THROW(this->Inserer(2), TZUBDALTransactionPerdue);
+        EXPECT_THROW(this->Lire(), TZUBDALTransactionPerdue);
+        EXPECT_THROW(moteur.ValiderTransactionEcriture(), TZUBDALTransactionPerdue);
+        EXPECT_THROW(moteur.DebutTransactionEcriture(), TZUBDALTransactionPerdue);
+        EXPECT_THROW(moteur.FermerGroupeEcritures(), TZUBDALTransactionPerdue);
+        EXPECT_EQ(moteur.PertesStockage(), pertes + 1);
+        EXPECT_TRUE(moteur.MessagePerteStockage().contains(cause)) << moteur.MessagePerteStockage().toStdString();
+        EXPECT_EQ(this->Compter(), avant);
+        // Ended by its owner: the engine writes again.
+        this->Inserer(3);
+        EXPECT_EQ(this->Compter(), QString::number(avant.toInt() + 1));
+    }
 }
 
 // A block lost: refused until it is abandoned (or its end raises the loss); nothing of it stays.
@@ -91,7 +100,7 @@ TYPED_TEST(PerteTransaction, BlocPerduRefuseJusquaSaFin)
     for (const bool abandonne : {true, false}) {
         moteur.DebutBlocTransactionnel();
         this->Inserer(1);
-        this->PanneSuivante(true);
+        this->PanneSuivante(TPanne::EntreeSortie);
         EXPECT_THROW(this->Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO ECRITURE (JNL_CODE, ECR_REF, ECR_MONTANT) "
                                                                   "VALUES ('AC', 'R', 0)")),
                      TZUBDALTransactionPerdue);
@@ -114,11 +123,11 @@ TYPED_TEST(PerteTransaction, DisquePleinALaValidationOuHorsTransaction)
     const quint64 pertes = moteur.PertesStockage();
     moteur.DebutTransactionEcriture();
     this->Inserer(1);
-    this->PanneSuivante(false);
+    this->PanneSuivante(TPanne::DisquePlein);
     EXPECT_THROW(moteur.ValiderTransactionEcriture(), TZUBDALTransactionPerdue);
     EXPECT_TRUE(moteur.MessagePerteStockage().contains(QStringLiteral("le disque est plein")))
         << moteur.MessagePerteStockage().toStdString();
-    this->PanneSuivante(false);
+    this->PanneSuivante(TPanne::DisquePlein);
     EXPECT_THROW(this->Inserer(2), TZUBDALTransactionPerdue);
     EXPECT_EQ(moteur.PertesStockage(), pertes + 2);
     EXPECT_EQ(this->Compter(), QStringLiteral("0"));

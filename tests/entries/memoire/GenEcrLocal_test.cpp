@@ -84,6 +84,27 @@ TYPED_TEST(GenEcrLocal, EchecInjecteRienNeReste)
     }
 }
 
+// Memory exhausted during a waited run, in its writing steps or in its closing block: the caller
+// meets the exhausted memory itself (its run stops, no entry of its is refused for it), and
+// nothing the run wrote stays.
+TYPED_TEST(GenEcrLocal, MemoireInsuffisanteRemonteTelleQuelle)
+{
+    for (const QString& etape : {QStringLiteral("Génération des lignes d'analytique..."),
+                                QStringLiteral("Finalisation du traitement...")}) {
+        SCOPED_TRACE(etape.toStdString());
+        TSynchroniserEcritureLocale::SurEtape() = [etape](const QString& Libelle) {
+            if (Libelle == etape) throw std::bad_alloc();
+        };
+        auto g = this->Nouveau();
+        this->TroisEcritures(*g);
+        EXPECT_THROW(g->Synchroniser(false, 0), std::bad_alloc);
+        TSynchroniserEcritureLocale::SurEtape() = nullptr;
+        for (const char* table : {"ECRITURE", "LIGNE_ECRITURE", "ECHEANCE", "ANALYTIQUE"})
+            EXPECT_EQ(this->Compter(QString::fromLatin1(table)), 0) << table;
+        EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(BAL_DEB_N + BAL_CRE_N) FROM BALANCE")), Currency());
+    }
+}
+
 // A stored entry loaded, changed and synchronised by a run that fails after its lines were
 // written (on its thread, or in the closing block that moves the balances): the entry keeps its
 // stored lines and amounts, BALANCE still equals the lines, and the next run writes the change once.

@@ -1,11 +1,12 @@
-// A dossier file whose write or sync fails as on a full or failing disk (the preloaded library's
-// VFS fails the chosen one; SQLite rolls its open transaction back by itself), through each
-// generator pair, on dossiers that already hold entries: whatever the moment, the run ends with 0
-// only when every dossier holds the whole import, else with 2 and the dossier left for the rerun,
-// its cause said in French; the same command run again leaves every dossier as one clean import
-// leaves it (every line once, nothing on 471 the input did not ask for, no line without its
-// entry). The sweep takes a sample of moments, every one under scripts/balayages
-// (tests/Balayage.h). A real full disk (a small tmpfs) runs as root only.
+// A dossier file whose write or sync fails as on a full or failing disk, or for want of memory (the
+// preloaded library's VFS fails the chosen one; SQLite rolls its open transaction back by itself,
+// taking the failed allocation as its own out-of-memory error), through each generator pair, on
+// dossiers that already hold entries: whatever the moment, the run ends with 0 only when every
+// dossier holds the whole import, else with 2 and the dossier left for the rerun, its cause said in
+// French; the same command run again leaves every dossier as one clean import leaves it (every line
+// once, nothing on 471 the input did not ask for, no line without its entry). The sweep takes a
+// sample of moments, every one under scripts/balayages (tests/Balayage.h), the three kinds of
+// failure in turn. A real full disk (a small tmpfs) runs as root only.
 #include "Balayage.h"
 #include "ProcessusImport.h"
 
@@ -16,6 +17,16 @@
 namespace {
 
 const QStringList DossiersPanne = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
+
+// How the chosen write or sync fails: the preload's MELIX_PANNE_GENRE, and the cause the report
+// gives.
+struct TGenrePanne {
+    QString Genre;
+    QString Cause;
+};
+const TGenrePanne DisquePlein{QString(), QStringLiteral("le disque est plein")};
+const TGenrePanne GenresPanne[] = {DisquePlein, {QStringLiteral("es"), QStringLiteral("erreur d'écriture sur le disque")},
+                                   {QStringLiteral("memoire"), QStringLiteral("la mémoire est insuffisante")}};
 
 // One write or sync of the dossier's files the preload traced: "W <n> <file>", "S <n> <file>".
 struct TOperation {
@@ -78,14 +89,14 @@ public:
         EcrireFichier(Entrees, EntreesDossiers(DossiersPanne, 4, 9));
     }
 
-    TExecution ImporterEnPanne(long Moment, bool EntreeSortie, bool Durable)
+    TExecution ImporterEnPanne(long Moment, const TGenrePanne& Genre, bool Durable)
     {
         Preparer();
         return Cabinet.ImporterAvec(
             Entrees, AvecArretEcritures({{QStringLiteral("MELIX_PANNE_BASE"), Martin()},
                                          {QStringLiteral("MELIX_PANNE_ECRITURE"), QString::number(Moment)},
                                          {QStringLiteral("MELIX_PANNE_DUREE"), Durable ? QStringLiteral("0") : QStringLiteral("1")},
-                                         {QStringLiteral("MELIX_PANNE_GENRE"), EntreeSortie ? QStringLiteral("es") : QString()}}));
+                                         {QStringLiteral("MELIX_PANNE_GENRE"), Genre.Genre}}));
     }
 
     // The same command again, without failure: each dossier as one clean import leaves it.
@@ -109,14 +120,11 @@ public:
     QList<TOperation> Operations;
 };
 
-// The failure at Moment (a full disk, or an input/output error), then the rerun when the run left
-// the file; true when the dossier failed.
-bool PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSortie)
+// The failure at Moment, then the rerun when the run left the file; true when the dossier failed.
+bool PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, const TGenrePanne& Genre)
 {
-    SCOPED_TRACE(QStringLiteral("%1 à l'écriture %2").arg(EntreeSortie ? QStringLiteral("erreur d'entrée-sortie") : QStringLiteral("disque plein"),
-                                                          QString::number(Moment))
-                     .toStdString());
-    const TExecution coupee = Panne.ImporterEnPanne(Moment, EntreeSortie, false);
+    SCOPED_TRACE(QStringLiteral("%1 à l'écriture %2").arg(Genre.Cause, QString::number(Moment)).toStdString());
+    const TExecution coupee = Panne.ImporterEnPanne(Moment, Genre, false);
     const QString rapport = Panne.Cabinet.LignesLog().join(u'\n');
     EXPECT_FALSE(coupee.Tue);
     auto martin = Panne.Cabinet.BaseDossier(QStringLiteral("MARTIN"));
@@ -132,8 +140,7 @@ bool PanneAuMomentPuisReprise(TCabinetPanne& Panne, long Moment, bool EntreeSort
     EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
     EXPECT_TRUE(QFile::exists(Panne.Entrees));
     EXPECT_TRUE(rapport.contains(QStringLiteral("L'intégration du dossier \"MARTIN\" a échoué"))) << rapport.toStdString();
-    EXPECT_TRUE(rapport.contains(EntreeSortie ? QStringLiteral("erreur d'écriture sur le disque") : QStringLiteral("le disque est plein")))
-        << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(Genre.Cause)) << rapport.toStdString();
     // What the report says was removed is gone: MARTIN as it was before the run.
     if (rapport.contains(QStringLiteral("\"MARTIN\" en a été retiré"))) {
         EXPECT_EQ(EtatDossier(*martin), Panne.Avant[QStringLiteral("MARTIN")]) << rapport.toStdString();
@@ -150,7 +157,7 @@ void Balayer(bool EnMemoire)
     const QList<qsizetype> moments = MomentsBalayes(panne.Operations.size(), 7);
     int echecs = 0;
     for (qsizetype i = 0; i < moments.size(); ++i) {
-        echecs += PanneAuMomentPuisReprise(panne, moments[i], i % 2 == 1);
+        echecs += PanneAuMomentPuisReprise(panne, moments[i], GenresPanne[i % std::size(GenresPanne)]);
     }
     // Most moments fall inside MARTIN's transactions: the sweep sees dossiers fail.
     EXPECT_GE(echecs, moments.size() / 2);
@@ -183,7 +190,7 @@ TEST(PanneDisque, NettoyageImpossibleLaisseLeDossierALaRepriseQuiLeNettoieDAbord
     }
     ASSERT_GT(lourd, 0);
     ASSERT_LT(lourd, panne.Operations.last().Numero) << "rien n'est écrit après la validation des écritures";
-    const TExecution coupee = panne.ImporterEnPanne(lourd + 1, false, true);
+    const TExecution coupee = panne.ImporterEnPanne(lourd + 1, DisquePlein, true);
     const QString rapport = panne.Cabinet.LignesLog().join(u'\n');
     EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
     EXPECT_TRUE(rapport.contains(QStringLiteral("le disque est plein"))) << rapport.toStdString();

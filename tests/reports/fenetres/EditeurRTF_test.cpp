@@ -45,6 +45,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -1331,6 +1332,73 @@ TEST(EditeurRTF, ColonneEtLigneTireesALaSouris)
     fenetre.close();
 }
 
+// A table taken away while its edge is dragged (its insertion undone, the text deleted, with the
+// button still down): the drag ends without touching the text, and a drag taken afresh on another
+// table works.
+TEST(EditeurRTF, TableRetireePendantLeGlissement)
+{
+    const struct {
+        const char* Nom;
+        std::function<void(TEditeurNote&)> Retirer;
+    } cas[] = {
+        {"annulation", [](TEditeurNote& Editeur) { Editeur.undo(); }},
+        {"suppression", [](TEditeurNote& Editeur) {
+             QTextCursor tout(Editeur.document());
+             tout.select(QTextCursor::Document);
+             tout.removeSelectedText();
+         }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TFenetreNote note;
+        TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+        fenetre.resize(800, 500);
+        fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Comptes\\par Fin}");
+        TEditeurNote& editeur = fenetre.Editeur();
+        QTextCursor curseur(editeur.document());
+        curseur.movePosition(QTextCursor::End);
+        QTextTableFormat format;
+        format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 200), QTextLength(QTextLength::FixedLength, 200)});
+        curseur.beginEditBlock();
+        QTextTable* table = curseur.insertTable(2, 2, format);
+        table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("Fournisseurs"));
+        curseur.endEditBlock();
+        editeur.Actualiser();
+        QApplication::processEvents();
+        const qreal marge = table->format().cellPadding() + 1;
+        const QRect cellule = editeur.cursorRect(table->cellAt(0, 1).firstCursorPosition());
+        const QPointF bord(cellule.center().x() - marge, cellule.center().y());
+        Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
+        Souris(editeur, QEvent::MouseMove, bord + QPointF(40, 0), Qt::LeftButton);
+        c.Retirer(editeur);
+        QApplication::processEvents();
+        const QByteArray apres = fenetre.TexteRTF();
+        Souris(editeur, QEvent::MouseMove, bord + QPointF(80, 0), Qt::LeftButton);
+        editeur.viewport()->repaint();
+        Souris(editeur, QEvent::MouseButtonRelease, bord + QPointF(80, 0));
+        QApplication::processEvents();
+        EXPECT_EQ(fenetre.TexteRTF(), apres);
+        EXPECT_EQ(PremiereTable(*editeur.document()), nullptr);
+
+        // A new table's edge is dragged as any.
+        QTextCursor fin(editeur.document());
+        fin.movePosition(QTextCursor::End);
+        QTextTable* nouvelle = fin.insertTable(1, 2, format);
+        editeur.Actualiser();
+        QApplication::processEvents();
+        const QRect premiere = editeur.cursorRect(nouvelle->cellAt(0, 1).firstCursorPosition());
+        const QPointF bordNouveau(premiere.center().x() - marge, premiere.center().y());
+        Souris(editeur, QEvent::MouseButtonPress, bordNouveau, Qt::LeftButton);
+        Souris(editeur, QEvent::MouseMove, bordNouveau + QPointF(60, 0), Qt::LeftButton);
+        Souris(editeur, QEvent::MouseButtonRelease, bordNouveau + QPointF(60, 0));
+        QApplication::processEvents();
+        const QList<QTextLength> largeurs = nouvelle->format().columnWidthConstraints();
+        ASSERT_EQ(largeurs.size(), 2);
+        EXPECT_GT(largeurs[0].rawValue(), largeurs[1].rawValue() + 10);
+        fenetre.close();
+    }
+}
+
 // The insertion point is drawn red.
 TEST(EditeurRTF, PointDInsertionRouge)
 {
@@ -1407,6 +1475,26 @@ TEST(EditeurRTF, EnTeteEtPiedParDoubleClic)
     fenetre.close();
 }
 
+namespace {
+
+// "Logo " then a picture of 100 x 50 pixels typed into the note; a point on the picture's right
+// edge.
+QPointF BordDUnLogo(TFormEditeurRTFEtendu& Fenetre)
+{
+    TEditeurNote& editeur = Fenetre.Editeur();
+    editeur.insertPlainText(QStringLiteral("Logo "));
+    QImage logo(100, 50, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    EXPECT_TRUE(Fenetre.InsererImage(logo));
+    QApplication::processEvents();
+    QTextCursor avant(editeur.document());
+    avant.setPosition(5);
+    const QRect place = editeur.cursorRect(avant);
+    return {place.left() + 100.0, place.bottom() - 20.0};
+}
+
+} // namespace
+
 // A picture's right edge dragged makes it wider and, keeping its proportions, higher; the note
 // keeps the size it shows.
 TEST(EditeurRTF, ImageTireeALaSouris)
@@ -1414,15 +1502,7 @@ TEST(EditeurRTF, ImageTireeALaSouris)
     TFenetreNote note;
     TFormEditeurRTFEtendu& fenetre = note.Fenetre;
     TEditeurNote& editeur = fenetre.Editeur();
-    editeur.insertPlainText(QStringLiteral("Logo "));
-    QImage logo(100, 50, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
-    ASSERT_TRUE(fenetre.InsererImage(logo));
-    QApplication::processEvents();
-    QTextCursor avant(editeur.document());
-    avant.setPosition(5);
-    const QRect place = editeur.cursorRect(avant);
-    const QPointF bord(place.left() + 100, place.bottom() - 20);
+    const QPointF bord = BordDUnLogo(fenetre);
     Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
     Souris(editeur, QEvent::MouseMove, bord + QPointF(50, 0), Qt::LeftButton);
     Capturer(fenetre, "editeur-image-tiree");
@@ -1441,6 +1521,33 @@ TEST(EditeurRTF, ImageTireeALaSouris)
     editeur.undo();
     image.setPosition(6);
     EXPECT_NEAR(image.charFormat().toImageFormat().width(), 100, 1);
+    fenetre.close();
+}
+
+// A picture deleted while its edge is dragged: the release resizes nothing, not the picture that
+// took its place.
+TEST(EditeurRTF, ImageRetireePendantLeGlissement)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    TEditeurNote& editeur = fenetre.Editeur();
+    const QPointF bord = BordDUnLogo(fenetre);
+    QImage tampon(60, 30, QImage::Format_RGB32);
+    tampon.fill(Qt::darkRed);
+    ASSERT_TRUE(fenetre.InsererImage(tampon));
+    QApplication::processEvents();
+    Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
+    Souris(editeur, QEvent::MouseMove, bord + QPointF(50, 0), Qt::LeftButton);
+    QTextCursor premiere(editeur.document());
+    premiere.setPosition(5);
+    premiere.setPosition(6, QTextCursor::KeepAnchor);
+    premiere.removeSelectedText();
+    const QByteArray apres = fenetre.TexteRTF();
+    Souris(editeur, QEvent::MouseButtonRelease, bord + QPointF(50, 0));
+    QTextCursor seconde(editeur.document());
+    seconde.setPosition(6);
+    EXPECT_NEAR(seconde.charFormat().toImageFormat().width(), 60, 1);
+    EXPECT_TRUE(fenetre.TexteRTF() == apres);
     fenetre.close();
 }
 

@@ -779,6 +779,63 @@ TEST(EcritureRTF, TexteMasque)
         EXPECT_FALSE(imprime.contains(QString::fromUtf8(cache))) << cache << "\n" << imprime.toStdString();
 }
 
+// A page field in hidden text, or hidden itself, is hidden as the text is: no room on the line,
+// not printed, and written back hidden, the same bytes at the next writing. A field shown stays
+// shown, and so does text typed after a hidden field.
+TEST(EcritureRTF, ChampDePageMasque)
+{
+    const struct {
+        const char* Nom;
+        QByteArray Milieu;
+        bool Masque;
+    } cas[] = {
+        {"champ masqué", "{\\v {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}", true},
+        {"champ dans un texte masqué", "{\\v Cache {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}} suite}", true},
+        {"champ visible", "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}", false},
+    };
+    const auto champs = [](const QTextDocument& Document) {
+        QList<bool> masques;
+        for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
+            for (auto it = bloc.begin(); !it.atEnd(); ++it)
+                if (ChampRTF(it.fragment().charFormat()) != TChampRTF::Aucun)
+                    masques << EstMasqueRTF(it.fragment().charFormat());
+        return masques;
+    };
+    QTextDocument seul;
+    ChargerRTF(seul, "{\\rtf1\\ansi Page  fin}");
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QTextDocument lu;
+        ChargerRTF(lu, "{\\rtf1\\ansi Page " + c.Milieu + " fin}");
+        EXPECT_EQ(champs(lu), QList<bool>{c.Masque});
+        if (c.Masque)
+            EXPECT_NEAR(lu.idealWidth(), seul.idealWidth(), 3);
+        else
+            EXPECT_GT(lu.idealWidth(), seul.idealWidth() + 5);
+        const QByteArray ecrit = EcrireRTF(lu);
+        QTextDocument relu;
+        ChargerRTF(relu, ecrit);
+        EXPECT_EQ(champs(relu), QList<bool>{c.Masque}) << ecrit.constData();
+        EXPECT_EQ(EcrireRTF(relu), ecrit);
+        QTemporaryDir dossier;
+        const QString pdf = dossier.filePath(QStringLiteral("note.pdf"));
+        ImprimerDocumentPDF(relu, pdf, QStringLiteral("Note"));
+        const QString imprime = TextePDF(pdf);
+        EXPECT_EQ(imprime.contains(QStringLiteral("Page 1")), !c.Masque) << imprime.toStdString();
+        EXPECT_TRUE(imprime.contains(QStringLiteral("fin"))) << imprime.toStdString();
+
+        // Text typed just after the field takes its format without its object: it is shown.
+        QTextCursor apres(&relu);
+        apres.setPosition(int(relu.toPlainText().indexOf(QChar::ObjectReplacementCharacter)) + 1);
+        apres.insertText(QStringLiteral("tapé"));
+        apres.setPosition(apres.position() - 1);
+        EXPECT_FALSE(EstMasqueRTF(apres.charFormat()));
+        QTextDocument encore;
+        ChargerRTF(encore, EcrireRTF(relu));
+        EXPECT_TRUE(encore.toPlainText().contains(QStringLiteral("tapé"))) << EcrireRTF(relu).constData();
+    }
+}
+
 // The editor's hiding and showing of a selection: its text becomes hidden run by run (a bold word
 // stays bold once shown again), paragraph marks and pictures stay as they are; shown again, the
 // text is the one hidden; either is one step to undo.
@@ -880,6 +937,25 @@ TEST(EcritureRTF, ImagesDansUnBudgetParDocument)
     QTextDocument petite;
     ChargerRTF(petite, Modele);
     EXPECT_FALSE(ImagesReduitesRTF(petite));
+}
+
+// A note is read in one change of the document: its paragraphs are not measured again at each
+// piece of text put in them, which made a row of 30 000 cells without cell edges (one paragraph of
+// all their texts) take seconds. None of the cells' texts is lost.
+TEST(EcritureRTF, NoteLueEnUnChangement)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\trowd\\pard\\intbl ";
+    for (int c = 0; c < 2000; ++c)
+        rtf += "x\\cell ";
+    rtf += "\\row\\pard Fin}";
+    QTextDocument d;
+    int changements = 0;
+    QObject::connect(&d, &QTextDocument::contentsChange, [&changements] { ++changements; });
+    ChargerRTF(d, rtf);
+    // The emptying and the reading, not one for each of the 2 000 cells.
+    EXPECT_LT(changements, 10);
+    EXPECT_EQ(d.toPlainText().count(u'x'), 2000);
+    EXPECT_TRUE(d.toPlainText().endsWith(QStringLiteral("Fin")));
 }
 
 // A table is read with the rows it has, whether the text goes on after it or ends in it, and the

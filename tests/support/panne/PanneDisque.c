@@ -1,12 +1,17 @@
 /* A SQLite VFS laid over the process's default one (PanneDisque.h), in the library the tests preload
- * into the import program (ArretEcritures.c) and in the engines' tests, which fails chosen writes and syncs of the files whose path
- * holds MELIX_PANNE_BASE (a dossier's base and its journal), as a full or failing disk does; SQLite
- * then answers as it does to the system's own error, rolling its open transaction back by itself.
+ * into the import program (ArretEcritures.c) and in the engines' tests, which fails chosen writes and
+ * syncs of the files whose path holds MELIX_PANNE_BASE (a dossier's base and its journal), as a full
+ * or failing disk or exhausted memory does; SQLite then answers as it does to the system's own
+ * error, rolling its open transaction back by itself.
  *   MELIX_PANNE_ECRITURE=N   the Nth write or sync of those files fails;
  *   MELIX_PANNE_DUREE=K      and the K - 1 after it too (1 by default); 0: every one from the Nth
  *                            on (a disk that stays full);
  *   MELIX_PANNE_GENRE=es     the failure is an input/output error (SQLITE_IOERR_WRITE or
- *                            SQLITE_IOERR_FSYNC); a full disk (SQLITE_FULL) otherwise;
+ *                            SQLITE_IOERR_FSYNC);
+ *                    memoire the memory the write or sync needed could not be had
+ *                            (SQLITE_IOERR_NOMEM, which SQLite takes for an allocation of its own
+ *                            that failed: the connection's out-of-memory road, SQLITE_NOMEM);
+ *                            a full disk (SQLITE_FULL) otherwise;
  *   MELIX_TRACE_PANNES=<f>   one line per write or sync of those files is appended to that file
  *                            ("W <n> <file>", "S <n> <file>"), whether it fails ("... X") or not.
  * The variables are read at each call, so that a test process may change them as it goes. */
@@ -63,10 +68,14 @@ static int EnPanne(TFichierPanne* Fichier, char Genre)
     return echec;
 }
 
-static int EsErreur(void)
+/* What the failing write or sync answers: SQLite's code for the kind asked, EntreeSortie for an
+ * input/output error. */
+static int CodePanne(int EntreeSortie)
 {
     const char* genre = getenv("MELIX_PANNE_GENRE");
-    return genre && strcmp(genre, "es") == 0;
+    if (genre && strcmp(genre, "es") == 0) return EntreeSortie;
+    if (genre && strcmp(genre, "memoire") == 0) return SQLITE_IOERR_NOMEM;
+    return SQLITE_FULL;
 }
 
 static TFichierPanne* Panneau(sqlite3_file* Fichier)
@@ -86,7 +95,7 @@ static int Lire(sqlite3_file* F, void* Tampon, int Taille, sqlite3_int64 Positio
 
 static int Ecrire(sqlite3_file* F, const void* Tampon, int Taille, sqlite3_int64 Position)
 {
-    if (EnPanne(Panneau(F), 'W')) return EsErreur() ? SQLITE_IOERR_WRITE : SQLITE_FULL;
+    if (EnPanne(Panneau(F), 'W')) return CodePanne(SQLITE_IOERR_WRITE);
     return Panneau(F)->Reel->pMethods->xWrite(Panneau(F)->Reel, Tampon, Taille, Position);
 }
 
@@ -97,7 +106,7 @@ static int Tronquer(sqlite3_file* F, sqlite3_int64 Taille)
 
 static int Synchroniser(sqlite3_file* F, int Options)
 {
-    if (EnPanne(Panneau(F), 'S')) return EsErreur() ? SQLITE_IOERR_FSYNC : SQLITE_FULL;
+    if (EnPanne(Panneau(F), 'S')) return CodePanne(SQLITE_IOERR_FSYNC);
     return Panneau(F)->Reel->pMethods->xSync(Panneau(F)->Reel, Options);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 /* The tests' failing disk: a SQLite VFS over the default one that fails chosen writes and syncs of
- * the files whose path holds MELIX_PANNE_BASE, as a full or failing disk does (the variables it
- * reads are listed in PanneDisque.c). */
+ * the files whose path holds MELIX_PANNE_BASE, as a full or failing disk or exhausted memory does
+ * (the variables it reads are listed in PanneDisque.c). */
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -27,8 +27,8 @@
  *                                IMPORT.ETAT whose last line is "FIN" is forced to disk: the run
  *                                has set its file aside and not yet removed its record;
  *   MELIX_COMPTE_ECRITURES=<f>   the count of writes is written to that file when the process ends;
- *   MELIX_PANNE_...              a write or a sync of a file failing as on a full or failing disk
- *                                (tests/support/panne);
+ *   MELIX_PANNE_...              a write or a sync of a file failing as on a full or failing disk,
+ *                                or for want of memory (tests/support/panne);
  *   MELIX_TRACE_ECRITURES=<f>    one line per write ("E <n> <base>") and per commit ("C <k> <base>")
  *                                is appended to that file as it happens, and one per statement on
  *                                a schema MELIX_PERTE_SESSION_BASE names ("S <k> <base>", "S <k>
