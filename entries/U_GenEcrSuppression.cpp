@@ -25,6 +25,7 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBDALPerte.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
@@ -299,6 +300,13 @@ void RelireTables()
                               &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
 }
 
+// A transaction a caller holds, lost by the storage, is that caller's to end: the deletion does
+// not turn the loss into its own failure, which the caller would take for a refusal and go on.
+bool PerteDeLAppelant(const std::exception& Erreur, bool DansTransactionAppelant)
+{
+    return DansTransactionAppelant && dynamic_cast<const TZUBDALTransactionPerdue*>(&Erreur);
+}
+
 void SignalerEchec(int EcrCode, const QString& Message, QString* MessageErreur)
 {
     ZUBLog::Signaler(QStringLiteral("Suppression de l'écriture %1 annulée : %2").arg(QString::number(EcrCode), Message));
@@ -343,6 +351,7 @@ bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProg
                        bool IgnorerRazVisasNp1, QString* MessageErreur)
 {
     TCopieSuppression copie;
+    const bool appelant = DossierDansTransactionAppelant(true);
     try {
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         SupprimerLignes(EcrCode, Delettrer, MajBalance, Progression, IgnorerRazVisasNp1, copie);
@@ -350,6 +359,8 @@ bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProg
         MarquerCopieEnAttente(EcrCode);
         bloc.Valider();
     } catch (const std::exception& e) {
+        if (PerteDeLAppelant(e, appelant))
+            throw;
         RelireTables();
         SignalerEchec(EcrCode, QString::fromUtf8(e.what()), MessageErreur);
         return true;
@@ -430,6 +441,7 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
     }
 
     TCopieSuppression copie;
+    const bool appelant = DossierDansTransactionAppelant(true);
     try {
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         SupprimerLignes(EcrCode, true, MajBalance, Progression, IgnorerRazVisasNp1, copie);
@@ -439,6 +451,8 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
             MarquerCopieEnAttente(EcrCode);
         bloc.Valider();
     } catch (const std::exception& e) {
+        if (PerteDeLAppelant(e, appelant))
+            throw;
         RelireTables();
         QString message;
         SignalerEchec(EcrCode, QString::fromUtf8(e.what()), &message);

@@ -35,13 +35,15 @@ enum TOperationJournal { ojSaisie = 0, ojModification = 1, ojSuppression = 2 };
 // deletion's share of the copy is not sent but added there as statements, and a reversal's new
 // entry as an entry to copy, for the caller to send after its commit (U_CopieDiffereeWeb); the
 // reversal's own writes to the copy go into the copy's transaction the caller holds, if any.
+// Inside a transaction or block of the dossier a caller holds, the storage's loss of it
+// (TZUBDALTransactionPerdue) is raised to that caller, never answered as eeFichier.
 TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Interactif,
                                              const TProgressionSuppression& Progression, bool MajBalance,
                                              bool ProposerExtourne, bool RazControlesRevision,
                                              bool IgnorerRazVisasNp1, TCopieDiffereeWeb* CopieDifferee = nullptr);
 // The deletion of the lines and of what hangs on them, in one transaction block; true when it
 // failed, the dossier then being left as it was and the cause in MessageErreur (when given) and in
-// the error report.
+// the error report. The loss of a caller's transaction is raised, as above.
 bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProgressionSuppression& Progression,
                        bool IgnorerRazVisasNp1, QString* MessageErreur = nullptr);
 // The copy's entry EcrCode, which the dossier no longer holds, removed in one transaction of the

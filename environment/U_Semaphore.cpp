@@ -6,6 +6,7 @@
 #include "U_ConnexionUtilisateur.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBDALPerte.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
@@ -61,6 +62,9 @@ bool TSemaphore::ActiverSemaphore(const QString& Nom, const QString& Valeur, int
         try {
             ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, insertion, true);
             return true;
+        } catch (const TZUBDALTransactionPerdue&) {
+            // The storage failed, not the name: nothing to wait for, and the loss is its owner's.
+            throw;
         } catch (const Exception&) {
             // The name is taken: expected, waited for and reported below.
         }

@@ -21,7 +21,8 @@ public:
     TSemaphore& operator=(const TSemaphore&) = delete;
 
     // At most Occurences inserts, Delai ms apart; each failure is reported in the error report.
-    // False when none succeeded (and at once for Occurences <= 0).
+    // False when none succeeded (and at once for Occurences <= 0). A failure of the storage
+    // (TZUBDALTransactionPerdue) is raised at once, never taken for a name already held.
     bool ActiverSemaphore(const QString& Nom, const QString& Valeur, int Delai, int Occurences);
     // Releases the semaphore Nom held by Valeur (another holder's row stays).
     void DesactiverSemaphore(const QString& Nom, const QString& Valeur);

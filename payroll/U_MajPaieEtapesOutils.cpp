@@ -8,6 +8,7 @@
 #include "U_UtilsDiversBdd.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
+#include "U_ZUBDALPerte.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
@@ -42,10 +43,14 @@ QString FichierAnneePrecedente(const QString& Param)
 
 bool ColonneExisteEtape(TZUBDataBase& Base, const QString& Table, const QString& Colonne)
 {
-    // The engine refuses a statement that names a missing column: that refusal is the answer.
+    // The engine refuses a statement that names a missing column: that refusal is the answer. A
+    // failure of the storage says nothing of the column: taken for "missing", it would have a step
+    // that is done once (a remapping of codes) run again over a base it already changed.
     try {
         RequeteEtape(Base, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(Colonne, Table));
         return true;
+    } catch (const TZUBDALTransactionPerdue&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }

@@ -28,7 +28,8 @@ std::unique_ptr<TZUBDataBase> ConnexionFichierEtape(const QString& Alias, const 
 QString FichierAnneePrecedente(const QString& Param);
 
 // Whether the table of the opened file has that column. A table's fields otherwise come from the
-// structure file, which describes the current version, not the file being upgraded.
+// structure file, which describes the current version, not the file being upgraded. A failure of
+// the storage (TZUBDALTransactionPerdue) is raised, never answered.
 bool ColonneExisteEtape(TZUBDataBase& Base, const QString& Table, const QString& Colonne);
 
 // The name of the payroll parameter table of the base and its shifted-pay flag.

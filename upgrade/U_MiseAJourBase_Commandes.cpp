@@ -12,6 +12,7 @@
 #include "U_ZUBAdaptationSQL.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
+#include "U_ZUBDALPerte.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
@@ -50,6 +51,9 @@ void TMiseAJourBase::TraitementCmdSQL(const QString& Argument)
         if (!FUtilisationBaseSQL)
             ZUBAdaptationSQL::RemplacerConcat(requete);
         ExecuterSurBase(requete);
+    } catch (const TZUBDALTransactionPerdue&) {
+        // The storage failed, not the command: the section stops and its copy is put back.
+        throw;
     } catch (const std::exception& e) {
         ++CommandesEnErreur;
         ZUBLog::Signaler(MessageException(e) + QStringLiteral(" -> ") + Argument);
@@ -89,6 +93,8 @@ void TMiseAJourBase::TraitementCmdDAO(const QString& Argument)
             }
             DB->CreerRelation(relation);
         }
+    } catch (const TZUBDALTransactionPerdue&) {
+        throw;
     } catch (const std::exception& e) {
         ++CommandesEnErreur;
         ZUBLog::Signaler(MessageException(e) + QStringLiteral(" -> ") + Argument);
@@ -167,6 +173,8 @@ void TMiseAJourBase::TraitementCmdExec(const QString& NomClasse)
     } catch (const EArretMiseAJour& e) {
         DB.reset();
         ZUBLog::Signaler(e.Message());
+        throw;
+    } catch (const TZUBDALTransactionPerdue&) {
         throw;
     } catch (const std::exception& e) {
         ++CommandesEnErreur;

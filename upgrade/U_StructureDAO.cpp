@@ -2,13 +2,17 @@
 #include "U_StructureDAO.h"
 
 #include "JetConnexion.h"
+#include "JetErreur.h"
 #include "JetTraduction.h"
 #include "JetTraductionDDL.h"
 #include "TMemDataSet.h"
 #include "U_StructureDAO_Definitions.h"
 #include "U_ZUBBddJet_Fichiers.h"
+#include "U_ZUBDALPerte.h"
 
 #include <QFile>
+
+#include <sqlite3.h>
 
 using namespace DefinitionsSQL;
 
@@ -36,6 +40,21 @@ qsizetype IndiceColonne(const QStringList& Elements, const QString& Champ)
     return -1;
 }
 
+// A failure of the connection, Erreur in SQLite's words. One of the file's storage (a full disk,
+// an input/output error) is not the change's own: raised as the loss it is, so that the upgrade
+// stops the section and puts its copy back rather than count a command refused and record the
+// version without it. A lock held past the wait stays the change's own error, its cause told.
+[[noreturn]] void Echouer(const JetConnexion& Connexion, const QString& Erreur)
+{
+    const QString cause = Connexion.CausePanne();
+    if (cause.isEmpty())
+        throw EDatabaseError(Erreur);
+    if (cause == CauseStockageSQLite(SQLITE_BUSY))
+        throw EDatabaseError(QStringLiteral("%1 (%2)").arg(Erreur, cause));
+    throw TZUBDALTransactionPerdue(QStringLiteral("Échec d'accès au fichier \"%1\" : %2. L'instruction n'a pas été exécutée.")
+                                       .arg(Connexion.Chemin(), cause));
+}
+
 } // namespace
 
 TStructureDAO::TStructureDAO(const QString& Fichier)
@@ -46,7 +65,7 @@ TStructureDAO::TStructureDAO(const QString& Fichier)
     if (local.isEmpty() || !QFile::exists(local))
         throw EDatabaseError(QStringLiteral("La base de données \"%1\" n'existe pas").arg(Fichier));
     if (!FConnexion->Ouvrir(local))
-        throw EDatabaseError(FConnexion->DerniereErreur());
+        Echouer(*FConnexion, FConnexion->DerniereErreur());
 }
 
 TStructureDAO::~TStructureDAO() = default;
@@ -69,10 +88,10 @@ QString TStructureDAO::Requete1(const QString& Sql)
     connexion.DefinirTraduction(false);
     auto requete = connexion.Preparer(Sql);
     if (!requete)
-        throw EDatabaseError(connexion.DerniereErreur());
+        Echouer(connexion, connexion.DerniereErreur());
     if (!requete->Suivant()) {
         if (!requete->DerniereErreur().isEmpty())
-            throw EDatabaseError(requete->DerniereErreur());
+            Echouer(connexion, requete->DerniereErreur());
         return QString();
     }
     return requete->Valeur(0).Texte;
@@ -83,7 +102,7 @@ void TStructureDAO::ExecuterSQLite(const QString& Sql)
     JetConnexion& connexion = Connexion();
     connexion.DefinirTraduction(false);
     if (connexion.Executer(Sql) < 0)
-        throw EDatabaseError(connexion.DerniereErreur());
+        Echouer(connexion, connexion.DerniereErreur());
 }
 
 int TStructureDAO::VersionStockee()
@@ -206,7 +225,7 @@ void TStructureDAO::Execute(const QString& RequeteJet)
     JetConnexion& connexion = Connexion();
     connexion.DefinirTraduction(true);
     if (connexion.Executer(RequeteJet) < 0)
-        throw EDatabaseError(connexion.DerniereErreur());
+        Echouer(connexion, connexion.DerniereErreur());
 }
 
 void TStructureDAO::ExecuteBloc(const QStringList& RequetesJet)
@@ -214,15 +233,15 @@ void TStructureDAO::ExecuteBloc(const QStringList& RequetesJet)
     JetConnexion& connexion = Connexion();
     connexion.DefinirTraduction(true);
     if (!connexion.DebutTransaction())
-        throw EDatabaseError(connexion.DerniereErreur());
+        Echouer(connexion, connexion.DerniereErreur());
     for (const QString& requete : RequetesJet)
         if (connexion.Executer(requete) < 0) {
             const QString erreur = connexion.DerniereErreur();
             connexion.Annuler();
-            throw EDatabaseError(erreur);
+            Echouer(connexion, erreur);
         }
     if (!connexion.Valider())
-        throw EDatabaseError(connexion.DerniereErreur());
+        Echouer(connexion, connexion.DerniereErreur());
 }
 
 void TStructureDAO::RenommerChamp(const QString& Table, const QString& Champ, const QString& NouveauNom)
@@ -259,15 +278,15 @@ void TStructureDAO::RenommerTable(const QString& Table, const QString& NouveauNo
     }
     index.reset();
     if (!connexion.DebutTransaction())
-        throw EDatabaseError(connexion.DerniereErreur());
+        Echouer(connexion, connexion.DerniereErreur());
     for (const QString& instruction : instructions)
         if (connexion.Executer(instruction) < 0) {
             const QString erreur = connexion.DerniereErreur();
             connexion.Annuler();
-            throw EDatabaseError(erreur);
+            Echouer(connexion, erreur);
         }
     if (!connexion.Valider())
-        throw EDatabaseError(connexion.DerniereErreur());
+        Echouer(connexion, connexion.DerniereErreur());
 }
 
 void TStructureDAO::Reconstruire(const QString& Table, const std::function<void(QStringList& Elements)>& Modifier)
@@ -312,7 +331,7 @@ void TStructureDAO::Reconstruire(const QString& Table, const std::function<void(
     const auto remettre = [&] { pragma(QStringLiteral("PRAGMA foreign_keys = ON")); };
     if (!connexion.DebutTransaction()) {
         remettre();
-        throw EDatabaseError(connexion.DerniereErreur());
+        Echouer(connexion, connexion.DerniereErreur());
     }
     try {
         QStringList instructions{
@@ -325,12 +344,12 @@ void TStructureDAO::Reconstruire(const QString& Table, const std::function<void(
             instructions << QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, %1) WHERE name = %2").arg(sequence, Litteral(table));
         for (const QString& instruction : instructions)
             if (connexion.Executer(instruction) < 0)
-                throw EDatabaseError(connexion.DerniereErreur());
+                Echouer(connexion, connexion.DerniereErreur());
         auto verification = connexion.Preparer(QStringLiteral("PRAGMA foreign_key_check(%1)").arg(Citer(table)));
         if (verification && verification->Suivant())
             throw EDatabaseError(QStringLiteral("Les données de la table \"%1\" ne respectent pas une relation").arg(verification->Valeur(0).Texte));
         if (!connexion.Valider())
-            throw EDatabaseError(connexion.DerniereErreur());
+            Echouer(connexion, connexion.DerniereErreur());
     } catch (...) {
         if (connexion.TransactionActive())
             connexion.Annuler();

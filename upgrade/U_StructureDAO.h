@@ -8,7 +8,9 @@
 //
 // A Jet text field whose zero length is not allowed carries the check "<field> <> ''"; a relation
 // is a named foreign key of its foreign table with cascading update and delete. Every failure
-// raises EDatabaseError with a French message. One object per open file; main thread.
+// raises EDatabaseError with a French message, but a failure of the file's storage (a full disk,
+// an input/output error: TZUBDALTransactionPerdue), which is not the change's own. One object per
+// open file; main thread.
 
 #include <QList>
 #include <QString>

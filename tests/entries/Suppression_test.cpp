@@ -3,7 +3,15 @@
 
 #include "DossierEcritures.h"
 
+#include "PanneDisque.h"
 #include "U_GenEcrSuppression.h"
+#include "U_ZUBDALPerte.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBMoteurFichier.h"
+
+#include <cstdlib>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -123,6 +131,46 @@ TYPED_TEST(Suppression, JournalBloqueALaSaisie)
     EXPECT_EQ(g->InitEcriture(2024, 4, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0),
               eeJournalBloque);
     EXPECT_EQ(g->InitEcriture(2024, 4, u'E', QStringLiteral("AC"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+}
+
+// The dossier's file fails its next write (a full disk) inside a write transaction its caller
+// holds: each deletion raises the loss to that caller, whose transaction it is, rather than
+// answering a refusal the caller would go on after. Holding no transaction of a caller, the
+// deletion is the owner and answers its failure; the dossier is unchanged either way.
+TYPED_TEST(Suppression, LaPerteDeLaTransactionDeLAppelantLuiRevient)
+{
+    if constexpr (!std::is_same_v<TypeParam, ContexteJet>) {
+        GTEST_SKIP() << "the failing disk is a file's";
+    } else {
+        this->Ouvrir();
+        const int ecriture = this->Ecrire(4);
+        TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
+        setenv("MELIX_PANNE_BASE", this->FContexteSuite.Chemin.toUtf8().constData(), 1);
+        const auto retablir = qScopeGuard([] {
+            unsetenv("MELIX_PANNE_ECRITURE");
+            unsetenv("MELIX_PANNE_BASE");
+        });
+        MelixInstallerPanneDisque();
+        // Reopened through the failing disk.
+        dynamic_cast<TZUBMoteurFichier&>(*dossier.Moteur()).FermerConnexion();
+        const auto panneSuivante = [] { setenv("MELIX_PANNE_ECRITURE", std::to_string(MelixPannesComptees() + 1).c_str(), 1); };
+        const std::function<bool()> suppressions[] = {
+            [ecriture] { return SupprimerOuExtournerEcriture(ecriture, false, false, {}, true, false, true, false) != eeOk; },
+            [ecriture] { return SupprimerEcriture(ecriture, true, true, {}, false); },
+        };
+        for (const auto& supprimer : suppressions) {
+            {
+                TZUBTransactionEcriture transaction(dossier);
+                panneSuivante();
+                EXPECT_THROW(supprimer(), TZUBDALTransactionPerdue);
+            }
+            panneSuivante();
+            EXPECT_TRUE(supprimer());
+            unsetenv("MELIX_PANNE_ECRITURE");
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE")), 2);
+        }
+        this->VerifierCoherence();
+    }
 }
 
 } // namespace

@@ -12,14 +12,22 @@
 #include "U_OuvertureDossier.h"
 #include "U_OuvrirCabinet.h"
 #include "U_InfosVariables.h"
+#include "U_MajPaieEtapesOutils.h"
 #include "U_Paie.h"
 #include "U_StructureDAO.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_InitBDD.h"
+#include "U_ZUBDALPerte.h"
+#include "U_ZUBDataBase_Blocs.h"
+#include "PanneDisque.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +227,37 @@ TEST_F(EtapesPaie, LesEtapesEcriventSurLaBaseMiseAJour)
     EXPECT_EQ(LignesAnnee(2019, evolution), QStringList{QStringLiteral("2018|12|2019|2")});
     EXPECT_EQ(LignesAnnee(2020, activite), QStringList{QStringLiteral("NULL|NULL")});
     EXPECT_EQ(LignesAnnee(2020, evolution), QStringList{QStringLiteral("NULL|NULL|NULL|NULL")});
+}
+
+// A column is missing when the engine refuses to read it; a read refused because the storage
+// lost the base's transaction (here a full disk inside a write transaction) says nothing of it:
+// raised, it never has a step done once (a remapping of codes) run again over its own work.
+TEST_F(EtapesPaie, UnePanneDuStockageNeFaitPasUneColonneAbsente)
+{
+    const QString fichier = Fichier(2019);
+    setenv("MELIX_PANNE_BASE", fichier.toUtf8().constData(), 1);
+    const auto retablir = qScopeGuard([] {
+        unsetenv("MELIX_PANNE_ECRITURE");
+        unsetenv("MELIX_PANNE_BASE");
+    });
+    MelixInstallerPanneDisque();
+    TZUBDataBase base(QStringLiteral("DB_TEST_PAIE"));
+    base.SetDatabaseName(QStringLiteral("DB_TEST_PAIE"));
+    base.SetRepertoireStructure(T.Chemin(QStringLiteral("Programme/Base")));
+    base.SetNomFichierStruct(QStringLiteral("DB_D_PAIE.STRUCT"));
+    base.CreerMoteur(TTypeMoteurZUB::Jet, fichier);
+    base.Open();
+    EXPECT_TRUE(ColonneExisteEtape(base, QStringLiteral("SALARIE"), QStringLiteral("SAL_CODE")));
+    EXPECT_FALSE(ColonneExisteEtape(base, QStringLiteral("SALARIE"), QStringLiteral("SAL_INCONNUE")));
+    {
+        TZUBTransactionEcriture transaction(base);
+        setenv("MELIX_PANNE_ECRITURE", std::to_string(MelixPannesComptees() + 1).c_str(), 1);
+        EXPECT_THROW(ExecuterEtape(base, QStringLiteral("INSERT INTO SALARIE (SAL_CODE) VALUES (\"S9\")")), TZUBDALTransactionPerdue);
+        unsetenv("MELIX_PANNE_ECRITURE");
+        EXPECT_THROW(ColonneExisteEtape(base, QStringLiteral("SALARIE"), QStringLiteral("SAL_CODE")), TZUBDALTransactionPerdue);
+    }
+    EXPECT_TRUE(ColonneExisteEtape(base, QStringLiteral("SALARIE"), QStringLiteral("SAL_CODE")));
+    base.Close();
 }
 
 // ---- steps on named families and on the variables the payroll reads

@@ -5,12 +5,18 @@
 
 #include "CodePage.h"
 #include "JetConnexion.h"
+#include "PanneDisque.h"
 #include "U_BilansMiseAJour.h"
 #include "U_ExecuterDB.h"
 #include "U_MarqueursMiseAJour.h"
 #include "U_MiseAJourBase.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBQuery.h"
+
+#include <QScopeGuard>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -22,6 +28,17 @@ public:
 class EtapeBloquante : public TExecuter {
 public:
     void Executer() override { throw EErreurMajSecuCol10(QStringLiteral("Sécurités des collaborateurs à reprendre")); }
+};
+
+// A step after which the next write of the followed files fails, as many times as asked.
+int PannesAArmer = 0;
+class EtapePanneDisque : public TExecuter {
+public:
+    void Executer() override
+    {
+        if (PannesAArmer-- > 0)
+            setenv("MELIX_PANNE_ECRITURE", std::to_string(MelixPannesComptees() + 1).c_str(), 1);
+    }
 };
 
 // The file's bytes as a step found them before its backup and after its failure.
@@ -84,6 +101,7 @@ protected:
         EnregistrerClasseExecuter<EtapeBloquante>(QStringLiteral("TEtapeBloquante"));
         EnregistrerClasseExecuter<EtapeSauvegardeeEnEchec>(QStringLiteral("TEtapeSauvegardeeEnEchec"));
         EnregistrerClasseExecuter<EtapeSansSauvegardeEnEchec>(QStringLiteral("TEtapeSansSauvegardeEnEchec"));
+        EnregistrerClasseExecuter<EtapePanneDisque>(QStringLiteral("TEtapePanneDisque"));
         Ecrire(QStringLiteral("donnees.ver"), {
             QStringLiteral("@ESSAI"), QStringLiteral("; lignes d'essai"), QStringLiteral("ESS_CODE;ESS_LIB"),
             QStringLiteral("\"B\";\"Deuxième\""), QStringLiteral("\"C\";\"Troisième\""),
@@ -197,6 +215,38 @@ TEST_F(MiseAJour, UneErreurBloquanteArreteLaMiseAJourSansChangerLaVersion)
     EXPECT_EQ(Version(), 353);
     EXPECT_EQ(Valeurs(QStringLiteral("SELECT ED_CODE FROM ESSAI_DOUBLE ORDER BY ED_CODE")),
               (QStringList{QStringLiteral("X"), QStringLiteral("Y")}));
+}
+
+// The commons' disk fails the write of a command: not the command's own error, counted and passed
+// over while the version is recorded without it, but the section stopped and its copy put back;
+// the next run, the disk mended, replays the section whole.
+TEST_F(MiseAJour, UnDisqueEnPanneArreteLaSectionRejoueeEnsuiteEntiere)
+{
+    Ecrire(QStringLiteral("DB_C_COMMUN.ver"), {QStringLiteral("C_COMMUN=353"), QStringLiteral("#353"),
+                                               QStringLiteral("SQL=CREATE TABLE ESSAI (ESS_CODE TEXT(10), CONSTRAINT PrimaryKey PRIMARY KEY (ESS_CODE))"),
+                                               QStringLiteral("EXE=TEtapePanneDisque"),
+                                               QStringLiteral("SQL=INSERT INTO ESSAI (ESS_CODE) VALUES (\"A\")")});
+    setenv("MELIX_PANNE_BASE", FichierCommun().toUtf8().constData(), 1);
+    const auto retablir = qScopeGuard([] {
+        PannesAArmer = 0;
+        unsetenv("MELIX_PANNE_ECRITURE");
+        unsetenv("MELIX_PANNE_BASE");
+    });
+    MelixInstallerPanneDisque();
+    PannesAArmer = 1;
+    Scenario->Repondre(mrOk);
+    EXPECT_THROW(InitBDDAvecMiseAJour(Communs, FichierCommun()), EAbort);
+    unsetenv("MELIX_PANNE_ECRITURE");
+    ASSERT_EQ(Scenario->Dialogues().size(), 1);
+    EXPECT_TRUE(Scenario->Dialogues()[0].Message.contains(QStringLiteral("le disque est plein")))
+        << Scenario->Dialogues()[0].Message.toStdString();
+    InitBDD(Communs, FichierCommun(), false);
+    EXPECT_EQ(Version(), 352);
+    EXPECT_FALSE(ZUBBdd::ExisteTable(*Communs, QStringLiteral("ESSAI")));
+    Communs->Close();
+    InitBDDAvecMiseAJour(Communs, FichierCommun());
+    EXPECT_EQ(Version(), 353);
+    EXPECT_EQ(Valeurs(QStringLiteral("SELECT ESS_CODE FROM ESSAI")), QStringList{QStringLiteral("A")});
 }
 
 TEST_F(MiseAJour, LaSeuleEtapeQuiArreteEstCelleDesSecurites)

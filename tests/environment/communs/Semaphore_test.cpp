@@ -4,11 +4,19 @@
 #include "AideProcessus.h"
 #include "D_BDDCommun.h"
 #include "DossierTest.h"
+#include "PanneDisque.h"
 #include "U_Semaphore.h"
+#include "U_ZUBDALPerte.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurFichier.h"
 #include "U_ZUBParametre.h"
 
 #include <QFile>
+#include <QScopeGuard>
+
+#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +74,30 @@ TEST_F(Semaphore, UnSemaphorePrisEchoueAChaqueEssaiEtLeRapportLeDit)
     EXPECT_EQ(Semaphores.ValeurSemaphore(QStringLiteral("MAJBALANCE")), QStringLiteral("PAUL"));
     ZUBLog::Finaliser();
     ZUBLog::Initialiser();
+}
+
+// The dossier's disk full at the insertion, inside a write transaction (as a balance moves in an
+// entry's): the loss is raised at once to the transaction's owner, not retried against a
+// transaction that refuses everything, nor reported as a semaphore held by another. Once that
+// transaction has ended and the disk has room, the name is taken.
+TEST_F(Semaphore, UnDisquePleinNEstPasUnSemaphorePris)
+{
+    setenv("MELIX_PANNE_BASE", Repertoire.path().toUtf8().constData(), 1);
+    const auto retablir = qScopeGuard([] {
+        unsetenv("MELIX_PANNE_ECRITURE");
+        unsetenv("MELIX_PANNE_BASE");
+    });
+    MelixInstallerPanneDisque();
+    dynamic_cast<TZUBMoteurFichier&>(*Dossier.Base.Moteur()).FermerConnexion();
+    {
+        TZUBTransactionEcriture transaction(Dossier.Base);
+        setenv("MELIX_PANNE_ECRITURE", std::to_string(MelixPannesComptees() + 1).c_str(), 1);
+        EXPECT_THROW(Semaphores.ActiverSemaphore(QStringLiteral("MAJBALANCE"), QStringLiteral("JEAN"), 0, 3),
+                     TZUBDALTransactionPerdue);
+        unsetenv("MELIX_PANNE_ECRITURE");
+    }
+    EXPECT_EQ(Nombre(), 0);
+    EXPECT_TRUE(Semaphores.ActiverSemaphore(QStringLiteral("MAJBALANCE"), QStringLiteral("JEAN"), 0, 1));
 }
 
 TEST_F(Semaphore, LaPurgeGardeLesCollaborateursConnectes)
