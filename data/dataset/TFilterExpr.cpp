@@ -1,6 +1,7 @@
 #include "TFilterExpr.h"
 
 #include "Currency.h"
+#include "TCompare.h"
 #include "TFilterLiteral.h"
 
 #include <vector>
@@ -48,9 +49,6 @@ bool Test(Op op, int cmp)
     }
     return false;
 }
-
-template <typename T>
-int Cmp(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 [[noreturn]] void Fail(const QString& text, int pos, const QString& why)
 {
@@ -322,24 +320,24 @@ bool EvaluateCompare(const TFilterExpr::Node& n, const TRecordStore& store, RowI
         const Qt::CaseSensitivity cs = v.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
         if (v.prefix)
             return (n.op == Op::Eq) == value.startsWith(v.text, cs);
-        return Test(n.op, Cmp(value.compare(v.text, cs), 0));
+        return Test(n.op, CompareThreeWay(value.compare(v.text, cs), 0));
     }
     if (store.IsNull(row, col)) {
         // A null Boolean reads as false, as a Boolean field's AsBoolean gives it: rows written by
         // other programs leave flags null.
-        return kind == TStorageKind::Boolean && Test(n.op, Cmp(decltype(v.integer)(0), v.integer));
+        return kind == TStorageKind::Boolean && Test(n.op, CompareThreeWay(decltype(v.integer)(0), v.integer));
     }
     switch (kind) {
     case TStorageKind::Float:
     case TStorageKind::DateTime:
-        return Test(n.op, Cmp(store.Float(row, col), v.real));
+        return Test(n.op, CompareThreeWay(store.Float(row, col), v.real));
     case TStorageKind::Integer:
         if (v.useReal)
-            return Test(n.op, Cmp(static_cast<double>(store.Int(row, col)), v.real));
-        return Test(n.op, Cmp(store.Int(row, col), v.integer));
+            return Test(n.op, CompareThreeWay(static_cast<double>(store.Int(row, col)), v.real));
+        return Test(n.op, CompareThreeWay(store.Int(row, col), v.integer));
     case TStorageKind::Boolean:
     case TStorageKind::Currency:
-        return Test(n.op, Cmp(store.Int(row, col), v.integer));
+        return Test(n.op, CompareThreeWay(store.Int(row, col), v.integer));
     default:
         return false;
     }

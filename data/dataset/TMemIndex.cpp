@@ -1,5 +1,7 @@
 #include "TMemIndex.h"
 
+#include "TCompare.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -7,9 +9,6 @@
 #include <limits>
 
 namespace {
-template <typename T>
-int Cmp(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
-
 // The side vector is merged once it holds this many rows, or about the square root of the
 // index size when that is more.
 constexpr std::size_t MergeThreshold = 256;
@@ -29,13 +28,13 @@ int TMemIndex::CompareValues(const TRecordStore& store, RowId a, RowId b, int co
     switch (store.Kind(col)) {
     case TStorageKind::Float:
     case TStorageKind::DateTime:
-        return Cmp(store.Float(a, col), store.Float(b, col));
+        return CompareThreeWay(store.Float(a, col), store.Float(b, col));
     case TStorageKind::Text:
-        return Cmp(store.Text(a, col).compare(store.Text(b, col), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive), 0);
+        return CompareThreeWay(store.Text(a, col).compare(store.Text(b, col), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive), 0);
     case TStorageKind::Blob:
-        return Cmp(store.Blob(a, col).compare(store.Blob(b, col)), 0);
+        return CompareThreeWay(store.Blob(a, col).compare(store.Blob(b, col)), 0);
     default:
-        return Cmp(store.Int(a, col), store.Int(b, col));
+        return CompareThreeWay(store.Int(a, col), store.Int(b, col));
     }
 }
 
@@ -68,7 +67,7 @@ bool TMemIndex::SameKey(RowId key, RowId row) const
         switch (FStore.Kind(f.col)) {
         case TStorageKind::Float:
         case TStorageKind::DateTime:
-            if (Cmp(FStore.Float(key, f.col), FStore.Float(row, f.col)) != 0)
+            if (CompareThreeWay(FStore.Float(key, f.col), FStore.Float(row, f.col)) != 0)
                 return false;
             break;
         case TStorageKind::Text:

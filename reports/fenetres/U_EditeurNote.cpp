@@ -3,6 +3,7 @@
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_TailleImageRTF.h"
+#include "U_UnitesRTF.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -23,8 +24,6 @@ namespace {
 constexpr qreal ToleranceBord = 3;
 // The narrowest column and the lowest row a drag leaves, in pixels at 100 %.
 constexpr qreal PlusPetitCote = 12;
-// Twips per pixel at 96 dots per inch, the unit of a row's height.
-constexpr qreal TwipsParPixel = 15;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "U_HauteurLigneRTF.h"
 
+#include "U_UnitesRTF.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -12,9 +14,6 @@
 namespace {
 
 constexpr int ProprieteHauteurLigne = QTextFormat::UserProperty + 18;
-
-// Twips per pixel of the layout (which works at 96 dots per inch).
-constexpr qreal TwipsParPixel = 15;
 
 // A padding change smaller than this is left undone: measures at another zoom differ by rounding,
 // and a change of nothing would only mark the text changed again.

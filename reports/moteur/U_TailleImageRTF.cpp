@@ -1,13 +1,8 @@
 #include "U_TailleImageRTF.h"
 
+#include "U_UnitesRTF.h"
+
 #include <QRegularExpression>
-
-namespace {
-
-// Twips per pixel at 96 dots per inch.
-constexpr qreal TwipsParPixel = 15;
-
-} // namespace
 
 QByteArray TailleImageRTF(const QByteArray& Groupe, const QSizeF& Taille)
 {
