@@ -39,7 +39,7 @@ attendre 'void f()
 {
     QTemporaryDir dossier(QDir(QDir::tempPath()).filePath(QStringLiteral("Grille-XXXXXX")));
     const QString chemin = dossier.filePath(QStringLiteral("Grille.xlsx"));
-    QTemporaryFile rapport(QDir::tempPath() + QStringLiteral("/r-XXXXXX.txt"));
+    QTemporaryFile rapport(dossier.filePath(QStringLiteral("r-XXXXXX.txt")));
     if (rapport.open()) QFile::remove(QStringLiteral("a.log"));
 }
 bool Creer(const QString& Repertoire) { return QFile::exists(QDir(Repertoire).filePath(QStringLiteral("x.rpt"))); }
