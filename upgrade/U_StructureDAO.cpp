@@ -2,17 +2,15 @@
 #include "U_StructureDAO.h"
 
 #include "JetConnexion.h"
-#include "JetErreur.h"
 #include "JetTraduction.h"
 #include "JetTraductionDDL.h"
 #include "TMemDataSet.h"
 #include "U_StructureDAO_Definitions.h"
 #include "U_ZUBBddJet_Fichiers.h"
 #include "U_ZUBDALPerte.h"
+#include "U_ZUBMoteurFichier.h"
 
 #include <QFile>
-
-#include <sqlite3.h>
 
 using namespace DefinitionsSQL;
 
@@ -47,12 +45,12 @@ qsizetype IndiceColonne(const QStringList& Elements, const QString& Champ)
 [[noreturn]] void Echouer(const JetConnexion& Connexion, const QString& Erreur)
 {
     const QString cause = Connexion.CausePanne();
-    if (cause.isEmpty())
-        throw EDatabaseError(Erreur);
-    if (cause == CauseStockageSQLite(SQLITE_BUSY))
-        throw EDatabaseError(QStringLiteral("%1 (%2)").arg(Erreur, cause));
-    throw TZUBDALTransactionPerdue(QStringLiteral("Échec d'accès au fichier \"%1\" : %2. L'instruction n'a pas été exécutée.")
-                                       .arg(Connexion.Chemin(), cause));
+    // Each change runs on its own or in a transaction of a few statements it rolls back itself:
+    // a lock held past the wait is the change's error whatever it was part of.
+    const QString perte = PerteStockageFichier(Connexion.Chemin(), cause, false);
+    if (perte.isEmpty())
+        throw EDatabaseError(cause.isEmpty() ? Erreur : QStringLiteral("%1 (%2)").arg(Erreur, cause));
+    throw TZUBDALTransactionPerdue(perte);
 }
 
 } // namespace

@@ -78,6 +78,18 @@ void TZUBMoteurFichier::Tracer(const QString& Operation, const QString& Texte) c
     ZUBLog::Ecrire(NomClasse(), Operation, Texte);
 }
 
+QString PerteStockageFichier(const QString& Chemin, const QString& Cause, bool TransactionOuverte)
+{
+    // A failure of the storage itself is not the statement's own error, even outside a
+    // transaction: the statement was fine, the file could not take it.
+    if (Cause.isEmpty())
+        return QString();
+    // A lock held by another program past the wait, with no transaction open, loses nothing.
+    if (!TransactionOuverte && Cause == CauseStockageSQLite(SQLITE_BUSY))
+        return QString();
+    return QStringLiteral("Échec d'accès au fichier \"%1\" : %2. L'instruction n'a pas été exécutée.").arg(Chemin, Cause);
+}
+
 void TZUBMoteurFichier::EchecConnexion(const QString& Contexte)
 {
     const QString message = FConnexion ? FConnexion->DerniereErreur() : QString();
@@ -90,17 +102,11 @@ void TZUBMoteurFichier::EchecInstruction(const QString& Message)
         Tracer(QStringLiteral("Instruction refusée"), Message);
         throw TZUBDALTransactionPerdue(FPerte);
     }
-    // A failure of the storage itself is not the statement's own error, even outside a
-    // transaction: the statement was fine, the file could not take it.
     const QString cause = FConnexion ? FConnexion->CausePanne() : QString();
-    if (cause.isEmpty())
-        throw TZUBDALException(Message);
-    // A lock held by another program past the wait, with no transaction of the engine open, loses
-    // nothing: the statement's own error, its cause told.
-    if (!TransactionTenue() && cause == CauseStockageSQLite(SQLITE_BUSY))
-        throw TZUBDALException(QStringLiteral("%1 (%2)").arg(Message, cause));
-    FDernierePerte = QStringLiteral("Échec d'accès au fichier \"%1\" : %2. L'instruction n'a pas été exécutée.")
-                         .arg(FConnexion->Chemin(), cause);
+    const QString perte = FConnexion ? PerteStockageFichier(FConnexion->Chemin(), cause, TransactionTenue()) : QString();
+    if (perte.isEmpty())
+        throw TZUBDALException(cause.isEmpty() ? Message : QStringLiteral("%1 (%2)").arg(Message, cause));
+    FDernierePerte = perte;
     ++FPertes;
     Tracer(QStringLiteral("Instruction refusée"), Message);
     throw TZUBDALTransactionPerdue(FDernierePerte);
@@ -123,12 +129,9 @@ bool TZUBMoteurFichier::ConstaterPerte()
     // handled where it is met; only a failure of the storage loses the transaction.
     if (cause.isEmpty())
         return false;
-    FPerte = cause.isEmpty() ? QStringLiteral("La transaction en cours sur le fichier \"%1\" a été annulée par la base de "
-                                              "données : rien n'en a été écrit.")
-                                   .arg(FConnexion->Chemin())
-                             : QStringLiteral("Échec d'accès au fichier \"%1\" : %2. La transaction en cours a été "
-                                              "annulée par la base de données : rien n'en a été écrit.")
-                                   .arg(FConnexion->Chemin(), cause);
+    FPerte = QStringLiteral("Échec d'accès au fichier \"%1\" : %2. La transaction en cours a été annulée par la base de "
+                            "données : rien n'en a été écrit.")
+                 .arg(FConnexion->Chemin(), cause);
     FDernierePerte = FPerte;
     ++FPertes;
     Tracer(QStringLiteral("Transaction perdue"), FPerte);

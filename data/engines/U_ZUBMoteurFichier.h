@@ -32,6 +32,12 @@
 
 class TField;
 
+// The refusal of a statement on the database file Chemin, Cause the failure of its storage in
+// SQLite's words (JetConnexion::CausePanne; empty: none): the loss of what the statement was part
+// of, in French, or empty when the refusal is the statement's own — no failure of the storage, or
+// a lock held past the wait while no transaction was open, which loses nothing.
+QString PerteStockageFichier(const QString& Chemin, const QString& Cause, bool TransactionOuverte);
+
 class TZUBMoteurFichier : public TZUBDAL, public IPertesStockage {
 public:
     TZUBMoteurFichier();
