@@ -32,12 +32,18 @@ QString TCopieDiffereeWeb::Texte() const
 {
     if (Vide())
         return QString();
-    QJsonArray recopies;
+    QJsonArray recopies, lignes, comptes;
+    for (const int ligne : Lettrage.Lignes)
+        lignes.append(ligne);
+    for (const QString& compte : Lettrage.Comptes)
+        comptes.append(compte);
     for (const TRecopie& r : Recopies)
         recopies.append(QJsonObject{
             {QStringLiteral("ecriture"), r.EcrCode}, {QStringLiteral("tache"), r.Tache}, {QStringLiteral("balance"), r.Balance}});
     // Base64: the record goes into a literal of any engine, whatever its escapes.
     return QString::fromLatin1(QJsonDocument(QJsonObject{{QStringLiteral("requetes"), QJsonArray::fromStringList(Requetes)},
+                                                         {QStringLiteral("lignes"), lignes},
+                                                         {QStringLiteral("comptes"), comptes},
                                                          {QStringLiteral("recopies"), recopies}})
                                    .toJson(QJsonDocument::Compact)
                                    .toBase64());
@@ -54,6 +60,10 @@ TCopieDiffereeWeb TCopieDiffereeWeb::Lire(const QString& Texte)
         throw EGestion(QStringLiteral("Copie web différée illisible : %1").arg(erreur.errorString()));
     for (const QJsonValue& requete : document.object().value(QStringLiteral("requetes")).toArray())
         copie.Requetes << requete.toString();
+    for (const QJsonValue& ligne : document.object().value(QStringLiteral("lignes")).toArray())
+        copie.Lettrage.Lignes.insert(ligne.toInt());
+    for (const QJsonValue& compte : document.object().value(QStringLiteral("comptes")).toArray())
+        copie.Lettrage.Comptes.insert(compte.toString());
     for (const QJsonValue& recopie : document.object().value(QStringLiteral("recopies")).toArray())
         copie.Recopies.push_back({recopie.toObject().value(QStringLiteral("ecriture")).toInt(),
                                   recopie.toObject().value(QStringLiteral("tache")).toString(),
@@ -67,8 +77,10 @@ QString EnvoyerCopieDiffereeWeb(const TCopieDiffereeWeb& Copie, const QString& O
         return QString();
     TCopieEcritureWeb transaction;
     transaction.Ecrire([&] {
+        // Read before the copy's transaction opens: the dossier's lettering as it stands.
+        const QStringList requetes = Copie.Requetes + RequetesLettrageCopieWeb(Copie.Lettrage);
         transaction.Ouvrir(Objet);
-        for (const QString& requete : Copie.Requetes)
+        for (const QString& requete : requetes)
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);
         for (const TCopieDiffereeWeb::TRecopie& recopie : Copie.Recopies)
             Recopier(recopie);

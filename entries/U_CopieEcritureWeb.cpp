@@ -35,10 +35,21 @@ TCopieEcritureWeb::~TCopieEcritureWeb()
     }
     // What was not removed in a transaction of the dossier goes in one statement.
     RetirerCopiesFaites(FMarquesFaites, QStringLiteral("des écritures copiées"));
+    for (const QString& marque : std::as_const(FAutresMarquesFaites)) {
+        try {
+            RetirerMarqueEnAttente(marque);
+        } catch (const std::exception& e) {
+            // Sent again by the next integration, which finds the copy equal.
+            ZUBLog::Signaler(QStringLiteral("Copie web : retrait de la marque « %1 » : %2").arg(marque, QString::fromUtf8(e.what())));
+        }
+    }
     // The copies that waited for a caller follow once the dossier's transaction is over.
     if (FDifferees.isEmpty() || DossierDansTransactionAppelant(true) || CopieWebEnTransaction())
         return;
     try {
+        // The letterings first, as the integration takes them: their lines as the dossier holds them.
+        if (const QString echec = EnvoyerLettragesEnAttente(); !echec.isEmpty())
+            ZUBLog::Signaler(QStringLiteral("Copie web du lettrage : %1").arg(echec));
         ReprendreCopiesMarquees(FDifferees);
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("Copie web des écritures en attente : %1").arg(QString::fromUtf8(e.what())));
@@ -100,6 +111,13 @@ void TCopieEcritureWeb::Valider()
     transaction->Valider();
     if (const int code = std::exchange(FEcrCode, 0); code > 0)
         FMarquesFaites << code;
+    FAutresMarquesFaites << std::exchange(FMarquesAssociees, QStringList());
+}
+
+void TCopieEcritureWeb::AssocierMarque(const QString& Nom)
+{
+    if (!Nom.isEmpty() && FTransaction)
+        FMarquesAssociees << Nom;
 }
 
 void TCopieEcritureWeb::OuvrirPourLigne(int LeCode)
@@ -121,8 +139,9 @@ void TCopieEcritureWeb::Echouer(const QString& Cause)
             ZUBLog::Signaler(QStringLiteral("Copie web %1 : retour au point de reprise : %2").arg(FObjet, QString::fromUtf8(e.what())));
         }
     }
-    // The mark of the entry stays, for the next integration.
+    // The marks of the entry and the others stay, for the next integration.
     FEcrCode = 0;
+    FMarquesAssociees.clear();
     if (EnEchec())
         return;
     FEchec = Cause;

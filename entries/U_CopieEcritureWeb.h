@@ -14,11 +14,12 @@
 // A change of an entry made inside a transaction of the dossier that its caller holds (an import's
 // entry, a group of them) sends nothing: the caller's commit is not the change's to give, and its
 // rollback must leave the copy as it was. The mark, written in the caller's transaction, records
-// it; when the object goes and the dossier holds no transaction or block any more, each entry
-// whose mark stands (the caller committed) is copied whole from the dossier and its mark removed;
-// the others (the caller rolled back, taking the mark) are dropped. Left to the next integration
-// otherwise. A caller that groups its transactions (OuvrirGroupeEcritures) closes the group before
-// the generator goes, as the import does: a group's commit is not seen from here.
+// it; when the object goes and the dossier holds no transaction or block any more, the letterings'
+// marks waiting are sent, then each entry whose mark stands (the caller committed) is copied whole
+// from the dossier and its mark removed; the others (the caller rolled back, taking the mark) are
+// dropped. Left to the next integration otherwise. A caller that groups its transactions
+// (OuvrirGroupeEcritures) closes the group and commits its own blocks before the generator goes,
+// as the import does: a group's commit is not seen from here.
 
 #include <QList>
 #include <QString>
@@ -52,6 +53,9 @@ public:
     // written to the error report under the change's name ("Copie web de l'écriture N : cause").
     void Echouer(const QString& Cause);
     bool EnEchec() const { return !FEchec.isEmpty(); }
+    // Nom, a mark of the dossier (a lettering's, U_CopieEnAttenteWeb) whose copy the open change
+    // sends: removed with the entries' marks once the change is committed, left when it fails.
+    void AssocierMarque(const QString& Nom);
     bool Ouverte() const { return FTransaction != nullptr; }
     // The change waits for its caller's transaction of the dossier: it sends nothing.
     bool Differee() const { return FDifferee; }
@@ -90,6 +94,9 @@ private:
     // The entry this change marked, and those whose changes were committed, their marks standing.
     int FEcrCode = 0;
     QList<int> FMarquesFaites;
+    // The other marks the open change answers for, and those of the changes committed.
+    QStringList FMarquesAssociees;
+    QStringList FAutresMarquesFaites;
     // The current change waits for its caller; the entries whose copies wait so, in order.
     bool FDifferee = false;
     QList<int> FDifferees;

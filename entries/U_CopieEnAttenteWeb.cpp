@@ -5,6 +5,7 @@
 #include "EGestion.h"
 #include "U_CopieDiffereeWeb.h"
 #include "U_CopieEcritureWeb.h"
+#include "U_CopieLettrageWeb.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrSuppression.h"
 #include "U_ZUBBdd.h"
@@ -129,15 +130,21 @@ void ReprendreRun(const QString& Nom, const QString& Info, QStringList& Echecs)
     }
 }
 
-// The entry EcrCode brought equal and its mark removed; a failure keeps the mark and joins Echecs.
-void ReprendreMarquee(int EcrCode, QStringList& Echecs)
+// The entries Codes brought equal, then the marks of those done removed in one statement (a mark
+// left only makes the next integration find its entry equal: reported); a failure keeps the mark
+// and joins Echecs.
+void ReprendreMarquees(const QList<int>& Codes, QStringList& Echecs)
 {
-    try {
-        Reprendre(EcrCode);
-        RetirerCopiesEnAttente({EcrCode});
-    } catch (const std::exception& e) {
-        Echecs << EchecReprise(EcrCode, e);
+    QList<int> faites;
+    for (const int code : Codes) {
+        try {
+            Reprendre(code);
+            faites << code;
+        } catch (const std::exception& e) {
+            Echecs << EchecReprise(code, e);
+        }
     }
+    RetirerCopiesFaites(faites, QStringLiteral("des écritures reprises"));
 }
 
 } // namespace
@@ -207,14 +214,16 @@ bool DossierDansTransactionAppelant(bool Blocs)
     return moteur && (moteur->TransactionEcritureActive() || (Blocs && moteur->BlocTransactionnelActif()));
 }
 
-QString MarquerLettrageEnAttente(const QStringList& Requetes)
+QString MarquerLettrageEnAttente(const TLettrageCopieWeb& Lettrage)
 {
+    if (Lettrage.Vide())
+        return QString();
     // Named by the moment and a counter of the process: their order is the order of the names.
     static int numero = 0;
     const QString nom = PrefixeLettrage + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"))
                         + QStringLiteral("-%1").arg(++numero % 100000, 5, 10, QChar(u'0'));
     TCopieDiffereeWeb copie;
-    copie.Requetes = Requetes;
+    copie.Lettrage = Lettrage;
     EcrireMarque(nom, copie.Texte());
     return nom;
 }
@@ -230,7 +239,8 @@ QString EnvoyerLettragesEnAttente(const QString& Marque, const QString& Objet)
         const QString objet = nom == Marque && !Objet.isEmpty() ? Objet : QStringLiteral("du lettrage");
         QString echec;
         try {
-            echec = EnvoyerCopieWeb(objet, TCopieDiffereeWeb::Lire(info).Requetes);
+            const TCopieDiffereeWeb copie = TCopieDiffereeWeb::Lire(info);
+            echec = EnvoyerCopieWeb(objet, copie.Requetes + RequetesLettrageCopieWeb(copie.Lettrage));
         } catch (const std::exception& e) {
             echec = QString::fromUtf8(e.what());
             ZUBLog::Signaler(QStringLiteral("Copie web %1 : %2").arg(objet, echec));
@@ -255,9 +265,11 @@ QStringList ReprendreCopiesMarquees(const QList<int>& Codes)
     if (!DossierPublieSurWeb(false))
         return echecs;
     const QList<int> marquees = CopiesEnAttente();
+    QList<int> codes;
     for (const int code : Codes)
         if (marquees.contains(code))
-            ReprendreMarquee(code, echecs);
+            codes << code;
+    ReprendreMarquees(codes, echecs);
     return echecs;
 }
 
@@ -266,11 +278,31 @@ QStringList ReprendreCopiesEnAttente()
     QStringList echecs;
     if (!DossierPublieSurWeb(false))
         return echecs;
-    for (const int code : CopiesEnAttente())
-        ReprendreMarquee(code, echecs);
-    for (const auto& [nom, info] : Marques(PrefixeRun))
-        ReprendreRun(nom, info, echecs);
     if (const QString echec = EnvoyerLettragesEnAttente(); !echec.isEmpty())
         echecs << QStringLiteral("Copie web du lettrage : %1").arg(echec);
+    ReprendreMarquees(CopiesEnAttente(), echecs);
+    for (const auto& [nom, info] : Marques(PrefixeRun))
+        ReprendreRun(nom, info, echecs);
     return echecs;
+}
+
+QSet<int> LignesEnAttenteDeCopie()
+{
+    QSet<int> lignes;
+    for (const auto& [nom, info] : Marques(PrefixeLettrage))
+        lignes.unite(TCopieDiffereeWeb::Lire(info).Lettrage.Lignes);
+    QList<int> ecritures = CopiesEnAttente();
+    for (const auto& [nom, info] : Marques(PrefixeRun))
+        ecritures << CodesDesPlages(info, nom);
+    for (qsizetype debut = 0; debut < ecritures.size(); debut += 500) {
+        QStringList codes;
+        for (const int code : ecritures.mid(debut, 500))
+            codes << QString::number(code);
+        auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
+                                      QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE ECR_CODE IN (%1)").arg(codes.join(u',')),
+                                      true);
+        for (q->First(); !q->Eof(); q->Next())
+            lignes.insert(q->Fields(0).AsInteger());
+    }
+    return lignes;
 }

@@ -11,22 +11,24 @@
 // Main thread.
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
+
+struct TLettrageCopieWeb;
 
 // The dossier's writes belong to a transaction its caller holds: a write transaction (one of a
 // group's included); with Blocs, a transaction block too (for a writer that has none of its own
 // open at that point; a generator's blocks are its own).
 bool DossierDansTransactionAppelant(bool Blocs = false);
-// A lettering's copy statements recorded in a mark of the dossier ("Copie web lettrage <n>",
-// IF_INFO holding them as a TCopieDiffereeWeb), written where the dossier's writes go; its name.
-// The next integration sends the marked statements in the order of their marks, then removes
-// each mark.
-QString MarquerLettrageEnAttente(const QStringList& Requetes);
-// Sends the letterings' marked statements in the order of their marks, each list in one change
-// of the copy, and removes each mark once sent; the first failure stops them (the marks after it
-// wait too, so that the copy takes them in their order) and is returned, written to the error
-// report under the change's name: Objet for the mark Marque, "du lettrage" for the others. Empty
-// when all were sent.
+// The lines (and accounts) a lettering changed recorded in a mark of the dossier ("Copie web
+// lettrage <n>", IF_INFO holding them as a TCopieDiffereeWeb), written where the dossier's writes
+// go; its name (empty for an empty record, none written).
+QString MarquerLettrageEnAttente(const TLettrageCopieWeb& Lettrage);
+// Sends the letterings' marks in the order of their marks, each in one change of the copy: the
+// lettering their lines hold in the dossier now (U_CopieLettrageWeb; a mark written by an older
+// version holds statements, sent as they stand), and removes each mark once sent; the first
+// failure stops them and is returned, written to the error report under the change's name: Objet
+// for the mark Marque, "du lettrage" for the others. Empty when all were sent.
 QString EnvoyerLettragesEnAttente(const QString& Marque = QString(), const QString& Objet = QString());
 // The mark of the entry EcrCode, written unless it is there or the dossier is not published.
 void MarquerCopieEnAttente(int EcrCode);
@@ -46,11 +48,19 @@ QList<int> CopiesEnAttente();
 // Brings the copy equal to the dossier for each entry marked: an entry the dossier holds is
 // copied again (the catch-up replacing an older version; an equal copy counting as done), one it
 // no longer holds is removed from the copy with its lines, due dates, analytic rows and balance
-// movements. A mark goes once its entry is done; a failure keeps it and is returned ("L'écriture
-// N n'a pas pu être copiée dans la comptabilité en ligne : cause"), written to the error report.
+// movements. The marks of the entries done go together once all were taken (one left by a
+// refused removal only makes the next integration find its entry equal: reported); a failure
+// keeps its mark and is returned ("L'écriture N n'a pas pu être copiée dans la comptabilité en
+// ligne : cause"), written to the error report.
 // A run's mark is taken entry by entry the same way, then removed, or, when some failed, left
-// naming those alone, the others going on. The letterings' marks come last, in their order; the
-// first that fails stops them ("Copie web du lettrage : cause").
+// naming those alone, the others going on. The letterings' marks come first, in their order (a
+// line lettered in the copy but no longer in the dossier would make the catch-up of its entry
+// take the copy's letter for the portal's and refuse); the first that fails stops them ("Copie
+// web du lettrage : cause").
 QStringList ReprendreCopiesEnAttente();
+// The dossier's lines whose change the copy may not hold yet: those the letterings' marks name
+// and those of the entries marked one by one or by a run. Their lettering in the copy is no
+// portal's work.
+QSet<int> LignesEnAttenteDeCopie();
 // The same for the entries Codes whose marks stand; the others are passed over.
 QStringList ReprendreCopiesMarquees(const QList<int>& Codes);

@@ -12,6 +12,9 @@
 #include "EGestion.h"
 #include "SysUtils.h"
 #include "TIndexDef.h"
+#include "U_CopieEcritureWeb.h"
+#include "U_CopieEnAttenteWeb.h"
+#include "U_CopieLettrageWeb.h"
 #include "U_GenEcrListes.h"
 #include "U_GenEcrSuppression.h"
 #include "U_Lettrage.h"
@@ -1257,10 +1260,10 @@ QString TGenererEcriture::AjouterLettrage(const QString& Compte, const TDictiona
 {
     TLettrage lettrage(Compte, Currency(), -1, TDateTime());
     // Inside a change, the lettering's copy goes with the change; otherwise it is sent on its own.
-    QStringList copie;
+    TLettrageCopieWeb copie;
     const bool dansLeChangement = FCopieWeb->Ouverte();
     if (dansLeChangement)
-        lettrage.SetRequetesCopie(&copie);
+        lettrage.SetCopie(&copie);
     if (LettragePartiel)
         lettrage.LettrerLignesPartiel(ListeLeCode, CodeLettrage);
     else
@@ -1270,22 +1273,30 @@ QString TGenererEcriture::AjouterLettrage(const QString& Compte, const TDictiona
     return lettrage.DernierLettrage();
 }
 
-void TGenererEcriture::CopierLettrage(const QStringList& Requetes)
+void TGenererEcriture::CopierLettrage(const TLettrageCopieWeb& Lettrage)
 {
-    if (Requetes.isEmpty())
+    if (Lettrage.Vide())
         return;
+    // The entry's mark answers for its own lines only: the lines of other entries (and the
+    // account's last code) get a mark of their own, which stays when the change waits for its
+    // caller or fails, and goes once the change is committed.
+    TLettrageCopieWeb autres = Lettrage;
+    for (const TLigneEcriture& l : LE)
+        autres.Lignes.remove(l.LE_CODE);
+    const QString marque = MarquerLettrageEnAttente(autres);
     FCopieWeb->Ecrire([&] {
         FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
-        for (const QString& requete : Requetes)
+        for (const QString& requete : RequetesLettrageCopieWeb(Lettrage))
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);
+        FCopieWeb->AssocierMarque(marque);
     });
 }
 
 void TGenererEcriture::DelettrerLignePartielle(const TLigneEcriture& Ligne)
 {
     TLettrage lettrage(Ligne.CPT_CODE, Currency(), -1, TDateTime());
-    QStringList copie;
-    lettrage.SetRequetesCopie(&copie);
+    TLettrageCopieWeb copie;
+    lettrage.SetCopie(&copie);
     lettrage.DelettrerLignePartiel(Ligne.LE_CODE);
     CopierLettrage(copie);
 }
@@ -1301,8 +1312,8 @@ void TGenererEcriture::SupprimerLettrage(const QString& CptCode, const QString& 
     }
     if (!ExportIN()) {
         TLettrage lettrage(CptCode, Currency(), -1, TDateTime());
-        QStringList copie;
-        lettrage.SetRequetesCopie(&copie);
+        TLettrageCopieWeb copie;
+        lettrage.SetCopie(&copie);
         lettrage.DelettrerGroupe(LeLet, true);
         CopierLettrage(copie);
     }

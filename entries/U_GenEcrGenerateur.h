@@ -44,6 +44,7 @@ class TZUBMoteurJet;
 class TZUBMoteurMySQL;
 class TZUBTable;
 class TZUBBlocTransactionnel;
+struct TLettrageCopieWeb;
 
 // The accounting module's table of lines, read again first when held lines were written beside
 // it since (it then lacks their rows), or, for a reader of the lines' orders (Ordres), when new
@@ -310,8 +311,8 @@ private:
     // Ends a block of the generator's that failed (U_GenEcrModification.cpp).
     void AbandonnerBloc(std::optional<TZUBBlocTransactionnel>& Bloc, const QString& Cause, bool CopieEcrite);
     void SupprimerEcritureDuDossier();
-    // The copy's statements of a lettering the change made, sent as one of its writes.
-    void CopierLettrage(const QStringList& Requetes);
+    // The lettering of the lines a lettering of the change touched, sent as one of its writes.
+    void CopierLettrage(const TLettrageCopieWeb& Lettrage);
     // Removes Ligne from its partial group, the copy following within the change.
     void DelettrerLignePartielle(const TLigneEcriture& Ligne);
     void InsererEnteteWeb(bool AvecDateNetvane);

@@ -18,6 +18,7 @@
 #include "U_CopieDiffereeWeb.h"
 #include "U_CopieEcritureWeb.h"
 #include "U_CopieEnAttenteWeb.h"
+#include "U_CopieLettrageWeb.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrRepartition.h"
 #include "U_Lettrage.h"
@@ -64,9 +65,12 @@ QString LigneSupprimee(TZUBQuery& L)
         .arg(valeurs.join(QStringLiteral(", ")));
 }
 
-// What the deletion sends to the web copy once the dossier's rows are gone: the lettering removed
-// from the lines of other entries, and the balance movements (taken by the copy's balance when
-// the copy holds the entry).
+// What the deletion sends to the web copy once the dossier's rows are gone: the lettering of the
+// lines it unlettered (those of other entries: the copy's lines of the entry go), as the dossier
+// holds it then, and the balance movements (taken by the copy's balance when the copy holds the
+// entry). The lettering is also recorded in a mark of its own (MarqueLettrage), written in the
+// deletion's block: the entry's mark answers for the entry's rows only, and the partner lines of
+// other entries must follow even when the copy's part waits for a caller or fails.
 struct TCopieSuppression {
     struct TMouvement {
         QString Compte;
@@ -74,7 +78,8 @@ struct TCopieSuppression {
         Currency Credit;
         TDateTime Date;
     };
-    QStringList Lettrage;
+    TLettrageCopieWeb Lettrage;
+    QString MarqueLettrage;
     std::vector<TMouvement> Balances;
 };
 
@@ -107,7 +112,7 @@ void SupprimerLignes(int EcrCode, bool Delettrer, bool MajBalance, const TProgre
         const QString lettre = lignes->FieldByName(QStringLiteral("LE_LET")).AsString();
         if (Delettrer && !lettre.isEmpty()) {
             TLettrage lettrage(compte, Currency(), -1, TDateTime());
-            lettrage.SetRequetesCopie(&Copie.Lettrage);
+            lettrage.SetCopie(&Copie.Lettrage);
             if (lignes->FieldByName(QStringLiteral("LE_LET_PARTIEL")).AsBoolean())
                 lettrage.DelettrerLignePartiel(leCode);
             else
@@ -195,7 +200,8 @@ void CopieDiffereeSuppression(int EcrCode, const TCopieSuppression& Copie, bool 
 {
     if (!DossierPublieSurWeb(false))
         return;
-    Differee.Requetes << Copie.Lettrage << RequeteSupprimerLignesCopie(EcrCode);
+    Differee.Lettrage.Ajouter(Copie.Lettrage);
+    Differee.Requetes << RequeteSupprimerLignesCopie(EcrCode);
     if (Entete)
         Differee.Requetes << RequetesSupprimerEnteteCopie(EcrCode);
 }
@@ -215,6 +221,20 @@ void Extourner(int EcrCode, TDateTime DateExtourne, TCopieDiffereeWeb* CopieDiff
                                         QString::number(EcrCode));
 }
 
+// The mark of the deletion's lettering, once the copy followed; one left is sent again by the next
+// integration, which finds the copy equal: reported, never a failure.
+void RetirerMarqueLettrage(const QString& Marque, int EcrCode)
+{
+    if (Marque.isEmpty())
+        return;
+    try {
+        RetirerMarqueEnAttente(Marque);
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Copie web de la suppression de l'écriture %1 : retrait de la marque du lettrage : %2")
+                             .arg(QString::number(EcrCode), QString::fromUtf8(e.what())));
+    }
+}
+
 // The deletion's share of the copy (its lettering, lines, balances, and header when Entete), sent
 // after the dossier's rows are gone, in one transaction: a failure leaves the copy as it was,
 // goes to the error report and, when Avertir, is shown; the dossier's deletion stands. Returns
@@ -229,7 +249,7 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
         TDataModuleBDDCompta& dm = DataModuleBDDCompta();
         // Read on the copy, never inside the dossier's block: an unreachable copy must not undo it.
         const bool balances = !IgnorerSynchroBalanceMySQL(EcrCode);
-        for (const QString& requete : Copie.Lettrage)
+        for (const QString& requete : RequetesLettrageCopieWeb(Copie.Lettrage))
             ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), requete);
         ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), RequeteSupprimerLignesCopie(EcrCode));
         for (const TCopieSuppression::TMouvement& m : Copie.Balances)
@@ -242,8 +262,10 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
     const QString echec = copie.Terminer();
     // The entry's mark, written with its deletion, goes once the copy followed.
     // A mark left only makes the next integration find the copy equal: reported.
-    if (echec.isEmpty())
+    if (echec.isEmpty()) {
         RetirerCopiesFaites({EcrCode}, QStringLiteral("de la suppression de l'écriture %1").arg(EcrCode));
+        RetirerMarqueLettrage(Copie.MarqueLettrage, EcrCode);
+    }
     if (!echec.isEmpty() && Avertir)
         ZubMessageDlg::Afficher(QStringLiteral("La suppression de l'écriture %1 n'a pas pu être reportée dans la "
                                                "comptabilité en ligne : %2")
@@ -355,8 +377,9 @@ bool SupprimerEcriture(int EcrCode, bool Delettrer, bool MajBalance, const TProg
     try {
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         SupprimerLignes(EcrCode, Delettrer, MajBalance, Progression, IgnorerRazVisasNp1, copie);
-        // The copy's part follows the commit: the mark, committed with the deletion, answers for it.
+        // The copy's part follows the commit: the marks, committed with the deletion, answer for it.
         MarquerCopieEnAttente(EcrCode);
+        copie.MarqueLettrage = MarquerLettrageEnAttente(copie.Lettrage);
         bloc.Valider();
     } catch (const std::exception& e) {
         if (PerteDeLAppelant(e, appelant))
@@ -446,9 +469,12 @@ TErreurEcriture SupprimerOuExtournerEcriture(int EcrCode, bool Forcer, bool Inte
         TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
         SupprimerLignes(EcrCode, true, MajBalance, Progression, IgnorerRazVisasNp1, copie);
         SupprimerEntete(EcrCode, reference);
-        // The copy's part follows the commit: the mark, committed with the deletion, answers for it.
-        if (!CopieDifferee)
+        // The copy's part follows the commit: the marks, committed with the deletion, answer for
+        // it (or the caller's record).
+        if (!CopieDifferee) {
             MarquerCopieEnAttente(EcrCode);
+            copie.MarqueLettrage = MarquerLettrageEnAttente(copie.Lettrage);
+        }
         bloc.Valider();
     } catch (const std::exception& e) {
         if (PerteDeLAppelant(e, appelant))

@@ -137,11 +137,7 @@ void TLettrage::ChargerListeNp1()
 
 QString TLettrage::ClauseComptes(const QString& Prefixe) const
 {
-    return ClauseComptes(Prefixe, &ZUBValSQLJet::Texte);
-}
-
-QString TLettrage::ClauseComptes(const QString& Prefixe, TTexteSQL Texte) const
-{
+    const auto Texte = &ZUBValSQLJet::Texte;
     const QString p = Prefixe.isEmpty() ? QString() : Prefixe + u'.';
     if (FourchetteDeComptes) {
         QStringList termes;
@@ -259,10 +255,10 @@ void TLettrage::Operation(const std::function<void()>& Corps)
     };
     // What a failed operation gave the copy is dropped here, by the next one.
     if (FOperations == 0)
-        FCopieEnCours.clear();
+        FCopieEnCours.Vider();
     // On a published dossier the outermost operation's writes and the record of its copy commit
     // together (unless a caller's transaction or block holds them already).
-    const bool enregistrer = FOperations == 0 && !FRequetesCopie && DossierPublieSurWeb(false);
+    const bool enregistrer = FOperations == 0 && !FCopie && DossierPublieSurWeb(false);
     std::optional<TZUBTransactionEcriture> transaction;
     if (enregistrer)
         transaction.emplace(DataModuleBDDCompta().DatabaseD_COMPTA());
@@ -274,8 +270,7 @@ void TLettrage::Operation(const std::function<void()>& Corps)
         }
         if (!enregistrer)
             return;
-        if (const QStringList requetes = std::exchange(FCopieEnCours, QStringList()); !requetes.isEmpty())
-            marque = MarquerLettrageEnAttente(requetes);
+        marque = MarquerLettrageEnAttente(std::exchange(FCopieEnCours, TLettrageCopieWeb()));
         transaction->Valider();
     } catch (...) {
         // Rolled back: the module's tables hold what the dossier no longer has.
@@ -285,9 +280,9 @@ void TLettrage::Operation(const std::function<void()>& Corps)
         }
         throw;
     }
-    // The statements are sent from their record, after those of earlier letterings still
-    // waiting; not before a caller's commit, which is not the lettering's to give: the caller, or
-    // the next integration, sends them then.
+    // The lettering is sent from its record, with that of earlier letterings still waiting; not
+    // before a caller's commit, which is not the lettering's to give: the caller, or the next
+    // integration, sends it then.
     if (marque.isEmpty() || DossierDansTransactionAppelant(true))
         return;
     const QString objet = FCptCode.isEmpty() ? QStringLiteral("du lettrage")
@@ -296,12 +291,6 @@ void TLettrage::Operation(const std::function<void()>& Corps)
         ZubMessageDlg::Afficher(
             QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec), mtWarning,
             {mbOK});
-}
-
-void TLettrage::Copier(const QString& Requete)
-{
-    if (DossierPublieSurWeb(false))
-        (FRequetesCopie ? *FRequetesCopie : FCopieEnCours) << Requete;
 }
 
 void TLettrage::LettrerLignes(const TDictionaryLeCodeDate& DictionaryLeCodeDateLet, Currency SommeContrepartie)
@@ -343,38 +332,29 @@ void TLettrage::DelettrerGroupe(const QString& Groupe, bool RafraichirTableLigne
 
 void TLettrage::DelettrerGroupeDansOperation(const QString& Groupe, bool RafraichirTableLigneEcriture)
 {
-    // The group's conditions, one per batch of accounts, the codes written by Texte: the dossier's
-    // literals and the copy's differ.
-    const auto conditions = [&](TTexteSQL Texte) {
+    // The group's conditions, one per batch of accounts.
+    const auto conditions = [&] {
         QStringList codes;
         for (const QString& code : Groupe.split(u';', Qt::SkipEmptyParts))
-            codes << Texte(code);
+            codes << ZUBValSQLJet::Texte(code);
         const QString clauseCodes = QStringLiteral("(LE_LET IN (%1))").arg(codes.join(u','));
         QStringList clauses;
         if (ListeCompte && !ListeCompte->isEmpty()) {
             for (int debut = 0; debut < ListeCompte->size(); debut += 150) {
                 QStringList lot;
                 for (int i = debut; i < qMin(debut + 150, static_cast<int>(ListeCompte->size())); ++i)
-                    lot << Texte(ListeCompte->at(i));
+                    lot << ZUBValSQLJet::Texte(ListeCompte->at(i));
                 clauses << QStringLiteral("(CPT_CODE IN (%1))").arg(lot.join(u','));
             }
         }
         if (FourchetteDeComptes || !FCptCode.isEmpty())
-            clauses << ClauseComptes(QString(), Texte);
+            clauses << ClauseComptes(QString());
         for (QString& clause : clauses)
             clause += QStringLiteral(" AND ") + clauseCodes;
         return clauses;
     };
-    const QStringList dossier = conditions(&ZUBValSQLJet::Texte);
-    const QStringList copie = DossierPublieSurWeb(false) ? conditions(&TexteCopieWeb) : QStringList();
-    for (qsizetype i = 0; i < dossier.size(); ++i) {
-        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, "
-                                                       "LE_LETP1 = FALSE, LE_DATE_LET = 0 WHERE %1")
-                                            .arg(dossier[i]));
-        if (!copie.isEmpty())
-            Copier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = 0 , "
-                                  "LE_DATE_LET = 0 WHERE %1")
-                       .arg(copie[i]));
+    for (const QString& condition : conditions()) {
+        Executer(QStringLiteral("LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = FALSE, LE_DATE_LET = 0"), condition);
         if (RafraichirTableLigneEcriture)
             ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
     }

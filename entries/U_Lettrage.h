@@ -13,6 +13,7 @@
 // The matching of lines into groups is the callers' work. Main thread only.
 
 #include "Currency.h"
+#include "U_CopieLettrageWeb.h"
 #include "TDateTime.h"
 #include "U_GenEcr.h"
 #include "U_TypesGestion.h"
@@ -97,23 +98,25 @@ public:
     // Books Somme as a counterpart entry and adds its line to the dictionary.
     void Contrepartie(TDictionaryLeCodeDate& DictionaryLeCodeDateLet, Currency Somme);
 
-    // The web copy's statements of each lettering operation above are sent at its end, in one
-    // transaction of the copy; a copy that fails leaves it as it was, goes to the error report
-    // and is shown as a warning, and the dossier's lettering stands. With Requetes set (not
-    // owned), they are added to it instead, for a caller that sends them in its own change.
-    void SetRequetesCopie(QStringList* Requetes) { FRequetesCopie = Requetes; }
+    // On a published dossier each lettering operation above records the lines it touched (and
+    // the account whose code it drew) in a mark of the dossier, with its writes, and at its end
+    // sends their lettering as the dossier then holds it, in one transaction of the copy (see
+    // U_CopieLettrageWeb); a copy that fails leaves it as it was and the mark, goes to the error
+    // report and is shown as a warning, and the dossier's lettering stands. With Copie set (not
+    // owned), the lines are added to it instead, for a caller that records and sends them with
+    // its own change.
+    void SetCopie(TLettrageCopieWeb* Copie) { FCopie = Copie; }
 
 private:
     // Runs one lettering operation; the outermost sends what it gave the copy.
     void Operation(const std::function<void()>& Corps);
-    // A statement for the copy, while published.
-    void Copier(const QString& Requete);
-    void ExecuterEtCopier(const QString& Requete, const QString& RequeteCopie);
+    TLettrageCopieWeb& CopieCourante() { return FCopie ? *FCopie : FCopieEnCours; }
+    void Executer(const QString& Affectations, const QString& Condition);
+    // "(CPT_CODE = account) AND (LE_LET = code)" for the dossier.
+    QString ClauseGroupe(const QString& CodeLettre) const;
     void DelettrerGroupeDansOperation(const QString& Groupe, bool RafraichirTableLigneEcriture);
     void ChargerListeNp1();
     QString ClauseComptes(const QString& Prefixe) const;
-    // The same with the codes written by Texte (the copy's literals for the web copy).
-    QString ClauseComptes(const QString& Prefixe, QString (*Texte)(const QString&)) const;
     QString ClauseDateFin() const;
     QStringList Conditions(const TDictionaryLeCodeDate& Dictionnaire) const;
     void EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const QString& CodeLettre, bool CodeExistant,
@@ -135,7 +138,7 @@ private:
     TDateTime DateFin;
     std::vector<std::pair<QString, TListeALettrer>> FListeLettrage;
     std::unique_ptr<TMemDataSet> FTableTVAEncDec;
-    QStringList* FRequetesCopie = nullptr;
-    QStringList FCopieEnCours;
+    TLettrageCopieWeb* FCopie = nullptr;
+    TLettrageCopieWeb FCopieEnCours;
     int FOperations = 0;
 };

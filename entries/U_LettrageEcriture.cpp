@@ -11,7 +11,6 @@
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
-#include "U_ValeursCopieWeb.h"
 #include "U_ZUBValSQL.h"
 
 namespace {
@@ -28,11 +27,17 @@ QString FinExercice()
 
 } // namespace
 
-// Runs the statement on the dossier; its mirror goes to the operation's share of the copy.
-void TLettrage::ExecuterEtCopier(const QString& Requete, const QString& RequeteCopie)
+// Runs "UPDATE LIGNE_ECRITURE SET Affectations WHERE Condition" on the dossier; on a published
+// dossier the lines it touches are noted first for the copy, which takes their lettering as the
+// dossier holds it when it is sent.
+void TLettrage::Executer(const QString& Affectations, const QString& Condition)
 {
-    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, Requete);
-    Copier(RequeteCopie);
+    if (DossierPublieSurWeb(false)) {
+        auto lignes = Lire(QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE %1").arg(Condition));
+        for (lignes->First(); !lignes->Eof(); lignes->Next())
+            CopieCourante().Lignes.insert(lignes->Fields(0).AsInteger());
+    }
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 WHERE %2").arg(Affectations, Condition));
 }
 
 QStringList TLettrage::Conditions(const TDictionaryLeCodeDate& Dictionnaire) const
@@ -111,12 +116,12 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
 
     const QStringList conditions = Conditions(Dictionnaire);
     const QString letp1 = suppression ? QStringLiteral(", LE_LETP1 = FALSE") : QString();
-    const QString letp1Copie = suppression ? QStringLiteral(", LE_LETP1 = 0") : QString();
-    // No date (an unlettering) is the copy's zero date, as the copy of a line and the group's
-    // unlettering write it.
-    const QString dateCopie = Partiel                        ? QString()
-                              : dateLettrage == TDateTime() ? QStringLiteral(", LE_DATE_LET = 0")
-                                                            : QStringLiteral(", LE_DATE_LET = %1").arg(DateCopieWeb(dateLettrage));
+    if (DossierPublieSurWeb(false)) {
+        for (auto it = Dictionnaire.cbegin(); it != Dictionnaire.cend(); ++it)
+            CopieCourante().Lignes.insert(it.key());
+        if (!suppression && !CodeExistant)
+            CopieCourante().Comptes.insert(FCptCode);
+    }
     for (const QString& condition : conditions) {
         QString requete;
         if (total)
@@ -128,27 +133,14 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
             requete = QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 WHERE %4")
                           .arg(ZUBValSQLJet::Texte(CodeLettre), ZUBValSQLJet::Booleen(Partiel), letp1, condition);
         ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, requete);
-        Copier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %1, LE_LET_PARTIEL = %2 %3 %4 WHERE %5")
-                   .arg(TexteCopieWeb(CodeLettre), QString::number(Partiel ? 1 : 0), letp1Copie, dateCopie,
-                        QString(condition).replace(QStringLiteral("(LE_CODE = "), QStringLiteral("(LE_CODE_MDB = "))));
-        if (!suppression && !CodeExistant)
-            Copier(QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2) ")
-                       .arg(TexteCopieWeb(CodeLettre), TexteCopieWeb(FCptCode)));
     }
 
     if (GroupeConcerneNp1(Dictionnaire, CodeLettre)) {
         if (!Partiel || suppression) {
             for (const QString& condition : conditions)
-                ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = %1 WHERE %2")
-                             .arg(ZUBValSQLJet::Booleen(!suppression), condition),
-                         QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = %1 WHERE %2")
-                             .arg(QString::number(suppression ? 0 : 1),
-                                  QString(condition).replace(QStringLiteral("(LE_CODE = "), QStringLiteral("(LE_CODE_MDB = "))));
+                Executer(QStringLiteral("LE_LETP1 = %1").arg(ZUBValSQLJet::Booleen(!suppression)), condition);
         } else {
-            ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = TRUE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                         .arg(ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)),
-                     QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = 1 WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                         .arg(TexteCopieWeb(FCptCode), TexteCopieWeb(CodeLettre)));
+            Executer(QStringLiteral("LE_LETP1 = TRUE"), ClauseGroupe(CodeLettre));
         }
     }
     if (Partiel && !suppression)
@@ -178,17 +170,18 @@ void TLettrage::CompleterGroupePartiel(const QString& CodeLettre)
                                     "LE_LET = %1 AND LE_LET_PARTIEL = TRUE AND CPT_CODE = %2")
                          .arg(ZUBValSQLJet::Texte(CodeLettre), ZUBValSQLJet::Texte(FCptCode)));
     const TDateTime dateLettrage = DateCalculee(date->FieldByName(QStringLiteral("DATE_LET")));
-    ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "
-                            "AND (LE_LET = %3)")
-                 .arg(ZUBValSQLJet::LaDate(dateLettrage), ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre)),
-             QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = 0, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) AND "
-                            "(LE_LET = %3)")
-                 .arg(DateCopieWeb(dateLettrage), TexteCopieWeb(FCptCode), TexteCopieWeb(CodeLettre)));
+    Executer(QStringLiteral("LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1").arg(ZUBValSQLJet::LaDate(dateLettrage)),
+             ClauseGroupe(CodeLettre));
+}
+
+QString TLettrage::ClauseGroupe(const QString& CodeLettre) const
+{
+    return QStringLiteral("(CPT_CODE = %1) AND (LE_LET = %2)").arg(ZUBValSQLJet::Texte(FCptCode), ZUBValSQLJet::Texte(CodeLettre));
 }
 
 void TLettrage::NettoyerApresSuppression()
 {
-    const QString compte = ZUBValSQLJet::Texte(FCptCode), compteCopie = TexteCopieWeb(FCptCode);
+    const QString compte = ZUBValSQLJet::Texte(FCptCode);
     // A partial code left on a single line no longer groups anything.
     auto seuls = Lire(QStringLiteral("SELECT COUNT(*) AS NB, LE_LET FROM LIGNE_ECRITURE WHERE (CPT_CODE = %1) AND "
                                      "(LE_LET_PARTIEL = TRUE) AND (LE_LET <> \"\") AND (LE_LET IS NOT NULL) GROUP BY "
@@ -196,12 +189,8 @@ void TLettrage::NettoyerApresSuppression()
                           .arg(compte));
     for (seuls->First(); !seuls->Eof(); seuls->Next()) {
         const QString code = seuls->FieldByName(QStringLiteral("LE_LET")).AsString();
-        ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = FALSE, "
-                                "LE_DATE_LET = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2) AND (LE_LET_PARTIEL = TRUE)")
-                     .arg(compte, ZUBValSQLJet::Texte(code)),
-                 QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = 0, LE_LETP1 = 0, "
-                                "LE_DATE_LET = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2) AND (LE_LET_PARTIEL = 1)")
-                     .arg(compteCopie, TexteCopieWeb(code)));
+        Executer(QStringLiteral("LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = FALSE, LE_DATE_LET = 0"),
+                 ClauseGroupe(code) + QStringLiteral(" AND (LE_LET_PARTIEL = TRUE)"));
     }
     // The N+1 flag stays only on partial groups that still reach past the exercise.
     QSet<QString> avecNp1;
@@ -218,10 +207,7 @@ void TLettrage::NettoyerApresSuppression()
         const QString code = marques->FieldByName(QStringLiteral("LE_LET")).AsString();
         if (avecNp1.contains(code))
             continue;
-        ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = FALSE WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                     .arg(compte, ZUBValSQLJet::Texte(code)),
-                 QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LETP1 = 0 WHERE (CPT_CODE = %1) AND (LE_LET = %2)")
-                     .arg(compteCopie, TexteCopieWeb(code)));
+        Executer(QStringLiteral("LE_LETP1 = FALSE"), ClauseGroupe(code));
     }
     // A partial group that now balances becomes total.
     auto soldes = Lire(QStringLiteral("SELECT LE_LET, SUM(LE_DEB_PIV - LE_CRE_PIV), MAX(DATESERIAL(ECR_ANNEE, ECR_MOIS, "
@@ -233,11 +219,6 @@ void TLettrage::NettoyerApresSuppression()
     for (soldes->First(); !soldes->Eof(); soldes->Next()) {
         const QString code = soldes->FieldByName(QStringLiteral("LE_LET")).AsString();
         const TDateTime date = DateCalculee(soldes->FieldByName(QStringLiteral("DATE_LET")));
-        ExecuterEtCopier(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1 WHERE (CPT_CODE = "
-                                "%2) AND (LE_LET = %3)")
-                     .arg(ZUBValSQLJet::LaDate(date), compte, ZUBValSQLJet::Texte(code)),
-                 QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = 0, LE_DATE_LET = %1 WHERE (CPT_CODE = %2) "
-                                "AND (LE_LET = %3)")
-                     .arg(DateCopieWeb(date), compteCopie, TexteCopieWeb(code)));
+        Executer(QStringLiteral("LE_LET_PARTIEL = FALSE, LE_DATE_LET = %1").arg(ZUBValSQLJet::LaDate(date)), ClauseGroupe(code));
     }
 }

@@ -10,6 +10,7 @@
 #include "SysUtils.h"
 #include "TexteOutils.h"
 #include "U_CopieDiffereeWeb.h"
+#include "U_CopieEnAttenteWeb.h"
 #include "U_GenEcrCopieNetvane.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrSuppression.h"
@@ -24,6 +25,7 @@
 #include "U_ZUBValSQL.h"
 #include "U_RejeuWebUnique.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -387,9 +389,17 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
     Progression.SetPositionBarreLet(0);
     const QSet<QString> locales =
         PairesLocales(QStringLiteral("SELECT LE_CODE, LE_LET FROM LIGNE_ECRITURE WHERE (LE_LET <> \"\")"), Progression, true);
-    auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT LE_CODE_MDB, LE_LET, LE_LETP1 FROM LIGNE_ECRITURE "
-                                                               "WHERE ((LE_CODE_MDB <> 0) AND (LE_LET <> \"\"))"),
+    // Only the portal's lettering comes back: a line whose change of the dossier the copy may not
+    // hold yet (a mark stands) carries the dossier's former letter there, and a letter on a
+    // single line of the copy groups nothing (the rest of its group left the copy with a change
+    // of the dossier); taken, either would undo the dossier's unlettering.
+    const QSet<int> enAttente = LignesEnAttenteDeCopie();
+    auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT LE_CODE_MDB, LE_LET, LE_LETP1, CPT_CODE FROM LIGNE_ECRITURE "
+                                                               "WHERE ((LE_LET IS NOT NULL) AND (LE_LET <> \"\"))"),
                                     true);
+    QHash<QString, int> groupes;
+    for (web->First(); !web->Eof(); web->Next())
+        ++groupes[web->FieldByName(QStringLiteral("CPT_CODE")).AsString() + u'|' + web->FieldByName(QStringLiteral("LE_LET")).AsString()];
     Progression.SetIntituleLettrage(QStringLiteral("Récupération du lettrage..."));
     Progression.SetPositionBarreLet(0);
     Progression.SetMaxBarreLet(web->RecordCount());
@@ -397,7 +407,8 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
         Progression.SetPositionBarreLet(Progression.PositionBarreLet() + 1);
         const int leCode = web->FieldByName(QStringLiteral("LE_CODE_MDB")).AsInteger();
         const QString lettre = web->FieldByName(QStringLiteral("LE_LET")).AsString();
-        if (locales.contains(QString::number(leCode) + u'|' + lettre))
+        if (leCode == 0 || locales.contains(QString::number(leCode) + u'|' + lettre) || enAttente.contains(leCode)
+            || groupes.value(web->FieldByName(QStringLiteral("CPT_CODE")).AsString() + u'|' + lettre) < 2)
             continue;
         // A line lettered locally keeps its letter (an empty or NULL one takes the web letter).
         ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,

@@ -8,6 +8,8 @@
 
 #include "U_ZUBDAL.h"
 
+#include <QMap>
+
 #include <unistd.h>
 
 template <class Contexte>
@@ -158,6 +160,49 @@ protected:
         EXPECT_EQ(LireCopie(QStringLiteral("SELECT DISTINCT L.CPT_CODE FROM LIGNE_ECRITURE L WHERE NOT EXISTS (SELECT 1 FROM "
                                            "BALANCE B WHERE B.CPT_CODE = L.CPT_CODE)")),
                   QStringList());
+    }
+    // In the dossier and in the copy, every lettering group holds two lines at least, and a total
+    // one balances: an unlettering is never half undone.
+    void VerifierLettrage()
+    {
+        QStringList dossier;
+        auto q = ZUBBdd::CreerRequete(this->Base(),
+                                      QStringLiteral("SELECT CPT_CODE, LE_LET, LE_DEB_PIV, LE_CRE_PIV, LE_LET_PARTIEL FROM "
+                                                     "LIGNE_ECRITURE WHERE LE_LET <> ''"),
+                                      true);
+        for (q->First(); !q->Eof(); q->Next())
+            dossier << QStringLiteral("%1|%2|%3|%4")
+                           .arg(q->Fields(0).AsString(), q->Fields(1).AsString(),
+                                QString::number((q->Fields(2).AsCurrency() - q->Fields(3).AsCurrency()).ToDouble(), 'f', 4),
+                                q->Fields(4).AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(GroupesFautifs(dossier), QStringList()) << "dossier";
+        EXPECT_EQ(GroupesFautifs(LireCopie(QStringLiteral("SELECT CONCAT(CPT_CODE, '|', LE_LET, '|', LE_DEB_PIV - LE_CRE_PIV, '|', "
+                                                          "IFNULL(LE_LET_PARTIEL, 0)) FROM LIGNE_ECRITURE WHERE LE_LET <> ''"))),
+                  QStringList())
+            << "copie";
+    }
+    // The groups ("account|letter") of lines "account|letter|debit - credit|partial" that hold one
+    // line, or do not balance without being partial.
+    static QStringList GroupesFautifs(const QStringList& Lignes)
+    {
+        struct TGroupe {
+            int Lignes = 0;
+            double Solde = 0;
+            bool Partiel = false;
+        };
+        QMap<QString, TGroupe> groupes;
+        for (const QString& ligne : Lignes) {
+            const QStringList champs = ligne.split(u'|');
+            TGroupe& g = groupes[champs.value(0) + u'|' + champs.value(1)];
+            ++g.Lignes;
+            g.Solde += champs.value(2).toDouble();
+            g.Partiel = g.Partiel || champs.value(3) == u"1";
+        }
+        QStringList fautifs;
+        for (auto it = groupes.cbegin(); it != groupes.cend(); ++it)
+            if (it->Lignes < 2 || (!it->Partiel && qAbs(it->Solde) > 0.00001))
+                fautifs << it.key();
+        return fautifs;
     }
     // The dossier's lines in the copy's form, with their order when Ordre.
     QStringList LignesDossier(bool Ordre = false)

@@ -780,12 +780,13 @@ protected:
     // The dossier's work on its published copy, as the import and the accounting windows do it:
     // in a group of write transactions of the dossier, a purchase, an entry the dossier refuses
     // (unbalanced, given up, its transaction rolled back), a payment and an OD; the purchase
-    // lettered with the payment; the OD's lines deleted, its header kept.
+    // lettered with the payment; the payment's lines deleted, its header kept, which unletters
+    // the purchase.
     void Travailler()
     {
         TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
         QList<int> lignes;
-        int od = 0;
+        QList<int> ecritures;
         {
             auto g = this->NouveauGenerateur();
             dossier.OuvrirGroupeEcritures();
@@ -801,7 +802,7 @@ protected:
                     return;
                 }
                 lignes << g->LLignes(0).LE_CODE << g->LLignes(1).LE_CODE;
-                od = g->Ecriture().ECR_CODE;
+                ecritures << g->Ecriture().ECR_CODE;
                 transaction.Valider();
             };
             ecriture("AC", "606100", "401000", "100", "100");
@@ -814,7 +815,7 @@ protected:
         ASSERT_EQ(lignes.size(), 6);
         TLettrage lettrage(QStringLiteral("401000"), Currency(), -1, TDateTime());
         lettrage.LettrerLignes({{lignes[1], TDateTime()}, {lignes[2], TDateTime()}}, Currency());
-        ASSERT_FALSE(SupprimerEcriture(od, false, true, {}, false));
+        ASSERT_FALSE(SupprimerEcriture(ecritures[1], true, true, {}, false));
     }
     // A file of three entries imported into the dossier, as the import program does it, on the
     // generators that write each entry into the dossier's database (the import's default): a
@@ -877,6 +878,7 @@ protected:
     }
     void VerifierFin(TIssueSuppression Issue)
     {
+        this->VerifierLettrage();
         if (Issue == TIssueSuppression::Import) {
             // The file's entries once on each side, lettered on each side.
             EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 3);
@@ -1084,6 +1086,153 @@ TYPED_TEST(SuppressionPortailEnPanne, SessionDeLaCopieTueeAvantLeCommitDuDossier
     // The mark's part copies the reversal, its balance with it.
     EXPECT_TRUE(this->Integrer({})) << this->Dialogues->Dialogues().last().Message.toStdString();
     this->VerifierFin(TIssueSuppression::Extournee);
+}
+
+// A purchase lettered with its payment, then the payment deleted, which unletters the purchase;
+// the lettering's copy was late: refused once by the copy, or held by a caller's transaction of
+// the dossier; or it was sent at once and the deletion ran inside a caller's transaction. After
+// the next integration, with the portal's work waiting or not (the run that has work brings the
+// portal's lettering into the dossier), the purchase is unlettered in the dossier and in the
+// copy, both agree and no mark is left.
+enum class TRetardLettrage { CopieRefusee, LettrageDansUneTransaction, SuppressionDansUneTransaction };
+
+template <class Contexte>
+class LettrageSuiviParLaCopie : public SuppressionPortailEnPanne<Contexte> {
+protected:
+    // The purchase's supplier line, the payment's and the payment's entry.
+    std::tuple<int, int, int> AchatEtReglement()
+    {
+        std::tuple<int, int, int> codes;
+        auto g = this->NouveauGenerateur();
+        for (const auto& [journal, debit, credit] : {std::tuple{"AC", "606100", "401000"}, std::tuple{"BQ", "401000", "512000"}}) {
+            EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QString::fromLatin1(journal), false, QString(), QString(), tesImport, 0, 0), eeOk);
+            EXPECT_EQ(this->Ligne(*g, 5, debit, "100", "0"), eeOk);
+            EXPECT_EQ(this->Ligne(*g, 5, credit, "0", "100"), eeOk);
+            EXPECT_EQ(g->Valider(true), eeOk);
+            if (std::get<0>(codes) == 0)
+                std::get<0>(codes) = g->LLignes(1).LE_CODE;
+            else
+                codes = {std::get<0>(codes), g->LLignes(0).LE_CODE, g->Ecriture().ECR_CODE};
+        }
+        return codes;
+    }
+    void Derouler(TRetardLettrage Retard, bool TravailDuPortail)
+    {
+        this->OuvrirPublie();
+        if (this->HasFatalFailure()) return;
+        TZUBDataBase& dossier = DataModuleBDDCompta().DatabaseD_COMPTA();
+        const auto [achat, ligneReglement, reglement] = AchatEtReglement();
+        const TDictionaryLeCodeDate lignes{{achat, TDateTime()}, {ligneReglement, TDateTime()}};
+        TLettrage lettrage(QStringLiteral("401000"), Currency(), -1, TDateTime());
+        if (Retard == TRetardLettrage::CopieRefusee) {
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE UPDATE ON LIGNE_ECRITURE FOR EACH ROW SIGNAL SQLSTATE '45000' "
+                                          "SET MESSAGE_TEXT = 'connexion perdue'"));
+            this->Dialogues->Repondre(mrOk);
+            lettrage.LettrerLignes(lignes, Currency());
+            this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+        } else if (Retard == TRetardLettrage::LettrageDansUneTransaction) {
+            TZUBTransactionEcriture transaction(dossier);
+            lettrage.LettrerLignes(lignes, Currency());
+            transaction.Valider();
+        } else {
+            lettrage.LettrerLignes(lignes, Currency());
+        }
+        ASSERT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 2);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")),
+                  QStringList{Retard == TRetardLettrage::SuppressionDansUneTransaction ? "2" : "0"});
+        {
+            std::optional<TZUBTransactionEcriture> transaction;
+            if (Retard == TRetardLettrage::SuppressionDansUneTransaction)
+                transaction.emplace(dossier);
+            ASSERT_EQ(SupprimerOuExtournerEcriture(reglement, false, false, {}, true, false, false, false), eeOk);
+            if (transaction)
+                transaction->Valider();
+        }
+        if (TravailDuPortail)
+            this->TacheApres();
+        this->Selectionner(TIssueSuppression::Travaux);
+        EXPECT_TRUE(this->Integrer(TravailDuPortail ? QList<int>{} : QList<int>{mrOk}));
+
+        this->VerifierCopie();
+        VerifierDelettre();
+    }
+    // Nothing lettered on either side, no mark left.
+    void VerifierDelettre()
+    {
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 0);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"0"});
+        this->VerifierLettrage();
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+    }
+};
+
+TYPED_TEST_SUITE(LettrageSuiviParLaCopie, Moteurs);
+
+TYPED_TEST(LettrageSuiviParLaCopie, CopieRefusee) { this->Derouler(TRetardLettrage::CopieRefusee, false); }
+TYPED_TEST(LettrageSuiviParLaCopie, CopieRefuseeTravailDuPortail) { this->Derouler(TRetardLettrage::CopieRefusee, true); }
+TYPED_TEST(LettrageSuiviParLaCopie, LettrageDansUneTransaction) { this->Derouler(TRetardLettrage::LettrageDansUneTransaction, false); }
+TYPED_TEST(LettrageSuiviParLaCopie, LettrageDansUneTransactionTravailDuPortail)
+{
+    this->Derouler(TRetardLettrage::LettrageDansUneTransaction, true);
+}
+TYPED_TEST(LettrageSuiviParLaCopie, SuppressionDansUneTransaction)
+{
+    this->Derouler(TRetardLettrage::SuppressionDansUneTransaction, false);
+}
+TYPED_TEST(LettrageSuiviParLaCopie, SuppressionDansUneTransactionTravailDuPortail)
+{
+    this->Derouler(TRetardLettrage::SuppressionDansUneTransaction, true);
+}
+
+// The copy refusing the lettering still at the integration that has the portal's work: the
+// dossier keeps the unlettering although the copy still letters the purchase, and the mark waits;
+// the next integration, the copy mended, leaves both equal.
+TYPED_TEST(LettrageSuiviParLaCopie, CopieEncoreRefuseeALIntegration)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    const auto [achat, ligneReglement, reglement] = this->AchatEtReglement();
+    TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+        .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
+    {
+        TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+        ASSERT_EQ(SupprimerOuExtournerEcriture(reglement, false, false, {}, true, false, false, false), eeOk);
+        transaction.Valider();
+    }
+    this->TacheApres();
+    this->Selectionner(TIssueSuppression::Travaux);
+    this->SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE UPDATE ON LIGNE_ECRITURE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                  "MESSAGE_TEXT = 'connexion perdue'"));
+    this->Integrer({});
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"1"});
+    EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE LIKE 'Copie web lettrage%'")), 1);
+
+    this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+    EXPECT_TRUE(this->Integrer({mrOk}));
+    this->VerifierCopie();
+    this->VerifierDelettre();
+}
+
+// The portal's deletion of the payment, applied: the purchase it unletters is unlettered in the
+// copy as well, from the replay's record, once the dossier's change is committed.
+TYPED_TEST(LettrageSuiviParLaCopie, SuppressionDuPortailAppliquee)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    const auto [achat, ligneReglement, reglement] = this->AchatEtReglement();
+    TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+        .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
+    ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
+    this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES ('CCOR', '', "
+                                  "'%1', 'DB_D_COMPTA')")
+                       .arg(reglement));
+    TSelectionIntegrationWeb selection;
+    selection.ListeSupEcrCoche = {reglement};
+    DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
+    EXPECT_TRUE(this->Integrer({}));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+    this->VerifierDelettre();
 }
 
 // A portal row aimed at the dossier's fixed-asset or review database (an asset grouping added

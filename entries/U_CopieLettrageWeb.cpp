@@ -1,0 +1,95 @@
+#include "U_CopieLettrageWeb.h"
+
+#include "D_BDDCommun.h"
+#include "U_GenEcrSuppression.h"
+#include "U_UtilsDivers.h"
+#include "U_ZUBBdd.h"
+#include "U_ZUBQuery.h"
+#include "U_ZUBValSQL.h"
+
+#include <QMap>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+// Codes per statement: bounded, whatever the size of a group.
+constexpr qsizetype TailleLot = 500;
+
+template <class T>
+QList<T> Tries(const QSet<T>& Valeurs)
+{
+    QList<T> liste(Valeurs.cbegin(), Valeurs.cend());
+    std::sort(liste.begin(), liste.end());
+    return liste;
+}
+
+// The lines of one batch grouped by the lettering they hold: one statement per lettering.
+void RequetesLignes(const QList<int>& Lot, QStringList& Requetes)
+{
+    QStringList codes;
+    for (const int code : Lot)
+        codes << QString::number(code);
+    auto lignes = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
+                                       QStringLiteral("SELECT LE_CODE, LE_LET, LE_LETP1, LE_LET_PARTIEL, LE_DATE_LET FROM "
+                                                      "LIGNE_ECRITURE WHERE LE_CODE IN (%1)")
+                                           .arg(codes.join(u',')),
+                                       true);
+    QMap<std::tuple<QString, bool, bool, double>, QStringList> parLettrage;
+    for (lignes->First(); !lignes->Eof(); lignes->Next())
+        parLettrage[{lignes->Fields(1).AsString(), lignes->Fields(2).AsBoolean(), lignes->Fields(3).AsBoolean(),
+                     static_cast<double>(lignes->Fields(4).AsDateTime())}]
+            << QString::number(lignes->Fields(0).AsInteger());
+    for (auto it = parLettrage.cbegin(); it != parLettrage.cend(); ++it) {
+        const auto& [lettre, letP1, partiel, date] = it.key();
+        Requetes << QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 WHERE LE_CODE_MDB IN (%2)")
+                        .arg(AffectationsCopieWeb(ValeursLettrageCopieWeb(lettre, letP1, partiel, TDateTime(date))),
+                             it.value().join(u','));
+    }
+}
+
+void RequetesComptes(const QList<QString>& Comptes, QStringList& Requetes)
+{
+    for (const QString& compte : Comptes) {
+        auto dernier = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
+                                            QStringLiteral("SELECT CPT_DER_LET FROM COMPTE WHERE CPT_CODE = %1")
+                                                .arg(ZUBValSQLJet::Texte(compte)),
+                                            true);
+        if (!dernier->Eof())
+            Requetes << QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2)")
+                            .arg(TexteCopieWeb(dernier->Fields(0).AsString()), TexteCopieWeb(compte));
+    }
+}
+
+} // namespace
+
+void TLettrageCopieWeb::Ajouter(const TLettrageCopieWeb& Autre)
+{
+    Lignes.unite(Autre.Lignes);
+    Comptes.unite(Autre.Comptes);
+}
+
+void TLettrageCopieWeb::Vider()
+{
+    Lignes.clear();
+    Comptes.clear();
+}
+
+TValeursCopieWeb ValeursLettrageCopieWeb(const QString& Lettre, bool LetP1, bool Partiel, TDateTime DateLettrage)
+{
+    return {{QStringLiteral("LE_LET"), TexteChampCopieWeb(Lettre)},
+            {QStringLiteral("LE_LETP1"), QString::number(BooleenEnEntier(LetP1))},
+            {QStringLiteral("LE_LET_PARTIEL"), QString::number(BooleenEnEntier(Partiel))},
+            {QStringLiteral("LE_DATE_LET"), DateSerialSQL(DateLettrage)}};
+}
+
+QStringList RequetesLettrageCopieWeb(const TLettrageCopieWeb& Lettrage)
+{
+    QStringList requetes;
+    const QList<int> lignes = Tries(Lettrage.Lignes);
+    for (qsizetype debut = 0; debut < lignes.size(); debut += TailleLot)
+        RequetesLignes(lignes.mid(debut, TailleLot), requetes);
+    RequetesComptes(Tries(Lettrage.Comptes), requetes);
+    return requetes;
+}
