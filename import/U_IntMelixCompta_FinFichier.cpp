@@ -199,7 +199,8 @@ void TImportationComptaMelix::ApresLecture()
     }
 }
 
-// What the generators kept pending and the statements the handlers queued, in one block.
+// What the generators kept pending and the statements the handlers queued, in one block; the
+// generators freed after it.
 void TImportationComptaMelix::EcrireFilesAttente()
 {
     TDataModuleBDDCompta& module = DataModuleBDDCompta();
@@ -223,9 +224,6 @@ void TImportationComptaMelix::EcrireFilesAttente()
         GE_Histo->ValiderNotes();
         GE_Histo->ValiderLiensGED();
     }
-    GE_NetNp1.reset();
-    GE_Histo.reset();
-    FHistosRemplaces.clear();
     ExecuterRequetes(AliasBDDDossierCompta, ListeInsertRegroupement);
     ExecuterRequetes(AliasBDDDossierCompta, ListeInsertUnite);
     ExecuterRequetes(AliasBDDDossierCompta, ListeInsertSecAna);
@@ -237,6 +235,12 @@ void TImportationComptaMelix::EcrireFilesAttente()
                                             .arg(codes.join(u',')));
     }
     bloc.Valider();
+    // Freed once the block is committed: the database generator then copies the entries whose
+    // copy waited for the import's transactions into the web copy of a published dossier (their
+    // marks answer for them when that fails).
+    GE_NetNp1.reset();
+    GE_Histo.reset();
+    FHistosRemplaces.clear();
     if (ListeCptALettrerO.Count() > 0 && module.TableCOMPTE().Active())
         module.TableCOMPTE().Refresh();
 }

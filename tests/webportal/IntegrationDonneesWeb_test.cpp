@@ -1235,6 +1235,20 @@ TYPED_TEST(LettrageSuiviParLaCopie, SuppressionDuPortailAppliquee)
     this->VerifierDelettre();
 }
 
+// A file imported into the published dossier: at the import's end the copy holds its entries,
+// lettered as the dossier holds them, and no mark waits.
+TYPED_TEST(LettrageSuiviParLaCopie, ImportDansUnDossierPublie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    this->Importer(this->FDossier.path());
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"3"});
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
+    this->VerifierCopie();
+    this->VerifierLettrage();
+    EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+}
+
 // A portal row aimed at the dossier's fixed-asset or review database (an asset grouping added
 // under its key, a review setting added under a counter), with a task queued after it, on each
 // engine; a fault cuts the replay between its statement and its mark. The integration that
