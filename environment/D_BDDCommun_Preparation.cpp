@@ -70,8 +70,8 @@ QString MessageBaseIntrouvable(const QString& Repertoire)
     const TParametrageCommun& p = ParametrageCommun();
     return QStringLiteral("Répertoire \"Base\" introuvable !\r\nIl est cherché dans le répertoire des programmes (\"%1\"), "
                           "puis dans le répertoire des communs (\"%2\"). Le répertoire des programmes de "
-                          "l'environnement doit être celui qui contient \"Base\" (\"Programme\" d'un cabinet créé "
-                          "par le créateur de cabinet).")
+                          "l'environnement doit être celui qui contient \"Base\" (le répertoire \"Programme\" du "
+                          "cabinet).")
         .arg(CheminWindows::Joindre(p.RepProgramme, QStringLiteral("Base")), Repertoire);
 }
 
@@ -199,7 +199,7 @@ void TDataModuleBDDCommun::ConnexionDBTemp()
                 throw EGestion(QStringLiteral("Fichier source de base de données temporaire introuvable !\r\n\"%1\"\r\nLe "
                                               "répertoire \"Base\" trouvé n'est pas celui d'un cabinet. Le répertoire des "
                                               "programmes de l'environnement doit être celui qui contient \"Base\" "
-                                              "(\"Programme\" d'un cabinet créé par le créateur de cabinet).")
+                                              "(le répertoire \"Programme\" du cabinet).")
                                    .arg(chemin));
             QString erreur;
             if (!FFichierTemporaire->Copier(chemin, erreur))

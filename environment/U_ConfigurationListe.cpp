@@ -25,13 +25,14 @@ QString Local(const QString& Chemin)
 }
 
 // Copies Source into Destination, replacing existing files; failures are added to Echecs.
-void CopierArbre(const QString& Source, const QString& Destination, QStringList& Echecs)
+void CopierFichier(const QString& Source, const QString& Destination, QStringList& Echecs);
+
+// The files alone: a folder of the model (its older structures) is none of the commons'.
+void CopierFichiers(const QString& Source, const QString& Destination, QStringList& Echecs)
 {
-    std::error_code erreur;
-    std::filesystem::copy(Source.toStdString(), Destination.toStdString(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          erreur);
-    if (erreur) Echecs << QStringLiteral("%1 : %2").arg(Source, QString::fromStdString(erreur.message()));
+    const QDir source(Source);
+    for (const QString& nom : source.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        CopierFichier(source.filePath(nom), QDir(Destination).filePath(nom), Echecs);
 }
 
 void CopierFichier(const QString& Source, const QString& Destination, QStringList& Echecs)
@@ -187,7 +188,7 @@ QStringList ConfigurationListe::PreparerCommuns(const QString& RepCommun, const 
         echecs << QStringLiteral("%1 : création impossible").arg(RepCommun);
         return echecs;
     }
-    if (!modele.isEmpty() && QFileInfo(modele).isDir()) CopierArbre(modele, commun, echecs);
+    if (!modele.isEmpty() && QFileInfo(modele).isDir()) CopierFichiers(modele, commun, echecs);
     if (!SansServeurSQL) return echecs;
     const QString sourceCommuns = Local(SourceCommuns);
     const auto present = [&](const char* Nom) {

@@ -208,8 +208,8 @@ QString ConfigurationRegles::ControlerRepertoireCabinet(TRepertoireCabinet Natur
     const QString local = CheminWindows::VersLocal(Chemin.trimmed());
     if (Chemin.trimmed().isEmpty() || local.isEmpty()) return {};
     const QDir repertoire(local);
-    const QString conseil = QStringLiteral(" Indiquez les répertoires d'un cabinet existant (celui que le créateur de cabinet a "
-                                           "fait), ou seulement son répertoire racine des données.");
+    const QString conseil = QStringLiteral(" Indiquez les répertoires d'un cabinet existant (ceux où sont déjà ses fichiers), ou "
+                                           "seulement son répertoire racine des données.");
     if (!QFileInfo(local).isDir())
         return QStringLiteral("Le répertoire %1 \"%2\" n'existe pas.").arg(Libelle, Chemin.trimmed()) + conseil;
     if (!SurFichiers || Nature == TRepertoireCabinet::Compta) return {};

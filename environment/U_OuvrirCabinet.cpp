@@ -20,6 +20,7 @@
 #include "U_ZUBSysteme.h"
 #include "U_ZUBValSQL.h"
 #include "UqaClient.h"
+#include "InterfaceUtilisateur.h"
 #include "ZubMessageDlg.h"
 
 #include <QJsonDocument>
@@ -87,6 +88,32 @@ void AppliquerTrace(const QJsonObject& Session)
         if (!etaitActive)
             Avertir(QStringLiteral("Mode trace : l'application peut subir quelques ralentissements !"));
     }
+}
+
+// The password of the parameter line refused: asked of the user, who may have changed it since the
+// shortcut was made, up to three times; false when it is not given (no display, cancelled) or
+// still wrong. The first question says where the refused one came from.
+bool RedemanderMotDePasse(const QString& ColCode, bool ParMDPC, QString& MotDePasse)
+{
+    constexpr int Essais = 3;
+    TDemandeSaisie demande;
+    demande.Titre = QStringLiteral("Mot de passe");
+    demande.Masquee = true;
+    for (int essai = 0; essai < Essais; ++essai) {
+        demande.Invite = essai == 0 ? QStringLiteral("Le mot de passe donné par le paramètre %1 du raccourci est incorrect pour le "
+                                                     "collaborateur \"%2\".\nSaisissez son mot de passe :")
+                                          .arg(ParMDPC ? QStringLiteral("/MDPC=") : QStringLiteral("/PASSCRYPTE="), ColCode)
+                                    : QStringLiteral("Mot de passe incorrect pour le collaborateur \"%1\" (essai %2 sur %3).\n"
+                                                     "Saisissez son mot de passe :")
+                                          .arg(ColCode, QString::number(essai + 1), QString::number(Essais));
+        QString saisi;
+        if (!InterfaceUtilisateur().SaisirTexte(demande, saisi)) return false;
+        if (ControlerMotDePasseCollaborateur(ColCode, saisi)) {
+            MotDePasse = saisi;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -262,7 +289,8 @@ bool TOuvrirCabinet::Executer()
                         }
                     }
                 } else {
-                    resultat = ControlerMotDePasseCollaborateur(colCode, motDePasse);
+                    resultat = ControlerMotDePasseCollaborateur(colCode, motDePasse)
+                               || RedemanderMotDePasse(colCode, ParametreCabinet("/PASSCRYPTE").isEmpty(), motDePasse);
                 }
                 if (!resultat) Avertir(QStringLiteral("Mot de passe incorrect pour le collaborateur \"%1\" !").arg(colCode));
             }

@@ -240,6 +240,8 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FFichiersIN.clear();
     FLignesSource.clear();
     FLibellesModifies.clear();
+    FLignesLibellesModifies.clear();
+    FLignesSeparateursRetires.clear();
     FJournaux = TJournauxCoupes(Fichier, QFileInfo(CheminWindows::VersLocal(Fichier)).fileName());
     FEnAttente.clear();
     FBlocs.clear();
@@ -342,7 +344,10 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
             LireLigneMultiDossier(DecouperColonnes(texte), Fichier, numLigne, ligne);
         } catch (const EConvertError& e) {
             if (lignesLues || !EstLigneEnTete(texte)) throw;
-            throw EConvertError(e.Message() + QStringLiteral(" Cette ligne semble être une ligne d'en-tête (les noms des "
+            // The first sentence closed before the second begins.
+            QString refus = e.Message().trimmed();
+            if (!refus.endsWith(u'.') && !refus.endsWith(u'!')) refus += u'.';
+            throw EConvertError(refus + QStringLiteral(" Cette ligne semble être une ligne d'en-tête (les noms des "
                                                              "colonnes) : le fichier n'en a pas, retirez-la puis importez-le "
                                                              "à nouveau."));
         }
@@ -367,8 +372,12 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
         if (journalNote || ligne.Journal.size() > 4)
             FJournaux.Noter(ligne.Dossier.toCaseFolded(), ligne.Journal, numLigne);
         FSLEcriture.Ajouter(ligne, numLigne);
-        if (ligne.LibellesModifies > 0)
-            FLibellesModifies[ligne.Dossier.toCaseFolded()] += ligne.LibellesModifies;
+        if (ligne.LibellesModifies > 0) {
+            const QString dossier = ligne.Dossier.toCaseFolded();
+            FLibellesModifies[dossier] += ligne.LibellesModifies;
+            FLignesLibellesModifies[dossier] << numLigne;
+            if (ligne.SeparateurRetire) FLignesSeparateursRetires[dossier] << numLigne;
+        }
         lignesLues = true;
     }
     if (entree.error() != QFileDevice::NoError)

@@ -83,6 +83,16 @@ public:
     // cannot hold written in their plain form, control characters dropped), whatever the letter
     // case the lines spell the code in.
     int LibellesModifies(const QString& CodeDossier) const { return FLibellesModifies.value(CodeDossier.toCaseFolded()); }
+    // The lines of the user's file whose labels the cleaning changed, and of those the lines whose
+    // labels lost a ";" or a tab.
+    QVector<int> LignesLibellesModifies(const QString& CodeDossier) const
+    {
+        return FLignesLibellesModifies.value(CodeDossier.toCaseFolded());
+    }
+    QVector<int> LignesSeparateursRetires(const QString& CodeDossier) const
+    {
+        return FLignesSeparateursRetires.value(CodeDossier.toCaseFolded());
+    }
     // The dossier's journal codes longer than four characters, cut in its interface file: one
     // report line each, with the first line of the user's file that holds it; and how many.
     QStringList JournauxCoupes(const QString& CodeDossier) const { return FJournaux.Avertissements(CodeDossier.toCaseFolded()); }
@@ -111,6 +121,8 @@ private:
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
     QHash<QString, QVector<int>> FLignesSource;
     QHash<QString, int> FLibellesModifies; // by the dossier code case-folded
+    QHash<QString, QVector<int>> FLignesLibellesModifies;
+    QHash<QString, QVector<int>> FLignesSeparateursRetires;
     TJournauxCoupes FJournaux{QString(), QString()};
     QHash<QString, QString> FCodesEnregistres; // the stored codes by their case-folded form
     // The blocks of all files in the order they came; its memory is kept from one writing to

@@ -6,12 +6,15 @@
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_Appli.h"
+#include "U_AttenteDossierTenu.h"
+#include "U_CodeCabinetDossier.h"
 #include "U_BilansMiseAJour.h"
 #include "U_DecoupageMultiDossier.h"
 #include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
 #include "U_RepriseImport.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Parametrage.h"
 #include "U_VerrouDossierImport.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBBddJet_Fichiers.h"
@@ -129,7 +132,7 @@ void TImportMultiDossier::Conclure()
     };
     QStringList refuses = FNonIntegres;
     for (const QString& dossier : std::as_const(FAReprendre)) refuses.removeOne(dossier);
-    int importees = 0, refusees = somme(refuses), renommes = 0, coupes = 0;
+    int importees = 0, refusees = somme(refuses), renommes = 0, coupes = 0, deplacees = 0;
     for (const QString& dossier : std::as_const(FBilan.Integres)) {
         // A dossier's errors may name more than its lines (an error of its end pass): never more
         // lines refused than it had, never fewer than none imported.
@@ -139,6 +142,7 @@ void TImportMultiDossier::Conclure()
         refusees += refuseesDossier;
         renommes += FBilan.ComptesRenommes.value(dossier);
         coupes += FBilan.JournauxCoupes.value(dossier);
+        deplacees += FBilan.LignesDeplacees.value(dossier);
     }
     QString dossiers = QStringLiteral("%1 dossier(s) intégré(s)").arg(FBilan.Integres.size());
     if (!FBilan.DejaIntegres.isEmpty())
@@ -152,6 +156,8 @@ void TImportMultiDossier::Conclure()
         lignes += QStringLiteral(", %1 compte(s) renommé(s) en 471").arg(renommes);
     if (coupes > 0)
         lignes += QStringLiteral(", %1 code(s) journal coupé(s) à 4 caractères").arg(coupes);
+    if (deplacees > 0)
+        lignes += QStringLiteral(", %1 ligne(s) déplacée(s) au premier jour de l'exercice").arg(deplacees);
     const QString entrees = FSauvegarde.isEmpty() ? QStringLiteral("fichier d'entrées conservé sous son nom")
                                                   : QStringLiteral("fichier d'entrées renommé \"%1\"").arg(FSauvegarde);
     const qint64 secondes = FDuree.elapsed() / 1000;
@@ -211,6 +217,9 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
             continue;
         }
         FLibellesModifies = decoupage.LibellesModifies(dossier);
+        FLignesLibelles = decoupage.LignesLibellesModifies(dossier);
+        FLignesSeparateurs = decoupage.LignesSeparateursRetires(dossier);
+        FFichierEntrees = nomEntrees;
         FJournauxCoupes = decoupage.JournauxCoupes(dossier);
         FBilan.JournauxCoupes[dossier] = decoupage.NombreJournauxCoupes(dossier);
         if (Attente)
@@ -347,10 +356,15 @@ void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
     for (const QString& bilan : FBilansMiseAJour) FRapport.Ajouter(bilan);
     for (int i = 0; i < FSLListeRapportIN.Count(); ++i) FRapport.Ajouter(FSLListeRapportIN.Strings(i));
     if (FLibellesModifies > 0)
-        FRapport.Ajouter(QStringLiteral("%1 libellé(s) modifié(s) : les caractères que le fichier d'interface ne peut pas "
-                                        "contenir ont été remplacés par leur forme simple (« Œ » par « OE », « – » par "
-                                        "« - », « ’ » par « ' ») et les caractères de contrôle retirés.")
-                             .arg(FLibellesModifies));
+        FRapport.Ajouter(QStringLiteral("%1 libellé(s) modifié(s) (fichier %2, ligne(s) %3) : les caractères que le fichier "
+                                        "d'interface ne peut pas contenir ont été remplacés par leur forme simple (« Œ » par "
+                                        "« OE », « – » par « - », « ’ » par « ' ») et les caractères de contrôle retirés.")
+                             .arg(QString::number(FLibellesModifies), FFichierEntrees, DecrireLignes(FLignesLibelles)));
+    if (!FLignesSeparateurs.isEmpty())
+        FRapport.Ajouter(QStringLiteral("Fichier %1, ligne(s) %2 : un libellé entre guillemets contenait « ; » (ou une "
+                                        "tabulation), le séparateur des colonnes du fichier d'interface ; ce caractère a été "
+                                        "retiré du libellé.")
+                             .arg(FFichierEntrees, DecrireLignes(FLignesSeparateurs)));
     for (const QString& journal : std::as_const(FJournauxCoupes)) FRapport.Ajouter(journal);
 }
 
@@ -410,18 +424,35 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         LaisserDossier(CodeDossier);
         return;
     }
+    // A dossier another program holds open is waited for, then left for the rerun with what to do.
+    const TAttenteDossierTenu tenu(CodeDossier, RepertoireDossierImporte(CodeDossier), AttenteVerrou, Attente,
+                                   [this](const QString& Ligne) { FRapport.Ajouter(Ligne); });
     try {
         ImporterDossier(Fichier, CodeDossier, Origine);
     } catch (const EArretApplication&) {
         throw;
     } catch (const EImportArreteParLeSysteme&) {
-        SignalerArret(CodeDossier, Origine);
-    } catch (const EAbort&) {
-        // The wait window of the interface import has shown the message and the error report holds it.
-        SignalerEchec(Fichier, CodeDossier, QStringLiteral("l'import a été interrompu (voir le rapport d'erreurs)"));
+        SignalerArret(CodeDossier, Origine, TArret::Systeme);
+    } catch (const EImportAnnuleParLUtilisateur&) {
+        SignalerArret(CodeDossier, Origine, TArret::Utilisateur);
     } catch (const std::exception& e) {
-        SignalerEchec(Fichier, CodeDossier, MessageException(e));
+        if (tenu.Annulee())
+            SignalerArret(CodeDossier, Origine, TArret::Utilisateur);
+        else if (tenu.Abandonnee())
+            SignalerArret(CodeDossier, Origine, TArret::DossierTenu);
+        // The wait window of the interface import has shown the message and the error report holds it.
+        else if (dynamic_cast<const EAbort*>(&e))
+            SignalerEchec(Fichier, CodeDossier, QStringLiteral("l'import a été interrompu (voir le rapport d'erreurs)"));
+        else
+            SignalerEchec(Fichier, CodeDossier, MessageException(e));
     }
+}
+
+// The dossier's folder, where its files are, as the opening will find it.
+QString TImportMultiDossier::RepertoireDossierImporte(const QString& CodeDossier)
+{
+    return CheminWindows::VersLocal(
+        CheminWindows::Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CodeCabinet(), CodeDossier)));
 }
 
 // The report and the wait window say why the run stands still, and for how long at most.
@@ -545,6 +576,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
         FBilan.Integres << CodeDossier;
         FBilan.Refusees[CodeDossier] = bilan.LignesRefusees;
         FBilan.ComptesRenommes[CodeDossier] = bilan.ComptesRenommes;
+        FBilan.LignesDeplacees[CodeDossier] = bilan.LignesDeplacees;
         FReprise->FinDossier(CodeDossier);
         return;
     }
@@ -605,15 +637,30 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
     }
 }
 
-// The system stopped the run inside the dossier: what the import wrote goes and the dossier is left
-// for the rerun. The run's report ends on the stop, told once as the system's.
-void TImportMultiDossier::SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine)
+// The run stopped inside the dossier (the system asked, the user cancelled) or the dossier was held
+// by another program past the wait: what the import wrote goes and the dossier is left for the
+// rerun, which the line says. A system's stop is told once more by the run's own report.
+void TImportMultiDossier::SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine, TArret Cause)
 {
     LaisserDossier(CodeDossier);
     RapportDossier(CodeDossier);
-    FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : l'import a été arrêté pendant son "
-                                    "traitement. Il sera importé à la prochaine exécution de ce fichier. ***")
-                         .arg(CodeDossier));
+    switch (Cause) {
+    case TArret::Systeme:
+        FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : l'import a été arrêté pendant son "
+                                        "traitement. Il sera importé à la prochaine exécution de ce fichier. ***")
+                             .arg(CodeDossier));
+        break;
+    case TArret::Utilisateur:
+        FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : vous avez annulé l'import pendant son "
+                                        "traitement. Il sera importé, avec les dossiers qui le suivent, à la prochaine "
+                                        "exécution de ce fichier. ***")
+                             .arg(CodeDossier));
+        break;
+    case TArret::DossierTenu:
+        FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : %2 ***")
+                             .arg(CodeDossier, TAttenteDossierTenu::PhraseEchec(CodeDossier, AttenteVerrou)));
+        break;
+    }
     if (FReprise->Reperes(CodeDossier))
         FRapport.Ajouter(RetirerApresEchec(CodeDossier));
     RapporterLignesNonImportees(Origine);

@@ -97,6 +97,8 @@ struct TBilanFichier {
     // The accounts of the file renamed by the import (a code that is not an account's, put on a
     // 471 account).
     int ComptesRenommes = 0;
+    // The lines moved to the exercise's first day.
+    int LignesDeplacees = 0;
 };
 using TImporterFichier = std::function<bool(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
                                             bool EffacementMouvements, TAttente* Attente, TBilanFichier& Bilan)>;
@@ -165,7 +167,9 @@ private:
     bool RetirerDossierAbandonne(const TExecutionEnAttente& Execution, const QString& CodeDossier);
     QString RetirerApresEchec(const QString& CodeDossier);
     void SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message);
-    void SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine);
+    enum class TArret { Systeme, Utilisateur, DossierTenu };
+    void SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine, TArret Cause);
+    static QString RepertoireDossierImporte(const QString& CodeDossier);
     void FermerDossierImporte();
     void SupprimerFichiersInterface(const QStringList& Fichiers);
     bool MettreDeCote();
@@ -181,6 +185,10 @@ private:
     TStringList FSLListeRapportIN;
     // The labels of the current dossier's lines the splitter's cleaning changed.
     int FLibellesModifies = 0;
+    // The user's lines whose labels changed, those that lost a separator, and the file's name.
+    QVector<int> FLignesLibelles;
+    QVector<int> FLignesSeparateurs;
+    QString FFichierEntrees;
     // The current dossier's journal codes the splitter cut to four characters, as its report says them.
     QStringList FJournauxCoupes;
     // What the run's closing line counts: the lines of the user's file of each dossier, the
@@ -192,6 +200,7 @@ private:
         QStringList DejaIntegres;
         QHash<QString, int> Refusees;
         QHash<QString, int> ComptesRenommes;
+        QHash<QString, int> LignesDeplacees;
         QHash<QString, int> JournauxCoupes;
     };
     TBilanExecution FBilan;

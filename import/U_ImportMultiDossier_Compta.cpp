@@ -11,6 +11,7 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
 {
     QString echec;
     bool arrete = false;
+    bool annule = false;
     bool refuse = false;
     {
         TImportationComptaMelix import;
@@ -25,12 +26,16 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
         import.Executer();
         Bilan.LignesRefusees = import.LignesRefusees();
         Bilan.ComptesRenommes = import.ComptesRenommes();
+        Bilan.LignesDeplacees = import.LignesDeplacees();
         echec = import.Echec();
         arrete = import.ArreteParLeSysteme();
+        annule = import.AnnuleParLUtilisateur();
         refuse = import.Refuse();
     }
     if (arrete)
         throw EImportArreteParLeSysteme(echec);
+    if (annule)
+        throw EImportAnnuleParLUtilisateur(echec);
     if (!echec.isEmpty())
         throw EGestion(echec);
     return !refuse;

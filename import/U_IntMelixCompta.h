@@ -122,6 +122,8 @@ public:
     int LignesRefusees() const { return NbLgnErreur() + FLignesEcartees; }
     // The account codes of the file the import did not keep: renamed "471…", or replaced by 471.
     int ComptesRenommes() const { return int(FComptesRenommes.size()); }
+    // The entry lines moved to the exercise's first day (dated before it).
+    int LignesDeplacees() const { return FLignesDeplacees; }
 
 protected:
     void ControlerAvantLecture() override;
@@ -392,6 +394,7 @@ protected:
     int NbLgnEquilibrage = 0;
     int FLignesEcartees = 0;
     QSet<QString> FComptesRenommes;
+    int FLignesDeplacees = 0;
     int DernierTiers = 0;
     TStringList ListeUpdateNote;
     TStringList ListeUnite, ListeBanques, ListeSecAna, ListeRegroupements;   // sorted

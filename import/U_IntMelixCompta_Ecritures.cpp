@@ -697,6 +697,7 @@ void TImportationComptaMelix::ImporterLigneGenerale(const QString& Ligne, TEcrit
                            .arg(dateLue, QStringLiteral("%1").arg(E.Mois, 2, 10, QChar(u'0')), QString::number(E.Annee)));
     int jourLigne = jour;
     if (!E.Historique && (E.Deplacee || date < E.DebutExercice)) {
+        ++FLignesDeplacees;
         if (FErreurs)
             ListeAvert.Add(QStringLiteral("%1 : La ligne d'écriture saisie initialement au %2 sur le compte \"%3\" dans le "
                                           "journal \"%4\" est déplacée au premier jour de l'exercice !")

@@ -60,6 +60,7 @@ void TImportationComptaMelix::ReinitialiserEtat()
     ListeSecAnaCharge = false;
     NbLgnEquilibrage = 0;
     FLignesEcartees = 0;
+    FLignesDeplacees = 0;
     FDocumentsAEffacer.clear();
     if (!FErreurs)
         FormIntErreursComptaMelix.Clear();

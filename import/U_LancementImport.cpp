@@ -132,6 +132,9 @@ TLancementImport::TLancementImport()
 {
     // The run stops between two entries when asked: what it left is for the next run of the file.
     AttenteImportation.SetAnnulable(true);
+    AttenteImportation.QuestionArret =
+        QStringLiteral("Arrêter l'import ?\r\nLe dossier en cours s'arrête entre deux écritures et ce qui y a été écrit en est "
+                       "retiré : lui et les dossiers suivants seront importés en relançant ce fichier.");
 }
 
 void TLancementImport::ConsignerArret(const QStringList& Raisons, const QString& Conclusion) const
@@ -410,7 +413,7 @@ QString AideProgrammeImport(const QString& Programme)
                "\n"
                "Variables d'environnement : MELIX_REGISTRE (dossier du registre),\n"
                "MELIX_LECTEURS (lecteurs Windows), MELIX_ATTENTE_VERROU_DOSSIER (secondes\n"
-               "d'attente d'un dossier importé par un autre programme, 120).\n")
+               "d'attente d'un dossier importé ou ouvert par un autre programme, 120).\n")
         .arg(Programme);
 }
 

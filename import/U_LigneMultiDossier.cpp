@@ -508,6 +508,9 @@ void LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, in
     if (Ligne.Compte.isEmpty())
         Refuser(Fichier, NumLigne, 4, QStringLiteral("le numéro de compte n'est pas renseigné"));
     Ligne.LibellesModifies = int(NettoyerLibelle(c[5], Ligne.LibelleA)) + int(NettoyerLibelle(c[6], Ligne.LibelleB));
+    // A quoted label may hold the file's separator, which the interface file cannot.
+    Ligne.SeparateurRetire = Ligne.LibellesModifies > 0
+                             && (c[5].contains(u';') || c[5].contains(u'\t') || c[6].contains(u';') || c[6].contains(u'\t'));
     const Currency debit = LireMontant(c[7], Fichier, NumLigne, 7);
     const Currency credit = LireMontant(c[8], Fichier, NumLigne, 8);
     VerifierTaille(debit, c[7], Fichier, NumLigne, 7);

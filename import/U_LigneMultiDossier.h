@@ -21,6 +21,7 @@ struct TLigneMultiDossier {
     QString LibelleB;
     QString Echeance;
     int LibellesModifies = 0; // labels the cleaning changed (0, 1 or 2)
+    bool SeparateurRetire = false; // a label held ";" or a tab, which the cleaning dropped
     bool AvecMontant = false; // an empty amount, or one of 0,00 in cents, counts as absent
     char Sens = '0';          // '0' debit, '1' credit
     qint64 Centimes = 0;

@@ -33,8 +33,8 @@ public:
     TVerrouDossierImport(const TVerrouDossierImport&) = delete;
     TVerrouDossierImport& operator=(const TVerrouDossierImport&) = delete;
 
-    // How long a run waits for a dossier another program imports: MELIX_ATTENTE_VERROU_DOSSIER
-    // seconds, 120 by default.
+    // How long a run waits for a dossier another program imports (or holds open,
+    // U_AttenteDossierTenu.h): MELIX_ATTENTE_VERROU_DOSSIER seconds, 120 by default.
     static int AttenteParDefaut();
 
 private:

@@ -121,6 +121,7 @@ void TImportation::Reinitialiser()
     FDerniereLigne.clear();
     FEchec.clear();
     FArreteParLeSysteme = false;
+    FAnnuleParLUtilisateur = false;
 }
 
 void TImportation::ExecuterTraitement()
@@ -142,6 +143,10 @@ void TImportation::ExecuterTraitement()
         // Told once by the caller, as the system's stop: not at a line of the user's file.
         FEchec = MessageException(e);
         FArreteParLeSysteme = true;
+    } catch (const EImportAnnuleParLUtilisateur& e) {
+        // The same: the user's own request, not a refusal of the line it was read after.
+        FEchec = MessageException(e);
+        FAnnuleParLUtilisateur = true;
     } catch (const std::exception& e) {
         // Outside a line's own handling: the reading ends, the end pass is not run. A failure of
         // the storage is told as such, whatever statement met it.
@@ -227,7 +232,7 @@ void TImportation::LireFichier()
             if (Attente().AnnulationDemandee() && TArretSysteme::Demande())
                 throw EImportArreteParLeSysteme(QStringLiteral("l'import a été arrêté à la demande du système"));
             if (Attente().AnnulationDemandee())
-                throw EImportInterrompu(QStringLiteral("Import annulé par l'utilisateur"));
+                throw EImportAnnuleParLUtilisateur(QStringLiteral("Import annulé par l'utilisateur"));
             if (!ligne.isEmpty())
                 TraiterLigne(ligne);
         }

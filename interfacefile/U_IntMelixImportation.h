@@ -42,6 +42,9 @@ MELIX_EXCEPTION(EImportInterrompu, Exception);
 // The system asked the process to stop (SIGTERM, ArretSysteme.h) between two entries: no line's
 // error nor the user's cancel; the caller tells the stop.
 MELIX_EXCEPTION(EImportArreteParLeSysteme, EImportInterrompu);
+// The user cancelled the run (its wait window's "Annuler") between two entries: no line's error
+// either; the caller tells the cancel.
+MELIX_EXCEPTION(EImportAnnuleParLUtilisateur, EImportInterrompu);
 
 // What the run asks of the open dossier; the accounting import wires it to
 // the dossier's data. Without one, no dossier is open.
@@ -99,7 +102,7 @@ public:
     void SetChrono(TChronoImport* Valeur) { FChrono = Valeur; }
     // The caller's wait window (not owned): while it is shown, the file runs in it rather than in
     // a window of its own, its progress shown there, and a cancel asked there stops the reading
-    // between two entries (the file's import then fails with "Import annulé par l'utilisateur").
+    // between two entries (the file's import then ends, AnnuleParLUtilisateur).
     void SetAttenteAppelant(TAttente* Valeur) { FAttenteAppelant = Valeur; }
 
     int NbLgnErreur() const { return FNbLgnErreur; }
@@ -110,6 +113,8 @@ public:
     // The reading was stopped because the system asked (Echec then says so): nothing of it is in
     // the report, which is not a line's error.
     bool ArreteParLeSysteme() const { return FArreteParLeSysteme; }
+    // The reading was stopped by the user's cancel, told the same way.
+    bool AnnuleParLUtilisateur() const { return FAnnuleParLUtilisateur; }
     // The first pass refused the file (a right missing, another user connected): nothing of it
     // was imported.
     bool Refuse() const { return ImportNonAutoriseTRST || ImportNonAutorise; }
@@ -222,5 +227,6 @@ private:
     QString FDerniereLigne;
     QString FEchec;
     bool FArreteParLeSysteme = false;
+    bool FAnnuleParLUtilisateur = false;
     TOrigineLignes FOrigine;
 };

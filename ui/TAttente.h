@@ -54,6 +54,9 @@ public:
     // then lets a request to close the program's other windows reach them. Without it the
     // request is ignored while the treatment runs, as under any modal window.
     bool FermetureTransmise = false;
+    // The question a cancel asks first, "Annuler" or the window's own close button (what stops and
+    // what will be redone); empty, the cancel is asked at once. "Oui" cancels.
+    QString QuestionArret;
 
     // The wait window is shown (Executer is running on the main thread).
     bool EnCours() const { return FEnCours; }

@@ -1,6 +1,7 @@
 #include "F_Attente.h"
 
 #include <TAttente.h>
+#include <ZubMessageDlg.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QWindow>
 
 TFormAttente::TFormAttente(TAttente& Proprietaire, std::function<void()> Traitement)
     : FProprietaire(Proprietaire), FTraitement(std::move(Traitement))
@@ -29,6 +31,8 @@ TFormAttente::TFormAttente(TAttente& Proprietaire, std::function<void()> Traitem
     LabelEntete->setFont(gras);
     LabelAttente = new QLabel(QStringLiteral("Traitement en cours..."), Panel);
     LabelAttente->setObjectName(QStringLiteral("LabelAttente"));
+    LabelAttente->setWordWrap(true);
+    LabelAttente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     AdvProgressBar = new QProgressBar(Panel);
     AdvProgressBar->setObjectName(QStringLiteral("AdvProgressBar"));
     AdvProgressBar->setTextVisible(false);
@@ -36,23 +40,21 @@ TFormAttente::TFormAttente(TAttente& Proprietaire, std::function<void()> Traitem
     BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), Panel);
     BoutonAnnuler->setObjectName(QStringLiteral("BoutonAnnuler"));
     // The treatment refreshes the window as it goes: the click reaches it between two steps.
-    connect(BoutonAnnuler, &QPushButton::clicked, this, [this] {
-        FProprietaire.DemanderAnnulation();
-        BoutonAnnuler->setEnabled(false);
-        BoutonAnnuler->setText(QStringLiteral("Arrêt demandé..."));
-    });
+    connect(BoutonAnnuler, &QPushButton::clicked, this, &TFormAttente::DemanderArret);
     Disposer(false, false);
 }
 
-// 329 by 65 with the text and the bar alone; taller with the heading line and the button.
+// 329 by 65 with the text and the bar alone; taller with the heading line, the button, and a text
+// longer than a line (shown whole: a wait says why and for how long at most).
 void TFormAttente::Disposer(bool AvecEntete, bool AvecAnnuler)
 {
     const int texte = AvecEntete ? 27 : 20;
-    const int barre = texte + 19;
+    const int hauteurTexte = qMax(17, LabelAttente->heightForWidth(311));
+    const int barre = texte + hauteurTexte + 2;
     const int hauteur = AvecAnnuler ? barre + 18 + 8 + 25 + 8 : barre + 26;
     LabelEntete->setGeometry(8, 8, 311, 17);
     LabelEntete->setVisible(AvecEntete);
-    LabelAttente->setGeometry(8, texte, 311, 17);
+    LabelAttente->setGeometry(8, texte, 311, hauteurTexte);
     AdvProgressBar->setGeometry(8, barre, 313, 18);
     BoutonAnnuler->setGeometry(329 - 8 - 85, barre + 18 + 8, 85, 25);
     BoutonAnnuler->setVisible(AvecAnnuler);
@@ -66,10 +68,10 @@ void TFormAttente::Appliquer()
 {
     const TAttente& montree = FInvitees.isEmpty() ? FProprietaire : *FInvitees.last();
     const QString entete = montree.Entete().isEmpty() ? FProprietaire.Entete() : montree.Entete();
-    Disposer(!entete.isEmpty(), FProprietaire.Annulable());
     LabelEntete->setText(entete);
     setWindowTitle(montree.Titre());
     LabelAttente->setText(montree.Texte());
+    Disposer(!entete.isEmpty(), FProprietaire.Annulable());
     AdvProgressBar->setMaximum(qMax(0, montree.ValeurMax()));
     AdvProgressBar->setValue(qBound(0, montree.Position(), qMax(0, montree.ValeurMax())));
     AdvProgressBar->setVisible(montree.ValeurMax() > 0);
@@ -87,12 +89,72 @@ void TFormAttente::Rendre(TAttente& Invitee)
     Appliquer();
 }
 
+void TFormAttente::DemanderArret()
+{
+    if (!FProprietaire.Annulable() || FProprietaire.AnnulationDemandee()) return;
+    if (!FProprietaire.QuestionArret.isEmpty()
+        && ZubMessageDlg::Afficher(FProprietaire.QuestionArret, mtConfirmation, mbYesNo, 0, mrNo) != mrYes)
+        return;
+    FProprietaire.DemanderAnnulation();
+    BoutonAnnuler->setEnabled(false);
+    BoutonAnnuler->setText(QStringLiteral("Arrêt demandé..."));
+}
+
+// The window the wait blocks: the active one, else the first shown. Made the wait window's
+// transient parent, so that a window manager keeps the wait window above it.
+void TFormAttente::Attacher()
+{
+    QWidget* bloquee = QApplication::activeWindow();
+    if (!bloquee || bloquee == this)
+        for (QWidget* fenetre : QApplication::topLevelWidgets())
+            if (fenetre != this && fenetre->isVisible() && fenetre->windowType() != Qt::Popup
+                && fenetre->windowType() != Qt::ToolTip) {
+                bloquee = fenetre;
+                break;
+            }
+    if (!bloquee || bloquee == this) return;
+    FBloquee = bloquee;
+    winId();
+    bloquee->winId();
+    if (windowHandle() && bloquee->windowHandle()) windowHandle()->setTransientParent(bloquee->windowHandle());
+}
+
 void TFormAttente::Executer()
 {
+    Attacher();
+    // Every other window of the program brought forward (a click on its title bar, the focus back
+    // after a question) has the wait window brought back above it: a wait window hidden behind the
+    // window it blocks leaves the program looking hung until the treatment ends.
+    qApp->installEventFilter(this);
+    const auto retirer = qScopeGuard([this] { qApp->removeEventFilter(this); });
     if (FProprietaire.FermetureTransmise)
         ExecuterSansBloquer();
     else
         exec();
+}
+
+bool TFormAttente::eventFilter(QObject* Objet, QEvent* Evenement)
+{
+    if ((Evenement->type() == QEvent::WindowActivate || Evenement->type() == QEvent::ZOrderChange) && Objet->isWidgetType()
+        && Objet != this) {
+        auto* fenetre = static_cast<QWidget*>(Objet);
+        if (fenetre->isWindow() && isVisible() && fenetre != QApplication::activeModalWidget()
+            && fenetre->windowType() != Qt::Popup && fenetre->windowType() != Qt::ToolTip && !FRamenerPrevu) {
+            FRamenerPrevu = true;
+            QTimer::singleShot(0, this, &TFormAttente::RamenerDevant);
+        }
+    }
+    return TFicheMacro::eventFilter(Objet, Evenement);
+}
+
+// Above every other window of the program, but under a question it shows meanwhile.
+void TFormAttente::RamenerDevant()
+{
+    FRamenerPrevu = false;
+    if (!isVisible()) return;
+    raise();
+    QWidget* question = QApplication::activeModalWidget();
+    if (question && question != this && question->isVisible()) question->raise();
 }
 
 // A window blocked by a modal one never hears of a request to close it: Qt drops the request.
@@ -137,6 +199,10 @@ void TFormAttente::Activate()
 
 void TFormAttente::reject()
 {
-    // The user cannot close the window: it closes itself.
-    if (FFermetureAutorisee) TFicheMacro::reject();
+    // The window closes itself once its treatment has ended. Before, closing it is asking the
+    // treatment to stop, as "Annuler" does, when it can be; otherwise nothing.
+    if (FFermetureAutorisee)
+        TFicheMacro::reject();
+    else if (FTraitementEnCours)
+        DemanderArret();
 }

@@ -3,8 +3,10 @@
 // text and a progress bar shown only while its maximum is above 0; above the
 // text the owner's heading line when it has one, below the bar "Annuler" while
 // the owner is cancellable. It runs its treatment once, from its first
-// activation, and closes itself when the treatment has ended; the user cannot
-// close it. An owner that lets the close of the program's other windows through
+// activation, and closes itself when the treatment has ended; closing it
+// before is the same as "Annuler" (the owner's question asked first), or
+// nothing when the owner cannot be cancelled. It stays above the window it
+// blocks, which is its transient parent, whichever window is brought forward. An owner that lets the close of the program's other windows through
 // (TAttente::FermetureTransmise) has the window shown without blocking them:
 // they are disabled instead, so that a request to close one reaches it.
 // Another wait component run inside the treatment is shown in the same window
@@ -14,6 +16,7 @@
 #include "U_FicheMacro.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -53,8 +56,12 @@ public:
 protected:
     void Activate() override;
     void reject() override;
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override;
 
 private:
+    void Attacher();
+    void DemanderArret();
+    void RamenerDevant();
     void Disposer(bool AvecEntete, bool AvecAnnuler);
     void ExecuterSansBloquer();
 
@@ -63,5 +70,7 @@ private:
     std::function<void()> FTraitement;
     bool FTraitementEnCours = false;
     bool FFermetureAutorisee = false;
+    bool FRamenerPrevu = false;
+    QPointer<QWidget> FBloquee;
     std::exception_ptr FEchec;
 };

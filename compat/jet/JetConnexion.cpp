@@ -1,5 +1,7 @@
 #include "JetConnexion.h"
 
+#include "JetAttente.h"
+
 #include "JetEnregistrement.h"
 #include "JetErreur.h"
 #include "JetReecriture.h"
@@ -233,8 +235,8 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
     }
     FChemin = Chemin;
     PrendreVerrouPartage();
-    // Other processes may hold the file a moment: wait for them.
-    sqlite3_busy_timeout(FBase, 10000);
+    // Other processes may hold the file a moment: wait for them (JetAttente.h).
+    sqlite3_busy_handler(FBase, &JetConnexion::Occupee, this);
     if (!JetEnregistrement::Enregistrer(FBase)) {
         const QString message = MessageSQLite(FBase);
         Fermer();
@@ -244,6 +246,13 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
     sqlite3_rollback_hook(FBase, &JetConnexion::Annulation, this);
     FVersions->ToutChanger();
     return ExecuterSQLite(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+int JetConnexion::Occupee(void* Connexion, int Essais)
+{
+    auto* connexion = static_cast<JetConnexion*>(Connexion);
+    if (Essais == 0) connexion->FDebutAttente.start();
+    return ContinuerAttenteFichier(connexion->FChemin, connexion->FDebutAttente.elapsed()) ? 1 : 0;
 }
 
 void JetConnexion::FinaliserInstruction::operator()(sqlite3_stmt* Instruction) const

@@ -8,6 +8,7 @@
 
 #include "JetRequete.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -135,6 +136,9 @@ private:
         void operator()(sqlite3_stmt* Instruction) const;
     };
 
+    // SQLite's busy handler: another program holds the file.
+    static int Occupee(void* Connexion, int Essais);
+
     ColonnesTable Colonnes(const QString& Table);
     // The file's schema version; -1 when it cannot be read.
     int LireVersionSchema();
@@ -165,6 +169,8 @@ private:
 
     sqlite3* FBase = nullptr;
     QString FChemin;
+    // Since when the statement under way waits for another program to let the file go.
+    QElapsedTimer FDebutAttente;
     QByteArray FFichierVerrou;
     int FVerrou = -1;
     QString FErreur;

@@ -1,5 +1,7 @@
 #include "JetErreur.h"
 
+#include "JetAttente.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -82,5 +84,20 @@ QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString
                               "disque où l'on peut écrire), puis recommencez.")
             .arg(QDir::toNativeSeparators(info.absoluteFilePath()), QDir::toNativeSeparators(info.absolutePath()));
     }
+    if (Base && (sqlite3_extended_errcode(Base) & 0xff) == SQLITE_BUSY)
+        return MessageFichierTenu(Base);
     return Requete.isEmpty() ? Message : QStringLiteral("%1\nRequête : %2").arg(Message, Requete);
+}
+
+// Why the wait was given up when whoever watched it said so, else the file named and what to do;
+// neither SQLite's words nor the statement, which tell the user nothing.
+QString MessageFichierTenu(sqlite3* Base)
+{
+    const QString raison = PrendreRaisonAbandonAttente();
+    if (!raison.isEmpty())
+        return raison;
+    const char* fichier = sqlite3_db_filename(Base, "main");
+    return QStringLiteral("Le fichier \"%1\" est ouvert par un autre programme, qui ne l'a pas libéré pendant l'attente : "
+                          "fermez-le dans cet autre programme, puis recommencez.")
+        .arg(QDir::toNativeSeparators(QFileInfo(QString::fromUtf8(fichier ? fichier : "")).absoluteFilePath()));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A SQLite base's failure told to its user: a file that cannot be written (read-only, or in a
 // folder where no file can be created) is named with its folder and what to do, in French, and
-// without the statement, which says nothing to the user; any other failure keeps SQLite's text
-// followed by the statement.
+// without the statement, which says nothing to the user, and so is a file another program held past
+// the wait (JetAttente.h); any other failure keeps SQLite's text followed by the statement.
 #include <QString>
 
 struct sqlite3;
@@ -12,6 +12,8 @@ bool EcritureImpossibleSQLite(sqlite3* Base);
 // Base's last failure, whose SQLite text is Message, met running Requete (empty: none); noted as
 // NoterEchecSQLite does.
 QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString& Requete);
+// Base's file held by another program past the wait (SQLITE_BUSY), as MessageErreurSQLite tells it.
+QString MessageFichierTenu(sqlite3* Base);
 
 // The French cause of a failure of the storage itself, from SQLite's (extended) code, followed by
 // what to do: a full disk, an input/output error, memory exhausted, a lock held past the wait, a

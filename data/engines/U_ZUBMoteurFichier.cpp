@@ -105,7 +105,9 @@ void TZUBMoteurFichier::EchecInstruction(const QString& Message)
     const QString cause = FConnexion ? FConnexion->CausePanne() : QString();
     const QString perte = FConnexion ? PerteStockageFichier(FConnexion->Chemin(), cause, TransactionTenue()) : QString();
     if (perte.isEmpty())
-        throw TZUBDALException(cause.isEmpty() ? Message : QStringLiteral("%1 (%2)").arg(Message, cause));
+        // A file held past the wait is told whole by the message itself (JetErreur).
+        throw TZUBDALException(cause.isEmpty() || cause == CauseStockageSQLite(SQLITE_BUSY) ? Message
+                                                                                          : QStringLiteral("%1 (%2)").arg(Message, cause));
     FDernierePerte = perte;
     ++FPertes;
     Tracer(QStringLiteral("Instruction refusée"), Message);

@@ -460,8 +460,9 @@ void TFormConfiguration::Construire()
     XPBitBtnEnregistrer = Bouton(QStringLiteral("XPBitBtnEnregistrer"), QStringLiteral("&Valider"), PanelBoutonsBas);
     XPBitBtnEnregistrer->setEnabled(false);
     XPBitBtnFermer = Bouton(QStringLiteral("XPBitBtnFermer"), QStringLiteral("&Fermer"), PanelBoutonsBas);
+    // Its click closes through SetModalResult, which checks the entries first: a modal result of
+    // the button's own would ask a second time, and close on the first answer whatever the second.
     XPBitBtnFermer->SetCancel(true);
-    XPBitBtnFermer->SetModalResult(mrOk);
     bas->addWidget(XPBitBtnSupprimer);
     bas->addStretch();
     bas->addWidget(XPBitBtnEnregistrer);

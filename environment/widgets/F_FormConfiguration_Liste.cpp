@@ -226,10 +226,9 @@ void TFormConfiguration::InitialiserRepertoires(bool SansCopie)
 
 void TFormConfiguration::CreerRepertoires()
 {
+    // No folder inside the commons: the structures are those of the programs folder's "Base".
     for (const char* nom : {"EditRepProgrammes", "EditRepCommuns"})
         ConfigurationListe::CreerRepertoire(Edit(QString::fromLatin1(nom))->text());
-    const QString commun = Edit(QStringLiteral("EditRepCommuns"))->text().trimmed();
-    if (!commun.isEmpty()) ConfigurationListe::CreerRepertoire(CheminWindows::Joindre(commun, QStringLiteral("Base")));
     for (const char* nom : {"EditRepCompta", "EditRepPaie", "EditRepTemporaire", "EditRepEtats", "EditRepImages", "EditRepTransfert",
                             "EditRepLumvane", "EditDOSProgramme", "EditDOSResident", "EditDOSCompta", "EditDOSPaie",
                             "EditDOSHolvane", "EditDOSTemporaire", "EditDOSQuivane"})

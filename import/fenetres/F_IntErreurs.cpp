@@ -6,6 +6,7 @@
 #include <ZubMessageDlg.h>
 
 #include <QListWidget>
+#include <QTimer>
 
 TFormIntErreurs::TFormIntErreurs(QWidget* Parent) : TFormErreurs(Parent)
 {
@@ -21,6 +22,15 @@ void TFormIntErreurs::BitBtnImprimerAvecGEDClick()
         return;
     }
     ImprimerTexteGestion(windowTitle(), Lignes(), QString(), !RapportMultiDossier);
+}
+
+void TFormIntErreurs::showEvent(QShowEvent* Evenement)
+{
+    TFormErreurs::showEvent(Evenement);
+    if (!RapportMultiDossier || ListBoxErreurs->count() == 0) return;
+    ListBoxErreurs->setCurrentRow(ListBoxErreurs->count() - 1);
+    // Once the list has its size: before, it has no scrolling to do.
+    QTimer::singleShot(0, ListBoxErreurs, [Liste = ListBoxErreurs] { Liste->scrollToBottom(); });
 }
 
 void TRapportFenetre::Vider()

@@ -13,7 +13,12 @@ public:
     // The list printed with the firm and the dossier (the managed text report); with the firm
     // alone when it holds a multi-dossier report.
     void BitBtnImprimerAvecGEDClick();
+    // A multi-dossier report opens on its last lines: the run's closing line, which counts what
+    // was done, is the one a user reads first.
     bool RapportMultiDossier = false;
+
+protected:
+    void showEvent(QShowEvent* Evenement) override;
 };
 
 // The report of a run into the window's list.

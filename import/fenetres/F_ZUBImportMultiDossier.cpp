@@ -21,13 +21,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QSet>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 TFormIntErreurs* FormIntErreurs = nullptr;
@@ -108,7 +111,8 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
     PanelClient = new QFrame(this);
     PanelClient->setObjectName(QStringLiteral("PanelClient"));
     LabelChoixTiers = Etiquette(QStringLiteral("LabelChoixTiers"), QStringLiteral("Nom du fichier "), PanelClient);
-    EditFichierImportation = new QLineEdit(QStringLiteral("C:\\"), PanelClient);
+    // Empty until the firm is open: a path of another system shown meanwhile is no file of the user's.
+    EditFichierImportation = new QLineEdit(PanelClient);
     EditFichierImportation->setObjectName(QStringLiteral("EditFichierImportation"));
     XPBitBtnChoixFichier = new TXPBitBtn(QStringLiteral("..."), PanelClient);
     XPBitBtnChoixFichier->setObjectName(QStringLiteral("XPBitBtnChoixFichier"));
@@ -220,10 +224,7 @@ void TFormZUBImportMultiDossier::closeEvent(QCloseEvent* Evenement)
     if (Lancement.AttenteImportation.EnCours()) {
         Evenement->ignore();
         if (FFermerApresImport
-            || ZubMessageDlg::Afficher(QStringLiteral("Arrêter l'import ?\r\nLe dossier en cours s'arrête entre deux écritures ; "
-                                                      "lui et les dossiers suivants seront importés en relançant ce fichier."),
-                                       mtConfirmation, mbYesNo, 0, mrNo)
-                   != mrYes)
+            || ZubMessageDlg::Afficher(Lancement.AttenteImportation.QuestionArret, mtConfirmation, mbYesNo, 0, mrNo) != mrYes)
             return;
         FFermerApresImport = true;
         Lancement.AttenteImportation.DemanderAnnulation();
@@ -240,9 +241,25 @@ void TFormZUBImportMultiDossier::XPBitBtnChoixFichierClick()
 {
     // Qt's own chooser, the same on every desktop and in French through Qt's translations. The
     // text files first; a spreadsheet saves its ";" files as CSV.
-    const QString fichier = QFileDialog::getOpenFileName(this, QString(), QString(), FiltresFichierEntrees(), nullptr,
-                                                         QFileDialog::DontUseNativeDialog);
+    const QString fichier =
+        QFileDialog::getOpenFileName(this, QString(), RepertoireInitialChoix(EditFichierImportation->text()),
+                                     FiltresFichierEntrees(), nullptr, QFileDialog::DontUseNativeDialog);
     if (!fichier.isEmpty()) EditFichierImportation->setText(fichier);
+}
+
+// Where the user keeps files, never the program's own folder (the current folder of a program started
+// from a menu): the folder of the file named already, else the user's documents, else home.
+QString TFormZUBImportMultiDossier::RepertoireInitialChoix(const QString& Fichier)
+{
+    const QString local = Fichier.trimmed().isEmpty() ? QString() : CheminWindows::VersLocal(Fichier.trimmed());
+    if (!local.isEmpty()) {
+        const QFileInfo info(local);
+        if (info.isDir()) return info.absoluteFilePath();
+        if (info.absoluteDir().exists()) return info.absolutePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
 }
 
 QString TFormZUBImportMultiDossier::FiltresFichierEntrees()

@@ -47,6 +47,8 @@ public:
     void XPBitBtnChoixFichierClick();
     // The file chooser's filters: the text files first, then the CSV files and every file.
     static QString FiltresFichierEntrees();
+    // The folder the file chooser opens on, for the file named in the edit.
+    static QString RepertoireInitialChoix(const QString& Fichier);
     void EditFichierImportationChange();
     // Runs the import of the named file; its exit code. With the deletion of the movements ticked
     // the collaborator confirms it first (no: nothing is run, the code is 0). The list of the

@@ -5,10 +5,13 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBRegistre.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 
@@ -172,7 +175,16 @@ bool TZUBMail::EnvoyerMAPI(const QString& Destinataire, const QString& Sujet, co
         ZUBLog::Signaler(QStringLiteral("EnvoyerMAPI : le programme de messagerie du bureau (xdg-email) est introuvable."));
         return false;
     }
-    p.waitForFinished(-1);
+    // The desktop's mail program may be the one that stays until its message is sent: on the
+    // windows' thread the wait goes on with their events, so that they still repaint (the user's
+    // clicks wait for its end, as under a dialog).
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread()) {
+        QEventLoop boucle;
+        QObject::connect(&p, &QProcess::finished, &boucle, &QEventLoop::quit);
+        if (p.state() != QProcess::NotRunning) boucle.exec(QEventLoop::ExcludeUserInputEvents);
+    } else
+        p.waitForFinished(-1);
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 

@@ -272,6 +272,7 @@ TEST_F(Configuration, UnNouveauDossierDesCommunsEstAlimenteDepuisLeModeleBase)
     const QString programmes = Racine.filePath(QStringLiteral("Exe"));
     Ecrire(programmes + QStringLiteral("/Base/prod_commun.ini"), "DB_C_COMMUN.STRUCT\r\n");
     Ecrire(programmes + QStringLiteral("/Base/C_COMMUN.MDB"), "modele");
+    Ecrire(programmes + QStringLiteral("/Base/anciennes/DB_C_COMMUN.STRUCT"), "ancienne");
     Ecrire(Commun + QStringLiteral("/CacheRUBRIQUE.ZUB"), "cache");
     const QString nouveau = Racine.filePath(QStringLiteral("Nouveau/Commun"));
     EXPECT_TRUE(ConfigurationListe::PreparerCommuns(nouveau, programmes, Commun, true).isEmpty());
@@ -280,6 +281,8 @@ TEST_F(Configuration, UnNouveauDossierDesCommunsEstAlimenteDepuisLeModeleBase)
     QFile base(nouveau + QStringLiteral("/C_COMMUN.MDB"));
     ASSERT_TRUE(base.open(QIODevice::ReadOnly));
     EXPECT_EQ(base.readAll(), QByteArray("modele"));
+    // Files only: no folder the user did not ask for.
+    EXPECT_TRUE(QDir(nouveau).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     // A commons folder holding a file is neither seeded nor overwritten.
     const QString plein = Racine.filePath(QStringLiteral("Plein"));
     Ecrire(plein + QStringLiteral("/garde.txt"), "x");

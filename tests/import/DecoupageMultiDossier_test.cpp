@@ -512,7 +512,7 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
         {utf16le, "est en UTF-16 little-endian sans marque d'ordre des octets : il n'a pas été importé."},
         {utf16be, "est en UTF-16 big-endian sans marque d'ordre des octets"},
         {"Dossier;Journal;Date;Pièce;Compte;Libellé A;Libellé B;Débit;Crédit;Echéance;Libre\r\n" + ligne.toUtf8(),
-         "Cette ligne semble être une ligne d'en-tête (les noms des colonnes) : le fichier n'en a pas, retirez-la"},
+         ". Cette ligne semble être une ligne d'en-tête (les noms des colonnes) : le fichier n'en a pas, retirez-la"},
         {"\r\n  \r\n\t\r\n;;;;\r\n", "ne contient aucune ligne d'écriture"},
         {"D1,AC,15/01/2024,P,411000,A,B,\"1,00\",,,\r\n",
          "Le fichier ne semble pas séparé par des points-virgules : sa ligne 1 n'en contient aucun, ses valeurs sont "

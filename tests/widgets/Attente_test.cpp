@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 #include <thread>
 
@@ -83,6 +84,81 @@ TEST_F(AttenteFenetreTest, EnteteEtAnnulationDemandeeParLeBouton)
     Attente.SurTraitement = [&](TAttente* Sender) { demandeAvant = Sender->AnnulationDemandee(); };
     Attente.Executer();
     EXPECT_FALSE(demandeAvant);
+}
+
+// A cancel, by "Annuler" or by the window's own close button, asks the owner's question first: "Non"
+// leaves the treatment going, "Oui" cancels it. A window whose treatment cannot be cancelled
+// ignores its closing and stays.
+TEST_F(AttenteFenetreTest, FermerOuAnnulerPoseLaQuestionDuProprietaire)
+{
+    Attente.SetAnnulable(true);
+    Attente.QuestionArret = QStringLiteral("Arrêter l'import ?");
+    QList<bool> demandes;
+    bool visibleApresFermeture = false;
+    Attente.SurTraitement = [&](TAttente* Sender) {
+        TFormAttente* fenetre = Interface->FenetreAttente(Attente);
+        ASSERT_NE(fenetre, nullptr);
+        Repondeur.Repondre("Non").Repondre("Oui");
+        fenetre->close();
+        Sender->Rafraichir();
+        demandes << Sender->AnnulationDemandee();
+        visibleApresFermeture = fenetre->isVisible();
+        fenetre->close();
+        demandes << Sender->AnnulationDemandee();
+        // Asked once: a second close while the stop is on its way asks nothing.
+        fenetre->BoutonAnnuler->click();
+    };
+    Attente.Executer();
+    EXPECT_EQ(demandes, (QList<bool>{false, true}));
+    EXPECT_TRUE(visibleApresFermeture);
+    ASSERT_EQ(Repondeur.Messages().size(), 2);
+    EXPECT_EQ(Repondeur.Messages()[0].Texte, QStringLiteral("Arrêter l'import ?"));
+
+    Attente.SetAnnulable(false);
+    Attente.SurTraitement = [&](TAttente* Sender) {
+        TFormAttente* fenetre = Interface->FenetreAttente(Attente);
+        ASSERT_NE(fenetre, nullptr);
+        fenetre->close();
+        visibleApresFermeture = fenetre->isVisible();
+        demandes << Sender->AnnulationDemandee();
+    };
+    Attente.Executer();
+    EXPECT_TRUE(visibleApresFermeture);
+    EXPECT_EQ(demandes.last(), false);
+    EXPECT_EQ(Repondeur.Messages().size(), 2);
+}
+
+// A text longer than the window's width is shown whole over as many lines as it needs, the bar
+// and "Annuler" below it; the window is the window above the one it blocks (its transient parent).
+TEST_F(AttenteFenetreTest, TexteLongEntierEtFenetreAuDessusDeCelleQuElleBloque)
+{
+    QDialog principale;
+    principale.setWindowTitle(QStringLiteral("Principale"));
+    principale.show();
+    Attente.SetAnnulable(true);
+    const QString phrase = QStringLiteral("Le dossier \"DUPONT\" est en cours d'importation par un autre programme : l'import "
+                                          "attend la fin de celui-ci (120 s au plus).");
+    int hauteurUneLigne = 0, hauteurApres = 0;
+    QRect etiquette, barre;
+    int necessaire = 0;
+    QWindow* parent = nullptr;
+    Attente.SurTraitement = [&](TAttente* Sender) {
+        TFormAttente* fenetre = Interface->FenetreAttente(Attente);
+        ASSERT_NE(fenetre, nullptr);
+        hauteurUneLigne = fenetre->height();
+        Sender->SetTexte(phrase);
+        etiquette = fenetre->LabelAttente->geometry();
+        necessaire = fenetre->LabelAttente->heightForWidth(fenetre->LabelAttente->width());
+        barre = fenetre->AdvProgressBar->geometry();
+        hauteurApres = fenetre->height();
+        parent = fenetre->windowHandle() ? fenetre->windowHandle()->transientParent() : nullptr;
+    };
+    Attente.Executer();
+    EXPECT_GE(etiquette.height(), necessaire);
+    EXPECT_GT(etiquette.height(), 17);
+    EXPECT_GE(barre.top(), etiquette.bottom());
+    EXPECT_GT(hauteurApres, hauteurUneLigne);
+    EXPECT_EQ(parent, principale.windowHandle());
 }
 
 TEST_F(AttenteFenetreTest, EchecMontreUneFoisPuisAbandonSilencieux)

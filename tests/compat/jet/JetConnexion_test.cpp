@@ -1,3 +1,4 @@
+#include "JetAttente.h"
 #include "JetConnexion.h"
 #include "JetDates.h"
 #include "JetTexte.h"
@@ -5,6 +6,9 @@
 #include "ImpressionQString.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -920,3 +924,55 @@ TEST_F(JetBase, ATablesMarkMovesWheneverItsRowsMayHaveChanged)
         EXPECT_EQ(Base.VersionTable(QStringLiteral("JOURNAL")), Base.VersionTable(QStringLiteral("JOURNAL"))) << c.Nom;
     }
 }
+
+namespace {
+
+// Another program holds the file in a transaction of its own: the observer installed on the thread
+// is asked at each pause with the time waited, and its refusal is the statement's
+// failure in its words; given up without words, the failure names the file, never SQLite's
+// "database is locked" nor the statement. A file the observer does not watch (Defaut) goes on by
+// the connection's own rule.
+TEST_F(JetBase, UnFichierTenuParUnAutreProgrammeSAttendSousLObservateur)
+{
+    Executer(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    sqlite3* autre = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(Base.Chemin()).constData(), &autre, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(autre, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(autre);
+    struct TCas {
+        const char* Nom;
+        QString Raison;
+        QString Message;
+    };
+    const TCas cas[] = {
+        {"avec sa raison", QStringLiteral("Le dossier \"X\" est ouvert par un autre programme."),
+         QStringLiteral("Le dossier \"X\" est ouvert par un autre programme.")},
+        {"sans raison", QString(),
+         QStringLiteral("Le fichier \"%1\" est ouvert par un autre programme, qui ne l'a pas libéré pendant l'attente : "
+                        "fermez-le dans cet autre programme, puis recommencez.")
+             .arg(QDir::toNativeSeparators(QFileInfo(Base.Chemin()).absoluteFilePath()))},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        int appels = 0;
+        qint64 attendu = -1;
+        QString chemin;
+        const TObservationAttenteFichier observation([&](const QString& Chemin, qint64 Millisecondes) {
+            chemin = Chemin;
+            attendu = std::max(attendu, Millisecondes);
+            ++appels;
+            return Millisecondes < 100 ? TDecisionAttenteFichier{TDecisionAttenteFichier::Continuer, QString()}
+                                       : TDecisionAttenteFichier{TDecisionAttenteFichier::Abandonner, c.Raison};
+        });
+        EXPECT_LT(Base.Executer(QStringLiteral("INSERT INTO T (A) VALUES (1)")), 0);
+        EXPECT_GT(appels, 2);
+        EXPECT_EQ(chemin, Base.Chemin());
+        EXPECT_GE(attendu, 100);
+        EXPECT_EQ(Base.DerniereErreur(), c.Message);
+    }
+    // Freed, the file takes the statement.
+    sqlite3_exec(autre, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(autre);
+    EXPECT_EQ(Base.Executer(QStringLiteral("INSERT INTO T (A) VALUES (1)")), 1) << Base.DerniereErreur().toStdString();
+}
+
+} // namespace

@@ -52,15 +52,37 @@ TEST(OuvrirCabinet, LeBonMotDePasseOuvreLeCabinet)
     EXPECT_TRUE(commun.RecupererSourceDBTemp().toUpper().endsWith(QStringLiteral("_0).DB"))) << commun.RecupererSourceDBTemp().toStdString();
 }
 
-TEST(OuvrirCabinet, UnMauvaisMotDePasseEstRefuse)
+// A wrong password of the parameter line is asked again (a shortcut made before the password was
+// changed), the first question saying it came from /MDPC=: given up (no display, cancelled) or
+// wrong three times, it is refused; given right, the firm opens.
+TEST(OuvrirCabinet, UnMauvaisMotDePasseEstDemandeDeNouveauPuisRefuse)
 {
     TCabinetTest t;
     t.Creer(DescriptionTest(QString()));
     t.Parametres({QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=mot de passe")});
+    t.Scenario->Saisir(QStringLiteral("faux")).Saisir(QString());
     t.Scenario->Repondre(mrOk);
     EXPECT_FALSE(Ouvrir());
     EXPECT_EQ(t.Scenario->Dialogues().last().Message, QStringLiteral("Mot de passe incorrect pour le collaborateur \"JEAN\" !"));
+    ASSERT_EQ(t.Scenario->Saisies().size(), 2);
+    EXPECT_TRUE(t.Scenario->Saisies()[0].Masquee);
+    EXPECT_TRUE(t.Scenario->Saisies()[0].Invite.startsWith(
+        QStringLiteral("Le mot de passe donné par le paramètre /MDPC= du raccourci est incorrect pour le collaborateur \"JEAN\".")))
+        << t.Scenario->Saisies()[0].Invite.toStdString();
+    EXPECT_TRUE(t.Scenario->Saisies()[1].Invite.startsWith(QStringLiteral("Mot de passe incorrect pour le collaborateur \"JEAN\" "
+                                                                          "(essai 2 sur 3)")));
     EXPECT_TRUE(AppliEnCours().EstVide());
+}
+
+TEST(OuvrirCabinet, UnMauvaisMotDePasseCorrigeOuvreLeCabinet)
+{
+    TCabinetTest t;
+    t.Creer(DescriptionTest(QString()));
+    t.Parametres({QStringLiteral("/UTIL=JEAN"), QStringLiteral("/MDPC=ancien")});
+    t.Scenario->Saisir(MotDePasseJean);
+    ASSERT_TRUE(Ouvrir());
+    EXPECT_EQ(CodeCollaborateur(), QStringLiteral("JEAN"));
+    EXPECT_EQ(t.Scenario->Saisies().size(), 1);
 }
 
 TEST(OuvrirCabinet, UnCollaborateurInconnuEstRefuse)

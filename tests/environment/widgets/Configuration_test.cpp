@@ -141,6 +141,22 @@ TEST_F(Configuration, LeModeModificationSeValideOuSAnnuleEtUnCheminInvalideReste
     EXPECT_EQ(Lue(-1).Libelle, QStringLiteral("Formation"));
 }
 
+// "&Fermer" on entries that do not pass asks once whether to quit without saving: "Non" leaves the
+// dialog open on them.
+TEST_F(Configuration, NonAQuitterSansEnregistrerRevientAuDialogue)
+{
+    Fiche->BitBtnModifier->click();
+    Champ("EditRepCompta")->setText(QStringLiteral("Donnees"));
+    t.Scenario->Repondre(mrOk);
+    t.Scenario->Repondre(mrNo);
+    Fiche->XPBitBtnFermer->click();
+    EXPECT_EQ(Messages().count(QStringLiteral("Voulez-vous quitter sans enregistrer les modifications ?")), 1)
+        << Messages().join(u'\n').toStdString();
+    EXPECT_EQ(Fiche->result(), 0);
+    EXPECT_TRUE(Fiche->EstModifEnCours);
+    EXPECT_EQ(Champ("EditRepCompta")->text(), QStringLiteral("Donnees"));
+}
+
 TEST_F(Configuration, LaNouvelleRacineDesDonneesEstProposeeAuxChemins)
 {
     Fiche->BitBtnModifier->click();

@@ -5,11 +5,13 @@
 // integrated, a dossier locked by another program left for the rerun, and the exit codes.
 #include "../../environment/communs/CabinetTest.h"
 
+#include "CheminWindows.h"
 #include "D_BDDCompta.h"
 #include "D_BDDImmo.h"
 #include "ProcessusImport.h"
 #include "U_DonneesDossier.h"
 #include "U_ModulesDonnees.h"
+#include "U_CodeCabinetDossier.h"
 #include "EGestion.h"
 #include "U_ImportMultiDossier.h"
 #include "U_LancementImport.h"
@@ -38,6 +40,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -176,6 +180,86 @@ private:
     QString FDossier;
     int FSeuil;
 };
+
+// The interface in force, which also asks the run's wait window to stop once it shows a text that
+// begins with Debut.
+class TAnnulationSurTexte : public TAnnulationEnCours {
+public:
+    TAnnulationSurTexte(IInterfaceUtilisateur& Suivante, QString Debut)
+        : TAnnulationEnCours(Suivante, QString(), 0), FSuivante(Suivante), FDebut(std::move(Debut))
+    {
+    }
+    void RafraichirAttente(TAttente& Attente) override
+    {
+        if (Attente.Texte().startsWith(FDebut)) {
+            ++Vus;
+            Attente.DemanderAnnulation();
+        }
+        FSuivante.RafraichirAttente(Attente);
+    }
+    int Vus = 0;
+
+private:
+    IInterfaceUtilisateur& FSuivante;
+    QString FDebut;
+};
+
+// A dossier another program holds open (its file in an exclusive transaction of that program's
+// own): the wait for it is said in the window and the report, "Annuler" ends it long before its
+// end, and the dossier is told as cancelled, left for the rerun with those after it, without the
+// database engine's words; the rerun, the file let go, imports each dossier once.
+TEST_F(BoucleDossiers, UnDossierOuvertAilleursSAttendEtLAnnulationYMetFin)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    Empreinte = TRepriseImport::Empreinte(Entrees);
+    const QString fichier = QDir(CheminWindows::VersLocal(CheminWindows::Joindre(
+                                     ParametrageCommun().RepCompta, CodeCabinetDossier(QStringLiteral("1"), QStringLiteral("DUPONT")))))
+                                .filePath(QStringLiteral("D_COMPTA.MDB"));
+    sqlite3* autre = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(fichier).constData(), &autre, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(autre, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(autre);
+    const auto executer = [this](int Attente) {
+        TAttente attente;
+        Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
+        Import->AttenteVerrou = Attente;
+        Import->ImporterFichier = ImporterFichierCompta;
+        Import->Attente = &attente;
+        attente.SurTraitement = [this](TAttente*) { Import->Executer(Entrees); };
+        attente.Executer();
+    };
+    const QString attente = QStringLiteral("Le dossier \"DUPONT\" est ouvert par un autre programme : attente de sa fermeture "
+                                           "(600 s au plus)…");
+    // The messages the dossier's opening may show on its failure, answered.
+    for (int i = 0; i < 10; ++i) Cabinet->Scenario->Repondre(mrOk);
+    {
+        auto annulation = std::make_unique<TAnnulationSurTexte>(InterfaceUtilisateur(), attente.left(50));
+        TAnnulationSurTexte* vue = annulation.get();
+        const TGardeInterfaceUtilisateur garde(std::move(annulation));
+        executer(600);
+        EXPECT_GT(vue->Vus, 0);
+    }
+    const QString rapport = Rapport.Lignes.join(u'\n');
+    EXPECT_TRUE(Rapport.Lignes.contains(attente)) << rapport.toStdString();
+    EXPECT_TRUE(Rapport.Lignes.contains(
+        QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré : vous avez annulé l'import pendant son traitement. Il "
+                       "sera importé, avec les dossiers qui le suivent, à la prochaine exécution de ce fichier. ***")))
+        << rapport.toStdString();
+    EXPECT_TRUE(Rapport.Lignes.contains(QStringLiteral("*** Le dossier \"MARTIN\" n'a pas été traité : l'import a été annulé. Il "
+                                                       "sera importé à la prochaine exécution de ce fichier. ***")))
+        << rapport.toStdString();
+    for (const char* moteur : {"database", "locked", "Requête", "a échoué"})
+        EXPECT_FALSE(rapport.contains(QString::fromUtf8(moteur), Qt::CaseInsensitive)) << moteur;
+    EXPECT_EQ(Import->DossiersAReprendre(), (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    for (const TDemandeDialogue& dialogue : Cabinet->Scenario->Dialogues())
+        for (const char* moteur : {"database", "locked", "Requête"})
+            EXPECT_FALSE(dialogue.Message.contains(QString::fromUtf8(moteur), Qt::CaseInsensitive)) << dialogue.Message.toStdString();
+
+    sqlite3_exec(autre, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(autre);
+    executer(0);
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
+}
 
 TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
 {
@@ -371,7 +455,8 @@ TEST_F(BoucleDossiers, LAttenteDUnDossierPrisSArreteALaDemande)
 }
 
 // A cancel asked in the wait window during MARTIN's import stops it between two entries: what it
-// wrote goes, MARTIN is left for the rerun, which imports it whole, once.
+// wrote goes, MARTIN is left for the rerun (the report says so, as the user's cancel), which imports
+// it whole, once.
 TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
 {
     QByteArray martin;
@@ -398,14 +483,16 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
         executer();
     }
     EXPECT_EQ(Import->DossiersAReprendre(), QStringList{QStringLiteral("MARTIN")});
+    // Told as the user's cancel, with what will be redone: neither a failure nor a refused line of the file.
     EXPECT_TRUE(Rapport.Lignes.contains(
-        QStringLiteral("*** L'intégration du dossier \"MARTIN\" a échoué : Import annulé par l'utilisateur ***")))
+        QStringLiteral("*** Le dossier \"MARTIN\" n'a pas été intégré : vous avez annulé l'import pendant son traitement. Il "
+                       "sera importé, avec les dossiers qui le suivent, à la prochaine exécution de ce fichier. ***")))
         << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(Rapport.Lignes.contains(QStringLiteral("Ce qui avait été écrit dans le dossier \"MARTIN\" en a été retiré.")));
-    // The stop is told at the user's line, the last of the entry imported before the cancel.
-    const QStringList arret = Rapport.Lignes.filter(QStringLiteral("): Import annulé par l'utilisateur"));
-    ASSERT_EQ(arret.size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
-    EXPECT_TRUE(arret[0].startsWith(QStringLiteral("fichier entrees.txt, ligne "))) << arret[0].toStdString();
+    EXPECT_TRUE(Rapport.Lignes.filter(QStringLiteral("annulé par l'utilisateur")).isEmpty()) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(Rapport.Lignes.filter(QStringLiteral("a échoué")).isEmpty()) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("Lignes du fichier entrees.txt non importées : ")).size(), 1)
+        << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("1 laissé(s) pour une reprise")));
     EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("250 en attente de reprise"))) << Rapport.Lignes.last().toStdString();
     EXPECT_TRUE(QFile::exists(Entrees));

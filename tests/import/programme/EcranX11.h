@@ -30,6 +30,22 @@ public:
         return false;
     }
 
+    // The place of the shown top-level window of that title among the others, from the bottom (0)
+    // up; -1 when none is shown.
+    int Rang(const QString& Titre) const
+    {
+        const Reponse<xcb_query_tree_reply_t> arbre(xcb_query_tree_reply(FConnexion, xcb_query_tree(FConnexion, Racine()->root), nullptr));
+        if (!arbre) return -1;
+        const xcb_window_t* fenetres = xcb_query_tree_children(arbre.get());
+        int rang = -1;
+        for (int i = 0, affichees = 0; i < xcb_query_tree_children_length(arbre.get()); ++i) {
+            if (!Affichee(fenetres[i])) continue;
+            if (TitreDe(fenetres[i]) == Titre) rang = affichees;
+            ++affichees;
+        }
+        return rang;
+    }
+
     // The whole screen (24-bit colour, as Xvfb's screen of the tests is).
     QImage Image() const
     {

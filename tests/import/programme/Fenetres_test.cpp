@@ -2,6 +2,9 @@
 // the integration-error list is the framework's list, its print button disabled until the reports install their printing; the windows
 // the interface import reaches through its seams, and their installation.
 #include "ArretSysteme.h"
+#include "U_AttenteDossierTenu.h"
+#include "InterfaceQt.h"
+#include "EcranX11.h"
 #include "F_IntErreurs.h"
 #include "F_ParamIntAna.h"
 #include "F_ZUBImportMultiDossier.h"
@@ -16,6 +19,10 @@
 #include "mdBUTTONS.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QWindow>
+#include <QMessageBox>
+#include <QDeadlineTimer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
@@ -27,8 +34,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +53,38 @@ QApplication& Application()
     return *application;
 }
 
+bool SousX11()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+// The events turned until Condition holds, 5 s at most: what the display does comes back through them.
+bool Attendre(const std::function<bool()>& Condition)
+{
+    QDeadlineTimer limite(5000);
+    while (!Condition()) {
+        if (limite.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+void Photographier(const QString& Nom)
+{
+    const QString captures = qEnvironmentVariable("MELIX_CAPTURES");
+    if (captures.isEmpty() || !SousX11()) return;
+    QCoreApplication::processEvents();
+    const TEcranX11 ecran;
+    EXPECT_TRUE(ecran.Image().save(QDir(captures).filePath(Nom + QStringLiteral(".png")))) << Nom.toStdString();
+}
+
+QWidget* FenetreAttente()
+{
+    for (QWidget* fenetre : QApplication::topLevelWidgets())
+        if (fenetre->objectName() == QStringLiteral("FormAttente") && fenetre->isVisible()) return fenetre;
+    return nullptr;
+}
+
 TEST(FenetresImport, LeBoutonOkSuitLExistenceDuFichier)
 {
     Application();
@@ -54,7 +96,7 @@ TEST(FenetresImport, LeBoutonOkSuitLExistenceDuFichier)
     {
         TFormZUBImportMultiDossier fenetre;
         EXPECT_EQ(fenetre.windowTitle(), QStringLiteral("ZUB Importation d'écritures multi-dossier"));
-        EXPECT_EQ(fenetre.EditFichierImportation->text(), QStringLiteral("C:\\"));
+        EXPECT_EQ(fenetre.EditFichierImportation->text(), QString());
         EXPECT_FALSE(fenetre.XPBitBtnOk->isEnabled());
         fenetre.EditFichierImportation->setText(existant);
         EXPECT_TRUE(fenetre.XPBitBtnOk->isEnabled());
@@ -75,6 +117,52 @@ TEST(FenetresImport, LeBoutonOkSuitLExistenceDuFichier)
     }
     ZUBCreerFiches().DetruireFiches();
     EXPECT_EQ(FormIntErreurs, nullptr);
+}
+
+// The run's list opens on its last lines: the closing line, which counts the run, is in sight without
+// scrolling, however long the report.
+TEST(FenetresImport, LaListeSOuvreSurSaLigneDeFin)
+{
+    Application();
+    {
+        TFormZUBImportMultiDossier fenetre;
+        TRapportFenetre rapport(*FormIntErreurs);
+        for (int i = 1; i <= 300; ++i) rapport.Ajouter(QStringLiteral("Ligne %1 du rapport").arg(i));
+        rapport.Ajouter(QStringLiteral("*** Fin du traitement : 1 dossier(s) intégré(s) ***"));
+        QListWidget* liste = FormIntErreurs->ListBoxErreurs;
+        FormIntErreurs->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QRect derniere = liste->visualItemRect(liste->item(liste->count() - 1));
+        EXPECT_TRUE(liste->viewport()->rect().contains(derniere)) << derniere.y() << " " << liste->viewport()->height();
+        EXPECT_FALSE(liste->viewport()->rect().intersects(liste->visualItemRect(liste->item(0))));
+        Photographier(QStringLiteral("controles-ouverts-sur-la-ligne-de-fin"));
+        FormIntErreurs->hide();
+    }
+    ZUBCreerFiches().DetruireFiches();
+}
+
+// The file chooser opens where the user keeps files: the folder of the file named, else the
+// user's documents (or home), never the program's folder.
+TEST(FenetresImport, LeChoixDeFichierSOuvreChezLUtilisateur)
+{
+    QTemporaryDir dossier;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString chezLui = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    struct TCas {
+        QString Edit;
+        QString Repertoire;
+    };
+    const TCas cas[] = {
+        {QString(), chezLui},
+        {dossier.filePath(QStringLiteral("entrees.txt")), dossier.path()},
+        {dossier.path(), dossier.path()},
+        {QStringLiteral("/nulle-part/entrees.txt"), chezLui},
+    };
+    for (const TCas& c : cas) {
+        EXPECT_EQ(QDir(TFormZUBImportMultiDossier::RepertoireInitialChoix(c.Edit)), QDir(c.Repertoire)) << c.Edit.toStdString();
+        EXPECT_NE(QDir(TFormZUBImportMultiDossier::RepertoireInitialChoix(c.Edit)), QDir(QCoreApplication::applicationDirPath()));
+    }
 }
 
 // An entries file of Contenu in Dossier.
@@ -436,6 +524,86 @@ TEST(FenetresImport, LesFenetresDeLImportSeulementAvecAffichage)
 
     DefinirFabriqueProgressionGeneration(nullptr);
     services.AfficherListeErreurs = nullptr;
+}
+
+// The run's wait window over the main window, on the display the tests run under (scripts/screenshots
+// runs them under Xvfb): the stacking read from the display and each moment pictured into
+// MELIX_CAPTURES; offscreen, what the window manager is told (the transient parent) is checked.
+
+TEST(FenetresImport, LaFenetreDAttenteResteAuDessusEtSaFermetureDemandeLArret)
+{
+    Application();
+    TGardeInterfaceUtilisateur garde(std::make_unique<TInterfaceQt>());
+    const QString titrePrincipale = QStringLiteral("ZUB Importation d'écritures multi-dossier");
+    {
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.show();
+        TAttente& attente = fenetre.Lancement.AttenteImportation;
+        attente.SetEntete(QStringLiteral("Dossier \"DUPONT\" (1/2)"));
+        QWindow* parent = nullptr;
+        bool auDessus = false;
+        QString question;
+        bool arretDemande = false;
+        QString texteAttente, texteTenu;
+        attente.SurTraitement = [&](TAttente* Sender) {
+            QWidget* dialogue = FenetreAttente();
+            ASSERT_NE(dialogue, nullptr);
+            parent = dialogue->windowHandle() ? dialogue->windowHandle()->transientParent() : nullptr;
+            Sender->SetTexte(QStringLiteral("Le dossier \"DUPONT\" est en cours d'importation par un autre programme : l'import "
+                                            "attend la fin de celui-ci (120 s au plus)."));
+            // A click on the main window's title bar: the window manager brings it forward.
+            fenetre.raise();
+            fenetre.activateWindow();
+            QCoreApplication::processEvents();
+            if (SousX11()) {
+                const TEcranX11 ecran;
+                auDessus = Attendre([&] { return ecran.Rang(dialogue->windowTitle()) > ecran.Rang(titrePrincipale); });
+            }
+            texteAttente = dialogue->findChild<QLabel*>(QStringLiteral("LabelAttente"))->text();
+            Photographier(QStringLiteral("attente-au-dessus-apres-clic-sur-la-fenetre"));
+            Sender->SetTexte(TAttenteDossierTenu::PhraseAttente(QStringLiteral("DUPONT"), 120));
+            texteTenu = dialogue->findChild<QLabel*>(QStringLiteral("LabelAttente"))->text();
+            Photographier(QStringLiteral("attente-dossier-ouvert-ailleurs"));
+            // Its own close button: the question, pictured, answered "Non", then "Oui".
+            for (const QString& reponse : {QStringLiteral("Non"), QStringLiteral("Oui")}) {
+                QObject garde;
+                std::function<void()> repondre = [&] {
+                    auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (!boite || !boite->isVisible()) return void(QTimer::singleShot(20, &garde, repondre));
+                    question = boite->text();
+                    if (reponse == QStringLiteral("Non")) Photographier(QStringLiteral("attente-fermee-demande-l-arret"));
+                    for (QAbstractButton* bouton : boite->buttons())
+                        if (bouton->text() == reponse) return bouton->click();
+                    ADD_FAILURE() << "pas de bouton " << reponse.toStdString();
+                    boite->buttons().first()->click();
+                };
+                QTimer::singleShot(0, &garde, repondre);
+                dialogue->close();
+                if (reponse == QStringLiteral("Non")) {
+                    EXPECT_FALSE(Sender->AnnulationDemandee());
+                    EXPECT_TRUE(dialogue->isVisible());
+                    if (SousX11()) {
+                        const TEcranX11 ecran;
+                        EXPECT_TRUE(Attendre([&] { return ecran.Rang(dialogue->windowTitle()) > ecran.Rang(titrePrincipale); }))
+                            << "hidden after the question";
+                    }
+                }
+            }
+            arretDemande = Sender->AnnulationDemandee();
+        };
+        attente.Executer();
+        EXPECT_EQ(parent, fenetre.windowHandle());
+        if (SousX11()) {
+            EXPECT_TRUE(auDessus);
+        }
+        EXPECT_TRUE(texteAttente.endsWith(QStringLiteral("(120 s au plus).")));
+        EXPECT_EQ(texteTenu, QStringLiteral("Le dossier \"DUPONT\" est ouvert par un autre programme : attente de sa fermeture "
+                                            "(120 s au plus)…"));
+        EXPECT_TRUE(question.startsWith(QStringLiteral("Arrêter l'import ?"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("retiré"))) << question.toStdString();
+        EXPECT_TRUE(arretDemande);
+    }
+    ZUBCreerFiches().DetruireFiches();
 }
 
 } // namespace

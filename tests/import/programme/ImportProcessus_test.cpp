@@ -300,14 +300,15 @@ TEST(ImportProcessus, ChaqueMessageNommeLaLigneDuFichierDEntrees)
 }
 
 // The labels a user types are kept as the interface file can hold them, on files and on MariaDB;
-// the dossier's report counts those changed.
+// the dossier's report counts those changed with their lines, and names the lines whose quoted
+// label lost its ";".
 void VerifierLibellesGardes(bool SurMariaDB)
 {
     TCabinetProcessus cabinet({QStringLiteral("DUPONT")}, SurMariaDB);
     const QString a = Annee();
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     EcrireFichier(entrees, QStringLiteral("DUPONT;OD;15/03/%1;P1;601000;Achat;Noël Müller – Œuvre (été ôté) 3897,06€;10,00;;;\r\n"
-                                   "DUPONT;OD;15/03/%1;P1;401000;Achat;Client Hélène Müller;;10,00;;\r\n")
+                                   "DUPONT;OD;15/03/%1;P1;401000;Achat;\"Client; Hélène Müller\";;10,00;;\r\n")
                         .arg(a)
                         .toUtf8());
     const TExecution execution = cabinet.Importer(entrees);
@@ -316,7 +317,12 @@ void VerifierLibellesGardes(bool SurMariaDB)
     EXPECT_EQ(LignesEcritures(*dupont), (QStringList{QStringLiteral("OD|3|15|401000|Client Hélène Müller|0.00|10.00"),
                                                     QStringLiteral("OD|3|15|601000|Noël Müller - OEuvre (été ôté) 3897,06€|10.00|0.00")}));
     const QStringList log = cabinet.LignesLog();
-    EXPECT_EQ(log.filter(QStringLiteral("1 libellé(s) modifié(s) : ")).size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("2 libellé(s) modifié(s) (fichier entrees.txt, ligne(s) 1 à 2) : ")).size(), 1)
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Fichier entrees.txt, ligne(s) 2 : un libellé entre guillemets contenait « ; » (ou une "
+                                            "tabulation), le séparateur des colonnes du fichier d'interface ; ce caractère a été "
+                                            "retiré du libellé.")))
+        << log.join(u'\n').toStdString();
 }
 
 TEST(ImportProcessus, LibellesGardesSurFichiers)
@@ -534,7 +540,8 @@ TEST(ImportProcessus, LesValeursChangeesSontNommeesAvecLeurLigne)
             .arg(interface),
         QStringLiteral("^\\*\\*\\* Fin du traitement : 1 dossier\\(s\\) intégré\\(s\\), 0 laissé\\(s\\) pour une reprise, 0 "
                        "refusé\\(s\\) ; 6 ligne\\(s\\) importée\\(s\\), 0 refusée\\(s\\), 1 compte\\(s\\) renommé\\(s\\) en 471, 1 "
-                       "code\\(s\\) journal coupé\\(s\\) à 4 caractères ; "),
+                       "code\\(s\\) journal coupé\\(s\\) à 4 caractères, 2 ligne\\(s\\) déplacée\\(s\\) au premier jour de "
+                       "l'exercice ; "),
     };
     for (const QString& motif : motifs)
         EXPECT_EQ(log.filter(QRegularExpression(motif)).size(), 1) << motif.toStdString() << "\n" << log.join(u'\n').toStdString();

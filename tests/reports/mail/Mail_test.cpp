@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +133,39 @@ TEST(MailMAPI, LeProgrammeDuBureauRecoitSujetCorpsEtFichiers)
               (QStringList{QStringLiteral("--subject"), QStringLiteral("Transfert")}));
     EXPECT_TRUE(arguments.contains(QStringLiteral("Edition générée le 12/12/2026 à 10:00.")));
     EXPECT_EQ(arguments.last(), QStringLiteral("mailto:a@d.test,b@d.test"));
+}
+
+// The desktop's mail program waited for on the windows' thread: the events go on meanwhile (a
+// timer fires), so that the windows keep repainting. The stand-in ends only once that timer has
+// let it go (30 s at most, else it fails).
+TEST(MailMAPI, LesEvenementsContinuentPendantLeProgrammeDuBureau)
+{
+    static int argc = 1;
+    static char nom[] = "tests_reports_mail";
+    static char* argv[] = {nom, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    QTemporaryDir d;
+    const QString fifo = d.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString script = d.filePath(QStringLiteral("xdg-email"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nexec timeout 30 sh -c \"read x < '%1'\"\n").arg(fifo).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray chemin = qgetenv("PATH");
+    qputenv("PATH", d.path().toUtf8() + ':' + chemin);
+    bool evenement = false;
+    QObject garde;
+    QTimer::singleShot(0, &garde, [&] {
+        evenement = true;
+        QFile liberer(fifo);
+        if (liberer.open(QIODevice::WriteOnly)) liberer.write("fin\n");
+    });
+    const bool remis = TZUBMail::EnvoyerMAPI(QStringLiteral("a@d.test"), QStringLiteral("s"), QStringLiteral("t"), {});
+    qputenv("PATH", chemin);
+    EXPECT_TRUE(evenement);
+    EXPECT_TRUE(remis);
 }
 
 // A recipient the program would read as an option, or holding a separator of the URL, stays inside

@@ -111,18 +111,16 @@ int main(int argc, char** argv)
         // What the start writes once the firm is open.
         fenetre.LabelConnexion->setText(QStringLiteral("Cabinet 1 - Cabinet de démonstration\nCollaborateur ADMIN"));
         Enregistrer(&fenetre, dossier, QStringLiteral("import-multi-dossier"));
-        // The chooser opens on the current folder: one with a folder and two interface files.
+        // The chooser opens on the folder of the file named: one with a folder and two interface files.
         QTemporaryDir exemples;
         QDir(exemples.path()).mkdir(QStringLiteral("Archives"));
         for (const auto& [nom, taille] : {std::pair{"ecritures-janvier.txt", 1843}, std::pair{"ecritures-fevrier.txt", 254310}}) {
             QFile f(QDir(exemples.path()).filePath(QString::fromLatin1(nom)));
             if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(taille, 'x'));
         }
-        const QString courant = QDir::currentPath();
-        QDir::setCurrent(exemples.path());
+        fenetre.EditFichierImportation->setText(QDir(exemples.path()).filePath(QStringLiteral("ecritures-janvier.txt")));
         QuandModal(dossier, QStringLiteral("choix-fichier"), 1000);
         fenetre.XPBitBtnChoixFichier->click();
-        QDir::setCurrent(courant);
 
         const QString tirets(100, u'-');
         for (const QString& ligne :

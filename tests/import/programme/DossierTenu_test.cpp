@@ -1,0 +1,74 @@
+// A dossier another program holds open (a colleague's accounting program, in a transaction of its
+// own on the dossier's file): the unattended run waits for it the run's wait, then leaves it for the
+// rerun with a line in French naming it and what to do, no word of the database engine; the other
+// dossiers are integrated, and the rerun, once the file is let go, imports it once.
+#include "ProcessusImport.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// The other program: a connection of its own holding the file in an exclusive transaction.
+class TAutreProgramme {
+public:
+    explicit TAutreProgramme(const QString& Fichier)
+    {
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(Fichier).constData(), &FBase, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(FBase, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(FBase);
+    }
+    ~TAutreProgramme() { Liberer(); }
+    TAutreProgramme(const TAutreProgramme&) = delete;
+    TAutreProgramme& operator=(const TAutreProgramme&) = delete;
+
+    void Liberer()
+    {
+        if (!FBase) return;
+        sqlite3_exec(FBase, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(FBase);
+        FBase = nullptr;
+    }
+
+private:
+    sqlite3* FBase = nullptr;
+};
+
+TEST(DossierTenu, LeDossierOuvertParUnAutreProgrammeEstDitPuisRepris)
+{
+    const QString dupont = QStringLiteral("DUPONT"), martin = QStringLiteral("MARTIN");
+    TCabinetProcessus cabinet({dupont, martin});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({dupont, martin}, 1, 4));
+    QProcessEnvironment attente;
+    attente.insert(QStringLiteral("MELIX_ATTENTE_VERROU_DOSSIER"), QStringLiteral("2"));
+
+    TAutreProgramme autre(cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB")));
+    const TExecution tenu = cabinet.ImporterAvec(entrees, attente);
+    const QStringList log = cabinet.LignesLog();
+    const QString texte = log.join(u'\n');
+    EXPECT_FALSE(tenu.Tue);
+    EXPECT_EQ(tenu.Code, 2) << texte.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Le dossier \"DUPONT\" est ouvert par un autre programme : attente de sa fermeture "
+                                            "(2 s au plus)…")))
+        << texte.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré : Le dossier \"DUPONT\" est ouvert par un "
+                                            "autre programme, qui ne l'a pas libéré en 2 s. Fermez-le dans cet autre programme, puis "
+                                            "relancez la même commande : les dossiers intégrés ne le seront pas deux fois. ***")))
+        << texte.toStdString();
+    for (const char* moteur : {"database", "locked", "Requête", "SELECT", "SQLITE", "a échoué"})
+        EXPECT_FALSE(texte.contains(QString::fromUtf8(moteur), Qt::CaseInsensitive)) << moteur << "\n" << texte.toStdString();
+    EXPECT_TRUE(QFile::exists(entrees));
+    EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(martin)).Ecritures, 4);
+
+    autre.Liberer();
+    QFile::remove(cabinet.Log());
+    const TExecution reprise = cabinet.Importer(entrees);
+    EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(entrees));
+    for (const QString& dossier : {dupont, martin}) {
+        auto base = cabinet.BaseDossier(dossier);
+        VerifierCoherence(*base, dossier);
+        EXPECT_EQ(EtatDossier(*base).Ecritures, 4) << dossier.toStdString();
+    }
+}
+
+} // namespace
