@@ -414,8 +414,10 @@ bool Couper(QStringView Ligne, bool Tabulee, TColonnes& Colonnes)
         if (!Tabulee && separateur < taille && texte[separateur] == u'\t')
             return false;
         QStringView reste = Ligne.mid(fin, separateur - fin);
+        // A tab-separated value is trimmed at its ends: text after a closing quote keeps the
+        // blanks that part it from the quoted text, as a ";"-separated value does.
         if (Tabulee)
-            reste = TrimVue(reste);
+            reste = fin == i ? TrimVue(reste) : TrimRightVue(reste);
         if (fin == i) {
             Colonnes.Valeurs[n] = Tabulee ? reste : Ligne.mid(debut, separateur - debut);
         } else if (reste.isEmpty()) {

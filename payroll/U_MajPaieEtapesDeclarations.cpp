@@ -8,6 +8,7 @@
 #include "TField.h"
 #include "U_EtapesMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_Paie.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBQuery.h"
@@ -15,6 +16,8 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -213,16 +216,16 @@ private:
 };
 
 // The arduousness factors of an employee attached to each of the employee's activities, dated
-// within the payroll year of the base. A factor is known by its employee and label (letter case
-// aside): the row not yet attached
-// goes to the first activity, every other activity gets a row of its own (numbered by the base),
-// and an activity that already holds the factor is left as it is, so each activity keeps its
-// factors and a replay adds nothing.
+// within the payroll year the program has open (an activity entered before its 1 January starts
+// then; with no payroll year open, every activity starts on its entry). A factor is known by its
+// employee and label (letter case aside): the row not yet attached goes to the first activity,
+// every other activity gets a row of its own (numbered by the base), and an activity that already
+// holds the factor is left as it is, so each activity keeps its factors and a replay adds nothing.
 class TMajPenibilite : public TExecuter {
 public:
     void Executer() override
     {
-        const int millesime = MillesimeEtape(Param());
+        const int millesime = MillesimePaieEnCours();
         const auto base = ConnexionFichierEtape(AliasDPaieMaj, Param());
         QHash<QString, QStringList> libres;  // factor of an employee -> its rows without activity
         QSet<QString> rattaches;             // factor of an employee and activity
@@ -236,7 +239,6 @@ public:
         const auto facteurs = RequeteEtape(*base, QStringLiteral("SELECT DISTINCT PEN_LIBELLE, TMP_SAL_CODE, ACTIVITE.ACT_CODE FROM PENIBILITE "
                                                                  "INNER JOIN ACTIVITE ON PENIBILITE.TMP_SAL_CODE = ACTIVITE.SAL_CODE "
                                                                  "ORDER BY TMP_SAL_CODE, PEN_LIBELLE, ACTIVITE.ACT_CODE"));
-        const TDateTime debutAnnee = EncodeDate(millesime, 1, 1);
         for (facteurs->First(); !facteurs->Eof(); facteurs->Next()) {
             const int act = facteurs->FieldByName(QStringLiteral("ACT_CODE")).AsInteger();
             const QString facteur = Facteur(*facteurs);
@@ -244,7 +246,7 @@ public:
                 Rattacher(*base, *facteurs, act, libres[facteur]);
                 rattaches.insert(facteur + u'\t' + QString::number(act));
             }
-            Dater(*base, act, debutAnnee);
+            Dater(*base, act, millesime);
         }
     }
 
@@ -268,15 +270,16 @@ private:
                                     TexteEtape(Facteur.FieldByName(QStringLiteral("TMP_SAL_CODE")).AsString())}));
     }
 
-    static void Dater(TZUBDataBase& Base, int Act, TDateTime DebutAnnee)
+    static void Dater(TZUBDataBase& Base, int Act, int Millesime)
     {
         const auto dates = RequeteEtape(Base, Format(QStringLiteral("SELECT ACT_DATE_ENT, ACT_DATE_SOR FROM ACTIVITE WHERE ACT_CODE = %d"), {Act}));
         if (dates->Eof()) return;
         const TDateTime entree = dates->FieldByName(QStringLiteral("ACT_DATE_ENT")).AsDateTime();
+        const TDateTime debut = Millesime != 0 ? std::max(entree, EncodeDate(Millesime, 1, 1)) : entree;
         // An activity still open ends on the zero date, the base's own "none" for an exit date.
         const TDateTime sortie = DateOuZero(dates->FieldByName(QStringLiteral("ACT_DATE_SOR")));
         ExecuterEtape(Base, Format(QStringLiteral("UPDATE PENIBILITE SET PEN_DATE_DEBUT = %s, PEN_DATE_FIN = %s WHERE (ACT_CODE = %d)"),
-                                   {DateEtape(entree >= DebutAnnee ? entree : DebutAnnee), DateEtape(sortie), Act}));
+                                   {DateEtape(debut), DateEtape(sortie), Act}));
     }
 };
 

@@ -9,6 +9,11 @@ QStringView TrimVue(QStringView texte)
 {
     while (!texte.isEmpty() && texte.front().unicode() <= ' ')
         texte = texte.sliced(1);
+    return TrimRightVue(texte);
+}
+
+QStringView TrimRightVue(QStringView texte)
+{
     while (!texte.isEmpty() && texte.back().unicode() <= ' ')
         texte.chop(1);
     return texte;

@@ -8,8 +8,9 @@
 QString Trim(const QString& texte);
 QString TrimLeft(const QString& texte);
 QString TrimRight(const QString& texte);
-// The same as Trim, on a view of the text.
+// The same as Trim and TrimRight, on a view of the text.
 QStringView TrimVue(QStringView texte);
+QStringView TrimRightVue(QStringView texte);
 // a-z and A-Z only; every other character as it stands.
 QString UpperCase(const QString& texte);
 QString LowerCase(const QString& texte);

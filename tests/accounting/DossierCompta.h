@@ -113,15 +113,24 @@ struct ContexteMariaDB {
         Modeles();
         static int numero = 0;
         Schema = QStringLiteral("d_compta_%1_%2").arg(getpid()).arg(++numero);
+        CreerSchema();
+        Tables = TablesDuSchema();
+    }
+    void CreerSchema()
+    {
         TZUBConnexionMySQL admin(Parametres(QString()));
         admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
         admin.Executer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(Schema));
         TZUBConnexionMySQL schema(Parametres(Schema));
-        const QString structure = Structures + QStringLiteral("/DB_D_COMPTA.STRUCT");
-        ZUBGestionBddSQL::AppliquerStructure(schema, structure, false);
-        Tables.clear();
-        for (auto tables = schema.Interroger(QStringLiteral("SHOW TABLES")); tables->Suivant();)
-            Tables << tables->Texte(0);
+        ZUBGestionBddSQL::AppliquerStructure(schema, Structures + QStringLiteral("/DB_D_COMPTA.STRUCT"), false);
+    }
+    QStringList TablesDuSchema()
+    {
+        TZUBConnexionMySQL schema(Parametres(Schema));
+        QStringList tables;
+        for (auto resultat = schema.Interroger(QStringLiteral("SHOW TABLES")); resultat->Suivant();)
+            tables << resultat->Texte(0);
+        return tables;
     }
     void TerminerSuite()
     {
@@ -132,8 +141,12 @@ struct ContexteMariaDB {
     }
     // A TRUNCATE rebuilds its table on the server (some 40 ms each): only the tables the test
     // before left rows in, or whose counter it moved, are truncated, not every table.
+    // A test that dropped a table (to make a write fail) leaves the schema made again, whatever
+    // test runs next.
     void Preparer(const QString&)
     {
+        if (TablesDuSchema() != Tables)
+            CreerSchema();
         TZUBConnexionMySQL schema(Parametres(Schema));
         Vider(schema, Schema, Tables);
     }

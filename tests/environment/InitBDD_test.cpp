@@ -10,6 +10,7 @@
 #include "U_ZUBMoteurFichier.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -19,9 +20,13 @@ TEST_F(InitialisationBase, OuvreChaqueBaseDesCommunsParSonAliasAvecSaVersion)
 {
     const QList<std::pair<QString, int>> bases = {{"C_COMMUN", 352}, {"C_COMPTA", 191}, {"C_REVISION", 2},
                                                   {"C_GRPERS", 1},   {"C_PLAQPERS", 1}, {"C_PAIE", 133}};
+    // Once the layouts module exists (made by any opening of the delivered layouts), the alias of
+    // the firm's personal layouts names its base: that base is opened, as the program opens it.
+    TZUBDataBase& plaqPers = *DataModuleBDDPlaq().DatabaseC_PLAQPERS;
+    const auto fermer = qScopeGuard([&plaqPers] { plaqPers.Close(); });
     for (const auto& [nom, version] : bases) {
         SCOPED_TRACE(nom.toStdString());
-        TZUBDataBase& base = Base(QStringLiteral("DB_") + nom);
+        TZUBDataBase& base = nom == QLatin1String("C_PLAQPERS") ? plaqPers : Base(QStringLiteral("DB_") + nom);
         InitBDDAvecMiseAJour(&base, QDir(Commun).filePath(nom + QStringLiteral(".MDB")));
         EXPECT_TRUE(base.Connected());
         EXPECT_EQ(base.Moteur()->NomMoteur(), QStringLiteral("Jet"));

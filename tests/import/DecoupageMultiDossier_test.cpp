@@ -614,6 +614,28 @@ TEST(LigneMultiDossier, Colonnes)
         EXPECT_EQ(DecouperColonnes(QString::fromUtf8(ligne)).GuillemetOuvert, colonne) << ligne;
 }
 
+// Text after a closing quote stays with the value, the blank before it too, whichever separator
+// the line uses; a tab-separated value loses only the blanks at its ends.
+TEST(LigneMultiDossier, TexteApresLeGuillemetFermant)
+{
+    struct Cas { const char* Ligne; const char* Premiere; const char* Seconde; };
+    const Cas cas[] = {
+        {"\"Durand\" et fils;b", "Durand et fils", "b"},
+        {"\"Durand\" et fils\tb", "Durand et fils", "b"},
+        {" \"Durand\"  et fils \t b", "Durand  et fils", "b"},
+        {"\"Durand\" \t b", "Durand", "b"},
+        {"a\t\"x;y\" z", "a", "x;y z"},
+        {"\"a\" \"b\"\tc", "a \"b\"", "c"},
+        {"\"a\" \"b\";c", "a \"b\"", "c"},
+    };
+    for (const Cas& c : cas) {
+        const TColonnes colonnes = DecouperColonnes(QString::fromUtf8(c.Ligne));
+        EXPECT_EQ(colonnes.Valeurs[0].toString(), QString::fromUtf8(c.Premiere)) << c.Ligne;
+        EXPECT_EQ(colonnes.Valeurs[1].toString(), QString::fromUtf8(c.Seconde)) << c.Ligne;
+        EXPECT_EQ(colonnes.GuillemetOuvert, -1) << c.Ligne;
+    }
+}
+
 TEST(LigneMultiDossier, DatesEtFiltre)
 {
     const std::pair<const char*, const char*> dates[] = {

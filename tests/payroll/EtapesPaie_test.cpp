@@ -9,6 +9,7 @@
 #include "CodePage.h"
 #include "U_BilansMiseAJour.h"
 #include "U_ExecuterDB.h"
+#include "U_InitialisationBasesEnvironnement.h"
 #include "U_OuvertureDossier.h"
 #include "U_OuvrirCabinet.h"
 #include "U_InfosVariables.h"
@@ -66,6 +67,9 @@ class EtapesPaie : public ::testing::Test {
 protected:
     EtapesPaie() : T({2019, 2020})
     {
+        // A step runs within a base's opening, which installs the bases' initialisation; a test
+        // that runs a step with no firm open installs it itself.
+        InstallerInitialisationBases();
         BasesFillon.clear();
         EnregistrerClasseExecuter<TFillonEssai>(QStringLiteral("TMajFillon2011"));
     }
@@ -338,7 +342,8 @@ TEST_F(EtapesPaie, LaFusionAgircArrcoEcritUneVariableQueLaPaieLit)
 
 // Each activity of an employee keeps the employee's arduousness factors: the factor without an
 // activity goes to the first, the others get their own rows, a factor already attached stays
-// once; a second run changes nothing.
+// once; a second run adds nothing. A factor starts no earlier than 1 January of the payroll year
+// the program has open, on its activity's entry when none is open.
 TEST_F(EtapesPaie, ChaqueActiviteGardeSesFacteursDePenibilite)
 {
     ExecuterAnnee(2019, {QStringLiteral("ALTER TABLE PENIBILITE ADD COLUMN TMP_SAL_CODE TEXT(10)"),
@@ -353,13 +358,19 @@ TEST_F(EtapesPaie, ChaqueActiviteGardeSesFacteursDePenibilite)
     const QString requete = QStringLiteral("SELECT ACT_CODE, UCASE(PEN_LIBELLE), YEAR(PEN_DATE_DEBUT), MONTH(PEN_DATE_DEBUT), DAY(PEN_DATE_DEBUT), "
                                            "YEAR(PEN_DATE_FIN), MONTH(PEN_DATE_FIN), DAY(PEN_DATE_FIN) FROM PENIBILITE ORDER BY ACT_CODE, PEN_LIBELLE");
     // The activity still open ends on the zero date 30/12/1899, the base's "none".
-    const QStringList attendu{QStringLiteral("1|BRUIT|2019|1|1|1899|12|30"), QStringLiteral("1|NUIT|2019|1|1|1899|12|30"),
-                              QStringLiteral("2|BRUIT|2019|3|1|2019|9|30"), QStringLiteral("2|NUIT|2019|3|1|2019|9|30")};
+    struct Cas { int Millesime; const char* Debut1; };
     ASSERT_TRUE(OuvrirCabinetPaie());
-    Lancer("TMajPenibilite", Fichier(2019));
-    EXPECT_EQ(LignesAnnee(2019, requete), attendu);
-    Lancer("TMajPenibilite", Fichier(2019));
-    EXPECT_EQ(LignesAnnee(2019, requete), attendu);
+    for (const Cas& c : {Cas{0, "2018|5|1"}, Cas{2019, "2019|1|1"}}) {
+        SCOPED_TRACE(c.Millesime);
+        if (c.Millesime != 0) OuvrirDossierPaie(c.Millesime);
+        ASSERT_EQ(MillesimePaieEnCours(), c.Millesime);
+        Lancer("TMajPenibilite", Fichier(2019));
+        const QString debut1 = QLatin1String(c.Debut1);
+        EXPECT_EQ(LignesAnnee(2019, requete).join(u'\n').toStdString(),
+                  QStringList({QStringLiteral("1|BRUIT|%1|1899|12|30").arg(debut1), QStringLiteral("1|NUIT|%1|1899|12|30").arg(debut1),
+                               QStringLiteral("2|BRUIT|2019|3|1|2019|9|30"), QStringLiteral("2|NUIT|2019|3|1|2019|9|30")}).join(u'\n').toStdString());
+        if (c.Millesime != 0) FermerDossier(TAppli{aPaie}, false);
+    }
 }
 
 // The steps bound to 2020-2024, each on a base of its own year with work to do.

@@ -62,10 +62,12 @@ TEST_F(ChatbotTest, UnSeulProcessus)
     ReglagesChatbot().RepertoireApplicationChatbot = Dossier.path();
     Programme();
     THoteChatbot& hote = THoteChatbot::Instance();
+    // The host counts the starts of the whole program: the tests before may have started it.
+    const int avant = hote.NbLancements();
     hote.Ouvrir();
     EXPECT_TRUE(hote.EnCours());
     hote.Ouvrir();  // running: nothing more starts
-    EXPECT_EQ(hote.NbLancements(), 1);
+    EXPECT_EQ(hote.NbLancements(), avant + 1);
     hote.Fermer();
     EXPECT_FALSE(hote.EnCours());
 
@@ -74,7 +76,7 @@ TEST_F(ChatbotTest, UnSeulProcessus)
     Repondeur.Repondre("OK");
     hote.Ouvrir();
     EXPECT_TRUE(hote.EstEnErreur());
-    EXPECT_EQ(hote.NbLancements(), 1);  // a missing program is not even started
+    EXPECT_EQ(hote.NbLancements(), avant + 1);  // a missing program is not even started
     ASSERT_EQ(Repondeur.Messages().size(), 1);
     EXPECT_EQ(Repondeur.Messages()[0].Texte, "Impossible d'ouvrir le Chatbot. Veuillez réessayer ultérieurement.");
 }
