@@ -167,8 +167,12 @@ private:
     void SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message);
     void SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine);
     void FermerDossierImporte();
+    void FermerEtDire();
     void SupprimerFichiersInterface(const QStringList& Fichiers);
     bool MettreDeCote();
+    bool RendreSonNom(const QString& Sauvegarde, const QString& Cause);
+    bool RapportEntier();
+    void TerminerReprise();
     void Tirets();
     void RapportDossier(const QString& CodeDossier);
 
