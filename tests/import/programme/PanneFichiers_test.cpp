@@ -115,9 +115,10 @@ TEST(PanneFichiers, JournalDuDossierNonCreeLeDossierEchoueEntier)
     }
 }
 
-// The firm's list of finished runs that cannot be written at any of its calls is left whole: the
-// run, which set its file aside, says so and ends with 0, and neither its content nor the content
-// of the list's earlier line can be imported a second time.
+// The firm's list of finished runs with any call of its writing failing is replaced whole or not
+// at all: as it was, and the run, which set its file aside, says so and ends with 0; or with the
+// run's line added. Neither the run's content nor the content of the list's earlier line can then
+// be imported a second time.
 TEST(PanneFichiers, ListeDesImportsTerminesNonEcriteLaisseLaListeEtLesContenusRefuses)
 {
     TCabinetPanne panne(false);
@@ -128,17 +129,26 @@ TEST(PanneFichiers, ListeDesImportsTerminesNonEcriteLaisseLaListeEtLesContenusRe
     ASSERT_TRUE(avant.open(QIODevice::ReadOnly)) << liste.toStdString();
     const QByteArray contenu = avant.readAll();
     ASSERT_FALSE(contenu.isEmpty());
-    const TFichierPanne cas{"la liste des imports terminés", ListeTerminees, QStringLiteral("cwsr")};
+    // The list, and any file written before it has a name (the system shows it "(deleted)"), as a
+    // list written in an unnamed file linked into place at the end would be.
+    const TFichierPanne cas{"la liste des imports terminés", ListeTerminees + QStringLiteral("|(deleted)"), QStringLiteral("cwsr")};
     const qsizetype appels = panne.TracerAppels(cas.Fichier, cas.Appels).size();
-    ASSERT_GE(appels, 4);
+    int laissees = 0;
     for (long moment = 1; moment <= appels; ++moment) {
         SCOPED_TRACE(moment);
-        EXPECT_EQ(PanneAppelPuisReprise(panne, cas, moment, GenresSysteme[moment % std::size(GenresSysteme)]), 0);
-        const QString rapport = Texte(panne);
-        EXPECT_TRUE(rapport.contains(QStringLiteral("La liste des imports terminés n'a pas pu être mise à jour"))) << rapport.toStdString();
+        const int code = PanneAppelPuisReprise(panne, cas, moment, GenresSysteme[moment % std::size(GenresSysteme)]);
+        const bool laissee = Texte(panne).contains(QStringLiteral("La liste des imports terminés n'a pas pu être mise à jour"));
         QFile apres(liste);
         ASSERT_TRUE(apres.open(QIODevice::ReadOnly));
-        EXPECT_EQ(apres.readAll(), contenu);
+        const QByteArray texte = apres.readAll();
+        if (laissee) {
+            ++laissees;
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(texte, contenu);
+        } else {
+            EXPECT_TRUE(texte.startsWith(contenu)) << texte.toStdString();
+            EXPECT_EQ(texte.count('\n'), contenu.count('\n') + 1) << texte.toStdString();
+        }
         const std::pair<int, int> contenus[] = {{4, 9}, {1, 3}};
         for (const auto& [premiere, derniere] : contenus) {
             EcrireFichier(panne.Entrees, EntreesDossiers(DossiersPanne, premiere, derniere));
@@ -148,6 +158,8 @@ TEST(PanneFichiers, ListeDesImportsTerminesNonEcriteLaisseLaListeEtLesContenusRe
         }
         VerifierCommeImportPropre(panne.Cabinet, panne.Propres);
     }
+    // Each call of the list's own writing: the file beside it made, written, synced, renamed.
+    EXPECT_GE(laissees, 4);
 }
 
 // The last calls of a run — the sync of its record's last line, the log's last lines — failing:
