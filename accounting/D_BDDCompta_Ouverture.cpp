@@ -305,13 +305,20 @@ void TDataModuleBDDCompta::FermerDossier(bool GererAvancement)
     if (CommunsRepliques())
         EcrireObservationDossier();
     ZUBFormater::RetirerCentimes = false;
+    QString deconnexion;
     if (FDatabaseD_COMPTA->Connected()) {
-        TConnexionDossier::DeConnecterUtilisateur();
+        deconnexion = TConnexionDossier::DeConnecterUtilisateur();
         FDatabaseD_COMPTA->Close();
     }
     const QStringList echecs = FermerDossierMySQL();
     if (!echecs.isEmpty())
         AfficherListeErreursDossier(QStringLiteral("La copie web du dossier n'a pu recevoir tous les changements :"), echecs);
+    // Told once the dossier is closed all the same: the program's row left in it shows the dossier
+    // in use to the other programs until it is purged.
+    if (!deconnexion.isEmpty())
+        throw EGestion(QStringLiteral("La connexion de ce programme n'a pas pu être retirée du dossier (les autres programmes "
+                                      "le verront utilisé jusqu'à sa purge) : %1")
+                           .arg(deconnexion));
 }
 
 // On replicated commons the observation text changed while the dossier was open goes back to the

@@ -235,18 +235,25 @@ void TConnexionDossier::ConnecterUtilisateur()
     TPresenceDossier::Demarrer(*RechercherDataBase(AliasBDDDossierCompta), nom, collaborateur);
 }
 
-void TConnexionDossier::DeConnecterUtilisateur()
+QString TConnexionDossier::DeConnecterUtilisateur()
 {
     TPresenceDossier::Arreter();
-    DeConnecterUtilisateur(NomConnexion());
+    return DeConnecterUtilisateur(NomConnexion());
 }
 
-void TConnexionDossier::DeConnecterUtilisateur(const QString& NomUtilisateur)
+QString TConnexionDossier::DeConnecterUtilisateur(const QString& NomUtilisateur)
 {
-    SansErreur([&] {
+    try {
         ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("DELETE * FROM UTILISATEUR WHERE (UTI_CODE = %1)")
                                             .arg(ZUBValSQLJet::Texte(NomUtilisateur)));
-    });
+    } catch (const Exception& e) {
+        Tracer(e);
+        return e.Message();
+    } catch (const std::exception& e) {
+        Tracer(e);
+        return MessageException(e);
+    }
+    return QString();
 }
 
 void TConnexionDossier::MAJConnexion()

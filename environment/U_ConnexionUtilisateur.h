@@ -56,9 +56,11 @@ public:
     // Registers this program in the open dossier (or refreshes its time) and starts the presence
     // refresh. A failing purge of old rows is traced and the registration skipped.
     static void ConnecterUtilisateur();
-    // Stops the presence refresh and removes this program's row; failures are traced.
-    static void DeConnecterUtilisateur();
-    static void DeConnecterUtilisateur(const QString& NomUtilisateur);
+    // Stops the presence refresh and removes this program's row; a failure is traced, and its
+    // message answered (empty when the row went), so that the closing of the dossier tells it: the
+    // row left shows the dossier in use until it is purged.
+    static QString DeConnecterUtilisateur();
+    static QString DeConnecterUtilisateur(const QString& NomUtilisateur);
     // The heartbeat of this program; failures are traced.
     static void MAJConnexion();
     // The other rows of the open dossier, whatever their time: code = "2" for a web user, "1" for

@@ -33,7 +33,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+
 namespace {
+
+// Closes what an opening that failed left open. A failure of that closing is traced: the opening's
+// own cause is what its caller tells.
+void FermerApresOuvertureManquee(bool GererAvancement)
+{
+    try {
+        FermerDossier(TAppli(), GererAvancement);
+    } catch (const Exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Fermeture du dossier après l'échec de son ouverture : %1").arg(e.Message()));
+    }
+}
 
 struct TTitres {
     QString Fiche;
@@ -202,7 +215,7 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
                 ModuleApplication(aCompta).ModulesDossierOuverts();
             } else {
                 cause = ModuleApplication(aCompta).CauseEchecOuverture();
-                FermerDossier(TAppli(), false);
+                FermerApresOuvertureManquee(false);
             }
         }
         if (MoteurCommunEst(TTypeMoteurZUB::Jet)) CopierBasesDossierManquantes(CodeCabinet(), DosCode);
@@ -210,7 +223,7 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
     ControlerServeurDossiers();
     if (Appli.Contient(aPaie)
         && !ModuleApplication(aPaie).OuvrirDossier(DosCode, Script, false, false, VerifierReparerCompacterSiBesoin))
-        FermerDossier(TAppli(), true);
+        FermerApresOuvertureManquee(true);
     if (LeverErreurSiPasOuvert && !DossierOuvert())
         throw EGestion(cause.isEmpty() ? QStringLiteral("Impossible d'ouvrir le dossier !")
                                        : QStringLiteral("Impossible d'ouvrir le dossier \"%1\" : %2").arg(DosCode, cause.simplified()));
@@ -220,11 +233,23 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
 void FermerDossier(TAppli Appli, bool GererAvancement)
 {
     if (Appli.EstVide()) Appli = AppliEnCours();
-    if (Appli.Contient(aCompta)) ModuleApplication(aCompta).FermerDossier(Appli.Contient(aORI) && GererAvancement);
-    if (Appli.Contient(aImmo)) ModuleApplication(aImmo).FermerDossier(false);
-    if (Appli.Contient(aORI)) ModuleApplication(aORI).FermerDossier(false);
-    if (Appli.Contient(aPaie)) ModuleApplication(aPaie).FermerDossier(GererAvancement);
+    // Every application's part is closed even when one of them fails (a row the closing could not
+    // remove): the first failure travels on once the dossier is closed.
+    std::exception_ptr echec;
+    const auto fermer = [&](TListeAppli Application, bool Avancement) {
+        if (!Appli.Contient(Application)) return;
+        try {
+            ModuleApplication(Application).FermerDossier(Avancement);
+        } catch (...) {
+            if (!echec) echec = std::current_exception();
+        }
+    };
+    fermer(aCompta, Appli.Contient(aORI) && GererAvancement);
+    fermer(aImmo, false);
+    fermer(aORI, false);
+    fermer(aPaie, GererAvancement);
     DataModuleBDDCommun().ReinitialiserDossier();
+    if (echec) std::rethrow_exception(echec);
 }
 
 void FermerCommun(TAppli Appli, TAttente* Attente)

@@ -2,6 +2,7 @@
 
 #include "CheminWindows.h"
 #include "CodePage.h"
+#include "ErreurSysteme.h"
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_ZUBFichier.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,6 +27,19 @@
 #include <unistd.h>
 
 namespace {
+
+// A file of the split that cannot be written, told with the system's reason in French (the
+// system's own text is English).
+[[noreturn]] void RefuserEcriture(const QString& Nom, int Erreur)
+{
+    throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(Erreur)));
+}
+
+// The errno of a file device's failure, when the device left it (EIO otherwise).
+int ErreurSystemeOuES()
+{
+    return errno != 0 ? errno : EIO;
+}
 
 // The lines of the entries file, decoded: UTF-16 by its byte-order mark (either order), else
 // UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252. A line ends at LF; the file
@@ -321,8 +334,9 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
 {
     const QString chemin = CheminWindows::VersLocal(Fichier);
     QFile entree(chemin);
+    errno = 0;
     if (!entree.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, entree.errorString()));
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
     RefuserUtf16SansMarque(entree, Fichier);
     TLecteurLignes lecteur(entree, ZUBFichier::EstFichierUTF8(chemin));
     if (Attente)
@@ -381,7 +395,7 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
         lignesLues = true;
     }
     if (entree.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, entree.errorString()));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(EIO)));
     entree.close();
     // An empty file, or one of blank lines, is most likely not the one meant: set aside as
     // imported, it would be lost from sight with nothing said.
@@ -418,8 +432,9 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
                    mtWarning, mbYesNo) != mrYes)
             mode = QIODevice::WriteOnly | QIODevice::Append;
         QFile sortie(chemin);
+        errno = 0;
         if (!sortie.open(mode))
-            throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(nom, sortie.errorString()));
+            RefuserEcriture(nom, ErreurSystemeOuES());
         // Listed from its opening, so that a failed split removes it too.
         FFichiersIN.insert(chemin);
         // Made now if it was missing: a code spelt in another case finds it.
@@ -473,14 +488,13 @@ void TDecoupageMultiDossier::EcrireBlocs(const QString& Chemin, TBlocsEnAttente&
     // appends to each file a few hundred times.
     const TDescripteur sortie(::open(QFile::encodeName(Chemin).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
     if (sortie.Valeur < 0)
-        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Blocs.Nom, qt_error_string(errno)));
+        RefuserEcriture(Blocs.Nom, errno);
     std::vector<iovec> morceaux;
     morceaux.reserve(Blocs.Blocs.size());
     for (const auto& [debut, taille] : std::as_const(Blocs.Blocs))
         morceaux.push_back({FEnAttente.data() + debut, size_t(taille)});
     if (!EcrireMorceaux(sortie.Valeur, morceaux))
-        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2")
-                              .arg(Blocs.Nom, QString::fromLocal8Bit(std::strerror(errno))));
+        RefuserEcriture(Blocs.Nom, errno);
     Blocs.Blocs.resize(0);
 }
 
@@ -495,14 +509,12 @@ void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom,
                                     const std::function<bool(QIODevice&)>& Contenu)
 {
     QFile sortie(Chemin);
+    errno = 0;
     if (!sortie.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Nom, sortie.errorString()));
+        RefuserEcriture(Nom, ErreurSystemeOuES());
     // The system's own reason (a full disk): the buffered device only knows that a write failed.
     errno = 0;
-    const bool ecrit = Contenu(sortie) && sortie.flush();
-    if (!ecrit) {
-        const QString raison = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : sortie.errorString();
-        throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Nom, raison));
-    }
+    if (!(Contenu(sortie) && sortie.flush()))
+        RefuserEcriture(Nom, ErreurSystemeOuES());
     sortie.close();
 }

@@ -3,6 +3,7 @@
 #include "CheminWindows.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
+#include "ErreurSysteme.h"
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_Appli.h"
@@ -28,8 +29,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -68,9 +71,10 @@ TRapportLog::TRapportLog(const QString& FichierLog) : FLog(std::make_unique<TZUB
     // report: a run that cannot write it would import, refuse lines and end on success with none
     // of it told.
     QFile log(CheminWindows::VersLocal(FichierLog));
+    errno = 0;
     if (!log.open(QIODevice::Append))
         throw EInOutError(QStringLiteral("Le fichier log \"%1\" ne peut pas être écrit (%2) : aucun fichier n'a été importé.")
-                              .arg(FichierLog, log.errorString()));
+                              .arg(FichierLog, CauseErreurSysteme(errno != 0 ? errno : EIO)));
 }
 
 TRapportLog::~TRapportLog() = default;
@@ -192,7 +196,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
             // A new run stopped before touching any dossier (a bad line) leaves nothing to resume:
             // its folder goes with its record and lock.
             if (!FReprise->Reprise())
-                FReprise->Terminer();
+                TerminerReprise();
             throw;
         }
     }
@@ -231,11 +235,29 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it; a run that wrote
     // into no dossier leaves nothing to resume nor to guard: its rerun is a new run.
-    if (FAReprendre.isEmpty() && InchangeDepuisLaLecture() && MettreDeCote())
-        FReprise->Terminer();
-    else if (!FReprise->AEcrit())
-        FReprise->Terminer();
+    if ((FAReprendre.isEmpty() && RapportEntier() && InchangeDepuisLaLecture() && MettreDeCote()) || !FReprise->AEcrit())
+        TerminerReprise();
     FReprise.reset();
+}
+
+void TImportMultiDossier::TerminerReprise()
+{
+    if (const QString echec = FReprise->Terminer(); !echec.isEmpty())
+        FRapport.Ajouter(echec);
+}
+
+// A report that lost lines (a log on a full disk) may have lost refused lines with them: the file
+// is not set aside on it. It keeps its name and the exit code says so; the same command run again
+// finds every dossier integrated and sets it aside.
+bool TImportMultiDossier::RapportEntier()
+{
+    if (FRapport.LignesPerdues() == 0)
+        return true;
+    FCodeSortie = SortieErreur;
+    FRapport.Ajouter(QStringLiteral("*** Le rapport n'a pas pu être écrit en entier : le fichier d'entrées garde son nom. "
+                                    "Relancez la même commande une fois le problème réglé : les dossiers intégrés ne le "
+                                    "seront pas deux fois. ***"));
+    return false;
 }
 
 // Before any dossier, the run is held back when the file split is not the content the record was
@@ -263,7 +285,7 @@ void TImportMultiDossier::VerifierAvantDossiers(const QString& FichierEntrees, c
     } catch (...) {
         SupprimerFichiersInterface(fichiers);
         if (!FReprise->Reprise())
-            FReprise->Terminer();
+            TerminerReprise();
         throw;
     }
 }
@@ -311,7 +333,7 @@ void TImportMultiDossier::VerifierDejaImporte(const QString& FichierEntrees)
 // held by another program, the dossier not opened, the count refused).
 std::optional<bool> TImportMultiDossier::TientEcritures(const QString& CodeDossier, qint32 Numero)
 {
-    FermerDossierImporte();
+    FermerEtDire();
     FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou, [this] { return Annulee(); });
     if (!FVerrou) {
         ZUBLog::Signaler(QStringLiteral("Le dossier \"%1\" est importé par un autre programme : les écritures de l'import %2 "
@@ -339,7 +361,7 @@ std::optional<bool> TImportMultiDossier::TientEcritures(const QString& CodeDossi
         ZUBLog::Signaler(QStringLiteral("Lecture des écritures de l'import %1 dans le dossier \"%2\" : %3")
                              .arg(QString::number(Numero), CodeDossier, MessageException(e)));
     }
-    FermerDossierImporte();
+    FermerEtDire();
     return tient;
 }
 
@@ -386,7 +408,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         LaisserDossier(CodeDossier);
         return;
     }
-    FermerDossierImporte();
+    FermerEtDire();
     if (!DossierImportable(CodeDossier)) {
         RapporterLignesNonImportees(Origine);
         FNonIntegres << CodeDossier;
@@ -499,12 +521,12 @@ void TImportMultiDossier::RapporterLignesNonImportees(const TOrigineLignes& Orig
         FRapport.Ajouter(QStringLiteral("Lignes du fichier %1 non importées : %2").arg(Origine.Fichier, lignes));
 }
 
-// The dossier imported last is closed, then its lock let go.
+// The dossier imported last is closed, then its lock let go, whether the closing failed or not.
 void TImportMultiDossier::FermerDossierImporte()
 {
     const TMesurePhase mesure(Chrono, TPhaseImport::Ouverture);
+    const auto liberer = qScopeGuard([this] { FVerrou.reset(); });
     FermerDossier(AppliDossier, true);
-    FVerrou.reset();
 }
 
 QStringList TImportMultiDossier::CodesDossiersCabinet()
@@ -630,11 +652,7 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
         FRapport.Ajouter(RetirerApresEchec(CodeDossier));
     if (QFile::exists(conserve))
         FRapport.Ajouter(QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve));
-    try {
-        FermerDossierImporte();
-    } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Fermeture du dossier \"%1\" après l'échec : %2").arg(CodeDossier, MessageException(e)));
-    }
+    FermerEtDire();
 }
 
 // The run stopped inside the dossier (the system asked, the user cancelled) or the dossier was held
@@ -664,10 +682,22 @@ void TImportMultiDossier::SignalerArret(const QString& CodeDossier, const TOrigi
     if (FReprise->Reperes(CodeDossier))
         FRapport.Ajouter(RetirerApresEchec(CodeDossier));
     RapporterLignesNonImportees(Origine);
+    FermerEtDire();
+}
+
+// The dossier open is closed; a closing that fails (the program's row left in the dossier) does not
+// undo its import: it is said in the run's report, where the user looks, and in the error report.
+void TImportMultiDossier::FermerEtDire()
+{
+    const QString dossier = DossierOuvert() ? CodeDossier() : QString();
     try {
         FermerDossierImporte();
+    } catch (const EArretApplication&) {
+        throw;
     } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Fermeture du dossier \"%1\" après l'arrêt : %2").arg(CodeDossier, MessageException(e)));
+        const QString message = QStringLiteral("La fermeture du dossier \"%1\" a échoué : %2").arg(dossier, MessageException(e));
+        ZUBLog::Signaler(message);
+        FRapport.Ajouter(QStringLiteral("*** %1 ***").arg(message));
     }
 }
 
@@ -727,7 +757,7 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
 
 bool TImportMultiDossier::RetirerDossierAbandonne(const TExecutionEnAttente& Execution, const QString& CodeDossier)
 {
-    FermerDossierImporte();
+    FermerEtDire();
     FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou);
     if (!FVerrou) {
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" est en cours d'importation par un autre programme : ce que "
@@ -755,11 +785,7 @@ bool TImportMultiDossier::RetirerDossierAbandonne(const TExecutionEnAttente& Exe
                              .arg(CodeDossier, MessageException(e)));
         FNonIntegres << CodeDossier;
     }
-    try {
-        FermerDossierImporte();
-    } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Fermeture du dossier \"%1\" : %2").arg(CodeDossier, MessageException(e)));
-    }
+    FermerEtDire();
     return retire;
 }
 
@@ -817,13 +843,36 @@ bool TImportMultiDossier::MettreDeCote()
                              .arg(local, nom));
         return false;
     }
-    FSauvegarde = nom;
     // Said at once, before anything else can stop the run: the file is no longer under its name,
     // so the next file of that name is a new one. Until then, an edited copy in its place would
     // import the lines already imported a second time.
-    FReprise->Achever();
+    try {
+        FReprise->Achever();
+    } catch (const EInOutError& e) {
+        return RendreSonNom(nom, MessageException(e));
+    }
+    FSauvegarde = nom;
     if (nom != prefere)
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" existe déjà : le fichier d'entrées a été renommé \"%2\".")
                              .arg(prefere, nom));
     return true;
+}
+
+// The record could not say the run finished: the file takes its name back, as the exit code 2
+// says, so that the rerun finds it, finds every dossier integrated and sets it aside.
+bool TImportMultiDossier::RendreSonNom(const QString& Sauvegarde, const QString& Cause)
+{
+    FCodeSortie = SortieErreur;
+    const QString local = FReprise->Fichier();
+    if (QFile::rename(Sauvegarde, local)) {
+        FRapport.Ajouter(QStringLiteral("*** %1 : le fichier d'entrées garde son nom. Relancez la même commande une fois le "
+                                        "problème réglé : les dossiers intégrés ne le seront pas deux fois. ***")
+                             .arg(Cause));
+        return false;
+    }
+    FSauvegarde = Sauvegarde;
+    FRapport.Ajouter(QStringLiteral("*** %1 ; le fichier d'entrées, renommé \"%2\", n'a pas pu reprendre son nom \"%3\" : "
+                                    "redonnez-lui ce nom, puis relancez la même commande. ***")
+                         .arg(Cause, Sauvegarde, local));
+    return false;
 }

@@ -171,8 +171,12 @@ private:
     void SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine, TArret Cause);
     static QString RepertoireDossierImporte(const QString& CodeDossier);
     void FermerDossierImporte();
+    void FermerEtDire();
     void SupprimerFichiersInterface(const QStringList& Fichiers);
     bool MettreDeCote();
+    bool RendreSonNom(const QString& Sauvegarde, const QString& Cause);
+    bool RapportEntier();
+    void TerminerReprise();
     void Tirets();
     void RapportDossier(const QString& CodeDossier);
 

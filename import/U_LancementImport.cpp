@@ -120,6 +120,13 @@ QStringList LignesArret(const QStringList& Raisons, const QString& Conclusion)
     return lignes;
 }
 
+// A message for a run whose report cannot take it: the error output and the error report.
+void SignalerHorsRapport(const QString& Message)
+{
+    std::fputs((Message + u'\n').toLocal8Bit().constData(), stderr);
+    ZUBLog::Signaler(Message);
+}
+
 // What the report says of a run the system stopped (SIGTERM), and how to finish it.
 const QString ArretDuSysteme = QStringLiteral("*** Import arrêté à la demande du système (signal SIGTERM : arrêt de la "
                                               "machine, fermeture de session...) : relancez la même commande pour le "
@@ -292,12 +299,21 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         FNonIntegres = import.DossiersNonIntegres();
         FSauvegarde = import.FichierSauvegarde();
         // Nobody reads a report but where it goes: with lines of it lost (a disk full, a share
-        // gone), the lines refused may be among them, and the run is no success.
-        if (const int perdues = rapport.LignesPerdues(); perdues > 0)
-            throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier%1 (%2 ligne(s) perdue(s)) : "
-                                             "les dossiers intégrés et les lignes refusées n'y sont pas tous.")
-                                  .arg(log ? QString(QStringLiteral(" dans le fichier log \"") + FichierLog + u'"') : QString(),
-                                       QString::number(perdues)));
+        // gone), the lines refused may be among them, and the run is no success. A file set aside
+        // was imported with its report whole (the run sets no file aside on a report that lost
+        // lines): only the closing lines are lost, said where else they can be, and the exit code
+        // tells what became of the file.
+        if (const int perdues = rapport.LignesPerdues(); perdues > 0) {
+            const QString ou = log ? QStringLiteral(" dans le fichier log \"%1\"").arg(FichierLog) : QString();
+            if (FSauvegarde.isEmpty())
+                throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier%1 (%2 ligne(s) "
+                                                 "perdue(s)) : les dossiers intégrés et les lignes refusées n'y sont pas tous.")
+                                      .arg(ou, QString::number(perdues)));
+            SignalerHorsRapport(QStringLiteral("Les dernières lignes du rapport de l'import n'ont pas pu être écrites%1 (%2 "
+                                               "ligne(s) perdue(s)) : chaque dossier a été intégré et le fichier d'entrées "
+                                               "renommé \"%3\".")
+                                    .arg(ou, QString::number(perdues), FSauvegarde));
+        }
     };
     try {
         AttenteImportation.Executer();
@@ -333,11 +349,15 @@ void InitialiserServicesImport()
     EnregistrerTachesDetail();
 }
 
-// What a run left open closed and the data modules freed before the process ends; a failure is
-// logged.
+// What a run left open closed and the data modules freed before the process ends. A failure (the
+// last dossier's user row left in it) is told in the error report, on the error output and in the
+// log of an unattended run, where its user looks.
 void FermerServicesImport()
 {
-    for (const QString& erreur : TerminerProgramme()) ZUBLog::Signaler(erreur);
+    const QStringList erreurs = TerminerProgramme();
+    for (const QString& erreur : erreurs) SignalerHorsRapport(erreur);
+    if (ZUBParametre::Existe(QStringLiteral("/AUTO")))
+        EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), erreurs);
 }
 
 } // namespace
@@ -406,7 +426,12 @@ QString AideProgrammeImport(const QString& Programme)
                "     plus), puis laissé : relancez la même commande.\n"
                "     Un arrêt demandé par le système (kill -TERM : arrêt de la machine,\n"
                "     fermeture de session) s'arrête entre deux écritures, le dit dans le\n"
-               "     journal et donne 2 : la même commande relancée le termine.\n"
+               "     journal et donne 2 : la même commande relancée le termine. Lancé par\n"
+               "     lancer-import (à côté du programme, mêmes paramètres), le programme\n"
+               "     le prend dès son premier instant.\n"
+               "     Un disque plein ou en erreur sous l'un des fichiers de l'exécution\n"
+               "     donne aussi 2, le fichier gardant son nom ; un fichier mis de côté\n"
+               "     donne 0, même quand les dernières lignes du journal sont perdues.\n"
                "  Avec sa fenêtre, le programme se termine, une fois la fenêtre fermée, sur\n"
                "  le plus élevé des derniers codes des fichiers importés depuis elle (0 sans\n"
                "  import).\n"
@@ -476,8 +501,11 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
 {
     // From the first instant, a SIGTERM (a shutdown right after a scheduled start) is a request
     // the run reads as soon as it can: it ends with its code and its log rather than by the
-    // signal, before its application is set up.
+    // signal, before its application is set up. Started by its launcher (lancer-import), the
+    // process has it blocked from before its libraries are loaded. Once the run is over, SIGTERM
+    // is ignored to the process's end, which keeps its code.
     const TArretSysteme arretSysteme;
+    const auto fin = qScopeGuard([] { TArretSysteme::IgnorerJusquALaFin(); });
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (ZUBLigneCommande::AideDemandee(arguments)) {

@@ -3,6 +3,8 @@
 #include "EGestion.h"
 #include "CheminWindows.h"
 #include "EGestion.h"
+#include "ErreurSysteme.h"
+#include "FichierEntier.h"
 #include "Sha256Api.h"
 #include "U_ZUBLog.h"
 
@@ -10,11 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
@@ -58,12 +58,22 @@ std::optional<TExecutionEnAttente> LireTerminee(const QString& Ligne)
     return e;
 }
 
-// The lines of the firm's list, as they were last written whole.
+// The lines of the firm's list, as they were last written whole; none when there is no list yet.
+// A list that is there and cannot be read raises: taken for empty, it would let a content already
+// imported in again, and be written back without its lines.
 QStringList LignesTerminees(const QString& RepTemporaire, const QString& CodeCabinet)
 {
-    QFile liste(FichierTerminees(RepTemporaire, CodeCabinet));
-    if (!liste.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(liste.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QString chemin = FichierTerminees(RepTemporaire, CodeCabinet);
+    QFile liste(chemin);
+    errno = 0;
+    const bool ouverte = liste.open(QIODevice::ReadOnly);
+    const int erreur = errno != 0 ? errno : EIO;
+    if (!ouverte && !liste.exists()) return {};
+    const QByteArray texte = ouverte ? liste.readAll() : QByteArray();
+    if (!ouverte || liste.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Impossible de lire la liste des imports terminés \"%1\" : %2")
+                              .arg(chemin, CauseErreurSysteme(ouverte ? EIO : erreur)));
+    return QString::fromUtf8(texte).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // The last finished run of this content in the firm's list.
@@ -85,7 +95,7 @@ public:
         : FDescripteur(::open(QFile::encodeName(Liste + QStringLiteral(".LCK")).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
     {
         if (FDescripteur >= 0 && ::flock(FDescripteur, LOCK_EX) == 0) return;
-        const QString raison = QString::fromLocal8Bit(std::strerror(errno));
+        const QString raison = CauseErreurSysteme(errno);
         if (FDescripteur >= 0) ::close(FDescripteur);
         throw EInOutError(QStringLiteral("Impossible de verrouiller la liste des imports terminés \"%1\" : %2").arg(Liste, raison));
     }
@@ -100,8 +110,8 @@ private:
     int FDescripteur;
 };
 
-// Adds the run's line to the firm's list, which is written whole beside it and renamed over it: a
-// stop while it is written leaves the list as it was. The run's line replaces an earlier run's of
+// Adds the run's line to the firm's list, which is replaced whole or not at all: a stop or a
+// failure while it is written leaves the list as it was. The run's line replaces an earlier run's of
 // the same content (only the last counts), and the oldest lines go beyond
 // TRepriseImport::TermineesConservees.
 void EcrireTerminee(const QString& RepTemporaire, const QString& CodeCabinet, const TExecutionEnAttente& Execution)
@@ -114,10 +124,7 @@ void EcrireTerminee(const QString& RepTemporaire, const QString& CodeCabinet, co
     lignes << LigneTerminee(Execution);
     if (lignes.size() > TRepriseImport::TermineesConservees)
         lignes = lignes.mid(lignes.size() - TRepriseImport::TermineesConservees);
-    QSaveFile liste(chemin);
-    const QByteArray texte = (lignes.join(u'\n') + u'\n').toUtf8();
-    if (!liste.open(QIODevice::WriteOnly) || liste.write(texte) != texte.size() || !liste.commit())
-        throw EInOutError(QStringLiteral("Impossible d'écrire la liste des imports terminés \"%1\" : %2").arg(chemin, liste.errorString()));
+    EcrireFichierEntier(chemin, (lignes.join(u'\n') + u'\n').toUtf8());
 }
 
 QString TexteDate(const QDateTime& Moment)
@@ -227,22 +234,33 @@ bool MemeNomDeFichier(const QString& A, const QString& B)
     return ZUBBddJetFichiers::NomFichier(A).compare(ZUBBddJetFichiers::NomFichier(B), Qt::CaseInsensitive) == 0;
 }
 
-// Appends Texte to the file and forces it to disk before returning.
+// Appends Texte to the file and forces it to disk before returning. A line that fails is taken
+// back (the file cut to its former size): a rerun reads the record as it was before it.
 void AjouterDurablement(const QString& Fichier, const QByteArray& Texte)
 {
-    const int descripteur = ::open(QFile::encodeName(Fichier).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    bool ecrit = descripteur >= 0;
+    const QByteArray chemin = QFile::encodeName(Fichier);
+    const int descripteur = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const off_t avant = descripteur >= 0 ? ::lseek(descripteur, 0, SEEK_END) : -1;
+    bool ecrit = avant >= 0;
     qsizetype fait = 0;
     while (ecrit && fait < Texte.size()) {
         const ssize_t n = ::write(descripteur, Texte.constData() + fait, size_t(Texte.size() - fait));
+        if (n < 0 && errno == EINTR) continue;
         ecrit = n > 0;
         fait += n > 0 ? n : 0;
     }
     ecrit = ecrit && ::fsync(descripteur) == 0;
-    if (descripteur >= 0 && ::close(descripteur) != 0)
+    int erreur = ecrit ? 0 : errno;
+    if (descripteur >= 0 && ::close(descripteur) != 0 && ecrit) {
         ecrit = false;
-    if (!ecrit)
-        throw EInOutError(QStringLiteral("Impossible d'écrire l'état de l'import \"%1\"").arg(Fichier));
+        erreur = errno;
+    }
+    if (ecrit) return;
+    if (avant >= 0 && ::truncate(chemin.constData(), avant) != 0)
+        ZUBLog::Signaler(QStringLiteral("L'état de l'import \"%1\" n'a pas pu être ramené à sa taille d'avant la ligne "
+                                        "refusée.")
+                             .arg(Fichier));
+    throw EInOutError(QStringLiteral("Impossible d'écrire l'état de l'import \"%1\" : %2").arg(Fichier, CauseErreurSysteme(erreur)));
 }
 
 } // namespace
@@ -305,11 +323,13 @@ QString TRepriseImport::FichierResolu(const QString& FichierEntrees)
 QString TRepriseImport::Empreinte(const QString& FichierLocal)
 {
     QFile fichier(FichierLocal);
+    errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FichierLocal, fichier.errorString()));
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2")
+                              .arg(FichierLocal, CauseErreurSysteme(errno != 0 ? errno : EIO)));
     const std::optional<QString> empreinte = EmpreinteLue(fichier);
     if (!empreinte)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(FichierLocal, fichier.errorString()));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(FichierLocal, CauseErreurSysteme(EIO)));
     return *empreinte;
 }
 
@@ -469,20 +489,24 @@ void TRepriseImport::Achever()
     Ajouter(QStringLiteral("FIN"));
 }
 
-void TRepriseImport::Terminer()
+QString TRepriseImport::Terminer()
 {
     QDir dossier(FLocal);
     if (const auto execution = LireExecution(FLocal); execution && execution->Termine) {
         try {
             ConsignerTerminee(*execution);
         } catch (const EInOutError& e) {
-            // The record, which says the run finished, stays in its folder in place of the line.
-            ZUBLog::Signaler(MessageException(e));
+            // The record, which says the run finished, stays in its folder in place of the line: it
+            // holds the content back as the line would, and the next run of the firm's list
+            // writes the line.
             FVerrou.Liberer();
-            return;
+            return QStringLiteral("*** La liste des imports terminés n'a pas pu être mise à jour : %1. L'import reste noté "
+                                  "dans \"%2\", qui tient lieu de sa ligne : un fichier de même contenu reste refusé. ***")
+                .arg(MessageException(e), FLocal);
         }
     }
     QFile::remove(dossier.filePath(NomEtat));
     FVerrou.SupprimerEtLiberer();
     dossier.rmdir(FLocal);
+    return QString();
 }

@@ -28,9 +28,9 @@
 // Once the entries file has been set aside, a run that integrated a dossier is kept in the firm's
 // list of finished runs ("IMPORT_<firm>.ACHEVEES" in the temporary folder: its digest, number,
 // start, file and dossiers, one line, the last run of a content only, the latest
-// TermineesConservees contents; the list is written whole and renamed into place under its lock
-// file, so that a stop while it is written loses nothing), then the record and the lock file are
-// removed. A record
+// TermineesConservees contents; the list is replaced whole or not at all under its lock file
+// (FichierEntier.h), so that a stop or a failure while it is written loses nothing), then the
+// record and the lock file are removed. A record
 // that says "FIN" (the run stopped between the renaming and the removal) is a finished run too:
 // it holds no other file back, is never reported as waiting, and the next run of its content
 // moves it to the list. A content a finished run integrated is not imported again while its
@@ -148,8 +148,10 @@ public:
     void Achever();
     // The run is over and the entries file set aside: the run joins the firm's list of finished
     // runs, then the record and the lock file go, and the folder too when nothing else (a kept
-    // ".ERR" file) is left in it. Also called when a new run stops before any dossier.
-    void Terminer();
+    // ".ERR" file) is left in it. Also called when a new run stops before any dossier. A list that
+    // cannot be written is left as it was and the record stays in its place: the report line that
+    // says so is answered (empty when the list was written).
+    QString Terminer();
 
     // The SHA-256 of the file's content, in hexadecimal.
     static QString Empreinte(const QString& FichierLocal);

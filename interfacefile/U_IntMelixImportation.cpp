@@ -4,6 +4,7 @@
 #include "CheminWindows.h"
 #include "CodePage.h"
 #include "EGestion.h"
+#include "ErreurSysteme.h"
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_UtilsDivers.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -169,12 +171,15 @@ void TImportation::ExecuterTraitement()
 // Lines end at LF (a CR before it dropped), as the records are written.
 void TImportation::ChargerFichier(const QString& Chemin)
 {
+    // The system's reasons in French: its own text is English.
     QFile fichier(Chemin);
+    errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FFichier, fichier.errorString()));
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2")
+                              .arg(FFichier, CauseErreurSysteme(errno != 0 ? errno : EIO)));
     const QByteArray octets = fichier.readAll();
     if (fichier.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FFichier, fichier.errorString()));
+        throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FFichier, CauseErreurSysteme(EIO)));
     FLignes.clear();
     FLigneSuivante = 0;
     NombreLignesTotal = 0;
@@ -375,7 +380,9 @@ void TImportation::TerminerFichier()
             ZUBLog::Signaler(QStringLiteral("Le fichier \"%1\" n'a pas pu être supprimé.").arg(chemin));
     } else if (FRAZ) {
         QFile fichier(chemin);
+        errno = 0;
         if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EInOutError(QStringLiteral("Impossible de vider le fichier \"%1\" : %2").arg(FFichier, fichier.errorString()));
+            throw EInOutError(QStringLiteral("Impossible de vider le fichier \"%1\" : %2")
+                                  .arg(FFichier, CauseErreurSysteme(errno != 0 ? errno : EIO)));
     }
 }

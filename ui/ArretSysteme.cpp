@@ -16,6 +16,8 @@ volatile std::sig_atomic_t ArretRecu = 0;
 // The guards (true) and suspensions (false) that live, the innermost last: it decides.
 std::vector<bool> Pile;
 struct sigaction Precedente;
+// The process's work is over (IgnorerJusquALaFin).
+bool FinAtteinte = false;
 
 extern "C" void SurSigterm(int)
 {
@@ -45,6 +47,17 @@ bool Appliquer()
     return sigprocmask(SIG_UNBLOCK, &terme, nullptr) == 0;
 }
 
+// What was in force before the first guard, or, once the work is over, SIGTERM ignored. Only an
+// invalid signal number fails here.
+void RemettreAvant()
+{
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof ignore);
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTERM, FinAtteinte ? &ignore : &Precedente, nullptr);
+}
+
 void Empiler(bool Garde)
 {
     if (Pile.empty()) {
@@ -58,7 +71,7 @@ void Empiler(bool Garde)
     const int erreur = errno;
     Pile.pop_back();
     if (Pile.empty())
-        sigaction(SIGTERM, &Precedente, nullptr);
+        RemettreAvant();
     else
         Appliquer();
     throw Exception(QStringLiteral("Le signal d'arrêt du système (SIGTERM) n'a pas pu être intercepté : %1")
@@ -69,8 +82,8 @@ void Depiler()
 {
     Pile.pop_back();
     // Only an invalid signal number fails here.
-    if (Pile.empty())
-        sigaction(SIGTERM, &Precedente, nullptr);
+    if (Pile.empty() || FinAtteinte)
+        RemettreAvant();
     else
         Appliquer();
 }
@@ -90,6 +103,12 @@ TArretSysteme::~TArretSysteme()
 bool TArretSysteme::Demande()
 {
     return !Pile.empty() && Pile.back() && ArretRecu != 0;
+}
+
+void TArretSysteme::IgnorerJusquALaFin()
+{
+    FinAtteinte = true;
+    RemettreAvant();
 }
 
 TArretSysteme::TSuspension::TSuspension()

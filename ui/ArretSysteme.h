@@ -19,6 +19,10 @@ public:
     // SIGTERM came since the first of the guards that live was made, and is taken as a request now
     // (no suspension above the innermost guard).
     static bool Demande();
+    // The process's work is over: from now until it ends SIGTERM is ignored, in every thread and
+    // whatever the guards that end put back, so that the process ends with its own exit code rather
+    // than by the signal.
+    static void IgnorerJusquALaFin();
 
     class TSuspension {
     public:

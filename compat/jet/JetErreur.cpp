@@ -9,12 +9,15 @@
 
 namespace {
 
-// The failures of a file or folder that cannot be written: the file itself read-only, a journal
-// that cannot be created beside it, writing refused by the system.
+// The failures of a file or folder that cannot be written: the file itself read-only, a folder
+// where its journal cannot be created for want of the right (SQLITE_READONLY_DIRECTORY), writing
+// refused by the system. A journal that cannot be created on an open base for any other reason
+// (SQLITE_CANTOPEN: a disk out of room or inodes, a quota, an input/output error) is a failure of
+// the storage.
 bool EcritureImpossible(int Code)
 {
     const int primaire = Code & 0xff;
-    return primaire == SQLITE_READONLY || primaire == SQLITE_CANTOPEN || primaire == SQLITE_PERM;
+    return primaire == SQLITE_READONLY || primaire == SQLITE_PERM;
 }
 
 // The last failure met by this thread: a connection belongs to one thread at a time, and its engine
@@ -41,12 +44,21 @@ QString CauseStockageSQLite(int Code)
     case SQLITE_IOERR:
         if (Code == SQLITE_IOERR_NOMEM)
             return QStringLiteral("la mémoire est insuffisante (fermez d'autres programmes)");
-        if (Code == SQLITE_IOERR_READ || Code == SQLITE_IOERR_SHORT_READ)
+        // SQLite tells a read the system failed with an input/output error as a damaged file
+        // system (SQLITE_IOERR_CORRUPTFS): the file itself may be sound, a rerun reads it.
+        if (Code == SQLITE_IOERR_READ || Code == SQLITE_IOERR_SHORT_READ || Code == SQLITE_IOERR_CORRUPTFS)
             return QStringLiteral("erreur de lecture sur le disque (vérifiez le disque ou le partage réseau qui porte ce "
                                   "fichier)");
         return QStringLiteral("erreur d'écriture sur le disque (vérifiez le disque ou le partage réseau qui porte ce fichier)");
     case SQLITE_NOMEM:
         return QStringLiteral("la mémoire est insuffisante (fermez d'autres programmes)");
+    case SQLITE_CANTOPEN:
+        // Met on an open base only (the base's own opening is told apart): its journal or a work
+        // file beside it could not be created. SQLite retries such a file read-only before it
+        // answers, so the system's own reason is lost; a folder without the right to write is
+        // SQLITE_READONLY_DIRECTORY.
+        return QStringLiteral("le disque est plein ou le quota est atteint : le journal de la base ne peut pas être créé "
+                              "(libérez de la place sur ce disque)");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("le fichier est tenu par un autre programme au-delà de l'attente (attendez qu'il l'ait "

@@ -16,8 +16,9 @@ QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString
 QString MessageFichierTenu(sqlite3* Base);
 
 // The French cause of a failure of the storage itself, from SQLite's (extended) code, followed by
-// what to do: a full disk, an input/output error, memory exhausted, a lock held past the wait, a
-// damaged file. Empty for any other code (a statement's own error).
+// what to do: a full disk (or a journal that cannot be created on an open base), an input/output
+// error, memory exhausted, a lock held past the wait, a damaged file. Empty for any other code (a
+// statement's own error).
 QString CauseStockageSQLite(int Code);
 // Notes the last failure met on Base by this thread: its SQLite code, SQLITE_OK for a failure of
 // the layer's own (a statement it refuses).

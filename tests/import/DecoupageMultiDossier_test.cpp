@@ -455,7 +455,8 @@ TEST_F(Decoupage, LignesSourceDesFichiersInterface)
     EXPECT_EQ(decoupage.LignesSource(decoupage.NomFichierDossier("D2")), (QVector<int>{0, 3, 0}));
 }
 
-// A write that fails (here a full disk) gives the system's reason, and what the split wrote goes.
+// A write that fails (here a full disk) gives the system's reason in French, and what the split
+// wrote goes.
 TEST_F(Decoupage, DisquePleinDonneLaRaisonEtRetireLesFichiersEcrits)
 {
     if (!QFile::exists("/dev/full"))
@@ -466,7 +467,9 @@ TEST_F(Decoupage, DisquePleinDonneLaRaisonEtRetireLesFichiersEcrits)
         decoupage.Executer(Entrees("D1;AC;15/01/2024;P;411000;A;B;1;;;\nD2;AC;15/01/2024;P;411000;A;B;2;;;\n"));
         ADD_FAILURE() << "a full disk went unnoticed";
     } catch (const EInOutError& e) {
-        EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("CABD2IN\" : le disque est plein ou le quota est atteint")))
+            << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.Message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(Chemin("CABD1IN")));
     EXPECT_FALSE(QFileInfo(Chemin("CABD2IN")).isSymLink());

@@ -1,6 +1,7 @@
 #include "JetAttente.h"
 #include "JetConnexion.h"
 #include "JetDates.h"
+#include "JetErreur.h"
 #include "JetTexte.h"
 
 #include "ImpressionQString.h"
@@ -976,3 +977,29 @@ TEST_F(JetBase, UnFichierTenuParUnAutreProgrammeSAttendSousLObservateur)
 }
 
 } // namespace
+
+// The causes of storage failures as SQLite reports them: a journal that cannot be created on an
+// open base is a storage failure (no room, a quota), not a read-only file; a read the system failed
+// with an input/output error is a read error, not a damaged file.
+TEST(JetErreur, CausesDesPannesDuStockage)
+{
+    const struct {
+        int Code;
+        const char* Cause;
+    } cas[] = {
+        {SQLITE_CANTOPEN, "le disque est plein ou le quota est atteint"},
+        {SQLITE_IOERR_CORRUPTFS, "erreur de lecture sur le disque"},
+        {SQLITE_IOERR_SHORT_READ, "erreur de lecture sur le disque"},
+        {SQLITE_IOERR_FSYNC, "erreur d'écriture sur le disque"},
+        {SQLITE_FULL, "le disque est plein"},
+        {SQLITE_CORRUPT, "le fichier est endommagé"},
+        {SQLITE_CONSTRAINT, ""},
+    };
+    for (const auto& c : cas) {
+        const QString cause = CauseStockageSQLite(c.Code);
+        if (*c.Cause == 0)
+            EXPECT_TRUE(cause.isEmpty()) << c.Code;
+        else
+            EXPECT_TRUE(cause.startsWith(QString::fromUtf8(c.Cause))) << c.Code << " " << cause.toStdString();
+    }
+}

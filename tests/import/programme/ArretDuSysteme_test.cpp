@@ -86,4 +86,48 @@ TEST(ArretDuSysteme, AChaqueMomentLeCodeDeuxUnEnTeteEtLArretDuSysteme)
     }
 }
 
+// Started by its launcher, the program takes a SIGTERM from its first instant: sent as soon as the
+// launcher has it blocked, then 10, 50 and 300 ms later (the program and its libraries loading, the
+// firm opening...), the run ends with 2 and its log, never by the signal; a run already over by
+// then keeps its own code.
+TEST(ArretDuSysteme, ParSonLanceurDesLePremierInstant)
+{
+    TCabinetProcessus cabinet(DossiersArretSysteme);
+    cabinet.FigerModele();
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    for (const int millisecondes : {0, 10, 50, 300}) {
+        SCOPED_TRACE(millisecondes);
+        cabinet.RevenirAuModele();
+        EcrireFichier(entrees, EntreesDossiers(DossiersArretSysteme, 1, 6));
+        QFile::remove(cabinet.Log());
+        auto programme = cabinet.Demarrer(entrees, QProcessEnvironment(), cabinet.Log(), nullptr, CheminConstruit("MELIX_LANCER_IMPORT"));
+        ASSERT_TRUE(programme->AttendreBlocage(SIGTERM));
+        const bool finie = programme->AttendreFin(millisecondes);
+        if (!finie) programme->Signaler(SIGTERM);
+        const TExecution arretee = programme->Fin();
+        const QStringList log = cabinet.LignesLog();
+        EXPECT_FALSE(arretee.Tue) << arretee.Erreurs.toStdString();
+        if (finie || arretee.Code == 0) {
+            EXPECT_EQ(arretee.Code, 0) << log.join(u'\n').toStdString();
+            EXPECT_FALSE(QFile::exists(entrees));
+            continue;
+        }
+        EXPECT_EQ(arretee.Code, 2) << log.join(u'\n').toStdString();
+        VerifierLogArret(log);
+        EXPECT_TRUE(QFile::exists(entrees));
+    }
+}
+
+// A stop the system asks once the run is over (the process ending) leaves the run's own code.
+TEST(ArretDuSysteme, ApresLaFinDuTraitementLeCodeDuTraitement)
+{
+    TCabinetProcessus cabinet(DossiersArretSysteme);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers(DossiersArretSysteme, 1, 2));
+    const TExecution finie = cabinet.ImporterAvec(entrees, AvecArretEcritures({{QStringLiteral("MELIX_TERME_SORTIE"), QStringLiteral("1")}}));
+    EXPECT_FALSE(finie.Tue);
+    EXPECT_EQ(finie.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(entrees));
+}
+
 } // namespace

@@ -130,16 +130,16 @@ public:
 
     // Waits until the program takes Signal with a handler of its own (its caught signals, as the
     // system shows them); false when it ended first.
-    bool AttendreInterception(int Signal)
+    bool AttendreInterception(int Signal) { return AttendreSignal(Signal, {"SigCgt:"}); }
+
+    // Waits until the program has Signal blocked or takes it with a handler of its own; false when
+    // it ended first.
+    bool AttendreBlocage(int Signal) { return AttendreSignal(Signal, {"SigBlk:", "SigCgt:"}); }
+
+    // Waits for the program's end Millisecondes at most; true when it ended.
+    bool AttendreFin(int Millisecondes)
     {
-        const QString etat = QStringLiteral("/proc/%1/status").arg(FProcessus.processId());
-        for (;;) {
-            QFile fichier(etat);
-            if (!fichier.open(QIODevice::ReadOnly)) return false;
-            for (const QByteArray& ligne : fichier.readAll().split('\n'))
-                if (ligne.startsWith("SigCgt:") && (ligne.mid(7).trimmed().toULongLong(nullptr, 16) >> (Signal - 1) & 1)) return true;
-            if (FProcessus.waitForFinished(1)) return false;
-        }
+        return FProcessus.state() == QProcess::NotRunning || FProcessus.waitForFinished(Millisecondes);
     }
 
     // Lets a program paused on the FIFO go on, as Liberer does, unless it has ended meanwhile (its
@@ -169,6 +169,21 @@ public:
     }
 
 private:
+    // Waits until one of the masks Champs of the program's status (/proc) holds Signal.
+    bool AttendreSignal(int Signal, const QList<QByteArray>& Champs)
+    {
+        const QString etat = QStringLiteral("/proc/%1/status").arg(FProcessus.processId());
+        for (;;) {
+            QFile fichier(etat);
+            if (!fichier.open(QIODevice::ReadOnly)) return false;
+            for (const QByteArray& ligne : fichier.readAll().split('\n'))
+                for (const QByteArray& champ : Champs)
+                    if (ligne.startsWith(champ) && (ligne.mid(champ.size()).trimmed().toULongLong(nullptr, 16) >> (Signal - 1) & 1))
+                        return true;
+            if (FProcessus.waitForFinished(1)) return false;
+        }
+    }
+
     QProcess FProcessus;
     QByteArray FErreurs;
     qsizetype FLu = 0;
@@ -281,13 +296,14 @@ public:
     }
 
     // An unattended import of Entrees by ADMIN, started in the background, its log in Journal;
-    // AvantExec as TProgramme takes it.
+    // AvantExec as TProgramme takes it. Programme: the import program by default (its launcher...).
     std::unique_ptr<TProgramme> Demarrer(const QString& Entrees, const QProcessEnvironment& Autre, const QString& Journal,
-                                         const std::function<void()>& AvantExec = {}) const
+                                         const std::function<void()>& AvantExec = {},
+                                         const QString& Programme = CheminConstruit("MELIX_PROGRAMME_IMPORT")) const
     {
         QProcessEnvironment environnement = Environnement();
         for (const QString& cle : Autre.keys()) environnement.insert(cle, Autre.value(cle));
-        return std::make_unique<TProgramme>(AvecPlateforme(CheminConstruit("MELIX_PROGRAMME_IMPORT"), environnement),
+        return std::make_unique<TProgramme>(AvecPlateforme(Programme, environnement),
                                             QStringList{QStringLiteral("/FICHIER=") + Entrees, QStringLiteral("/AUTO"),
                                                         QStringLiteral("/FICHIER_LOG=") + Journal}
                                                 + Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},

@@ -27,8 +27,14 @@
  *                                IMPORT.ETAT whose last line is "FIN" is forced to disk: the run
  *                                has set its file aside and not yet removed its record;
  *   MELIX_COMPTE_ECRITURES=<f>   the count of writes is written to that file when the process ends;
- *   MELIX_PANNE_...              a write or a sync of a file failing as on a full or failing disk,
- *                                or for want of memory (tests/support/panne);
+ *   MELIX_TERME_SORTIE=1         the process sends itself SIGTERM as it ends (its main function
+ *                                returned, the library's own end): a stop the system asks once
+ *                                the run is over;
+ *   MELIX_PANNE_...              a write or a sync of a dossier's file failing as on a full or
+ *                                failing disk, or for want of memory; a call on any other file
+ *                                (an open that creates, a write, a sync, a renaming, a read)
+ *                                failing as on a full, over-quota or failing disk
+ *                                (tests/support/panne);
  *   MELIX_TRACE_ECRITURES=<f>    one line per write ("E <n> <base>") and per commit ("C <k> <base>")
  *                                is appended to that file as it happens, and one per statement on
  *                                a schema MELIX_PERTE_SESSION_BASE names ("S <k> <base>", "S <k>
@@ -36,8 +42,10 @@
  *                                of the connection. */
 #define _GNU_SOURCE
 #include "PanneDisque.h"
+#include "PanneSysteme.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mysql.h>
@@ -307,6 +315,11 @@ __attribute__((destructor)) static void EcrireCompte(void)
     fclose(sortie);
 }
 
+__attribute__((destructor)) static void TermeALaSortie(void)
+{
+    if (Entier("MELIX_TERME_SORTIE") == 1) kill(getpid(), SIGTERM);
+}
+
 // Whether the file behind the descriptor is a run's record that ends with its line "FIN".
 static int EtatTermine(int Descripteur)
 {
@@ -330,6 +343,11 @@ int fsync(int Descripteur)
 {
     static int (*suivant)(int) = NULL;
     if (!suivant) suivant = (int (*)(int))Suivant("fsync");
+    const int erreur = MelixEchecSysteme('s', Descripteur);
+    if (erreur) {
+        errno = erreur;
+        return -1;
+    }
     const int resultat = suivant(Descripteur);
     if (resultat == 0 && Entier("MELIX_ARRET_FIN") == 1 && EtatTermine(Descripteur)) kill(getpid(), SIGKILL);
     return resultat;

@@ -1,0 +1,45 @@
+#include "ErreurSysteme.h"
+
+#include <cerrno>
+#include <cstring>
+
+QString CauseErreurSysteme(int Erreur)
+{
+    switch (Erreur) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("le disque est plein ou le quota est atteint (libérez de la place sur ce disque)");
+    case EIO:
+        return QStringLiteral("erreur d'entrée-sortie sur le disque (vérifiez le disque ou le partage réseau qui porte ce "
+                              "fichier)");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("accès refusé (donnez le droit d'écriture sur ce fichier et son dossier)");
+    case EROFS:
+        return QStringLiteral("le disque est en lecture seule");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("le fichier ou son dossier n'existe pas");
+    case EISDIR:
+        return QStringLiteral("un dossier porte ce nom");
+    case ENOMEM:
+        return QStringLiteral("la mémoire est insuffisante (fermez d'autres programmes)");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("trop de fichiers sont ouverts");
+    case EFBIG:
+        return QStringLiteral("le fichier dépasse la taille permise");
+    case ENAMETOOLONG:
+        return QStringLiteral("le nom du fichier est trop long");
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+        return QStringLiteral("le partage réseau qui porte ce fichier n'est plus accessible");
+    default: {
+        // The symbolic name is no English sentence and tells a technician which failure it was.
+        const char* nom = strerrorname_np(Erreur);
+        return QStringLiteral("erreur du système %1").arg(nom ? QString::fromLatin1(nom) : QString::number(Erreur));
+    }
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// A file whose content is replaced whole or not at all (a list another run reads back): the new
+// content goes to a file of its own beside it, forced to disk, then renamed over it, and the folder
+// forced to disk too. Any failure — the file beside it not made, a write, a sync or the renaming
+// refused — leaves the file as it was and raises. QSaveFile does not do: a write that fails when
+// its buffer is flushed at the commit still has the file replaced, and a failed sync is ignored.
+#include <QByteArray>
+#include <QString>
+
+// Writes Contenu as the whole of Fichier (a local path). Raises EInOutError "Impossible d'écrire
+// le fichier "<Fichier>" : <the cause in French>" when the new content is not surely on disk:
+// Fichier is then as it was, but for a failed sync of its folder, met once the new content is in
+// place (a writer that raises on it is to write the same content again, which is harmless).
+void EcrireFichierEntier(const QString& Fichier, const QByteArray& Contenu);

@@ -1,0 +1,184 @@
+// The files the import writes and reads besides the dossiers' bases — a dossier's rollback journal,
+// the run's record, the firm's list of finished runs, the interface files, the log, the entries
+// file — each with one of its calls failing (an open that creates it, a write, a sync, a renaming, a
+// read) as on a disk out of room or inodes, over a quota, or failing: the run ends with 0 and the
+// file set aside only when every dossier holds the whole import, or else with 2, the file keeping
+// its name for the rerun, which leaves every dossier as one clean import does; a line is never
+// refused for the disk, and what failed is said in French. The sweep tries a sample of each kind's
+// moments, every one under scripts/balayages (tests/Balayage.h).
+#include "Balayage.h"
+#include "CabinetPanne.h"
+
+namespace {
+
+// The files followed (a part of their path) and the kinds of their calls counted.
+struct TFichierPanne {
+    const char* Nom;
+    QString Fichier;
+    QString Appels;
+};
+
+const QString JournalMartin = QStringLiteral("/1MARTIN/D_COMPTA.MDB-journal");
+const QString ListeTerminees = QStringLiteral(".ACHEVEES");
+const QString EtatExecution = QStringLiteral("IMPORT.ETAT");
+const QString Log = QStringLiteral("import.log");
+// A full disk, an input/output error, a quota reached (MELIX_PANNE_GENRE), in turn.
+const QString GenresSysteme[] = {QString(), QStringLiteral("es"), QStringLiteral("quota")};
+
+QString Texte(TCabinetPanne& Panne)
+{
+    return Panne.Cabinet.LignesLog().join(u'\n');
+}
+
+// The run with the Moment-th call failing: its exit code and the entries file's name agree with the
+// help, then the rerun of a file that kept its name is exact. The run's exit code.
+int PanneAppelPuisReprise(TCabinetPanne& Panne, const TFichierPanne& Cas, long Moment, const QString& Genre)
+{
+    SCOPED_TRACE(QStringLiteral("%1, appel %2 (%3)").arg(QString::fromUtf8(Cas.Nom), QString::number(Moment), Genre).toStdString());
+    const TExecution coupee = Panne.ImporterAppelEnPanne(Cas.Fichier, Cas.Appels, Moment, Genre);
+    const QString rapport = Texte(Panne);
+    EXPECT_FALSE(coupee.Tue) << coupee.Erreurs.toStdString();
+    EXPECT_FALSE(rapport.contains(QStringLiteral("ignorée"))) << rapport.toStdString();
+    for (const char* anglais : {"No space", "Input/output", "quota exceeded", "disk", "readonly"})
+        EXPECT_FALSE(rapport.contains(QString::fromLatin1(anglais))) << rapport.toStdString();
+    if (coupee.Code == 0) {
+        EXPECT_TRUE(QFile::exists(Panne.Sauvegarde)) << rapport.toStdString();
+        EXPECT_FALSE(QFile::exists(Panne.Entrees));
+        VerifierCommeImportPropre(Panne.Cabinet, Panne.Propres);
+        return 0;
+    }
+    EXPECT_EQ(coupee.Code, 2) << rapport.toStdString() << coupee.Erreurs.toStdString();
+    EXPECT_TRUE(QFile::exists(Panne.Entrees)) << rapport.toStdString();
+    EXPECT_FALSE(QFile::exists(Panne.Sauvegarde)) << rapport.toStdString();
+    Panne.VerifierReprise();
+    return coupee.Code;
+}
+
+// The calls of Trace on the file Cas follows, of its kinds.
+qsizetype AppelsDe(const QList<TOperation>& Trace, const TFichierPanne& Cas)
+{
+    return std::count_if(Trace.cbegin(), Trace.cend(), [&](const TOperation& Appel) {
+        return Appel.Fichier.contains(Cas.Fichier) && Cas.Appels.contains(Appel.Genre);
+    });
+}
+
+TEST(PanneFichiers, ChaqueFichierEtChaqueAppelLeCodeEtLeNomDuFichierSAccordent)
+{
+    TCabinetPanne panne(false);
+    panne.ImporterProprement();
+    const TFichierPanne cas[] = {
+        {"le journal du dossier", JournalMartin, QStringLiteral("c")},
+        {"l'état de l'exécution", EtatExecution, QStringLiteral("cws")},
+        {"la liste des imports terminés", ListeTerminees, QStringLiteral("cwsrl")},
+        {"le fichier d'interface", QStringLiteral("MARTININ"), QStringLiteral("cwrl")},
+        {"le log", Log, QStringLiteral("cw")},
+        {"le fichier d'entrées", QStringLiteral("entrees.txt"), QStringLiteral("rl")},
+    };
+    QStringList fichiers;
+    for (const TFichierPanne& c : cas) fichiers << c.Fichier;
+    // One clean run traces every file's calls.
+    const QList<TOperation> trace = panne.TracerAppels(fichiers.join(u'|'), QString());
+    int essai = 0;
+    for (const TFichierPanne& c : cas) {
+        const qsizetype appels = AppelsDe(trace, c);
+        ASSERT_GT(appels, 0) << c.Nom;
+        // Without the whole sweep, one moment of each kind, spread over them from one kind to the next.
+        const QList<qsizetype> moments = BalayageComplet() ? MomentsBalayes(appels, appels) : QList<qsizetype>{1 + (essai * 7) % appels};
+        for (const qsizetype moment : moments) PanneAppelPuisReprise(panne, c, moment, GenresSysteme[essai++ % std::size(GenresSysteme)]);
+    }
+}
+
+// The dossier's rollback journal that cannot be created (no room or inode left, a quota, an
+// input/output error) at each of its first creations: the dossier fails whole with the cause said,
+// never a line refused as written to a read-only file and the rest of its entry put on 471. The
+// last one, the program's row removed from the dossier as it ends, is told in the log and leaves
+// the import as it is.
+TEST(PanneFichiers, JournalDuDossierNonCreeLeDossierEchoueEntier)
+{
+    TCabinetPanne panne(false);
+    panne.ImporterProprement();
+    const TFichierPanne journal{"le journal du dossier", JournalMartin, QStringLiteral("c")};
+    const qsizetype creations = panne.TracerAppels(journal.Fichier, journal.Appels).size();
+    ASSERT_GE(creations, 2);
+    for (long moment = 1; moment <= std::min<qsizetype>(creations, 6); ++moment) {
+        SCOPED_TRACE(moment);
+        const TExecution coupee = panne.ImporterAppelEnPanne(journal.Fichier, journal.Appels, moment, QString());
+        const QString rapport = Texte(panne);
+        EXPECT_TRUE(rapport.contains(QStringLiteral("le disque est plein ou le quota est atteint"))) << rapport.toStdString();
+        EXPECT_FALSE(rapport.contains(QStringLiteral("lecture seule"))) << rapport.toStdString();
+        if (coupee.Code == 0) {
+            EXPECT_EQ(moment, creations);
+            EXPECT_TRUE(rapport.contains(QStringLiteral("La connexion de ce programme n'a pas pu être retirée du dossier")))
+                << rapport.toStdString();
+        }
+        EXPECT_EQ(PanneAppelPuisReprise(panne, journal, moment, GenresSysteme[moment % std::size(GenresSysteme)]), coupee.Code);
+    }
+}
+
+// The firm's list of finished runs with any call of its writing failing is replaced whole or not
+// at all: as it was, and the run, which set its file aside, says so and ends with 0; or with the
+// run's line added. Neither the run's content nor the content of the list's earlier line can then
+// be imported a second time.
+TEST(PanneFichiers, ListeDesImportsTerminesNonEcriteLaisseLaListeEtLesContenusRefuses)
+{
+    TCabinetPanne panne(false);
+    panne.ImporterProprement();
+    const QString liste = panne.Cabinet.Chemin(QStringLiteral("cabinet/Temp/IMPORT_1.ACHEVEES"));
+    panne.Preparer();
+    QFile avant(liste);
+    ASSERT_TRUE(avant.open(QIODevice::ReadOnly)) << liste.toStdString();
+    const QByteArray contenu = avant.readAll();
+    ASSERT_FALSE(contenu.isEmpty());
+    // The list, and any file written before it has a name (the system shows it "(deleted)"), as a
+    // list written in an unnamed file linked into place at the end would be.
+    const TFichierPanne cas{"la liste des imports terminés", ListeTerminees + QStringLiteral("|(deleted)"), QStringLiteral("cwsr")};
+    const qsizetype appels = panne.TracerAppels(cas.Fichier, cas.Appels).size();
+    int laissees = 0;
+    for (long moment = 1; moment <= appels; ++moment) {
+        SCOPED_TRACE(moment);
+        const int code = PanneAppelPuisReprise(panne, cas, moment, GenresSysteme[moment % std::size(GenresSysteme)]);
+        const bool laissee = Texte(panne).contains(QStringLiteral("La liste des imports terminés n'a pas pu être mise à jour"));
+        QFile apres(liste);
+        ASSERT_TRUE(apres.open(QIODevice::ReadOnly));
+        const QByteArray texte = apres.readAll();
+        if (laissee) {
+            ++laissees;
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(texte, contenu);
+        } else {
+            EXPECT_TRUE(texte.startsWith(contenu)) << texte.toStdString();
+            EXPECT_EQ(texte.count('\n'), contenu.count('\n') + 1) << texte.toStdString();
+        }
+        const std::pair<int, int> contenus[] = {{4, 9}, {1, 3}};
+        for (const auto& [premiere, derniere] : contenus) {
+            EcrireFichier(panne.Entrees, EntreesDossiers(DossiersPanne, premiere, derniere));
+            QFile::remove(panne.Cabinet.Log());
+            EXPECT_EQ(panne.Cabinet.Importer(panne.Entrees).Code, 2);
+            EXPECT_TRUE(Texte(panne).contains(QStringLiteral("a déjà été importé"))) << Texte(panne).toStdString();
+        }
+        VerifierCommeImportPropre(panne.Cabinet, panne.Propres);
+    }
+    // Each call of the list's own writing: the file beside it made, written, synced, renamed.
+    EXPECT_GE(laissees, 4);
+}
+
+// The last calls of a run — the sync of its record's last line, the log's last lines — failing:
+// the exit code and the entries file's name agree with the help (2 keeps the name for the rerun, a
+// file set aside ends with 0).
+TEST(PanneFichiers, FinDExecutionLeCodeEtLeNomDuFichierSAccordent)
+{
+    TCabinetPanne panne(false);
+    panne.ImporterProprement();
+    const TFichierPanne cas[] = {
+        {"la dernière synchronisation de l'état", EtatExecution, QStringLiteral("s")},
+        {"la dernière écriture de l'état", EtatExecution, QStringLiteral("w")},
+        {"le log", Log, QStringLiteral("w")},
+    };
+    for (const TFichierPanne& c : cas) {
+        const qsizetype appels = panne.TracerAppels(c.Fichier, c.Appels).size();
+        ASSERT_GE(appels, 4) << c.Nom;
+        for (long moment = appels - 3; moment <= appels; ++moment) PanneAppelPuisReprise(panne, c, moment, QString());
+    }
+}
+
+} // namespace
