@@ -483,12 +483,17 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
     }
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
-    // A mistyped switch would otherwise be ignored and the run go on without it (no log, another
-    // file): nothing starts. A scheduled task's log still says why, /AUTO given or not.
-    if (const QString inconnu = ParametreInconnu(arguments, AutresParametres); !inconnu.isEmpty()) {
-        ZUBLigneCommande::SignalerParametreInconnu(inconnu);
-        const QString message = QStringLiteral("Paramètre inconnu : %1 (la liste des paramètres est donnée par --help)").arg(inconnu);
-        EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, AucunFichierImporte));
+    // A mistyped or repeated switch would otherwise be ignored and the run go on without it (no
+    // log, another file), a value the program cannot read taken for another: nothing starts. A
+    // scheduled task's log still says why, /AUTO given or not, unless its own name is unreadable.
+    const QString illisible = ZUBLigneCommande::ArgumentIllisible(argc, argv);
+    const QString refus = illisible.isEmpty() ? ZUBLigneCommande::RefusParametres(arguments, ParametresImport() + AutresParametres)
+                                              : ZUBLigneCommande::RefusArgumentIllisible(argc, argv);
+    if (!refus.isEmpty()) {
+        ZUBLigneCommande::SignalerRefus(refus);
+        const QString message = refus + QStringLiteral(" (la liste des paramètres est donnée par --help)");
+        if (illisible.compare(QLatin1String("/FICHIER_LOG="), Qt::CaseInsensitive) != 0)
+            EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, AucunFichierImporte));
         MontrerRefusEnFenetre(argc, argv, CreerApplication, message);
         ZUBParametre::Finaliser();
         ZUBLog::Finaliser();
