@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_Appli.h"
+#include "U_ArretMemoire.h"
 #include "U_BilansMiseAJour.h"
 #include "U_DecoupageMultiDossier.h"
 #include "U_OuvertureDossier.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <new>
 
 #include <algorithm>
 
@@ -110,6 +113,8 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
         throw;
     } catch (const std::exception& e) {
         FCodeSortie = SortieErreur;
+        // Told first by lines that need no memory, made ready by the program.
+        if (dynamic_cast<const std::bad_alloc*>(&e)) ArretMemoire::Signaler();
         FRapport.Ajouter(QStringLiteral("*** Traitement interrompu : %1 ***").arg(MessageException(e)));
         Conclure();
         throw;
