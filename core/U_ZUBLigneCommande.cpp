@@ -1,6 +1,7 @@
 #include "U_ZUBLigneCommande.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -80,16 +81,74 @@ QString ZUBLigneCommande::ParametreInconnu(const QStringList& Arguments, const Q
     return QString();
 }
 
+QString ZUBLigneCommande::ParametreRepete(const QStringList& Arguments)
+{
+    QStringList vus;
+    for (const QString& argument : Arguments) {
+        if (!argument.startsWith(u'/')) continue;
+        const qsizetype separateur = argument.indexOf(QRegularExpression(QStringLiteral("[=:]")));
+        const QString nom = argument.left(separateur).toUpper();
+        if (vus.contains(nom)) return separateur < 0 ? argument : argument.left(separateur + 1);
+        vus << nom;
+    }
+    return QString();
+}
+
+QString ZUBLigneCommande::RefusParametres(const QStringList& Arguments, const QStringList& AutresParametres)
+{
+    if (const QString inconnu = ParametreInconnu(Arguments, AutresParametres); !inconnu.isEmpty())
+        return QStringLiteral("Paramètre inconnu : ") + inconnu;
+    if (const QString repete = ParametreRepete(Arguments); !repete.isEmpty())
+        return QStringLiteral("Paramètre répété : %1 (il ne se donne qu'une fois)").arg(repete);
+    return QString();
+}
+
 void ZUBLigneCommande::SignalerParametreInconnu(const QString& Parametre)
 {
-    QTextStream(stderr) << QStringLiteral("Paramètre inconnu : %1\nLa liste des paramètres est donnée par --help.\n").arg(Parametre);
+    SignalerRefus(QStringLiteral("Paramètre inconnu : ") + Parametre);
+}
+
+void ZUBLigneCommande::SignalerRefus(const QString& Refus)
+{
+    QTextStream(stderr) << Refus << QStringLiteral("\nLa liste des paramètres est donnée par --help.\n");
 }
 
 bool ZUBLigneCommande::VerifierParametres(const QStringList& Arguments, const QStringList& AutresParametres)
 {
-    const QString inconnu = ParametreInconnu(Arguments, AutresParametres);
-    if (inconnu.isEmpty()) return true;
-    SignalerParametreInconnu(inconnu);
+    const QString refus = RefusParametres(Arguments, AutresParametres);
+    if (refus.isEmpty()) return true;
+    SignalerRefus(refus);
+    return false;
+}
+
+QString ZUBLigneCommande::ArgumentIllisible(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray octets(argv[i]);
+        const QString texte = QString::fromLocal8Bit(octets);
+        // A byte that is no character came back as U+FFFD: a file of that name would be another.
+        if (texte.toLocal8Bit() == octets) continue;
+        const qsizetype egal = texte.indexOf(u'=');
+        if ((texte.startsWith(u'/') || texte.startsWith(u'-')) && egal > 0) return texte.left(egal + 1);
+        return u'"' + texte + u'"';
+    }
+    return QString();
+}
+
+QString ZUBLigneCommande::RefusArgumentIllisible(int argc, const char* const* argv)
+{
+    const QString illisible = ArgumentIllisible(argc, argv);
+    if (illisible.isEmpty()) return QString();
+    return QStringLiteral("Argument illisible : %1 (des octets n'y sont pas du texte UTF-8 : le programme ne peut pas le prendre tel "
+                          "quel)")
+        .arg(illisible);
+}
+
+bool ZUBLigneCommande::VerifierArgumentsLisibles(int argc, const char* const* argv)
+{
+    const QString refus = RefusArgumentIllisible(argc, argv);
+    if (refus.isEmpty()) return true;
+    SignalerRefus(refus);
     return false;
 }
 
@@ -118,6 +177,33 @@ bool ZUBLigneCommande::VerifierPositionnelsEnTrop(const QCommandLineParser& Lign
     if (positionnels.size() <= Attendus) return true;
     SignalerParametreInconnu(positionnels.at(Attendus).isEmpty() ? QStringLiteral("\"\"") : positionnels.at(Attendus));
     return false;
+}
+
+bool ZUBLigneCommande::VerifierVidesEtRepetes(const QCommandLineParser& Ligne, const QStringList& Repetables,
+                                              const QStringList& Positionnels, const QStringList& VidesPermis)
+{
+    QStringList vus;
+    for (const QString& nom : Ligne.optionNames()) {
+        const QString option = (nom.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nom;
+        const QStringList valeurs = Ligne.values(nom);
+        if (valeurs.contains(QString()) && !VidesPermis.contains(nom)) {
+            SignalerRefus(QStringLiteral("Argument vide : ") + option);
+            return false;
+        }
+        const bool repete = valeurs.isEmpty() ? vus.contains(nom) : valeurs.size() > 1;
+        if (repete && !Repetables.contains(nom)) {
+            SignalerRefus(QStringLiteral("Argument répété : %1 (il ne se donne qu'une fois)").arg(option));
+            return false;
+        }
+        vus << nom;
+    }
+    const QStringList positionnels = Ligne.positionalArguments();
+    for (qsizetype i = 0; i < std::min(positionnels.size(), Positionnels.size()); ++i) {
+        if (!positionnels.at(i).isEmpty()) continue;
+        SignalerRefus(QStringLiteral("Argument vide : ") + Positionnels.at(i));
+        return false;
+    }
+    return true;
 }
 
 bool ZUBLigneCommande::AideDemandee(const QStringList& Arguments)

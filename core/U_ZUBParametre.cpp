@@ -5,16 +5,17 @@
 
 #include <Exceptions.h>
 
+#include <functional>
+
 namespace {
 
-QString& Ligne()
+// The arguments of the line, each as a whole: nothing typed inside one (a blank, a "ÿ", any length)
+// is taken for a separator or cut.
+QStringList& Arguments()
 {
-    static QString ligne;
-    return ligne;
+    static QStringList arguments;
+    return arguments;
 }
-
-// Longest stretch of the line a value is read from, switch name included.
-constexpr int TailleFenetre = 512;
 
 // Switches whose values never appear in a log.
 const QStringList& SwitchsSecrets()
@@ -23,11 +24,6 @@ const QStringList& SwitchsSecrets()
                                      QStringLiteral("/PASSCRYPTE="), QStringLiteral("/UUID="),
                                      QStringLiteral("-CONNEXION=")};
     return secrets;
-}
-
-QString EspacesStockes(QString Texte)
-{
-    return Texte.replace(u' ', ZUBParametre::EspaceStocke);
 }
 
 bool EstSeparateur(QChar c)
@@ -45,59 +41,43 @@ bool EstLeSwitch(QStringView Argument, QStringView Nom)
     return EstSeparateur(Argument[Nom.size()]);
 }
 
-// Position in the line of the first argument that is the switch Param, -1
-// when none is.
-qsizetype PositionSwitch(const QString& Param)
+// Index of the first argument that is the switch Param, -1 when none is.
+qsizetype IndexSwitch(const QString& Param)
 {
-    const QString ligne = UpperCase(Ligne());
     const QString nom = UpperCase(Param);
-    qsizetype debut = 0;
-    while (debut <= ligne.size()) {
-        qsizetype fin = ligne.indexOf(u' ', debut);
-        if (fin < 0) fin = ligne.size();
-        if (EstLeSwitch(QStringView(ligne).mid(debut, fin - debut), nom)) return debut;
-        debut = fin + 1;
-    }
+    const QStringList& arguments = Arguments();
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        if (EstLeSwitch(UpperCase(arguments.at(i)), nom)) return i;
     return -1;
 }
 
-// The stored arguments of the line (the text before the leading blank first).
-QStringList Arguments()
+// The line as a text, each argument through Montrer.
+QString Texte(const std::function<QString(const QString&)>& Montrer)
 {
-    return Ligne().split(u' ');
-}
-
-void ReconstruireLigne(const QStringList& arguments)
-{
-    Ligne() = arguments.join(u' ');
+    QString ligne;
+    for (const QString& argument : Arguments()) {
+        const QString montre = Montrer(argument);
+        ligne += u' ' + (montre.contains(u' ') ? u'"' + montre + u'"' : montre);
+    }
+    return ligne;
 }
 
 void AjouterArgument(const QString& Param, const QString& Valeur, bool IgnorerEspaces)
 {
-    // Blanks of the value are stored too, so that Lire gives the whole value
-    // back and Remplacer finds it.
     if (IgnorerEspaces)
-        Ligne() += u' ' + Param + Valeur;
+        Arguments() << (Param + Valeur).split(u' ');
     else
-        Ligne() += u' ' + EspacesStockes(Param) + EspacesStockes(Valeur);
-}
-
-// The stored argument of switch Param with its current value.
-QString ArgumentActuel(const QString& Param, QChar Separateur)
-{
-    return EspacesStockes(Param + ZUBParametre::Lire(Param, Separateur, u' '));
+        Arguments() << Param + Valeur;
 }
 
 } // namespace
 
 void ZUBParametre::Initialiser(const QStringList& Arguments)
 {
-    Ligne().clear();
+    ::Arguments().clear();
     for (const QString& argument : Arguments) {
         const qsizetype egal = argument.indexOf(u'=');
-        QString stocke = egal < 0 ? UpperCase(argument)
-                                  : UpperCase(argument.left(egal)) + argument.mid(egal);
-        Ligne() += u' ' + EspacesStockes(stocke);
+        ::Arguments() << (egal < 0 ? UpperCase(argument) : UpperCase(argument.left(egal)) + argument.mid(egal));
     }
     ZUBLog::Ecrire(QStringLiteral("Paramètres"), ObtenirChaineMasquee());
 }
@@ -111,51 +91,44 @@ void ZUBParametre::Initialiser(int argc, const char* const* argv)
 
 void ZUBParametre::Finaliser()
 {
-    Ligne().clear();
+    Arguments().clear();
 }
 
 QString ZUBParametre::ObtenirChaineComplete()
 {
-    return Ligne();
+    return Texte([](const QString& Argument) { return Argument; });
 }
 
 QString ZUBParametre::ObtenirChaineMasquee()
 {
-    QStringList arguments = Arguments();
-    for (QString& argument : arguments) {
-        const QString nom = UpperCase(argument);
-        for (const QString& secret : SwitchsSecrets()) {
-            if (nom.startsWith(secret) && argument.size() > secret.size()) {
-                argument = argument.left(secret.size()) + QStringLiteral("********");
-                break;
-            }
-        }
-    }
-    return arguments.join(u' ');
+    return Texte([](const QString& Argument) {
+        const QString nom = UpperCase(Argument);
+        for (const QString& secret : SwitchsSecrets())
+            if (nom.startsWith(secret) && Argument.size() > secret.size())
+                return Argument.left(secret.size()) + QStringLiteral("********");
+        return Argument;
+    });
 }
 
 bool ZUBParametre::Existe(const QString& Param)
 {
-    return PositionSwitch(Param) >= 0;
+    return IndexSwitch(Param) >= 0;
 }
 
 QString ZUBParametre::Lire(const QString& Param, QChar Separateur, QChar SepParams)
 {
-    qsizetype position = PositionSwitch(Param + Separateur);
-    if (position < 0) position = PositionSwitch(Param);
-    if (position < 0) return QString();
+    qsizetype index = IndexSwitch(Param + Separateur);
+    if (index < 0) index = IndexSwitch(Param);
+    if (index < 0) return QString();
 
-    const QString fenetre = Ligne().mid(position, TailleFenetre);
-    const qsizetype separateur = fenetre.indexOf(Separateur);
-    const qsizetype fin = fenetre.indexOf(SepParams);
-    // A separator beyond the end of the switch's own argument belongs to the
-    // next switch: this one has no value.
-    if (separateur < 0 || (fin >= 0 && fin < separateur)) return QString();
-
-    QString valeur = fenetre.mid(separateur + 1);
-    const qsizetype finValeur = valeur.indexOf(SepParams);
-    if (finValeur >= 0) valeur.truncate(finValeur);
-    return valeur.replace(EspaceStocke, u' ');
+    const QString& argument = Arguments().at(index);
+    const qsizetype separateur = argument.indexOf(Separateur);
+    if (separateur < 0) return QString();
+    QString valeur = argument.mid(separateur + 1);
+    if (SepParams != u' ') {
+        if (const qsizetype fin = valeur.indexOf(SepParams); fin >= 0) valeur.truncate(fin);
+    }
+    return valeur;
 }
 
 void ZUBParametre::Ajouter(const QString& Param, bool IgnorerEspaces)
@@ -198,27 +171,22 @@ void ZUBParametre::AjouterOuRemplacer(const QString& Param, const QString& Valeu
 
 void ZUBParametre::Remplacer(const QString& Param, const QString& Valeur, QChar Separateur)
 {
-    const QString ancien = ArgumentActuel(Param, Separateur);
-    const QString nouveau = EspacesStockes(Param + Valeur);
-    QStringList arguments = Arguments();
-    for (QString& argument : arguments)
-        if (argument == ancien) argument = nouveau;
-    ReconstruireLigne(arguments);
+    const QString ancien = Param + Lire(Param, Separateur, u' ');
+    for (QString& argument : Arguments())
+        if (argument == ancien) argument = Param + Valeur;
 }
 
 void ZUBParametre::Supprimer(const QString& Param, QChar Separateur)
 {
-    const QString ancien = ArgumentActuel(Param, Separateur);
-    QStringList arguments = Arguments();
-    // The argument is emptied; the blank before it stays.
-    for (QString& argument : arguments)
+    const QString ancien = Param + Lire(Param, Separateur, u' ');
+    // The argument is emptied; its place in the line stays.
+    for (QString& argument : Arguments())
         if (argument == ancien) argument.clear();
-    ReconstruireLigne(arguments);
 }
 
 void ZUBParametre::ToutSupprimer()
 {
-    Ligne().clear();
+    Arguments().clear();
 }
 
 void ZUBParametre::ToutSupprimerEtAjouter(const QString& Param, bool IgnorerEspaces)

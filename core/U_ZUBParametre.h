@@ -1,9 +1,9 @@
 #pragma once
 // The process-wide parameter line: every command-line argument of the program,
-// each preceded by one blank, built once at start and rewritten by the
-// environment selection. Switch names are upper-cased (ASCII letters only),
-// values are kept as typed; a blank typed inside an argument is stored as
-// U+00FF so that the blank alone separates arguments.
+// built once at start and rewritten by the environment selection. Switch names
+// are upper-cased (ASCII letters only), values are kept as typed, whole: the
+// arguments are kept one by one, so a blank, a "ÿ" or any other character
+// typed inside one is read back as it was, whatever its length.
 //
 // A switch is matched as a whole switch at the start of an argument: the name
 // followed by the end of the argument, "=" or ":" (or a name that already ends
@@ -18,9 +18,6 @@ class ZUBParametre {
 public:
     ZUBParametre() = delete;
 
-    // The stand-in for a blank typed inside an argument.
-    static constexpr QChar EspaceStocke = QChar(0x00FF);
-
     // Builds the line from the arguments (program name excluded) and writes
     // it, passwords masked, to the trace as "Paramètres".
     static void Initialiser(const QStringList& Arguments);
@@ -28,14 +25,22 @@ public:
     // Empties the line (end of the program).
     static void Finaliser();
 
+    // The line as a text: each argument preceded by one blank, an argument that
+    // holds a blank written between double quotes (" /A=1 \"/B=x y\"").
     static QString ObtenirChaineComplete();
-    // The line as it may be written to a log: the values of the password
+    // The same text as it may be written to a log: the values of the password
     // switches replaced by asterisks.
     static QString ObtenirChaineMasquee();
 
     static bool Existe(const QString& Param);
+    // The value of the first argument that is the switch Param: what follows its
+    // first Separateur, up to the first SepParams unless that is the blank (the
+    // blank only separates arguments); empty when the switch is absent or has
+    // no value.
     static QString Lire(const QString& Param, QChar Separateur = u'=', QChar SepParams = u' ');
 
+    // Param followed directly by Valeur, as one argument; with IgnorerEspaces,
+    // the blanks of that text separate several arguments.
     static void Ajouter(const QString& Param, bool IgnorerEspaces = false);
     static void Ajouter(const QString& Param, const QString& Valeur, bool IgnorerEspaces = false);
     static void Ajouter(const QString& Param, const char* Valeur, bool IgnorerEspaces = false);

@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "TAttente.h"
 #include "U_Appli.h"
+#include "U_ArretMemoire.h"
 #include "U_AttenteDossierTenu.h"
 #include "U_CodeCabinetDossier.h"
 #include "U_BilansMiseAJour.h"
@@ -30,6 +31,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
+
+#include <new>
 
 #include <algorithm>
 #include <cerrno>
@@ -117,6 +120,8 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
         throw;
     } catch (const std::exception& e) {
         FCodeSortie = SortieErreur;
+        // Told first by lines that need no memory, made ready by the program.
+        if (dynamic_cast<const std::bad_alloc*>(&e)) ArretMemoire::Signaler();
         FRapport.Ajouter(QStringLiteral("*** Traitement interrompu : %1 ***").arg(MessageException(e)));
         Conclure();
         throw;

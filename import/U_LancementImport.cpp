@@ -33,6 +33,7 @@
 #include "U_ZUBLigneCommande.h"
 #include "U_ZUBParametre.h"
 #include "TZUBCreerFiches.h"
+#include "U_ArretMemoire.h"
 #include "ZubMessageDlg.h"
 
 #include <QCoreApplication>
@@ -211,10 +212,11 @@ bool TLancementImport::OuvrirCabinetUneFois()
         } catch (const EAbort&) {
             // Its wait window has shown the message, kept with the others.
         } catch (const std::exception& e) {
+            memoireInsuffisante = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+            if (memoireInsuffisante) ArretMemoire::Signaler();
             // Memory exhausted in the opening's wait window was shown there already.
             const QString message = MessageException(e);
             if (!raisons.contains(message)) ZubMessageDlg::Afficher(message, mtError, {mbOK});
-            memoireInsuffisante = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         }
     }
     // Exhausted memory is no fault of the firm: the run stops on that error, to be run again.
@@ -455,8 +457,9 @@ const QStringList& ParametresImport()
 }
 
 // Whatever ended the run is told where its user looks: the log of /FICHIER_LOG=, the error output,
-// the error report. Memory may still be exhausted: a channel that cannot be written for want of it
-// leaves the others, and a line that needs no memory says so on the error output.
+// the error report. Memory exhausted is told by the lines made ready at the start (ArretMemoire),
+// which need none; for any other stop, a channel that cannot be written for want of memory leaves
+// the others, and a line that needs no memory says so on the error output.
 void SignalerArret(const std::exception& E)
 {
     static const char sansMemoire[] = "Mémoire insuffisante : le message d'arrêt n'a pas pu être écrit partout.\n";
@@ -468,13 +471,24 @@ void SignalerArret(const std::exception& E)
             [[maybe_unused]] const ssize_t ecrit = ::write(STDERR_FILENO, sansMemoire, sizeof sansMemoire - 1);
         }
     };
+    const bool dit = dynamic_cast<const std::bad_alloc*>(&E) != nullptr && ArretMemoire::Signaler();
     QString message;
     essayer([&] { message = MessageException(E); });
     if (message.isEmpty()) return;
-    essayer([&] { EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, ArretSurErreur)); });
-    // Not through a stream, whose flush at its end could fail where nothing may be raised.
-    essayer([&] { std::fputs((message + u'\n').toLocal8Bit().constData(), stderr); });
+    if (!dit) {
+        essayer([&] { EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, ArretSurErreur)); });
+        // Not through a stream, whose flush at its end could fail where nothing may be raised.
+        essayer([&] { std::fputs((message + u'\n').toLocal8Bit().constData(), stderr); });
+    }
     essayer([&] { ZUBLog::Signaler(message); });
+}
+
+// The stop for want of memory made ready for the log of /FICHIER_LOG= and the error output, as
+// SignalerArret writes any other.
+void PreparerArretMemoire()
+{
+    const QString message = MessageException(std::bad_alloc());
+    ArretMemoire::Preparer(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, ArretSurErreur), message);
 }
 
 // A windowed start (a desktop shortcut) has no error output anyone reads: the refusal is shown.
@@ -495,9 +509,10 @@ QString ParametreInconnu(const QStringList& Arguments, const QStringList& Autres
     return ZUBLigneCommande::ParametreInconnu(Arguments, ParametresImport() + AutresParametres);
 }
 
-int ExecuterProgrammeImport(int& argc, char* argv[],
-                            const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
-                            const std::function<int(QCoreApplication&)>& Executer, const QStringList& AutresParametres)
+namespace {
+
+int ExecuterProgramme(int& argc, char* argv[], const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
+                      const std::function<int(QCoreApplication&)>& Executer, const QStringList& AutresParametres)
 {
     // From the first instant, a SIGTERM (a shutdown right after a scheduled start) is a request
     // the run reads as soon as it can: it ends with its code and its log rather than by the
@@ -514,25 +529,32 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
     }
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(argc, argv);
-    // A mistyped switch would otherwise be ignored and the run go on without it (no log, another
-    // file): nothing starts. A scheduled task's log still says why, /AUTO given or not.
-    if (const QString inconnu = ParametreInconnu(arguments, AutresParametres); !inconnu.isEmpty()) {
-        ZUBLigneCommande::SignalerParametreInconnu(inconnu);
-        const QString message = QStringLiteral("Paramètre inconnu : %1 (la liste des paramètres est donnée par --help)").arg(inconnu);
-        EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, AucunFichierImporte));
+    // A mistyped or repeated switch would otherwise be ignored and the run go on without it (no
+    // log, another file), a value the program cannot read taken for another: nothing starts. A
+    // scheduled task's log still says why, /AUTO given or not, unless its own name is unreadable.
+    const QString illisible = ZUBLigneCommande::ArgumentIllisible(argc, argv);
+    const QString refus = illisible.isEmpty() ? ZUBLigneCommande::RefusParametres(arguments, ParametresImport() + AutresParametres)
+                                              : ZUBLigneCommande::RefusArgumentIllisible(argc, argv);
+    if (!refus.isEmpty()) {
+        ZUBLigneCommande::SignalerRefus(refus);
+        const QString message = refus + QStringLiteral(" (la liste des paramètres est donnée par --help)");
+        if (illisible.compare(QLatin1String("/FICHIER_LOG="), Qt::CaseInsensitive) != 0)
+            EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, AucunFichierImporte));
         MontrerRefusEnFenetre(argc, argv, CreerApplication, message);
         ZUBParametre::Finaliser();
         ZUBLog::Finaliser();
         return TImportMultiDossier::SortieErreur;
     }
+    PreparerArretMemoire();
     InstallerFabriqueUqaClient();
     InstallerAvancementCompta();
     InstallerPossedeZUBPaie();
     InstallerLettrage();
     int code = 0;
     {
-        const std::unique_ptr<QCoreApplication> application = CreerApplication(argc, argv);
+        std::unique_ptr<QCoreApplication> application;
         try {
+            application = CreerApplication(argc, argv);
             InitialiserServicesImport();
             code = Executer(*application);
         } catch (const EArretApplication& e) {
@@ -556,4 +578,24 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
     ZUBParametre::Finaliser();
     ZUBLog::Finaliser();
     return code;
+}
+
+} // namespace
+
+int ExecuterProgrammeImport(int& argc, char* argv[],
+                            const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
+                            const std::function<int(QCoreApplication&)>& Executer, const QStringList& AutresParametres)
+{
+    const auto oublier = qScopeGuard([] { ArretMemoire::Oublier(); });
+    try {
+        return ExecuterProgramme(argc, argv, CreerApplication, Executer, AutresParametres);
+    } catch (const std::bad_alloc&) {
+        // Memory exhausted outside the run's own frame (its switches read, its services closed)
+        // is told too: by the lines made ready, or by one that needs no memory.
+        static const char sansMemoire[] = "Mémoire insuffisante : le programme s'est arrêté.\n";
+        if (!ArretMemoire::Signaler()) {
+            [[maybe_unused]] const ssize_t ecrit = ::write(STDERR_FILENO, sansMemoire, sizeof sansMemoire - 1);
+        }
+        return TImportMultiDossier::SortieErreur;
+    }
 }

@@ -1,5 +1,7 @@
 #include "TAttente.h"
 
+#include "U_ArretMemoire.h"
+
 #include "ArretSysteme.h"
 #include "EGestion.h"
 #include "FilPrincipal.h"
@@ -41,6 +43,8 @@ void TAttente::Executer()
             // In French whatever failed, memory exhausted included.
             erreur = true;
             memoireEpuisee = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+            // The lines made ready for a stop for want of memory first, which need none.
+            if (memoireEpuisee) ArretMemoire::Signaler();
             ZubMessageDlg::Afficher(MessageException(e), mtError, {mbOK});
         }
     });

@@ -42,6 +42,21 @@ TFichierStruct LireStructure(TZUBDataBase& Base)
     return structure;
 }
 
+// A source that is no folder, or lacks a structure file of a base to make, is refused before the
+// target is touched: a Base folder half made would hold empty databases.
+void VerifierSource(const QString& Source)
+{
+    const QDir source(Source);
+    if (Source.isEmpty() || !QFileInfo(Source).isDir())
+        throw EGestion(QStringLiteral("Le dossier source \"%1\" n'existe pas : aucun dossier Base n'a été fait.").arg(Source));
+    QStringList absents;
+    for (const TBaseGeneree& b : Generees)
+        if (!QFileInfo(source.filePath(QString::fromLatin1(b.Structure))).isFile()) absents << QString::fromLatin1(b.Structure);
+    if (!absents.isEmpty())
+        throw EGestion(QStringLiteral("Le dossier source \"%1\" n'a pas les fichiers de structure %2 : aucun dossier Base n'a été fait.")
+                           .arg(Source, absents.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 void CreerTablesStructure(TZUBDataBase& Base)
@@ -126,6 +141,7 @@ QStringList BasesGenerees()
 
 void GenererRepertoireBase(const QString& Source, const QString& Cible)
 {
+    VerifierSource(Source);
     if (!QDir().mkpath(Cible))
         throw EGestion(QStringLiteral("Création du dossier \"%1\" impossible !").arg(Cible));
     const QDir source(Source);

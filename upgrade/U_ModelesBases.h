@@ -24,7 +24,8 @@ void RemplirDonneesLivrees(TZUBDataBase& Base, const QString& FichierDonnees);
 // The delivered Base folder in Cible: the structure files, upgrade scripts, data file and
 // description files of Source copied, the reference databases and empty templates made from them
 // (a reference base "X.DB" receives the rows of "X.donnees" of Source when there is one),
-// with the delivered rubrics' cache files of the payroll (U_CachesRubriques).
+// with the delivered rubrics' cache files of the payroll (U_CachesRubriques). A Source that is no
+// folder or lacks a structure file is refused (EGestion naming Source) before Cible is touched.
 void GenererRepertoireBase(const QString& Source, const QString& Cible);
 // The empty bases at the oldest version the upgrade scripts start from, one for each structure
 // file of Source (the "anciennes" folder), written to Cible with their structure files; nothing

@@ -108,8 +108,12 @@ int main(int argc, char* argv[])
     ligne.addOptions({cabinet, raison, collaborateur, dossier, paie, securiteNulle, accesEntreprise, mariadb, utilisateur,
                       motDePasse, base});
     if (ZUBLigneCommande::AideDemandee(application.arguments().mid(1))) ligne.showHelp(0);
-    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())
-        || !ZUBLigneCommande::VerifierPositionnelsEnTrop(ligne, 1))
+    // An empty folder would be the current one.
+    if (!ZUBLigneCommande::VerifierArgumentsLisibles(argc, argv) || !ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())
+        || !ZUBLigneCommande::VerifierPositionnelsEnTrop(ligne, 1)
+        || !ZUBLigneCommande::VerifierVidesEtRepetes(
+            ligne, {QStringLiteral("collaborateur"), QStringLiteral("dossier"), QStringLiteral("paie")}, {QStringLiteral("repertoire")},
+            {QStringLiteral("mot-de-passe-sql")}))
         return ZUBLigneCommande::SortieLigneRefusee;
     if (ligne.positionalArguments().isEmpty()) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);
 

@@ -235,7 +235,9 @@ int main(int argc, char* argv[])
     ligne.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Fichier source du paramétrage (code page 850)."));
     ligne.addPositionalArgument(QStringLiteral("parametres"), QStringLiteral("Paramètres du programme sur le cabinet."));
     if (ZUBLigneCommande::AideDemandee(application.arguments().mid(1))) ligne.showHelp(0);
-    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())) return ZUBLigneCommande::SortieLigneRefusee;
+    if (!ZUBLigneCommande::VerifierArgumentsLisibles(argc, argv) || !ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())
+        || !ZUBLigneCommande::VerifierVidesEtRepetes(ligne, {}, {QStringLiteral("source")}))
+        return ZUBLigneCommande::SortieLigneRefusee;
     if (ligne.isSet(QStringLiteral("help"))) ligne.showHelp(0);
     const QStringList arguments = ligne.positionalArguments();
     if (arguments.size() < 2) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString Y = QString(QChar(0x00FF));
-
 class ParametreTest : public ::testing::Test {
 protected:
     void SetUp() override { ZUBLog::Initialiser(); }
@@ -25,11 +23,11 @@ TEST_F(ParametreTest, LigneConstruiteDesArguments)
         QString ligne;
     };
     const Cas cas[] = {
-        {{"/fichier=C:\\Mes Docs\\e.txt", "/Auto"}, " /FICHIER=C:\\Mes" + Y + "Docs\\e.txt /AUTO"},
+        {{"/fichier=C:\\Mes Docs\\e.txt", "/Auto"}, " \"/FICHIER=C:\\Mes Docs\\e.txt\" /AUTO"},
         {{"/config:3"}, " /CONFIG:3"},
         {{"/x=Été"}, " /X=Été"},
         {{"/été"}, " /éTé"},
-        {{"/a=b=c d"}, " /A=b=c" + Y + "d"},
+        {{"/a=b=c d"}, " \"/A=b=c d\""},
         {{""}, " "},
         {{"/a", "", "/b"}, " /A  /B"},
         {{}, ""},
@@ -68,7 +66,12 @@ TEST_F(ParametreTest, ExisteEtLireReconnaissentLeSwitchEntier)
         {{"/FICHIER=C:\\a=b.txt"}, "/FICHIER", u'=', true, "C:\\a=b.txt"},
         {{"/THEME-"}, "/THEME-", u'=', true, ""},
         {{"/COULEUR=12"}, "/COULEUR", u'=', true, "12"},
-        {{"/V=" + long600}, "/V", u'=', true, QString(512 - 3, u'v')},
+        // Every character a command line carries, and any length, come back as typed.
+        {{"/V=" + long600}, "/V", u'=', true, long600},
+        {{"/FICHIER=/home/l'Haÿ-les-Roses/entrées Haÿ.txt"}, "/FICHIER", u'=', true, "/home/l'Haÿ-les-Roses/entrées Haÿ.txt"},
+        {{"/MDPC=aÿb", "/UTIL=ÿ"}, "/MDPC", u'=', true, "aÿb"},
+        {{"/MDPC=aÿb", "/UTIL=ÿ"}, "/UTIL", u'=', true, "ÿ"},
+        {{"/DOSSIER=\t\"x\" y "}, "/DOSSIER", u'=', true, "\t\"x\" y "},
         {{"/A"}, "/B", u'=', false, ""},
         {{"/A"}, "", u'=', false, ""},
     };
@@ -85,7 +88,7 @@ TEST_F(ParametreTest, AjouterNeMetPasEnMajusculesEtGardeLesBlancsDeLaValeur)
     ZUBParametre::Ajouter("/dossier=", "MON DOSSIER");
     ZUBParametre::Ajouter("/A B", true);
     ZUBParametre::Ajouter(QStringList{"/C D", "/E"});
-    EXPECT_EQ(ZUBParametre::ObtenirChaineComplete(), " /dossier=MON" + Y + "DOSSIER /A B /C" + Y + "D /E");
+    EXPECT_EQ(ZUBParametre::ObtenirChaineComplete(), " \"/dossier=MON DOSSIER\" /A B \"/C D\" /E");
     EXPECT_EQ(ZUBParametre::Lire("/DOSSIER"), "MON DOSSIER");
 }
 
@@ -106,6 +109,7 @@ TEST_F(ParametreTest, AjouterOuRemplacerEtSupprimer)
         {{"/B"}, " /B /UTIL=DUPONT"},
         // A value typed with a blank is found and replaced.
         {{"/UTIL=JEAN MARTIN"}, " /UTIL=DUPONT"},
+        {{"/UTIL=JEAN ÿ"}, " /UTIL=DUPONT"},
         // Only the switch itself, never a longer one.
         {{"/UTIL_SQL=X", "/UTIL=Y"}, " /UTIL_SQL=X /UTIL=DUPONT"},
     };

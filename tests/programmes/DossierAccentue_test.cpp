@@ -1,6 +1,8 @@
-// A firm made by the firm maker in a folder whose name holds accents and a blank, as French users
-// name theirs: every program of the build opens it (its configuration file is read as it was
-// written), and the switches the firm maker prints paste whole into a shell.
+// A firm made by the firm maker in a folder whose name holds accents and a blank, or a "ÿ", as French
+// users name theirs: every program of the build opens it (its configuration file is read as it was
+// written, a password with a "ÿ" taken as typed), the import takes an entries file and a log
+// whatever their names' characters and length, and the switches the firm maker prints paste whole
+// into a shell.
 #include "ParametresImprimes.h"
 #include "Programmes.h"
 
@@ -9,12 +11,34 @@
 
 namespace {
 
-TEST(DossierAccentue, ChaqueProgrammeOuvreLeCabinet)
+struct TCasDossier {
+    const char* Cabinet;
+    const char* MotDePasse;
+    // Where the entries file and the log are, in the firm's folder.
+    QString Entrees;
+};
+
+void PrintTo(const TCasDossier& Cas, std::ostream* Flux)
+{
+    *Flux << Cas.Cabinet;
+}
+
+class DossierAccentue : public ::testing::TestWithParam<TCasDossier> {};
+
+// Three folder names of 200 characters: paths of more than 600.
+const QString DossierLong = QStringList{QString(200, u'x'), QString(200, u'y'), QString(200, u'z')}.join(u'/');
+
+INSTANTIATE_TEST_SUITE_P(Noms, DossierAccentue,
+                         ::testing::Values(TCasDossier{"Société é/à", "admin", QStringLiteral("écritures")},
+                                           TCasDossier{"L'Haÿ-les-Roses", "aÿ b", DossierLong}));
+
+TEST_P(DossierAccentue, ChaqueProgrammeOuvreLeCabinet)
 {
     TDossierProgrammes d;
-    const QString cabinet = d.Chemin(QStringLiteral("Société é/à"));
-    const TSortie creation =
-        d.Lancer("MELIX_CREER_CABINET", {QStringLiteral("--dossier"), QStringLiteral("DUPONT:SARL DUPONT"), cabinet});
+    const QString cabinet = d.Chemin(QString::fromUtf8(GetParam().Cabinet));
+    const QString motDePasse = QString::fromUtf8(GetParam().MotDePasse);
+    const TSortie creation = d.Lancer("MELIX_CREER_CABINET", {QStringLiteral("--dossier"), QStringLiteral("DUPONT:SARL DUPONT"),
+                                                              QStringLiteral("--collaborateur"), QStringLiteral("ADMIN:") + motDePasse, cabinet});
     ASSERT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
     const QStringList parametres = ParametresImprimes(creation.Sortie);
     ASSERT_EQ(parametres.value(0), QStringLiteral("/FICHIERCONFIG=") + QDir(cabinet).canonicalPath() + QStringLiteral("/melix.cfg"))
@@ -27,11 +51,14 @@ TEST(DossierAccentue, ChaqueProgrammeOuvreLeCabinet)
         ASSERT_TRUE(shell.waitForFinished());
         EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), parametres);
     }
-    const QStringList admin = parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+    const QStringList admin = parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=") + motDePasse};
     {
         SCOPED_TRACE("import");
         const QString annee = QString::number(QDate::currentDate().year());
-        const QString entrees = QDir(cabinet).filePath(QStringLiteral("écritures de mars.txt"));
+        const QDir dossier(QDir(cabinet).filePath(GetParam().Entrees));
+        ASSERT_TRUE(dossier.mkpath(QStringLiteral(".")));
+        const QString entrees = dossier.filePath(QStringLiteral("écritures de mars ÿ.txt"));
+        const QString log = dossier.filePath(QStringLiteral("journal ÿ.log"));
         QFile fichier(entrees);
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
         fichier.write(QStringLiteral("DUPONT;OD;15/03/%1;P1;601000;Achat;Fournitures;10,00;;;\r\n"
@@ -39,11 +66,14 @@ TEST(DossierAccentue, ChaqueProgrammeOuvreLeCabinet)
                           .arg(annee)
                           .toUtf8());
         fichier.close();
-        const TSortie import = d.Lancer("MELIX_PROGRAMME_IMPORT", QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
-                                                                              QStringLiteral("/FICHIER_LOG=") + d.Chemin(QStringLiteral("import.log"))}
-                                                                      + admin);
+        const TSortie import =
+            d.Lancer("MELIX_PROGRAMME_IMPORT", QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + log}
+                                                   + admin);
         EXPECT_EQ(import.Code, 0) << import.Erreurs.toStdString();
         EXPECT_FALSE(QFile::exists(entrees));
+        // The log is the one named, nothing else beside the entries set aside.
+        EXPECT_EQ(dossier.entryList(QDir::Files, QDir::Name),
+                  QStringList({QStringLiteral("journal ÿ.log"), QStringLiteral("écritures de mars ÿ.SAV")}));
     }
     {
         SCOPED_TRACE("génération d'état");

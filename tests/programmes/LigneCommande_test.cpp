@@ -1,8 +1,10 @@
 // Every program refuses an argument it does not take, with or without "/": a misspelt option, a
-// switch whose "/" was lost, a stray word. It ends with 2, names the argument and opens or writes
-// nothing (the import's log alone says why); "--help" and "/?" still print the help.
+// switch whose "/" was lost, a stray word; and one given empty, twice, or in bytes that are no
+// text. It ends with 2, names the argument and opens or writes nothing (the import's log alone says
+// why); "--help" and "/?" still print the help.
 #include "Programmes.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -48,6 +50,70 @@ TEST(LigneCommande, ChaqueProgrammeRefuseUnArgumentQuIlNePrendPas)
             EXPECT_EQ(sortie.Code, 0) << sortie.Erreurs.toStdString();
             EXPECT_TRUE(sortie.Sortie.contains(QStringLiteral("Codes de sortie :"))) << sortie.Sortie.toStdString();
         }
+    }
+}
+
+TEST(LigneCommande, ChaqueProgrammeRefuseUnArgumentVideRepeteOuIllisible)
+{
+    TDossierProgrammes d;
+    const QString entrees = d.Chemin(QStringLiteral("entrees.txt"));
+    QFile fichier(entrees);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write("DUPONT;OD;15/03/2026;P1;601000;Achat;Fournitures;10,00;;;\r\n");
+    fichier.close();
+    const QString configuration = QStringLiteral("/FICHIERCONFIG=") + d.Chemin(QStringLiteral("absent/melix.cfg"));
+    const QString log = QStringLiteral("/FICHIER_LOG=") + d.Chemin(QStringLiteral("import.log"));
+    const QString base = d.Chemin(QStringLiteral("base"));
+    const QString version = QStringLiteral("--version");
+    struct Cas {
+        const char* Programme;
+        QStringList Arguments;
+        QString Refus;
+    };
+    const Cas cas[] = {
+        {"MELIX_PROGRAMME_IMPORT", {"/FICHIER=" + entrees, "/AUTO", "/fichier=" + entrees, log, configuration}, "Paramètre répété : /fichier="},
+        {"MELIX_PROGRAMME_IMPORT", {"/FICHIER=" + d.Chemin("entr#FF#es.txt"), "/AUTO", log, configuration}, "Argument illisible : /FICHIER="},
+        {"MELIX_GENERER_ETAT", {configuration, "/DOSSIER=DUPONT", "/DOSSIER=MARTIN"}, "Paramètre répété : /DOSSIER="},
+        {"MELIX_GENERER_ETAT", {configuration, "/DOSSIER=DU#FF#PONT"}, "Argument illisible : /DOSSIER="},
+        {"MELIX_MAJ_PAIE", {version, "91", version, "95", entrees, configuration}, "Argument répété : --version"},
+        {"MELIX_MAJ_PAIE", {version, "91", "--libelle", "", entrees, configuration}, "Argument vide : --libelle"},
+        {"MELIX_MAJ_PAIE", {version, "91", "", configuration}, "Argument vide : source"},
+        {"MELIX_MAJ_PAIE", {version, "91", entrees, configuration, "/UTIL=A", "/UTIL=B"}, "Paramètre répété : /UTIL="},
+        {"MELIX_MAJ_PAIE", {version, "91", d.Chemin("entr#FF#es.txt"), configuration}, "Argument illisible : \"" + d.Chemin("entr")},
+        {"MELIX_GENERER_BASE", {"", base}, "Argument vide : source"},
+        {"MELIX_GENERER_BASE", {CheminConstruit("MELIX_BASE_DIR"), ""}, "Argument vide : cible"},
+        {"MELIX_CREER_CABINET", {""}, "Argument vide : repertoire"},
+        {"MELIX_CREER_CABINET", {"--cabinet", "1", "--cabinet", "2", d.Chemin("cabinet")}, "Argument répété : --cabinet"},
+        {"MELIX_CREER_CABINET", {"--raison-sociale=", d.Chemin("cabinet")}, "Argument vide : --raison-sociale"},
+        {"MELIX_CREER_CABINET", {d.Chemin("cabinet#FF#")}, "Argument illisible : \"" + d.Chemin("cabinet")},
+    };
+    const QStringList avant = d.Contenu();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.Programme) + " " + c.Arguments.join(u' ').toStdString());
+        const TSortie sortie = d.LancerOctetFF(c.Programme, c.Arguments);
+        EXPECT_EQ(sortie.Code, 2) << sortie.Erreurs.toStdString();
+        EXPECT_TRUE(sortie.Erreurs.contains(c.Refus)) << sortie.Erreurs.toStdString();
+        // Nothing made, in its folders nor in the current one.
+        QStringList apres = d.Contenu();
+        apres.removeAll(QStringLiteral("import.log"));
+        EXPECT_EQ(apres, avant);
+        QFile::remove(d.Chemin(QStringLiteral("import.log")));
+    }
+}
+
+// A Base folder is made from a source folder that holds the structure files, or not at all: the
+// refusal names the source.
+TEST(LigneCommande, LeDossierBaseNEstPasFaitSansSaSource)
+{
+    TDossierProgrammes d;
+    QDir().mkpath(d.Chemin(QStringLiteral("vide")));
+    const QStringList avant = d.Contenu();
+    for (const QString& source : {d.Chemin(QStringLiteral("absent")), d.Chemin(QStringLiteral("vide"))}) {
+        SCOPED_TRACE(source.toStdString());
+        const TSortie sortie = d.Lancer("MELIX_GENERER_BASE", {source, d.Chemin(QStringLiteral("base"))});
+        EXPECT_EQ(sortie.Code, 1) << sortie.Erreurs.toStdString();
+        EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("Le dossier source \"%1\"").arg(source))) << sortie.Erreurs.toStdString();
+        EXPECT_EQ(d.Contenu(), avant);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The programs of the build, each run as a process in a folder of the test's own: its registry and
-// temporary folder there, no display.
+// The programs of the build, each run as a process in a folder of the test's own: its registry,
+// temporary folder and current folder there, no display.
 
 #include "CheminsConstruits.h"
 
@@ -35,10 +35,20 @@ public:
         EXPECT_TRUE(FRacine.isValid());
         QDir().mkpath(Chemin(QStringLiteral("registre")));
         QDir().mkpath(Chemin(QStringLiteral("tmp")));
+        QDir().mkpath(Chemin(QStringLiteral("courant")));
     }
 
     QString Chemin(const QString& Relatif) const { return FRacine.filePath(Relatif); }
 
+    // The arguments given as bytes: each "#FF#" in them becomes the byte 0xFF, which no UTF-8 text
+    // holds (a name written in another encoding).
+    TSortie LancerOctetFF(const char* Programme, const QStringList& Arguments) const
+    {
+        const QString script = QStringLiteral("o=$(printf '\\377'); exec \"$0\" \"${@//#FF#/$o}\"");
+        return Lancer(nullptr, QStringList{QStringLiteral("-c"), script, CheminConstruit(Programme)} + Arguments);
+    }
+
+    // Programme, or bash when it is null.
     TSortie Lancer(const char* Programme, const QStringList& Arguments) const
     {
         QProcess processus;
@@ -49,8 +59,9 @@ public:
         environnement.remove(QStringLiteral("DISPLAY"));
         environnement.remove(QStringLiteral("WAYLAND_DISPLAY"));
         processus.setProcessEnvironment(environnement);
-        processus.start(CheminConstruit(Programme), Arguments);
-        EXPECT_TRUE(processus.waitForFinished(300000)) << Programme;
+        processus.setWorkingDirectory(Chemin(QStringLiteral("courant")));
+        processus.start(Programme ? CheminConstruit(Programme) : QStringLiteral("bash"), Arguments);
+        EXPECT_TRUE(processus.waitForFinished(300000)) << (Programme ? Programme : "bash");
         return {processus.exitCode(), QString::fromUtf8(processus.readAllStandardOutput()),
                 QString::fromUtf8(processus.readAllStandardError())};
     }

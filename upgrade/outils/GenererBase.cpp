@@ -22,8 +22,9 @@ int main(int argc, char** argv)
     ligne.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Dossier source (base/)."));
     ligne.addPositionalArgument(QStringLiteral("cible"), QStringLiteral("Dossier Base à faire."));
     if (ZUBLigneCommande::AideDemandee(application.arguments().mid(1))) ligne.showHelp(0);
-    if (!ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())
-        || !ZUBLigneCommande::VerifierPositionnelsEnTrop(ligne, 2))
+    if (!ZUBLigneCommande::VerifierArgumentsLisibles(argc, argv) || !ZUBLigneCommande::VerifierLigneCommande(ligne, application.arguments())
+        || !ZUBLigneCommande::VerifierPositionnelsEnTrop(ligne, 2)
+        || !ZUBLigneCommande::VerifierVidesEtRepetes(ligne, {}, {QStringLiteral("source"), QStringLiteral("cible")}))
         return ZUBLigneCommande::SortieLigneRefusee;
     if (ligne.positionalArguments().size() != 2) ligne.showHelp(ZUBLigneCommande::SortieLigneRefusee);
     try {

@@ -134,7 +134,8 @@ int main(int argc, char* argv[])
                             << '\n';
         return 0;
     }
-    if (!ZUBLigneCommande::VerifierParametres(arguments, {QStringLiteral("/ETAT=")})) return ZUBLigneCommande::SortieLigneRefusee;
+    if (!ZUBLigneCommande::VerifierArgumentsLisibles(argc, argv) || !ZUBLigneCommande::VerifierParametres(arguments, {QStringLiteral("/ETAT=")}))
+        return ZUBLigneCommande::SortieLigneRefusee;
     ZUBLog::Initialiser();
     ZUBParametre::Initialiser(arguments);
     if (ZUBParametre::Lire(QStringLiteral("/DOSSIER"), u'=', u' ').trimmed().isEmpty()) {

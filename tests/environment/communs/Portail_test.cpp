@@ -73,7 +73,7 @@ TEST(Portail, ConnexionSilencieuseOuvreLeDossierDuClient)
     EXPECT_EQ(CodeCollaborateur(), QStringLiteral("#ACCES_CLI"));
     EXPECT_EQ(ZUBParametre::Lire(QStringLiteral("/DOSSIER")), QStringLiteral("DUPONT"));
     EXPECT_EQ(ZUBParametre::Lire(QStringLiteral("/UUID")), QStringLiteral("u-123"));
-    EXPECT_EQ(ZUBParametre::Lire(QStringLiteral("/MDPC")).replace(ZUBParametre::EspaceStocke, u' '), motDePasse);
+    EXPECT_EQ(ZUBParametre::Lire(QStringLiteral("/MDPC")), motDePasse);
 }
 
 TEST(Portail, TroisEssaisDansLaFenetreDeConnexion)

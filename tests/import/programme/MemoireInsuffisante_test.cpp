@@ -1,9 +1,14 @@
 // The import program under an address-space limit (prlimit --as), given an entries file whose one
 // line is longer than the memory it may take: the memory exhausted is told in French in its log and
 // in its message, nothing is integrated nor left in the firm's temporary folder, and it ends with 2.
+// Under every limit from the one its start needs to the one a clean run needs, memory runs out at
+// another moment of the run, the firm's opening or the report of the stop included: it ends with
+// its code, the stop told in French, never by a signal.
 #include "ProcessusImport.h"
 
 #include <QStandardPaths>
+
+#include <memory>
 
 namespace {
 
@@ -37,6 +42,20 @@ public:
                                             + Cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
     }
 
+    // The smallest address space, by steps of Pas down from Haut, under which the program gets to
+    // its own code: its libraries loaded, it prints its help.
+    qint64 LimiteDemarrage(qint64 Haut, qint64 Pas) const
+    {
+        qint64 limite = Haut;
+        while (limite > Pas
+               && Cabinet.Lancer(FPrlimit, {QStringLiteral("--as=%1").arg(limite - Pas), QStringLiteral("--"),
+                                            CheminConstruit("MELIX_PROGRAMME_IMPORT"), QStringLiteral("/?")})
+                          .Code
+                      == 0)
+            limite -= Pas;
+        return limite;
+    }
+
     // The smallest address space tried under which a clean import of two entries ends with 0 on
     // this machine; 0 when none does.
     qint64 LimiteImportPropre()
@@ -55,13 +74,26 @@ private:
     QString FPrlimit;
 };
 
-TEST(MemoireInsuffisante, LeJournalLeDitEnFrancaisEtLeProgrammeFinitSurDeux)
+// A firm made, and the address space a clean run takes on this machine measured.
+class MemoireInsuffisante : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+        if (prlimit.isEmpty()) GTEST_SKIP() << "prlimit (util-linux) absent";
+        Import = std::make_unique<TImportLimite>(prlimit);
+        Propre = Import->LimiteImportPropre();
+        ASSERT_GT(Propre, 0) << Import->Cabinet.LignesLog().join(u'\n').toStdString();
+    }
+
+    std::unique_ptr<TImportLimite> Import;
+    qint64 Propre = 0;
+};
+
+TEST_F(MemoireInsuffisante, LeJournalLeDitEnFrancaisEtLeProgrammeFinitSurDeux)
 {
-    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
-    if (prlimit.isEmpty()) GTEST_SKIP() << "prlimit (util-linux) absent";
-    TImportLimite import(prlimit);
-    const qint64 propre = import.LimiteImportPropre();
-    ASSERT_GT(propre, 0) << import.Cabinet.LignesLog().join(u'\n').toStdString();
+    TImportLimite& import = *Import;
+    const qint64 propre = Propre;
     // Room for the start with a margin; the line alone is larger than the whole space.
     const qint64 limite = propre + propre / 2;
     const QString entrees = import.Cabinet.Chemin(QStringLiteral("entrees.txt"));
@@ -80,6 +112,30 @@ TEST(MemoireInsuffisante, LeJournalLeDitEnFrancaisEtLeProgrammeFinitSurDeux)
     EXPECT_TRUE(QFile::exists(entrees));
     EXPECT_EQ(FichiersInterface(import.Cabinet, QStringLiteral("*IN")), QStringList());
     EXPECT_EQ(EtatDossier(*import.Cabinet.BaseDossier(QStringLiteral("DUPONT"))), avant);
+}
+
+TEST_F(MemoireInsuffisante, AChaqueMomentLArretEstDitEtLeProgrammeFinitSurSonCode)
+{
+    TImportLimite& import = *Import;
+    const qint64 propre = Propre;
+    const qint64 pas = propre / 48;
+    // The same file each time (other entries than the clean run's): a run stopped is resumed by the
+    // next one, at a larger limit.
+    const QString entrees = import.Cabinet.Chemin(QStringLiteral("balayage.txt"));
+    EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT")}, 3, 4));
+    int arrets = 0;
+    for (qint64 limite = import.LimiteDemarrage(propre, pas); limite <= propre; limite += pas) {
+        SCOPED_TRACE(std::to_string(limite >> 10) + " Kio");
+        const TExecution execution = import.Importer(entrees, limite);
+        const QString dit = import.Cabinet.LignesLog().join(u'\n') + execution.Sortie + execution.Erreurs;
+        EXPECT_FALSE(execution.Tue) << dit.toStdString();
+        if (execution.Code == 0) break;
+        ++arrets;
+        EXPECT_TRUE(execution.Code == 1 || execution.Code == 2) << execution.Code << dit.toStdString();
+        EXPECT_TRUE(dit.contains(QStringLiteral("insuffisante"))) << dit.toStdString();
+        EXPECT_FALSE(dit.contains(QStringLiteral("bad_alloc")) || dit.contains(QStringLiteral("terminate"))) << dit.toStdString();
+    }
+    EXPECT_GT(arrets, 0);
 }
 
 } // namespace

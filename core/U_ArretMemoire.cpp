@@ -1,0 +1,109 @@
+#include "U_ArretMemoire.h"
+
+#include "CheminWindows.h"
+#include "CodePage.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Room enough for the messages and the shutdown that follow the stop.
+constexpr std::size_t TailleReserve = 16u << 20;
+
+struct TLignesPretes {
+    QByteArray Log;       // the log's path, as the system names it
+    QByteArray LignesLog; // each line ending with CR LF
+    QByteArray Erreur;
+    void* Reserve = nullptr;
+};
+
+std::unique_ptr<TLignesPretes>& Pretes()
+{
+    static std::unique_ptr<TLignesPretes> pretes;
+    return pretes;
+}
+
+std::atomic<bool>& Ecrites()
+{
+    static std::atomic<bool> ecrites{false};
+    return ecrites;
+}
+
+void EcrireTout(int Fd, const char* Octets, std::size_t Taille) noexcept
+{
+    while (Taille > 0) {
+        const ssize_t ecrit = ::write(Fd, Octets, Taille);
+        if (ecrit <= 0) return;
+        Octets += ecrit;
+        Taille -= static_cast<std::size_t>(ecrit);
+    }
+}
+
+// Each line of Lignes after the log's date and time ("16/12/2026 17:14:54  "), in one write each.
+void EcrireLog(const TLignesPretes& Pretes) noexcept
+{
+    if (Pretes.Log.isEmpty()) return;
+    const int fd = ::open(Pretes.Log.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    char horodatage[32] = {};
+    const std::time_t maintenant = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&maintenant, &local) == nullptr
+        || std::strftime(horodatage, sizeof horodatage, "%d/%m/%Y %H:%M:%S  ", &local) == 0)
+        horodatage[0] = '\0';
+    const char* debut = Pretes.LignesLog.constData();
+    const char* const fin = debut + Pretes.LignesLog.size();
+    while (debut < fin) {
+        const char* finLigne = debut;
+        while (finLigne < fin && *finLigne != '\n') ++finLigne;
+        if (finLigne < fin) ++finLigne;
+        EcrireTout(fd, horodatage, std::strlen(horodatage));
+        EcrireTout(fd, debut, static_cast<std::size_t>(finLigne - debut));
+        debut = finLigne;
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+void ArretMemoire::Preparer(const QString& FichierLog, const QStringList& LignesLog, const QString& LigneErreur)
+{
+    Oublier();
+    auto pretes = std::make_unique<TLignesPretes>();
+    if (!FichierLog.isEmpty()) pretes->Log = QFile::encodeName(CheminWindows::VersLocal(FichierLog));
+    for (const QString& ligne : LignesLog) pretes->LignesLog += CodePage::EncoderAnsi(ligne + QStringLiteral("\r\n"));
+    pretes->Erreur = (LigneErreur + u'\n').toLocal8Bit();
+    // The time zone read now: the first local time read may need memory.
+    ::tzset();
+    // Address space only: the pages are never touched.
+    pretes->Reserve = std::malloc(TailleReserve);
+    Pretes() = std::move(pretes);
+}
+
+bool ArretMemoire::Signaler() noexcept
+{
+    TLignesPretes* pretes = Pretes().get();
+    if (pretes == nullptr) return false;
+    if (Ecrites().exchange(true)) return true;
+    std::free(pretes->Reserve);
+    pretes->Reserve = nullptr;
+    EcrireLog(*pretes);
+    EcrireTout(STDERR_FILENO, pretes->Erreur.constData(), static_cast<std::size_t>(pretes->Erreur.size()));
+    return true;
+}
+
+void ArretMemoire::Oublier()
+{
+    if (Pretes()) std::free(Pretes()->Reserve);
+    Pretes().reset();
+    Ecrites() = false;
+}

@@ -1,0 +1,75 @@
+// The lines made ready for a stop for want of memory are written, whole and once, by a process whose
+// memory is exhausted: the log's lines as the log writes its own (date and time, code page 1252,
+// CR LF), the error output's line after them.
+#include <U_ArretMemoire.h>
+
+#include <CodePage.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The address space this process holds, in bytes.
+rlim_t EspaceOccupe()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<rlim_t>(statm.readAll().split(' ').value(0).toULongLong()) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// In a child process: the address space limited to what it holds and a little more, every byte of
+// it taken, then the stop told. Its exit code: 0 when an allocation failed before, and the lines
+// were written.
+int SignalerSansMemoire()
+{
+    const pid_t fils = ::fork();
+    if (fils == 0) {
+        const rlim_t limite = EspaceOccupe() + (64u << 20);
+        const rlimit rl{limite, limite};
+        if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(3);
+        bool epuisee = false;
+        for (int i = 0; i < 100000 && !epuisee; ++i) epuisee = std::malloc(1u << 16) == nullptr;
+        ::_exit(epuisee && ArretMemoire::Signaler() ? 0 : 4);
+    }
+    int statut = 0;
+    ::waitpid(fils, &statut, 0);
+    return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+}
+
+TEST(ArretMemoire, LesLignesPretesSontEcritesSansMemoireEtUneFois)
+{
+    QTemporaryDir dossier;
+    const QString log = dossier.filePath(QStringLiteral("journal ÿ.log"));
+    EXPECT_FALSE(ArretMemoire::Signaler());
+
+    ArretMemoire::Preparer(log, {QStringLiteral("Mémoire insuffisante : relancez."), QStringLiteral("*** Traitement interrompu ***")},
+                           QStringLiteral("Mémoire insuffisante : relancez."));
+    EXPECT_EQ(SignalerSansMemoire(), 0);
+    QFile fichier(log);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const QString texte = CodePage::DecoderAnsi(fichier.readAll());
+    const QRegularExpression attendu(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d  Mémoire insuffisante : relancez\\.\\r\\n"
+                                                    "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d  \\*\\*\\* Traitement interrompu \\*\\*\\*\\r\\n$"));
+    EXPECT_TRUE(attendu.match(texte).hasMatch()) << texte.toStdString();
+    fichier.close();
+
+    // In this process, told once: a later report of the same stop writes nothing more.
+    EXPECT_TRUE(ArretMemoire::Signaler());
+    EXPECT_TRUE(ArretMemoire::Signaler());
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(CodePage::DecoderAnsi(fichier.readAll()).count(QStringLiteral("\r\n")), 2 + 2);
+    ArretMemoire::Oublier();
+    EXPECT_FALSE(ArretMemoire::Signaler());
+}
+
+} // namespace
