@@ -47,6 +47,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -816,14 +817,26 @@ void TFormEditeurRTFEtendu::Apercu()
     QPrintPreviewDialog apercu(&imprimante, this);
     apercu.setWindowTitle(QStringLiteral("Aperçu avant impression"));
     apercu.resize(800, 578);
-    connect(&apercu, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* Page) {
-        std::unique_ptr<QTextDocument> document = DocumentImprime();
-        TSortieApercu sortie(*Page);
-        ImprimerDocument(*document, sortie, [Page] { Page->newPage(); }, MargesTwips(FMiseEnPage));
+    // The preview draws the pages from its event loop, which no exception may cross: a refusal
+    // (a note of too many pages) closes it and goes on from here.
+    std::exception_ptr erreur;
+    connect(&apercu, &QPrintPreviewDialog::paintRequested, this, [this, &apercu, &erreur](QPrinter* Page) {
+        if (erreur)
+            return;
+        try {
+            std::unique_ptr<QTextDocument> document = DocumentImprime();
+            TSortieApercu sortie(*Page);
+            ImprimerDocument(*document, sortie, [Page] { Page->newPage(); }, MargesTwips(FMiseEnPage));
+        } catch (...) {
+            erreur = std::current_exception();
+            QTimer::singleShot(0, &apercu, &QDialog::reject);
+        }
     });
     if (SurApercu)
         QTimer::singleShot(0, &apercu, [this, &apercu] { SurApercu(apercu); });
     apercu.exec();
+    if (erreur)
+        std::rethrow_exception(erreur);
 }
 
 // Cells selected in a table become one cell, their texts one after the other.

@@ -1631,6 +1631,7 @@ TEST(EditeurRTF, LargeurDeColonneEnCentimetres)
     EXPECT_NEAR(bords()[0], 4 * 1440 / 2.54, 2);
     // The table keeps its width (to a pixel or two that each change measures anew).
     EXPECT_NEAR(bords()[1], 6000, 40);
+    Capturer(fenetre, "editeur-largeur-colonne-appliquee");
     const std::unique_ptr<QTextDocument> relue = Relue(fenetre);
     QTemporaryDir dossier;
     const QString pdf = dossier.filePath(QStringLiteral("colonnes.pdf"));

@@ -1050,7 +1050,8 @@ TEST(EcritureRTF, PoliceParDefautDeLaNote)
         QTextDocument d;
         ChargerRTF(d, c.Rtf);
         const QString autre = c.Defaut == QLatin1String("Arial") ? QStringLiteral("Times New Roman") : QStringLiteral("Arial");
-        EXPECT_EQ(Familles(d), (QStringList{c.Defaut, autre, c.Defaut}));
+        const std::string attendues = QStringList{c.Defaut, autre, c.Defaut}.join(u',').toStdString();
+        EXPECT_EQ(Familles(d).join(u',').toStdString(), attendues);
         EXPECT_EQ(PoliceParDefautRTF(d), c.Defaut);
         // Text put in without a font: the note's default face once written and read again.
         QTextCursor fin(&d);
@@ -1058,7 +1059,7 @@ TEST(EcritureRTF, PoliceParDefautDeLaNote)
         fin.insertText(QStringLiteral("tapé"), QTextCharFormat());
         QTextDocument relu;
         ChargerRTF(relu, EcrireRTF(d));
-        EXPECT_EQ(Familles(relu), (QStringList{c.Defaut, autre, c.Defaut}));
+        EXPECT_EQ(Familles(relu).join(u',').toStdString(), attendues);
         QTextDocument encore;
         ChargerRTF(encore, EcrireRTF(relu));
         EXPECT_EQ(EcrireRTF(encore), EcrireRTF(relu));
