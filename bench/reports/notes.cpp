@@ -10,9 +10,10 @@
 //
 // The time bound is one second per MB read and laid out, and follows the machine's load: first a
 // note of plain paragraphs (the floor, the cheapest text there is) is read, and a note may take up
-// to twelve times the floor's seconds per MB when that is more than one second. Linear steps stay
-// well inside; a step quadratic in the note's size takes tens of times the floor and fails,
-// however loaded the machine. A note past its bound (300 MB for the frames) or a child that failed
+// to five times the floor's seconds per MB when that is more than one second: on an idle machine
+// the floor reads at about 0.2 s per MB and the bound is one second; a loaded machine slows the
+// floor and the bound follows it. A step quadratic in the note's size takes tens of times the
+// floor and fails, however loaded the machine. A note past its bound (300 MB for the frames) or a child that failed
 // ends the benchmark with exit code 1.
 
 #include "EGestion.h"
@@ -214,7 +215,9 @@ double SecondesProcesseur()
 // the reading refuses (in French, as beyond its bounds) counts as Refusee's none.
 double LireEtPeindre(const QByteArray& Note, const std::function<int(const QTextDocument&)>& Compter, int Attendus)
 {
+    // The page given first, as the editor gives its own: the reading lays the text out once, on it.
     QTextDocument document;
+    document.setPageSize(QSizeF(794, 1123));
     const double debut = SecondesProcesseur();
     try {
         ChargerRTF(document, Note);
@@ -223,7 +226,6 @@ double LireEtPeindre(const QByteArray& Note, const std::function<int(const QText
         return Attendus == RefuseeAttendue ? SecondesProcesseur() - debut : -1;
     }
     const double lu = SecondesProcesseur();
-    document.setPageSize(QSizeF(794, 1123));
     const int pages = document.pageCount();
     const double lecture = SecondesProcesseur() - debut;
     std::printf("\n  read %.3f s, laid out on %d pages %.3f s", lu - debut, pages, lecture - (lu - debut));
@@ -288,7 +290,7 @@ void Noter(benchmark::State& State, const char* Nom, qsizetype Octets, const TMe
 
 // The bound of seconds per MB read and laid out, and the floor's own figure it follows.
 constexpr double SecondesParMo = 1;
-constexpr double FoisLePlancher = 12;
+constexpr double FoisLePlancher = 5;
 
 // The floor's seconds per MB read and laid out, measured once in a child of its own.
 double PlancherParMo()
