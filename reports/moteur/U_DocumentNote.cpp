@@ -131,7 +131,10 @@ bool MiseEnPageBornee(QTextDocument& Document, qreal HauteurPage)
     qreal haut = 0;
     for (auto it = Document.rootFrame()->begin(); !it.atEnd(); ++it) {
         const QRectF place = it.currentFrame() ? mise.frameBoundingRect(it.currentFrame()) : mise.blockBoundingRect(it.currentBlock());
-        if (place.top() < haut || place.bottom() < place.top() || place.bottom() > hauteur)
+        // Qt lays no room out for the empty paragraph beside a table.
+        if (place.isEmpty())
+            continue;
+        if (place.top() < haut || place.bottom() < place.top() || place.top() > hauteur)
             return false;
         haut = place.top();
     }
