@@ -1,12 +1,22 @@
 // Hostile notes read as a recipient's note is read, each in a child process of its own so that its
 // peak memory is its own: 100 distinct oversized picture frames in about 6 KB, 2 000 identical
-// ones, a table row of 30 000 cells with and without their edges and a table of 10 000 rows (480 KB
-// each). Each note is read, laid out on A4 pages and its first page painted; the child checks
-// that every picture and cell text is there. Prints the processor's seconds of the reading and of
-// the whole child (the machine's other work left out) and the child's peak resident memory; a
-// note past its bound (300 MB for the frames, one second to read a table) or a child that failed
+// ones, a table row of 30 000 cells with and without their edges, a table of 10 000 rows (480 KB
+// each), 1 000 rows of 63 cells (1.1 MB), 100 000 rows of one cell (5 MB), 100 000 bookmarks
+// (4 MB) and 100 000 page breaks (refused, as beyond the pages a note may have). Each note is read,
+// laid out on A4 pages and its first page painted; the child checks that every picture, cell text,
+// row and bookmark is there, or that the note was refused. Prints the processor's seconds of the
+// reading and layout and of the whole child (the machine's other work left out), those seconds per
+// MB and the child's peak resident memory.
+//
+// The time bound is one second per MB read and laid out, and follows the machine's load: first a
+// note of plain paragraphs (the floor, the cheapest text there is) is read, and a note may take up
+// to five times the floor's seconds per MB when that is more than one second: on an idle machine
+// the floor reads at about 0.2 s per MB and the bound is one second; a loaded machine slows the
+// floor and the bound follows it. A step quadratic in the note's size takes tens of times the
+// floor and fails, however loaded the machine. A note past its bound (300 MB for the frames) or a child that failed
 // ends the benchmark with exit code 1.
 
+#include "EGestion.h"
 #include "ExecuterBenchmarks.h"
 #include "U_ImageRTF.h"
 #include "U_TexteRiche.h"
@@ -26,6 +36,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <functional>
@@ -72,12 +83,67 @@ QByteArray LigneSansBords()
     return note + "\\row}";
 }
 
-// 10 000 rows of one cell (490 KB).
-QByteArray TableLongue()
+// Rows of one cell (10 000: 490 KB).
+QByteArray LignesDUneCellule(int Lignes)
 {
     QByteArray note = "{\\rtf1\\ansi ";
-    for (int r = 0; r < 10000; ++r)
-        note += "\\trowd\\cellx2000\\pard\\intbl ligne " + QByteArray::number(r).rightJustified(5, '0') + "\\cell\\row\r\n";
+    for (int r = 0; r < Lignes; ++r)
+        note += "\\trowd\\cellx2000\\pard\\intbl ligne " + QByteArray::number(r).rightJustified(6, '0') + "\\cell\\row\r\n";
+    return note + '}';
+}
+
+QByteArray TableLongue()
+{
+    return LignesDUneCellule(10000);
+}
+
+QByteArray CentMilleLignes()
+{
+    return LignesDUneCellule(100000);
+}
+
+// 1 000 rows of 63 cells with their edges (1.1 MB).
+QByteArray LignesLarges()
+{
+    QByteArray definition = "\\trowd";
+    for (int c = 1; c <= 63; ++c)
+        definition += "\\cellx" + QByteArray::number(c * 150);
+    QByteArray note = "{\\rtf1\\ansi ";
+    for (int r = 0; r < 1000; ++r) {
+        note += definition + "\r\n\\pard\\intbl ";
+        for (int c = 0; c < 63; ++c)
+            note += "x\\cell ";
+        note += "\\row\r\n";
+    }
+    return note + '}';
+}
+
+// 100 000 bookmarks, each around a word of its own paragraph (4 MB).
+QByteArray Signets()
+{
+    QByteArray note = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray nom = "S" + QByteArray::number(i);
+        note += "\\pard {\\*\\bkmkstart " + nom + "}mot{\\*\\bkmkend " + nom + "}\\par\r\n";
+    }
+    return note + '}';
+}
+
+// 100 000 page breaks (700 KB).
+QByteArray SautsDePage()
+{
+    QByteArray note = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 100000; ++i)
+        note += "p\\page\r\n";
+    return note + '}';
+}
+
+// Plain paragraphs of words (1 MB): the floor.
+QByteArray Paragraphes()
+{
+    QByteArray note = "{\\rtf1\\ansi ";
+    while (note.size() < 1024 * 1024)
+        note += "\\pard Un paragraphe ordinaire de la note, quelques mots sur une ligne.\\par\r\n";
     return note + '}';
 }
 
@@ -105,6 +171,37 @@ int Lignes(const QTextDocument& Document)
     return 0;
 }
 
+// The rows and columns of the first table, as rows times a thousand plus columns.
+int LignesEtColonnes(const QTextDocument& Document)
+{
+    for (QTextFrame* cadre : Document.rootFrame()->childFrames())
+        if (const auto* table = qobject_cast<QTextTable*>(cadre))
+            return table->rows() * 1000 + table->columns();
+    return 0;
+}
+
+int NomsDeSignets(const QTextDocument& Document)
+{
+    int n = 0;
+    for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it)
+            n += int(it.fragment().charFormat().anchorNames().size());
+    return n;
+}
+
+int Blocs(const QTextDocument& Document)
+{
+    return Document.blockCount();
+}
+
+// What a note refused by the reading counts: it is no document.
+constexpr int RefuseeAttendue = -1;
+
+int Refusee(const QTextDocument&)
+{
+    return RefuseeAttendue;
+}
+
 // The processor's seconds the process has taken: the machine's other work left out.
 double SecondesProcesseur()
 {
@@ -114,15 +211,25 @@ double SecondesProcesseur()
 }
 
 // The note read, laid out on A4 pages at 96 dots per inch and its first page painted; the
-// processor's seconds its reading took, -1 unless Compter finds Attendus in it.
+// processor's seconds its reading and layout took, -1 unless Compter finds Attendus in it. A note
+// the reading refuses (in French, as beyond its bounds) counts as Refusee's none.
 double LireEtPeindre(const QByteArray& Note, const std::function<int(const QTextDocument&)>& Compter, int Attendus)
 {
+    // The page given first, as the editor gives its own: the reading lays the text out once, on it.
     QTextDocument document;
-    const double debut = SecondesProcesseur();
-    ChargerRTF(document, Note);
-    const double lecture = SecondesProcesseur() - debut;
     document.setPageSize(QSizeF(794, 1123));
-    if (document.pageCount() < 1)
+    const double debut = SecondesProcesseur();
+    try {
+        ChargerRTF(document, Note);
+    } catch (const EGestion& e) {
+        std::printf("\n  refused: %s", e.Message().toUtf8().constData());
+        return Attendus == RefuseeAttendue ? SecondesProcesseur() - debut : -1;
+    }
+    const double lu = SecondesProcesseur();
+    const int pages = document.pageCount();
+    const double lecture = SecondesProcesseur() - debut;
+    std::printf("\n  read %.3f s, laid out on %d pages %.3f s", lu - debut, pages, lecture - (lu - debut));
+    if (pages < 1)
         return -1;
     QImage page(794, 1123, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -150,6 +257,7 @@ TMesure DansUnEnfant(const std::function<double()>& Travail, const char* Nom)
     if (enfant == 0) {
         const double lecture = Travail();
         const bool ecrit = write(tube[1], &lecture, sizeof lecture) == sizeof lecture;
+        std::fflush(stdout);
         _exit(ecrit && lecture >= 0 ? 0 : 1);
     }
     close(tube[1]);
@@ -165,45 +273,75 @@ TMesure DansUnEnfant(const std::function<double()>& Travail, const char* Nom)
     return mesure;
 }
 
+double MegaOctets(qsizetype Octets)
+{
+    return Octets / (1024.0 * 1024.0);
+}
+
 void Noter(benchmark::State& State, const char* Nom, qsizetype Octets, const TMesure& Mesure)
 {
-    std::printf("\n%-32s %8.1f KB  read %7.3f s  in all %7.3f s (CPU)  peak %7.1f MB\n", Nom, Octets / 1024.0, Mesure.Lecture,
-                Mesure.Secondes, Mesure.MegaOctets);
+    std::printf("\n%-36s %8.1f KB  read and laid out %7.3f s (%6.3f s/MB)  in all %7.3f s (CPU)  peak %7.1f MB\n", Nom,
+                Octets / 1024.0, Mesure.Lecture, Mesure.Lecture / MegaOctets(Octets), Mesure.Secondes, Mesure.MegaOctets);
     State.counters["read_s"] = Mesure.Lecture;
+    State.counters["read_s_per_MB"] = Mesure.Lecture / MegaOctets(Octets);
     State.counters["seconds"] = Mesure.Secondes;
     State.counters["peak_MB"] = Mesure.MegaOctets;
 }
 
-// A hostile note, what the child must find in it, and its bounds (0: none).
+// The bound of seconds per MB read and laid out, and the floor's own figure it follows.
+constexpr double SecondesParMo = 1;
+constexpr double FoisLePlancher = 5;
+
+// The floor's seconds per MB read and laid out, measured once in a child of its own.
+double PlancherParMo()
+{
+    static const double plancher = [] {
+        const QByteArray texte = Paragraphes();
+        const int paragraphes = int(texte.count("\\par\r\n")) + 1;
+        const TMesure mesure = DansUnEnfant([&] { return LireEtPeindre(texte, Blocs, paragraphes); }, "plain paragraphs");
+        std::printf("\nfloor: plain paragraphs, %.1f KB read and laid out in %.3f s (%.3f s/MB)\n", texte.size() / 1024.0,
+                    mesure.Lecture, mesure.Lecture / MegaOctets(texte.size()));
+        return mesure.Lecture / MegaOctets(texte.size());
+    }();
+    return plancher;
+}
+
+// A hostile note, what the child must find in it, and its bounds (0 MB: none; with or without the
+// bound of time).
 struct TNoteHostile {
     const char* Nom;
     QByteArray (*Faire)();
     int (*Compter)(const QTextDocument&);
     int Attendus;
     double PlusDeMegaOctets;
-    double PlusDeSecondesDeLecture;
+    bool BorneDeTemps;
 };
 
 const TNoteHostile NotesHostiles[] = {
-    {"100 distinct oversized frames", CadresDistincts, Images, 100, 300, 0},
-    {"2 000 identical frames", CadresIdentiques, Images, 2000, 0, 0},
-    {"a row of 30 000 cells", LigneLarge, TextesCellules, 30000, 0, 1},
-    {"a row of 30 000 cells without edges", LigneSansBords, TextesCellules, 30000, 0, 1},
-    {"a table of 10 000 rows", TableLongue, Lignes, 10000, 0, 1},
+    {"100 distinct oversized frames", CadresDistincts, Images, 100, 300, false},
+    {"2 000 identical frames", CadresIdentiques, Images, 2000, 0, false},
+    {"a row of 30 000 cells", LigneLarge, TextesCellules, 30000, 0, true},
+    {"a row of 30 000 cells without edges", LigneSansBords, TextesCellules, 30000, 0, true},
+    {"a table of 10 000 rows", TableLongue, Lignes, 10000, 0, true},
+    {"1 000 rows of 63 cells", LignesLarges, LignesEtColonnes, 1000 * 1000 + 63, 0, true},
+    {"100 000 rows of one cell", CentMilleLignes, Lignes, 100000, 0, true},
+    {"100 000 bookmarks", Signets, NomsDeSignets, 100000, 0, true},
+    {"100 000 page breaks", SautsDePage, Refusee, RefuseeAttendue, 0, true},
 };
 
 void MesurerNote(benchmark::State& State, const TNoteHostile& Note)
 {
     const QByteArray texte = Note.Faire();
+    const double borne = std::max(SecondesParMo, FoisLePlancher * (Note.BorneDeTemps ? PlancherParMo() : 0));
     for (auto _ : State) {
         const TMesure mesure = DansUnEnfant([&] { return LireEtPeindre(texte, Note.Compter, Note.Attendus); }, Note.Nom);
         Noter(State, Note.Nom, texte.size(), mesure);
         if (Note.PlusDeMegaOctets > 0 && mesure.MegaOctets > Note.PlusDeMegaOctets)
             throw std::runtime_error(std::string(Note.Nom) + " : " + std::to_string(mesure.MegaOctets) + " Mo, plus de "
                                      + std::to_string(Note.PlusDeMegaOctets));
-        if (Note.PlusDeSecondesDeLecture > 0 && mesure.Lecture > Note.PlusDeSecondesDeLecture)
+        if (Note.BorneDeTemps && mesure.Lecture / MegaOctets(texte.size()) > borne)
             throw std::runtime_error(std::string(Note.Nom) + " : lue en " + std::to_string(mesure.Lecture) + " s, plus de "
-                                     + std::to_string(Note.PlusDeSecondesDeLecture));
+                                     + std::to_string(borne) + " s par Mo");
     }
 }
 
@@ -212,6 +350,13 @@ void MesurerNote(benchmark::State& State, const TNoteHostile& Note)
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
+    // The fonts found and loaded once, before the children are made: each child's figure is its
+    // note's, not the font database's.
+    QTextDocument chauffe;
+    ChargerRTF(chauffe, "{\\rtf1\\ansi \\pard texte\\par}");
+    chauffe.setPageSize(QSizeF(794, 1123));
+    if (chauffe.pageCount() != 1)
+        return 1;
     for (const TNoteHostile& note : NotesHostiles)
         benchmark::RegisterBenchmark(note.Nom, MesurerNote, note)->Iterations(1)->Unit(benchmark::kSecond);
     return ExecuterBenchmarks(argc, argv);

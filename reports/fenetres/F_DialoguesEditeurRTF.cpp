@@ -164,8 +164,7 @@ void CreerSignet(QTextEdit& Editeur, const QString& Nom, bool Visible)
     QTextCharFormat format = curseur.charFormat();
     // The caret beside hidden text or a page field has their object's format: the name is text.
     format.clearProperty(QTextFormat::ObjectType);
-    format.setAnchor(true);
-    format.setAnchorNames({Nom});
+    SetSignetRTF(format, Nom);
     curseur.insertText(QStringLiteral(" %1 ").arg(Nom), format);
     QTextCharFormat suite = curseur.charFormat();
     suite.setAnchor(false);

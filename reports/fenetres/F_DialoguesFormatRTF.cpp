@@ -1,5 +1,7 @@
 #include "F_DialoguesFormatRTF.h"
 
+#include "U_UnitesRTF.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,8 +19,7 @@
 
 namespace {
 
-// The layout's pixels (96 dots per inch) of centimetres and points, and back.
-constexpr qreal PixelsParCm = 96 / 2.54;
+// The layout's pixels (96 dots per inch) of points, and back.
 constexpr qreal PixelsParPoint = 96.0 / 72;
 
 QDialogButtonBox* BoutonsFormat(QDialog& Dialogue, const QString& TexteOK = QStringLiteral("OK"))

@@ -11,6 +11,7 @@
 #include "U_PiedPageRTF.h"
 #include "U_TexteMasqueRTF.h"
 #include "U_TexteRiche.h"
+#include "U_UnitesRTF.h"
 #include "U_ZUBType.h"
 #include "ZubMessageDlg.h"
 
@@ -46,6 +47,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -55,6 +57,23 @@ QTextTable* TableDuTexte(const QTextCursor& Curseur)
 {
     QTextTable* table = Curseur.currentTable();
     return table && !EstCadreParagraphes(*table) ? table : nullptr;
+}
+
+// Format merged into the runs of the document that Choisir picks.
+void FusionnerFormat(QTextDocument& Document, const std::function<bool(const QTextCharFormat&)>& Choisir,
+                     const QTextCharFormat& Format)
+{
+    QList<std::pair<int, int>> etendues;
+    for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it)
+            if (Choisir(it.fragment().charFormat()))
+                etendues.append({it.fragment().position(), it.fragment().position() + it.fragment().length()});
+    QTextCursor curseur(&Document);
+    for (const auto& [debut, fin] : std::as_const(etendues)) {
+        curseur.setPosition(debut);
+        curseur.setPosition(fin, QTextCursor::KeepAnchor);
+        curseur.mergeCharFormat(Format);
+    }
 }
 
 // A cell's format with none of its four sides drawn.
@@ -225,6 +244,7 @@ void TFormEditeurRTFEtendu::CreerMenus()
     Ajouter(fichier, QStringLiteral("&Nouveau..."), [this] {
         ProposerEnregistrement();
         FEditeur->clear();
+        AfficherPoliceParDefaut();
         FFichier.clear();
         MettreAJourTitre(QString());
     });
@@ -433,7 +453,17 @@ QByteArray TFormEditeurRTFEtendu::TexteRTF() const
 void TFormEditeurRTFEtendu::SetTexteRTF(const QByteArray& Texte)
 {
     ChargerRTF(*FEditeur->document(), Texte);
+    AfficherPoliceParDefaut();
     AfficherSignets(*FEditeur, FAfficherSignets->isChecked());
+}
+
+// The text typed where the note names no font is shown in the note's default font, in which it
+// is written back.
+void TFormEditeurRTFEtendu::AfficherPoliceParDefaut()
+{
+    QFont police = PoliceTexteRiche();
+    police.setFamily(PoliceParDefautRTF(*FEditeur->document()));
+    FEditeur->document()->setDefaultFont(police);
 }
 
 bool TFormEditeurRTFEtendu::EstVide() const
@@ -721,16 +751,13 @@ std::unique_ptr<QTextDocument> TFormEditeurRTFEtendu::DocumentImprime()
     // The note is printed from a copy, markers hidden and codes answered: the text shown and its
     // caret are never changed by printing.
     std::unique_ptr<QTextDocument> note(FEditeur->document()->clone());
-    for (QTextBlock bloc = note->begin(); bloc.isValid(); bloc = bloc.next())
-        for (auto it = bloc.begin(); !it.atEnd(); ++it)
-            if (!it.fragment().charFormat().anchorNames().isEmpty()) {
-                QTextCursor signet(note.get());
-                signet.setPosition(it.fragment().position());
-                signet.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
-                QTextCharFormat format;
-                format.setBackground(QColor(Qt::transparent));
-                signet.mergeCharFormat(format);
-            }
+    QTextCharFormat transparent;
+    transparent.setBackground(QColor(Qt::transparent));
+    FusionnerFormat(*note, [](const QTextCharFormat& Format) { return !Format.anchorNames().isEmpty(); }, transparent);
+    // The text that names no font prints in the note's default font, not in the synthesis' one.
+    QTextCharFormat police;
+    police.setFontFamilies({PoliceParDefautRTF(*note)});
+    FusionnerFormat(*note, [](const QTextCharFormat& Format) { return Format.fontFamilies().toStringList().isEmpty(); }, police);
     TraiterCodesCommentaire(*note, SurCodeCommentaire);
     fin.insertFragment(QTextDocumentFragment(note.get()));
     RattacherImagesRTF(*document);
@@ -790,14 +817,26 @@ void TFormEditeurRTFEtendu::Apercu()
     QPrintPreviewDialog apercu(&imprimante, this);
     apercu.setWindowTitle(QStringLiteral("Aperçu avant impression"));
     apercu.resize(800, 578);
-    connect(&apercu, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* Page) {
-        std::unique_ptr<QTextDocument> document = DocumentImprime();
-        TSortieApercu sortie(*Page);
-        ImprimerDocument(*document, sortie, [Page] { Page->newPage(); }, MargesTwips(FMiseEnPage));
+    // The preview draws the pages from its event loop, which no exception may cross: a refusal
+    // (a note of too many pages) closes it and goes on from here.
+    std::exception_ptr erreur;
+    connect(&apercu, &QPrintPreviewDialog::paintRequested, this, [this, &apercu, &erreur](QPrinter* Page) {
+        if (erreur)
+            return;
+        try {
+            std::unique_ptr<QTextDocument> document = DocumentImprime();
+            TSortieApercu sortie(*Page);
+            ImprimerDocument(*document, sortie, [Page] { Page->newPage(); }, MargesTwips(FMiseEnPage));
+        } catch (...) {
+            erreur = std::current_exception();
+            QTimer::singleShot(0, &apercu, &QDialog::reject);
+        }
     });
     if (SurApercu)
         QTimer::singleShot(0, &apercu, [this, &apercu] { SurApercu(apercu); });
     apercu.exec();
+    if (erreur)
+        std::rethrow_exception(erreur);
 }
 
 // Cells selected in a table become one cell, their texts one after the other.
@@ -830,25 +869,22 @@ void TFormEditeurRTFEtendu::InsererTableau()
     FEditeur->textCursor().insertTable(lignes, colonnes, format);
 }
 
+// The column's width in the editor's unit, centimetres (whole ones, as the value dialog takes),
+// set as a fixed width; the value offered and accepted as it stands leaves the width as it is.
 void TFormEditeurRTFEtendu::LargeurColonne()
 {
     QTextTable* table = TableDuTexte(FEditeur->textCursor());
     if (!table)
         return;
     const int colonne = table->cellAt(FEditeur->textCursor()).column();
-    QTextTableFormat format = table->format();
-    QList<QTextLength> largeurs = format.columnWidthConstraints();
-    while (largeurs.size() < table->columns())
-        largeurs << QTextLength(QTextLength::PercentageLength, 100.0 / table->columns());
+    const int offerte = qRound(FEditeur->LargeurColonne(*table, colonne) / PixelsParCm);
     TFormRTFSelectionValeur valeur(this);
     valeur.SetTitre(QStringLiteral("Largeur de colonne"));
-    valeur.SetLibelle(QStringLiteral("Largeur de colonne (%) :"));
-    valeur.SetValeur(qRound(largeurs[colonne].rawValue()));
-    if (!valeur.Executer())
+    valeur.SetLibelle(QStringLiteral("Largeur de colonne (cm) :"));
+    valeur.SetValeur(offerte);
+    if (!valeur.Executer() || valeur.Valeur() == offerte)
         return;
-    largeurs[colonne] = QTextLength(QTextLength::PercentageLength, valeur.Valeur());
-    format.setColumnWidthConstraints(largeurs);
-    table->setFormat(format);
+    FEditeur->SetLargeurColonne(*table, colonne, valeur.Valeur() * PixelsParCm);
 }
 
 void TFormEditeurRTFEtendu::FractionnerTableau()

@@ -171,6 +171,7 @@ protected:
 private:
     void CreerMenus();
     void RemplirBarreOutils();
+    void AfficherPoliceParDefaut();
     void ChargerImagesBarre();
     QAction* Ajouter(QMenu& Menu, const QString& Texte, const std::function<void()>& Travail);
     void AppliquerMode();

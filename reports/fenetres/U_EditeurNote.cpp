@@ -1,8 +1,10 @@
 #include "U_EditeurNote.h"
 
+#include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_TailleImageRTF.h"
+#include "U_TexteRiche.h"
 #include "U_UnitesRTF.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -15,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextTable>
 
@@ -27,6 +30,7 @@ constexpr qreal PlusPetitCote = 12;
 
 } // namespace
 
+const QString TEditeurNote::FormatPressePapiersRTF = QStringLiteral("application/x-melix-note-rtf");
 const QColor TEditeurNote::CouleurCurseur = QColor(Qt::red);
 const QColor TEditeurNote::CouleurLien = QColor(Qt::blue);
 const QColor TEditeurNote::CouleurLienSurvole = QColor(Qt::red);
@@ -239,19 +243,44 @@ void TEditeurNote::TerminerGlissement(const QPointF& Position)
     if (!bord.Table)
         return;
     const TBordsTable bords = BordsTable(*document(), *bord.Table);
-    const qreal echelle = Echelle();
+    if (bord.Colonne) {
+        DeplacerBord(*bord.Table, bords, bord.Indice, Position.x() - FDepart.x());
+        return;
+    }
     QTextCursor curseur(document());
     curseur.beginEditBlock();
-    if (bord.Colonne) {
-        const qreal largeur = document()->documentLayout()->frameBoundingRect(bord.Table->parentFrame()).width()
-                            - 2 * document()->documentMargin() * echelle;
-        DeplacerBordColonne(*bord.Table, bords, bord.Indice, Position.x() - FDepart.x(), largeur, PlusPetitCote * echelle, echelle);
-    } else {
-        const qreal hauteur = std::max(PlusPetitCote, (Position.y() - bords.Lignes[bord.Indice]) / echelle);
-        SetHauteurLigneRTF(*bord.Table, bord.Indice, qRound(hauteur * TwipsParPixel));
-    }
+    const qreal hauteur = std::max(PlusPetitCote, (Position.y() - bords.Lignes[bord.Indice]) / Echelle());
+    SetHauteurLigneRTF(*bord.Table, bord.Indice, qRound(hauteur * TwipsParPixel));
     curseur.endEditBlock();
     Actualiser();
+}
+
+void TEditeurNote::DeplacerBord(QTextTable& Table, const TBordsTable& Bords, int Colonne, qreal Ecart)
+{
+    const qreal echelle = Echelle();
+    const qreal largeur = document()->documentLayout()->frameBoundingRect(Table.parentFrame()).width()
+                        - 2 * document()->documentMargin() * echelle;
+    QTextCursor curseur(document());
+    curseur.beginEditBlock();
+    DeplacerBordColonne(Table, Bords, Colonne, Ecart, largeur, PlusPetitCote * echelle, echelle);
+    curseur.endEditBlock();
+    Actualiser();
+}
+
+qreal TEditeurNote::LargeurColonne(QTextTable& Table, int Colonne)
+{
+    const TBordsTable bords = BordsTable(*document(), Table);
+    if (Colonne < 0 || Colonne + 1 >= bords.Colonnes.size())
+        return 0;
+    return (bords.Colonnes[Colonne + 1] - bords.Colonnes[Colonne]) / Echelle();
+}
+
+void TEditeurNote::SetLargeurColonne(QTextTable& Table, int Colonne, qreal Pixels)
+{
+    const TBordsTable bords = BordsTable(*document(), Table);
+    if (Colonne < 0 || Colonne + 1 >= bords.Colonnes.size())
+        return;
+    DeplacerBord(Table, bords, Colonne, Pixels * Echelle() - (bords.Colonnes[Colonne + 1] - bords.Colonnes[Colonne]));
 }
 
 void TEditeurNote::CommencerGlissement(const TBordSaisi& Bord, const QPointF& Position)
@@ -319,6 +348,21 @@ bool TEditeurNote::viewportEvent(QEvent* Event)
     return QTextEdit::viewportEvent(Event);
 }
 
+QMimeData* TEditeurNote::createMimeDataFromSelection() const
+{
+    // Qt's formats as it gives them (its HTML has no place for hidden text), then the note's own.
+    const std::unique_ptr<QMimeData> qt(QTextEdit::createMimeDataFromSelection());
+    auto* donnees = new QMimeData;
+    for (const QString& format : qt->formats())
+        donnees->setData(format, qt->data(format));
+    QTextDocument selection;
+    SetPoliceParDefautRTF(selection, PoliceParDefautRTF(*document()));
+    QTextCursor(&selection).insertFragment(textCursor().selection());
+    RattacherImagesRTF(selection);
+    donnees->setData(FormatPressePapiersRTF, EcrireRTF(selection));
+    return donnees;
+}
+
 bool TEditeurNote::canInsertFromMimeData(const QMimeData* Source) const
 {
     return (SurCollerImage && Source->hasImage()) || QTextEdit::canInsertFromMimeData(Source);
@@ -329,6 +373,16 @@ void TEditeurNote::insertFromMimeData(const QMimeData* Source)
     // A picture alone (not the picture of a text copied with its pictures) goes in as a picture.
     if (SurCollerImage && Source->hasImage() && !Source->hasHtml() && !Source->hasText()) {
         SurCollerImage(qvariant_cast<QImage>(Source->imageData()));
+        return;
+    }
+    if (Source->hasFormat(FormatPressePapiersRTF)) {
+        QTextDocument lu;
+        ChargerRTF(lu, Source->data(FormatPressePapiersRTF));
+        QTextCursor curseur = textCursor();
+        curseur.insertFragment(QTextDocumentFragment(&lu));
+        RattacherImagesRTF(*document());
+        setTextCursor(curseur);
+        ensureCursorVisible();
         return;
     }
     QTextEdit::insertFromMimeData(Source);

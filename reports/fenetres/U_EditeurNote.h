@@ -5,7 +5,10 @@
 // edges dragged with the mouse to resize them (a guide follows the mouse, the table or the picture
 // changes when the button is released, a picture keeping its proportions); a double
 // click above the first line or below the last one asks for the header or the footer; the rows'
-// minimum heights kept as the text changes and as it is laid out again (U_HauteurLigneRTF.h).
+// minimum heights kept as the text changes and as it is laid out again (U_HauteurLigneRTF.h); a
+// text cut, copied or dragged carries, beside the formats other programs read, its rich text in a
+// format of this program's own (FormatPressePapiersRTF), which pasting reads back whole: hidden
+// text, pictures' groups, fields and bookmarks survive a copy within a note or between notes.
 
 #include "U_BordsTable.h"
 
@@ -22,6 +25,8 @@
 
 class TEditeurNote : public QTextEdit {
 public:
+    static const QString FormatPressePapiersRTF;
+
     explicit TEditeurNote(QWidget* Parent = nullptr);
 
     static const QColor CouleurCurseur;
@@ -39,6 +44,12 @@ public:
     // The rows' heights and the hyperlinks' marks are brought up to date with the text at once
     // (otherwise once the events waiting are handled).
     void Actualiser();
+    // A column's width as laid out, in pixels at 100 %.
+    qreal LargeurColonne(QTextTable& Table, int Colonne);
+    // Gives the column that width (pixels at 100 %) as dragging its right edge there would: its
+    // right-hand neighbour gives or takes the difference, the last column widens the table at most
+    // to the text's width, every column then fixed; one change to undo.
+    void SetLargeurColonne(QTextTable& Table, int Colonne, qreal Pixels);
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -50,6 +61,7 @@ protected:
     bool viewportEvent(QEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* Source) const override;
     void insertFromMimeData(const QMimeData* Source) override;
 
@@ -64,6 +76,8 @@ private:
     void SetLienSurvole(const QString& Cible, int Debut);
     void RelancerCurseur();
     void TerminerGlissement(const QPointF& Position);
+    // The column's right edge moved by Ecart (in the layout's units), as one change.
+    void DeplacerBord(QTextTable& Table, const TBordsTable& Bords, int Colonne, qreal Ecart);
     // The edge being dragged, its table found again in the text as it now stands; none once an
     // undo or an edit made during the drag took the table or that edge away, which ends the drag.
     TBordSaisi BordGlisse();

@@ -34,7 +34,8 @@ void InsererTableau(QTextCursor& Curseur, const QStringList& EnTetes, const QLis
 // unless given) inside its page, calling PageSuivante before every page after the first; the
 // header and footer the document kept (U_PiedPageRTF.h) are drawn at the top and at the foot of
 // every page, between the side margins, above and below the text. The document's own page size
-// is restored.
+// is restored. A text laid out on more pages than a note may have (PlusDePagesRTF) is refused
+// (EGestion) before any page is drawn.
 void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante,
                       const QMarginsF& MargesTwips = QMarginsF(1420, 1420, 1420, 1420));
 // Prints the document into Fichier (A4 portrait, margins of 2.5 cm), one PDF page per page of

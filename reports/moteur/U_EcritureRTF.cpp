@@ -8,6 +8,7 @@
 #include "U_LienRTF.h"
 #include "U_PiedPageRTF.h"
 #include "U_TexteMasqueRTF.h"
+#include "U_TexteRiche.h"
 
 #include <QColor>
 #include <QList>
@@ -52,6 +53,8 @@ public:
 
     QByteArray Ecrire()
     {
+        // The note's default font first: the text that names no font reads back in it.
+        const int defaut = Indice(FPolices, PoliceParDefautRTF(FDocument));
         QByteArray corps;
         EcrireCadre(*FDocument.rootFrame(), corps, false);
         // The headers and footers name the fonts and colours of the tables they were read with:
@@ -59,7 +62,7 @@ public:
         QByteArray groupes;
         for (const QByteArray& groupe : GroupesPageRTF(FDocument))
             groupes += RenumeroterGroupeRTF(groupe, TablesPageRTF(FDocument), FPolices, FCouleurs) + "\r\n";
-        return "{\\rtf1\\ansi\\ansicpg1252\\deff0" + TablesRTF(FPolices, FCouleurs) + "\r\n" + groupes + corps + "}";
+        return "{\\rtf1\\ansi\\ansicpg1252\\deff" + QByteArray::number(defaut) + TablesRTF(FPolices, FCouleurs) + "\r\n" + groupes + corps + "}";
     }
 
 private:

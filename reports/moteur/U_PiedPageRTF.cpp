@@ -47,7 +47,8 @@ std::unique_ptr<QTextDocument> GroupePageRTF(const QTextDocument& Document, cons
             continue;
         auto page = std::make_unique<QTextDocument>();
         page->setDefaultFont(PoliceTexteRiche());
-        ChargerRTF(*page, "{\\rtf1\\ansi\\ansicpg1252\\deff0 " + TablesPageRTF(Document) + corps + "}");
+        // Its text that names no font is in the note's default font.
+        ChargerRTF(*page, "{\\rtf1\\ansi\\ansicpg1252 " + TablesPageRTF(Document) + corps + "}", PoliceParDefautRTF(Document));
         RetirerLignesVidesFinales(*page);
         if (page->toPlainText().trimmed().isEmpty())
             return nullptr;
@@ -72,6 +73,7 @@ void CopierGroupesPageRTF(const QTextDocument& Source, QTextDocument& Copie)
 {
     SetGroupesPageRTF(Copie, GroupesPageRTF(Source));
     SetTablesPageRTF(Copie, TablesPageRTF(Source));
+    SetPoliceParDefautRTF(Copie, PoliceParDefautRTF(Source));
 }
 
 namespace {

@@ -20,8 +20,8 @@ std::unique_ptr<QTextDocument> PiedDePageRTF(const QTextDocument& Document);
 // an empty one.
 std::unique_ptr<QTextDocument> EnTeteRTF(const QTextDocument& Document);
 
-// Gives Copie the headers and footers Source kept, with the tables they name: a copy of a note made
-// for printing prints its header and footer.
+// Gives Copie the headers and footers Source kept, with the tables they name, and its default font
+// (U_TexteRiche.h): a copy of a note made for printing prints its header and footer.
 void CopierGroupesPageRTF(const QTextDocument& Source, QTextDocument& Copie);
 
 // The group (a header's, a footer's) with its font and colour numbers, which name entries of the

@@ -1,6 +1,7 @@
 #include "U_TexteRiche.h"
 
 #include "CodePage.h"
+#include "EGestion.h"
 #include "U_BorduresParagrapheRTF.h"
 #include "U_ChampsRTF.h"
 #include "U_HauteurLigneRTF.h"
@@ -14,11 +15,13 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace {
 
@@ -77,7 +80,7 @@ struct TEtatGroupe {
 class TLecteurRTF {
 public:
     TLecteurRTF(QTextDocument& Document, QByteArrayView Texte, const QString& Police)
-        : FTexte(Texte), FCurseur(&Document)
+        : FTexte(Texte), FCurseur(&Document), FFamilleDefaut(Police)
     {
         TEtatGroupe initial;
         initial.Caracteres.setFontFamilies({Police});
@@ -116,6 +119,8 @@ public:
     }
 
     const QList<QByteArray>& GroupesPage() const { return FGroupesPage; }
+    // The face "\deff" named, empty when it named none of the font table.
+    QString PoliceParDefaut() const { return FPoliceDefautLue ? FFamilleDefaut : QString(); }
     const QByteArray& Tables() const { return FTables; }
 
 private:
@@ -136,6 +141,8 @@ private:
         if (fin.Table == TEtatGroupe::Polices && !FNomPolice.trimmed().isEmpty())
             FPolices.insert(FNumeroPolice, FNomPolice.trimmed().remove(u';'));
         FNomPolice.clear();
+        if (fin.Table == TEtatGroupe::Polices && Etat().Table != fin.Table)
+            AppliquerPoliceParDefaut();
         // The font and colour tables as they stand (the group that opens each, not the fonts'
         // groups inside it): the headers and footers kept aside name their fonts and colours there.
         if (fin.Table != TEtatGroupe::Texte && Etat().Table != fin.Table)
@@ -175,10 +182,8 @@ private:
             return;
         }
         QTextCharFormat format = Etat().Caracteres;
-        if (!FSignetOuvert.isEmpty()) {
-            format.setAnchor(true);
-            format.setAnchorNames({FSignetOuvert});
-        }
+        if (!FSignetOuvert.isEmpty())
+            SetSignetRTF(format, FSignetOuvert);
         if (!Etat().Lien.isEmpty())
             SetLienRTF(format, Etat().Lien);
         if (FEnAttente.isEmpty() || !(FFormatEnAttente == format) || FMasqueEnAttente != Etat().Masque)
@@ -437,7 +442,7 @@ private:
         const int colonnes = std::min<int>(FTable->columns(), int(FFormatsCellules.size()));
         for (int c = 0; c < colonnes; ++c) {
             QTextTableCell cellule = FTable->cellAt(FLigne, c);
-            if (cellule.row() != FLigne || cellule.column() != c)
+            if (!PremierePlace(cellule, FLigne, c))
                 continue;
             QTextTableCellFormat format = cellule.format().toTableCellFormat();
             format.merge(FFormatsCellules[c]);
@@ -445,6 +450,13 @@ private:
         }
         if (FHauteurLigne != 0)
             SetHauteurLigneRTF(*FTable, FLigne, std::abs(FHauteurLigne));
+    }
+
+    // The place is its cell's first (not one a merge covers), told by the places left of and above
+    // it holding another cell: asking a cell its row or column has Qt search the table's cells.
+    bool PremierePlace(const QTextTableCell& Cellule, int Ligne, int Colonne) const
+    {
+        return (Colonne == 0 || FTable->cellAt(Ligne, Colonne - 1) != Cellule) && (Ligne == 0 || FTable->cellAt(Ligne - 1, Colonne) != Cellule);
     }
 
     // The merges the row's cell definitions asked for, once its cells are read: the places that
@@ -577,6 +589,9 @@ private:
                 FNumeroPolice = Parametre;
             else if (FPolices.contains(Parametre))
                 e.Caracteres.setFontFamilies({FPolices.value(Parametre)});
+        } else if (Mot == "deff" && AvecParametre && !FPoliceDefautLue) {
+            FNumeroDefaut = Parametre;
+            AppliquerPoliceParDefaut();
         } else if (Mot == "fs" && Parametre > 0) e.Caracteres.setFontPointSize(std::min(Parametre, 3276) / 2.0);
         else if (Mot == "b") e.Caracteres.setFontWeight(actif ? QFont::Bold : QFont::Normal);
         else if (Mot == "i") e.Caracteres.setFontItalic(actif);
@@ -688,6 +703,20 @@ private:
         else if (Mot == "rdblquote") Caractere(QChar(0x201D));
     }
 
+    // The default font ("\deffN") once the font table names it: the text that names no font takes
+    // it, from the groups open on (the text read so far, at most the header's, named none).
+    void AppliquerPoliceParDefaut()
+    {
+        if (FNumeroDefaut < 0 || !FPolices.contains(FNumeroDefaut) || FPoliceDefautLue)
+            return;
+        const QString famille = FPolices.value(FNumeroDefaut);
+        for (TEtatGroupe& etat : FPile)
+            if (etat.Caracteres.fontFamilies().toStringList() == QStringList{FFamilleDefaut})
+                etat.Caracteres.setFontFamilies({famille});
+        FFamilleDefaut = famille;
+        FPoliceDefautLue = true;
+    }
+
     // The width of the paragraph's side being read ("\box": all four).
     void BorduresParagraphe(TEtatGroupe& E, int Largeur)
     {
@@ -707,6 +736,11 @@ private:
     QTextCursor FCurseur;
     QList<TEtatGroupe> FPile;
     QHash<int, QString> FPolices;
+    // The default font's number ("\deff", -1 for none), the face of the text that names none, and
+    // whether that face is the one "\deff" named.
+    int FNumeroDefaut = -1;
+    QString FFamilleDefaut;
+    bool FPoliceDefautLue = false;
     QList<QColor> FCouleurs;
     int FNumeroPolice = 0;
     QString FNomPolice;
@@ -754,11 +788,61 @@ QFont PoliceTexteRiche()
     return QFont(QStringLiteral("Times New Roman"), 12);
 }
 
+namespace {
+
+// "deff" for rich text's word, away from the other properties of the notes.
+constexpr int ProprietePoliceParDefaut = QTextFormat::UserProperty + 0xDEF;
+
+} // namespace
+
+void SetSignetRTF(QTextCharFormat& Format, const QString& Nom)
+{
+    Format.setAnchor(true);
+    Format.setProperty(QTextFormat::AnchorName, Nom);
+}
+
+QString PoliceParDefautRTF(const QTextDocument& Document)
+{
+    const QString famille = Document.rootFrame()->frameFormat().stringProperty(ProprietePoliceParDefaut);
+    return famille.isEmpty() ? PoliceTexteRiche().family() : famille;
+}
+
+void SetPoliceParDefautRTF(QTextDocument& Document, const QString& Famille)
+{
+    QTextFrameFormat format = Document.rootFrame()->frameFormat();
+    if (Famille.isEmpty())
+        format.clearProperty(ProprietePoliceParDefaut);
+    else
+        format.setProperty(ProprietePoliceParDefaut, Famille);
+    Document.rootFrame()->setFrameFormat(format);
+}
+
+namespace {
+
+// The page breaks ("\\page") of a rich text, those of the groups left out counted as well.
+qsizetype SautsDePage(const QByteArray& Texte)
+{
+    constexpr QByteArrayView mot("\\page");
+    qsizetype sauts = 0;
+    for (qsizetype i = Texte.indexOf(mot); i >= 0; i = Texte.indexOf(mot, i + mot.size())) {
+        const qsizetype apres = i + mot.size();
+        if (apres >= Texte.size() || !std::isalpha(static_cast<unsigned char>(Texte[apres])))
+            ++sauts;
+    }
+    return sauts;
+}
+
+} // namespace
+
 void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut)
 {
+    static_assert(PlusDePagesRTF == 10000, "the refusal names the bound");
+    if (SautsDePage(Texte) >= PlusDePagesRTF)
+        throw EGestion(QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue."));
     Document.clear();
     SetGroupesPageRTF(Document, {});
     SetTablesPageRTF(Document, {});
+    SetPoliceParDefautRTF(Document, {});
     if (!Texte.trimmed().startsWith("{\\rtf")) {
         Document.setPlainText(CodePage::DecoderAnsi(Texte));
         return;
@@ -784,6 +868,7 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
     lot.endEditBlock();
     Document.setUndoRedoEnabled(annulable);
     SetGroupesPageRTF(Document, lecteur.GroupesPage());
+    SetPoliceParDefautRTF(Document, lecteur.PoliceParDefaut());
     if (!lecteur.GroupesPage().isEmpty())
         SetTablesPageRTF(Document, lecteur.Tables());
     Document.setPageSize(page);

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QString>
 
+class QTextCharFormat;
 class QTextDocument;
 
 // The face of a note wherever its text names none: a text read without a font table, the text
@@ -21,4 +22,24 @@ class QTextDocument;
 // Times New Roman at 12 points, the face rich text falls back to when it names none.
 QFont PoliceTexteRiche();
 
+// The most pages a note may have. Qt lays text out in fixed point of 26.6 bits: a text taller
+// than some 33 million pixels (35 000 A4 pages, 15 000 of the largest page) wraps round to
+// positions above and to a negative count of pages; a note is bounded well within.
+constexpr int PlusDePagesRTF = 10000;
+
+// Reads Texte into Document. The note's default font ("\deffN" naming a font of its table) is the
+// face of its text that names none; without one, PoliceParDefaut. A text of more page breaks than
+// a note may have pages is refused (EGestion) before anything is read, the document left as it was.
 void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut = PoliceTexteRiche().family());
+
+// Marks the text of that format as within the bookmark Nom (an anchor of that name). The name is
+// kept as one string, not as Qt's list of names, which Qt's formats hash by its type alone: a
+// note's thousands of bookmarks would share one bucket of its formats, each new one compared with
+// them all.
+void SetSignetRTF(QTextCharFormat& Format, const QString& Nom);
+
+// The face of the document's text that names none, as its rich text gave it ("\deff"): the writer
+// names it as the default font again. PoliceTexteRiche's family for a document whose rich text
+// named none.
+QString PoliceParDefautRTF(const QTextDocument& Document);
+void SetPoliceParDefautRTF(QTextDocument& Document, const QString& Famille);

@@ -1,8 +1,10 @@
 // fuzz-libs: reports_moteur
 // The rich-text reader on any bytes: unbalanced groups, cut control words, "\'" at the end, huge
 // parameters and "\u" with its skips must give a document, never a fault; pictures, objects,
-// headers and footers (whole, nested or cut short) written back and read again as well.
+// headers and footers (whole, nested or cut short) written back and read again as well. A note of
+// more page breaks than a note may have pages is refused (EGestion), never read.
 
+#include "EGestion.h"
 #include "U_EcritureRTF.h"
 #include "U_TexteRiche.h"
 
@@ -21,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
     if (Taille > 65536)
         return 0;
     QTextDocument document;
-    ChargerRTF(document, QByteArray(reinterpret_cast<const char*>(Donnees), static_cast<qsizetype>(Taille)));
+    try {
+        ChargerRTF(document, QByteArray(reinterpret_cast<const char*>(Donnees), static_cast<qsizetype>(Taille)));
+    } catch (const EGestion&) {
+        // A note of more page breaks than a note may have pages, refused as it should be.
+        return 0;
+    }
     document.toPlainText();
     QTextDocument relu;
     ChargerRTF(relu, EcrireRTF(document));

@@ -10,9 +10,11 @@
 #include "Registre.h"
 #include "U_BordsTable.h"
 #include "U_BorduresParagrapheRTF.h"
+#include "U_DocumentNote.h"
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_PiedPageRTF.h"
+#include "U_TexteMasqueRTF.h"
 #include "U_TexteRiche.h"
 #include "InterfaceScenario.h"
 #include "U_Theme.h"
@@ -33,6 +35,7 @@
 #include <QTableWidget>
 #include <QTextList>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QSet>
@@ -1582,4 +1585,134 @@ TEST(EditeurRTF, BordDeColonnesEtroites)
             largeurs << largeur.rawValue();
         EXPECT_EQ(largeurs, c.Largeurs);
     }
+}
+
+// « Largeur de colonne... » asks the column's width in centimetres, the editor's unit, and sets it
+// as a fixed width, the neighbour giving what the column takes: accepted as offered it leaves the
+// table as it was, and however wide the width asked the table stays within the page. Read again
+// and printed, both columns are on the page.
+TEST(EditeurRTF, LargeurDeColonneEnCentimetres)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx3000\\cellx6000"
+                        "\\pard\\intbl Compte\\cell Solde\\cell\\row\\pard Fin}");
+    QApplication::processEvents();
+    QTextTable* table = PremiereTable(*fenetre.Editeur().document());
+    ASSERT_NE(table, nullptr);
+    fenetre.Editeur().setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    const QByteArray avant = fenetre.TexteRTF();
+    const auto largeur = [&](int Centimetres, int Offerte, const char* Capture) {
+        AvecDialogue<TFormRTFSelectionValeur>(fenetre.Action(QStringLiteral("Largeur de colonne...")),
+                                              [&](TFormRTFSelectionValeur& Dialogue) {
+                                                  EXPECT_EQ(Dialogue.windowTitle(), QStringLiteral("Largeur de colonne"));
+                                                  QStringList libelles;
+                                                  for (const QLabel* libelle : Dialogue.findChildren<QLabel*>())
+                                                      libelles << libelle->text();
+                                                  EXPECT_TRUE(libelles.contains(QStringLiteral("Largeur de colonne (cm) :"))) << libelles.join(u'|').toStdString();
+                                                  EXPECT_EQ(Dialogue.Valeur(), Offerte);
+                                                  Dialogue.SetValeur(Centimetres);
+                                              }, Capture);
+        QApplication::processEvents();
+    };
+    // 3 000 twips are 5.29 cm.
+    largeur(5, 5, "editeur-largeur-colonne");
+    EXPECT_EQ(fenetre.TexteRTF(), avant);
+    largeur(4, 5, "editeur-largeur-colonne-4");
+    // The first row's cell edges, in twips.
+    const auto bords = [&] {
+        QList<int> liste;
+        const QString rtf = QString::fromLatin1(fenetre.TexteRTF());
+        for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("\\\\cellx(\\d+)")).globalMatch(rtf))
+            liste << m.captured(1).toInt();
+        return liste.mid(0, 2);
+    };
+    ASSERT_EQ(bords().size(), 2);
+    EXPECT_NEAR(bords()[0], 4 * 1440 / 2.54, 2);
+    // The table keeps its width (to a pixel or two that each change measures anew).
+    EXPECT_NEAR(bords()[1], 6000, 40);
+    Capturer(fenetre, "editeur-largeur-colonne-appliquee");
+    const std::unique_ptr<QTextDocument> relue = Relue(fenetre);
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(QStringLiteral("colonnes.pdf"));
+    ImprimerDocumentPDF(*relue, pdf, QStringLiteral("Note"));
+    const QString texte = TextePDF(pdf).simplified();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Compte Solde"))) << texte.toStdString();
+    // Far wider than the table: the neighbour keeps its narrowest, the table its width.
+    largeur(40, 4, "editeur-largeur-colonne-40");
+    EXPECT_NEAR(bords()[1], 6000, 80);
+    EXPECT_GT(bords()[0], 5700);
+    fenetre.close();
+}
+
+// Cut, or copy, and paste of a paragraph within a note keep its hidden text: the clipboard carries
+// the selection's rich text in the editor's own format beside the plain text other programs read.
+TEST(EditeurRTF, CouperCollerGardeLeTexteMasque)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\pard Premier {\\v cach\\'e9 }visible\\par Second\\par Fin}");
+    QTextEdit& editeur = fenetre.Editeur();
+    // The hidden runs of the note as written and read again, and its text shown.
+    const auto masques = [&] {
+        QTextDocument relu;
+        ChargerRTF(relu, fenetre.TexteRTF());
+        QStringList textes;
+        for (QTextBlock bloc = relu.begin(); bloc.isValid(); bloc = bloc.next())
+            for (auto it = bloc.begin(); !it.atEnd(); ++it)
+                if (EstTexteMasqueRTF(it.fragment().charFormat()))
+                    textes << TexteMasqueRTF(it.fragment().charFormat());
+        return textes;
+    };
+    const auto montre = [&] { return editeur.toPlainText().remove(QChar::ObjectReplacementCharacter); };
+    const auto placer = [&](QTextCursor::MoveOperation Fin) {
+        QTextCursor curseur(editeur.document());
+        curseur.movePosition(Fin);
+        curseur.movePosition(QTextCursor::StartOfBlock);
+        editeur.setTextCursor(curseur);
+    };
+    QTextCursor premier(editeur.document());
+    premier.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    editeur.setTextCursor(premier);
+    fenetre.Action(QStringLiteral("Couper"))->trigger();
+    const QMimeData* donnees = QApplication::clipboard()->mimeData();
+    ASSERT_NE(donnees, nullptr);
+    EXPECT_TRUE(donnees->text().contains(QStringLiteral("visible"))) << donnees->text().toStdString();
+    EXPECT_TRUE(masques().isEmpty());
+    placer(QTextCursor::End);
+    fenetre.Action(QStringLiteral("Coller"))->trigger();
+    EXPECT_EQ(montre(), QStringLiteral("Second\nPremier visible\nFin"));
+    EXPECT_EQ(masques(), QStringList{QStringLiteral("caché ")});
+
+    QTextCursor deplace(editeur.document());
+    deplace.movePosition(QTextCursor::NextBlock);
+    deplace.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    editeur.setTextCursor(deplace);
+    fenetre.Action(QStringLiteral("Copier"))->trigger();
+    placer(QTextCursor::Start);
+    fenetre.Action(QStringLiteral("Coller"))->trigger();
+    EXPECT_EQ(montre(), QStringLiteral("Premier visibleSecond\nPremier visible\nFin"));
+    EXPECT_EQ(masques(), (QStringList{QStringLiteral("caché "), QStringLiteral("caché ")}));
+    fenetre.close();
+}
+
+// A note whose default font is Arial ("\deff") is shown in Arial, the text typed where it names
+// no font as well, printed so and written back so.
+TEST(EditeurRTF, PoliceParDefautDeLaNote)
+{
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}\\pard Note en Arial\\par}");
+    EXPECT_EQ(fenetre.Editeur().document()->defaultFont().family().toStdString(), "Arial");
+    QTextCursor fin(fenetre.Editeur().document());
+    fin.movePosition(QTextCursor::End);
+    fin.insertText(QStringLiteral("Texte tapé"), QTextCharFormat());
+    EXPECT_EQ(Faces(*fenetre.DocumentImprime()), QSet<QString>{QStringLiteral("Arial 12")});
+    const QByteArray rtf = fenetre.TexteRTF();
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}")) << rtf.constData();
+    TFenetreNote relue;
+    relue.Fenetre.SetTexteRTF(rtf);
+    EXPECT_EQ(Faces(*relue.Fenetre.Editeur().document()), QSet<QString>{QStringLiteral("Arial 12")});
+    relue.Fenetre.close();
+    fenetre.close();
 }

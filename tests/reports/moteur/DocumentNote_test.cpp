@@ -4,6 +4,7 @@
 
 #include "../impression/OutilsPDF.h"
 
+#include "EGestion.h"
 #include "U_ChampsRTF.h"
 #include "U_DocumentNote.h"
 #include "U_Imprimante.h"
@@ -217,5 +218,42 @@ TEST(DocumentNote, PiedDePageSurChaquePage)
         QTextDocument sans;
         ChargerRTF(sans, debut + autre + corps + "}");
         EXPECT_EQ(PiedDePageRTF(sans), nullptr) << autre.constData();
+    }
+}
+
+// A note beyond the pages a note may have is refused in French, never counted round to a negative
+// number of pages: read, more page breaks than pages (the document left as it was); printed, a text
+// laid out on more pages, even one taller than Qt's layout can count.
+TEST(DocumentNote, PagesBornees)
+{
+    QByteArray sauts = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 100000; ++i)
+        sauts += "p\\page\r\n";
+    QTextDocument d;
+    d.setPlainText(QStringLiteral("Note en place"));
+    try {
+        ChargerRTF(d, sauts + '}');
+        ADD_FAILURE() << "note de 100 000 pages lue";
+    } catch (const EGestion& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue."));
+    }
+    EXPECT_EQ(d.toPlainText(), QStringLiteral("Note en place"));
+
+    // Paragraphs each two pages high (22 inches before, 22 after): 5 000 of them make 22 000 A4
+    // pages; 20 000 make a text taller than Qt counts.
+    QTemporaryDir dossier;
+    for (int paragraphes : {5000, 20000}) {
+        SCOPED_TRACE(paragraphes);
+        QByteArray hauts = "{\\rtf1\\ansi ";
+        for (int i = 0; i < paragraphes; ++i)
+            hauts += "\\pard\\sb31680\\sa31680 p\\par\r\n";
+        QTextDocument note;
+        ChargerRTF(note, hauts + '}');
+        try {
+            ImprimerDocumentPDF(note, dossier.filePath(QStringLiteral("hauts.pdf")), QStringLiteral("Note"));
+            ADD_FAILURE() << "note imprimée";
+        } catch (const EGestion& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être imprimée."));
+        }
     }
 }

@@ -1011,3 +1011,57 @@ TEST(EcritureRTF, TablesLuesAvecLeursLignes)
         derniere << QStringLiteral("c%1").arg(c);
     EXPECT_EQ(TexteCellule(*PremiereTable(d), 0, 62).split(QChar::ParagraphSeparator, Qt::SkipEmptyParts), derniere);
 }
+
+namespace {
+
+// The families of the document's runs of text, in order, each once after another.
+QStringList Familles(const QTextDocument& Document)
+{
+    QStringList familles;
+    for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it) {
+            const QStringList f = it.fragment().charFormat().fontFamilies().toStringList();
+            const QString famille = f.isEmpty() ? QStringLiteral("-") : f.first();
+            if (familles.isEmpty() || familles.last() != famille)
+                familles << famille;
+        }
+    return familles;
+}
+
+} // namespace
+
+// The note's default font ("\deff") is the face of its text that names none, and the writer names
+// it again: text typed without a font reads back in it. Without "\deff", or with one naming no
+// font of the table, the text falls back to Times New Roman.
+TEST(EcritureRTF, PoliceParDefautDeLaNote)
+{
+    const QByteArray table = "{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}";
+    const struct {
+        const char* Nom;
+        QByteArray Rtf;
+        QString Defaut;
+    } cas[] = {
+        {"Arial", "{\\rtf1\\ansi\\deff1" + table + "\\pard Note {\\f0 romaine} en Arial\\par}", QStringLiteral("Arial")},
+        {"sans \\deff", "{\\rtf1\\ansi" + table + "\\pard Note {\\f1 Arial} sans police\\par}", QStringLiteral("Times New Roman")},
+        {"\\deff hors table", "{\\rtf1\\ansi\\deff7" + table + "\\pard Note {\\f1 Arial} sans police\\par}", QStringLiteral("Times New Roman")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QTextDocument d;
+        ChargerRTF(d, c.Rtf);
+        const QString autre = c.Defaut == QLatin1String("Arial") ? QStringLiteral("Times New Roman") : QStringLiteral("Arial");
+        const std::string attendues = QStringList{c.Defaut, autre, c.Defaut}.join(u',').toStdString();
+        EXPECT_EQ(Familles(d).join(u',').toStdString(), attendues);
+        EXPECT_EQ(PoliceParDefautRTF(d), c.Defaut);
+        // Text put in without a font: the note's default face once written and read again.
+        QTextCursor fin(&d);
+        fin.movePosition(QTextCursor::End);
+        fin.insertText(QStringLiteral("tapé"), QTextCharFormat());
+        QTextDocument relu;
+        ChargerRTF(relu, EcrireRTF(d));
+        EXPECT_EQ(Familles(relu).join(u',').toStdString(), attendues);
+        QTextDocument encore;
+        ChargerRTF(encore, EcrireRTF(relu));
+        EXPECT_EQ(EcrireRTF(encore), EcrireRTF(relu));
+    }
+}
