@@ -10,6 +10,7 @@
 #include "U_AttenteDossierTenu.h"
 #include "U_CodeCabinetDossier.h"
 #include "U_BilansMiseAJour.h"
+#include "U_ConseilsImport.h"
 #include "U_DecoupageMultiDossier.h"
 #include "FichierEntier.h"
 #include "U_EcrituresImportees.h"
@@ -208,6 +209,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         }
     }
     VerifierAvantDossiers(FichierEntrees, decoupage.SLListeIN());
+    if (EffacementMouvements) FReprise->NoterEffacementMouvements();
     for (const QString& avertissement : FReprise->Avertissements()) FRapport.Ajouter(avertissement);
     if (FReprise->Reprise())
         FRapport.Ajouter(QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier"));
@@ -336,8 +338,9 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         return;
     }
     FermerEtDire();
-    if (!DossierImportable(CodeDossier)) {
+    if (QString conseil; !DossierImportable(CodeDossier, conseil)) {
         RapporterLignesNonImportees(Origine);
+        FRapport.Ajouter(conseil);
         FNonIntegres << CodeDossier;
         return;
     }
@@ -470,7 +473,7 @@ QStringList TImportMultiDossier::CodesDossiersCabinet()
 // letter case: any other difference is another code. The server's comparison would also take a
 // code with trailing blanks ("D1 ") or without its accents for the stored one, which the dossier's
 // opening would then not find: such a code is a dossier the firm does not have, on every storage.
-bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
+bool TImportMultiDossier::DossierImportable(const QString& CodeDossier, QString& Conseil)
 {
     auto requete = ZUBBdd::CreerRequete(
         QStringLiteral("DB_C_COMMUN"),
@@ -483,6 +486,7 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
         // Between quotes a trailing blank is easily missed.
         if (CodeDossier.endsWith(u' ') || CodeDossier.endsWith(u'\t'))
             FRapport.Ajouter(QStringLiteral("Le code \"%1\" se termine par un blanc : retirez ce blanc du fichier.").arg(CodeDossier));
+        Conseil = ConseilsImport::DossierAbsent();
         return false;
     }
     const TField& motDePasse = requete->FieldByName(QStringLiteral("DOS_MDP"));
@@ -491,6 +495,7 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" du cabinet \"%2\" n'a pas été traité car il est protégé "
                                         "par un mot de passe ! ***")
                              .arg(CodeDossier, CodeCabinet()));
+        Conseil = ConseilsImport::DossierProtege();
         return false;
     }
     return true;
@@ -539,9 +544,12 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
         FBilan.ComptesRenommes[CodeDossier] = bilan.ComptesRenommes;
         FBilan.LignesDeplacees[CodeDossier] = bilan.LignesDeplacees;
         FReprise->FinDossier(CodeDossier);
+        if (bilan.LignesRefusees > 0) FRapport.Ajouter(ConseilsImport::LignesRefusees());
         return;
     }
     FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré ***").arg(CodeDossier));
+    RapporterLignesNonImportees(Origine);
+    FRapport.Ajouter(ConseilsImport::DossierLaisse());
     LaisserDossier(CodeDossier);
 }
 
@@ -736,6 +744,7 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
         FRapport.Ajouter(RetirerApresEchec(CodeDossier));
     if (QFile::exists(conserve))
         FRapport.Ajouter(QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve));
+    FRapport.Ajouter(ConseilsImport::DossierLaisse());
     FermerEtDire();
 }
 
@@ -823,10 +832,7 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
     bool retire = true;
     for (const QString& dossier : Execution.Commences)
         retire = RetirerDossierAbandonne(Execution, dossier) && retire;
-    for (const QString& dossier : Execution.Integres)
-        FRapport.Ajouter(QStringLiteral("Le dossier \"%1\" avait été intégré par cette exécution : il reste tel quel, ne "
-                                        "l'importez pas à nouveau.")
-                             .arg(dossier));
+    for (const QString& dossier : Execution.Integres) FRapport.Ajouter(ConseilsImport::DossierIntegreAbandonne(dossier));
     if (!retire) {
         FRapport.Ajouter(QStringLiteral("*** L'exécution n'a pas été abandonnée : relancez l'abandon une fois le problème "
                                         "réglé ***"));
@@ -838,8 +844,8 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
     // The work files this user's session kept for the run (a ".ERR" file) go with it.
     QDir(CheminWindows::VersLocal(CheminWindows::Joindre(FRepTemporaire, QFileInfo(Execution.Repertoire).fileName())))
         .removeRecursively();
-    FRapport.Ajouter(QStringLiteral("L'exécution interrompue a été abandonnée : importez un fichier ne contenant que les "
-                                    "dossiers qui n'ont pas été intégrés."));
+    FRapport.Ajouter(QStringLiteral("L'exécution interrompue a été abandonnée. ")
+                     + ConseilsImport::ApresAbandon(Execution.EffacementMouvements));
 }
 
 bool TImportMultiDossier::RetirerDossierAbandonne(const TExecutionEnAttente& Execution, const QString& CodeDossier)
@@ -907,12 +913,7 @@ bool TImportMultiDossier::InchangeDepuisLaLecture()
     if (!QFile::exists(local) || TRepriseImport::Empreinte(local) == FReprise->EmpreinteFichier())
         return true;
     FCodeSortie = SortieErreur;
-    FRapport.Ajouter(QStringLiteral("*** Le fichier \"%1\" a été modifié pendant l'import : ses lignes telles qu'elles étaient "
-                                    "au début de l'import ont été importées, les lignes ajoutées ou modifiées depuis ne l'ont "
-                                    "pas été. Il garde son nom : abandonnez cette exécution avec le paramètre "
-                                    "/ABANDONNER_REPRISE (les dossiers intégrés restent tels quels), puis importez un fichier "
-                                    "ne contenant que les lignes qui n'ont pas été importées. ***")
-                         .arg(local));
+    FRapport.Ajouter(ConseilsImport::FichierModifiePendantImport(local));
     return false;
 }
 

@@ -169,7 +169,9 @@ private:
     bool InchangeDepuisLaLecture();
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     static QStringList CodesDossiersCabinet();
-    bool DossierImportable(const QString& CodeDossier);
+    // False when the firm refuses the dossier (absent, protected), reported; Conseil then says how
+    // to import its lines.
+    bool DossierImportable(const QString& CodeDossier, QString& Conseil);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);
     void DireAttenteVerrou(const QString& CodeDossier);
     bool Annulee() const;

@@ -241,8 +241,20 @@ bool TLancementImport::CommunsAccessiblesEnEcriture()
 
 int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre)
 {
+    // A stopped run is abandoned by its file's name, whether the file is still there or not.
+    return Executer(Fichier, EffacementMouvements, RapportFenetre, AbandonnerReprise && !Fichier.isEmpty());
+}
+
+int TLancementImport::Abandonner(const TExecutionEnAttente& Execution, IRapportImport& RapportFenetre)
+{
+    return Executer(Execution.Fichier, false, RapportFenetre, true);
+}
+
+int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre, bool Abandon)
+{
     FSauvegarde.clear();
     FNonIntegres.clear();
+    FRepriseRefusee.reset();
     AttenteImportation.SetPosition(0);
     const TArretSysteme arretSysteme;
     // Read before the guard goes, whichever way the run ends.
@@ -254,9 +266,7 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         ConsignerArret({message}, AucunFichierImporte);
         return TImportMultiDossier::SortieErreur;
     }
-    // A stopped run is abandoned by its file's name, whether the file is still there or not.
-    const bool abandon = AbandonnerReprise && !Fichier.isEmpty();
-    if (!abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
+    if (!Abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
         QString message = QStringLiteral("Le fichier d'importation n'existe pas !");
         if (!Fichier.isEmpty()) message += QStringLiteral("\r\n\"%1\"").arg(Fichier);
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
@@ -273,7 +283,7 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
                                    ParametrageCommun().RepTemporaire);
         import.Attente = &AttenteImportation;
         import.EffacementMouvements = EffacementMouvements;
-        import.AbandonnerReprise = abandon;
+        import.AbandonnerReprise = Abandon;
         import.ImporterFichier = ImporterFichier;
         import.Chrono = &Chrono;
         IRapportImport& rapport = log ? static_cast<IRapportImport&>(*log) : RapportFenetre;
@@ -289,6 +299,14 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         } catch (const EArretApplication& e) {
             // Its message has been shown already: the wait window closes silently.
             arret = e.CodeSortie();
+            throw EAbort(e.Message());
+        } catch (const ERepriseEnAttente& e) {
+            code = import.CodeSortie();
+            FNonIntegres = import.DossiersNonIntegres();
+            if (!ProposerAbandon) throw;
+            // The caller asks whether to give that run up, in a question that says why: the wait
+            // window closes silently.
+            FRepriseRefusee.emplace(e);
             throw EAbort(e.Message());
         } catch (...) {
             code = import.CodeSortie();
@@ -424,12 +442,14 @@ QString AideProgrammeImport(const QString& Programme)
                "     faire (les dossiers intégrés ne le sont pas deux fois).\n"
                "     Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier\n"
                "     intégré ou refusé pour de bon : dossier absent du cabinet ou protégé\n"
-               "     par un mot de passe. Un tel dossier n'est pas repris : importez ses\n"
-               "     lignes dans un nouveau fichier une fois le dossier créé ou son mot de\n"
-               "     passe retiré.\n"
+               "     par un mot de passe. Un tel dossier n'est pas repris : importez de\n"
+               "     nouveau le fichier une fois son code corrigé, le dossier créé ou son\n"
+               "     mot de passe retiré (les écritures déjà intégrées ne le sont pas une\n"
+               "     seconde fois).\n"
                "     Tant qu'une exécution non terminée attend, un autre fichier contenant\n"
                "     l'un de ses dossiers est refusé : reprenez-la avec son fichier tel\n"
-               "     qu'il était, ou abandonnez-la avec /ABANDONNER_REPRISE.\n"
+               "     qu'il était, ou abandonnez-la avec /ABANDONNER_REPRISE (la fenêtre le\n"
+               "     propose), puis importez de nouveau le fichier.\n"
                "     Un dossier qu'un autre import traite est attendu (120 secondes au\n"
                "     plus), puis laissé : relancez la même commande.\n"
                "     Un arrêt demandé par le système (kill -TERM : arrêt de la machine,\n"

@@ -1,9 +1,9 @@
 #include "U_RepriseImport.h"
 
 #include "CheminWindows.h"
-#include "EGestion.h"
 #include "ErreurSysteme.h"
 #include "FichierEntier.h"
+#include "U_ConseilsImport.h"
 #include "Sha256Api.h"
 
 #include <QDir>
@@ -81,6 +81,8 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
             e.Debut = QDateTime::fromString(valeur, Qt::ISODate);
         else if (cle == u"FIN")
             e.Termine = true;
+        else if (cle == u"EFFACEMENT")
+            e.EffacementMouvements = true;
         else if (cle == u"INTEGRE") {
             if (!e.Integres.contains(valeur)) e.Integres << valeur;
             e.Commences.removeAll(valeur);
@@ -176,11 +178,22 @@ QString TExecutionEnAttente::Description() const
             : QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
                              "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4.%5")
                   .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences), laisses);
-    return execution
-           + QStringLiteral(" Pour continuer, relancez l'import de ce fichier tel qu'il était, ou abandonnez cette exécution "
-                            "avec le paramètre /ABANDONNER_REPRISE (ce qu'elle avait écrit dans le dossier en cours en est "
-                            "retiré, les dossiers intégrés restent tels quels), puis importez un fichier ne contenant que les "
-                            "dossiers qui n'ont pas été intégrés.");
+    return execution + u' ' + ConseilsImport::PourContinuer(EffacementMouvements);
+}
+
+QString TExecutionEnAttente::TexteDebut() const
+{
+    return TexteDate(Debut);
+}
+
+QString TExecutionEnAttente::TexteDossiers(const QStringList& Dossiers)
+{
+    return Liste(Dossiers);
+}
+
+ERepriseEnAttente::ERepriseEnAttente(const QString& Raison, const TExecutionEnAttente& Execution)
+    : Exception(Raison + u' ' + Execution.Description()), FRaison(Raison), FExecution(Execution)
+{
 }
 
 bool TExecutionEnAttente::Supprimer() const
@@ -280,9 +293,9 @@ void TRepriseImport::VerifierAutresExecutions(const QString& CodeCabinet, const 
                     QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(execution.Fichier));
             if (execution.AEcrit())
                 throw ERepriseEnAttente(QStringLiteral("Le fichier \"%1\" a changé depuis l'arrêt d'une exécution de son "
-                                                       "import : il n'a pas été importé et aucun dossier n'a été modifié. ")
-                                            .arg(FFichier)
-                                        + execution.Description());
+                                                       "import : il n'a pas été importé et aucun dossier n'a été modifié.")
+                                            .arg(FFichier),
+                                        execution);
             execution.Supprimer();
             continue;
         }
@@ -306,9 +319,9 @@ void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) cons
         if (communs.isEmpty()) continue;
         throw ERepriseEnAttente(QStringLiteral("Le fichier contient des dossiers qu'une exécution non terminée de l'import d'un "
                                                "autre fichier a intégrés, commencés ou laissés pour une reprise (%1) : il n'a "
-                                               "pas été importé et aucun dossier n'a été modifié. ")
-                                    .arg(communs.join(QStringLiteral(", ")))
-                                + execution.Description());
+                                               "pas été importé et aucun dossier n'a été modifié.")
+                                    .arg(communs.join(QStringLiteral(", "))),
+                                execution);
     }
 }
 
@@ -323,12 +336,13 @@ void TRepriseImport::LireEtat(const QString& Empreinte, const QString& FichierEn
     if (execution->Termine) return;
     if (FichierDOrigineIntact(*execution, FFichier))
         throw ERepriseEnAttente(QStringLiteral("Le fichier \"%1\" a le même contenu que le fichier \"%2\" : il n'a pas été "
-                                               "importé et aucun dossier n'a été modifié. ")
-                                    .arg(FichierEntrees, execution->Fichier)
-                                + execution->Description());
+                                               "importé et aucun dossier n'a été modifié.")
+                                    .arg(FichierEntrees, execution->Fichier),
+                                *execution);
     FReprise = true;
     FNumero = execution->Numero;
     FDebut = execution->Debut;
+    FEffacementNote = execution->EffacementMouvements;
     FIntegres = QSet<QString>(execution->Integres.cbegin(), execution->Integres.cend());
     FReperes = execution->Reperes;
 }
@@ -352,6 +366,13 @@ std::optional<TReperesDossier> TRepriseImport::Reperes(const QString& Dossier) c
     if (trouve == FReperes.cend())
         return std::nullopt;
     return *trouve;
+}
+
+void TRepriseImport::NoterEffacementMouvements()
+{
+    if (FEffacementNote) return;
+    Ajouter(QStringLiteral("EFFACEMENT"));
+    FEffacementNote = true;
 }
 
 void TRepriseImport::DebutDossier(const QString& Dossier, const TReperesDossier& Reperes)

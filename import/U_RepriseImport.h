@@ -14,6 +14,7 @@
 //   FICHIER;<the entries file, its absolute path with links resolved>
 //   NUMERO;<the run's number>    carried by every entry the run writes (U_ReperesDossier.h)
 //   DATE;<when the run began>    ISO 8601
+//   EFFACEMENT                   the run deletes the movements of years N and N+1 first
 //   DEBUT;<dossier>;<marks>      before the import writes into the dossier
 //   INTEGRE;<dossier>            once the dossier's last commit is done
 //   LAISSE;<dossier>             a dossier left for the rerun before the import wrote into it
@@ -60,9 +61,6 @@
 
 // Another program is importing the same entries file.
 MELIX_EXCEPTION(EFichierEnCoursImport, Exception);
-// A stopped run of a file of the same name, with another content, or of any file that wrote into a
-// dossier of this one, waits to be resumed or abandoned.
-MELIX_EXCEPTION(ERepriseEnAttente, Exception);
 
 // What a record in the temporary folder tells of its run.
 struct TExecutionEnAttente {
@@ -80,13 +78,36 @@ struct TExecutionEnAttente {
     // The dossiers left for the rerun before the import wrote into them, neither begun nor
     // integrated since.
     QStringList Laisses;
+    // The run deleted the movements of years N and N+1 of each dossier before its import.
+    bool EffacementMouvements = false;
 
     // Whether the run wrote into a dossier (a dossier begun or integrated).
     bool AEcrit() const { return !Integres.isEmpty() || !Commences.isEmpty(); }
     // The message that says the run waits and how to go on.
     QString Description() const;
+    // The run's start as the messages tell it.
+    QString TexteDebut() const;
+    // Dossiers as the messages name them: between quotes, separated by commas; "aucun" for none.
+    static QString TexteDossiers(const QStringList& Dossiers);
     // Removes the folder and what it holds.
     bool Supprimer() const;
+};
+
+// A stopped run of a file of the same name, with another content, or of any file that wrote into a
+// dossier of this one, waits to be resumed or abandoned: the message is the reason of the refusal,
+// then the run's description.
+class ERepriseEnAttente : public Exception {
+public:
+    ERepriseEnAttente(const QString& Raison, const TExecutionEnAttente& Execution);
+    QString ClassName() const override { return QStringLiteral("ERepriseEnAttente"); }
+    // Why this run was refused, without the stopped run's description.
+    const QString& Raison() const { return FRaison; }
+    // The stopped run that holds this one back.
+    const TExecutionEnAttente& Execution() const { return FExecution; }
+
+private:
+    QString FRaison;
+    TExecutionEnAttente FExecution;
 };
 
 class TRepriseImport {
@@ -131,6 +152,9 @@ public:
     // how to go on.
     void VerifierDossiersEnAttente(const QStringList& Dossiers) const;
 
+    // The run deletes the movements of years N and N+1 before each dossier's import: recorded
+    // once, so that its abandon can tell what became of them.
+    void NoterEffacementMouvements();
     void DebutDossier(const QString& Dossier, const TReperesDossier& Reperes);
     void FinDossier(const QString& Dossier);
     // The dossier is left for the rerun: recorded when the import never wrote into it (neither
@@ -169,6 +193,7 @@ private:
     QString FLocalTravail; // the work folder, local
     QString FLocal;        // the record's folder
     bool FReprise = false;
+    bool FEffacementNote = false;
     qint32 FNumero = 0;
     QStringList FAvertissements;
     QSet<QString> FIntegres;

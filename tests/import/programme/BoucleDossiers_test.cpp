@@ -82,8 +82,9 @@ protected:
         Import->AbandonnerReprise = Abandon;
         if (QFile::exists(Entrees)) Empreinte = TRepriseImport::Empreinte(Entrees);
         Import->ImporterFichier = [this, Echec, Leve, Refus](const QString& Fichier, const TOrigineLignes&, TStringList& Liste, bool, TAttente*,
-                                                                TBilanFichier&) {
+                                                                TBilanFichier& Bilan) {
             Importes << CodeDossier();
+            if (CodeDossier() == LigneRefusee) Bilan.LignesRefusees = 1;
             EXPECT_TRUE(QFile::exists(Fichier));
             if (PendantImport) PendantImport(CodeDossier());
             Liste.Add(QStringLiteral("%1 lignes importées").arg(CodeDossier()));
@@ -141,11 +142,20 @@ protected:
     std::function<void(const QString&)> PendantImport;
     // The runs abandon the stopped runs of the entries file instead of importing it.
     bool Abandon = false;
+    // The import of this dossier refuses one of its lines.
+    QString LigneRefusee;
     std::unique_ptr<TImportMultiDossier> Import;
     QStringList Importes;
 };
 
 const QString Tirets(100, u'-');
+// How to import the lines of a dossier left for the rerun.
+const QString ConseilDossierLaisse =
+    QStringLiteral("Pour importer ses lignes, relancez l'import de ce fichier tel qu'il est une fois la cause réglée : les "
+                   "dossiers déjà intégrés ne le seront pas deux fois. Pour corriger le fichier d'abord, abandonnez cette "
+                   "exécution (la fenêtre de l'import le propose quand elle la rencontre ; en ligne de commande, ajoutez le "
+                   "paramètre /ABANDONNER_REPRISE), puis importez le fichier corrigé : les écritures déjà intégrées ne le seront "
+                   "pas une seconde fois.");
 
 // The report without its closing line, which must be there: the line of "=", then the run's totals.
 QStringList SansConclusion(const QStringList& Lignes)
@@ -270,9 +280,11 @@ TEST_F(BoucleDossiers, UnDossierOuvertAilleursSAttendEtLAnnulationYMetFin)
     EXPECT_FALSE(QFile::exists(Entrees));
 }
 
+// Each refusal says how to import the lines it left: the file corrected and imported again.
 TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
 {
     EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("INCONNU") + Lignes("SECRET") + Lignes("MARTIN"));
+    LigneRefusee = QStringLiteral("MARTIN");
     Executer();
     EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
     const QStringList attendu = {
@@ -283,16 +295,23 @@ TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
         Tirets,
         QStringLiteral("*** Le dossier \"INCONNU\" du cabinet \"1\" n'existe pas ! ***"),
         QStringLiteral("Lignes du fichier entrees.txt non importées : 3 à 4"),
+        QStringLiteral("Pour importer ses lignes, corrigez le code du dossier dans le fichier (ou créez le dossier dans le "
+                       "cabinet), puis importez de nouveau le fichier : les écritures déjà intégrées ne le seront pas une "
+                       "seconde fois."),
         Tirets,
         QStringLiteral("*** Le dossier \"SECRET\" du cabinet \"1\" n'a pas été traité car il est protégé par un mot de passe ! ***"),
         QStringLiteral("Lignes du fichier entrees.txt non importées : 5 à 6"),
+        QStringLiteral("Pour importer ses lignes, retirez le mot de passe du dossier, puis importez de nouveau le fichier : les "
+                       "écritures déjà intégrées ne le seront pas une seconde fois."),
         Tirets,
         QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
-        QStringLiteral("MARTIN lignes importées")};
+        QStringLiteral("MARTIN lignes importées"),
+        QStringLiteral("Pour importer les lignes refusées, corrigez-les dans le fichier, puis importez-le de nouveau : les "
+                       "écritures déjà intégrées ne le seront pas une seconde fois.")};
     EXPECT_EQ(SansConclusion(Rapport.Lignes), attendu);
     EXPECT_TRUE(Rapport.Lignes.last().startsWith(
-        QStringLiteral("*** Fin du traitement : 2 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 2 refusé(s) ; 4 ligne(s) "
-                       "importée(s), 4 refusée(s) ; fichier d'entrées renommé \"%1\" ; lancé le ")
+        QStringLiteral("*** Fin du traitement : 2 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 2 refusé(s) ; 3 ligne(s) "
+                       "importée(s), 5 refusée(s) ; fichier d'entrées renommé \"%1\" ; lancé le ")
             .arg(Scratch.filePath(QStringLiteral("entrees.SAV")))))
         << Rapport.Lignes.last().toStdString();
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
@@ -329,6 +348,7 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
         QStringLiteral("*** L'intégration du dossier \"DUPONT\" a échoué : Base du dossier illisible ***"),
         QStringLiteral("Ce qui avait été écrit dans le dossier \"DUPONT\" en a été retiré."),
         QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve),
+        ConseilDossierLaisse,
         Tirets,
         QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
         QStringLiteral("MARTIN lignes importées")};
@@ -433,7 +453,9 @@ TEST_F(BoucleDossiers, UnDossierRefuseOuVerrouilleEstLaissePourLaReprise)
         Executer(QString(), {}, QStringLiteral("DUPONT"));
     }
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
-    EXPECT_TRUE(Rapport.Lignes.contains(QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré ***")));
+    const QStringList refus = {QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré ***"),
+                               QStringLiteral("Lignes du fichier entrees.txt non importées : 1 à 2"), ConseilDossierLaisse};
+    EXPECT_TRUE(Rapport.Lignes.join(u'\n').contains(refus.join(u'\n'))) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(Rapport.Lignes.contains(
         QStringLiteral("*** Le dossier \"MARTIN\" n'a pas été intégré : il est en cours d'importation par un autre programme. "
                        "Relancez la même commande une fois cet import terminé : les dossiers intégrés ne le seront pas deux fois. "
