@@ -201,19 +201,38 @@ QString ZUBChemin::GetCheminTempPrive()
     return dossier->Chemin();
 }
 
-QString ZUBChemin::GetCheminTempUtilisateur()
+namespace {
+
+// Dossier made for this user alone (mode 700), or found made: true. False when what holds the name
+// is not a folder of this user (another user made it first, or a link stands there). EOSError when
+// it cannot be made or protected.
+bool DossierDeLUtilisateur(const QString& Dossier)
 {
-    const QString dossier = QDir(QDir::tempPath()).filePath(QStringLiteral("melix-utilisateur-%1").arg(getuid()));
-    const QByteArray nom = QFile::encodeName(dossier);
+    const QByteArray nom = QFile::encodeName(Dossier);
     if (mkdir(nom.constData(), 0700) != 0 && errno != EEXIST)
-        throw EOSError(QStringLiteral("Impossible de créer le dossier temporaire \"%1\" : %2").arg(dossier, QString::fromLocal8Bit(strerror(errno))));
+        throw EOSError(QStringLiteral("Impossible de créer le dossier temporaire \"%1\" : %2").arg(Dossier, QString::fromLocal8Bit(strerror(errno))));
     struct stat etat {};
     // Checked as it is, never through a link: a name another user took first is not ours.
-    if (lstat(nom.constData(), &etat) != 0 || !S_ISDIR(etat.st_mode) || etat.st_uid != getuid())
-        throw EOSError(QStringLiteral("Le dossier temporaire \"%1\" n'est pas un dossier de l'utilisateur : supprimez-le.").arg(dossier));
+    if (lstat(nom.constData(), &etat) != 0 || !S_ISDIR(etat.st_mode) || etat.st_uid != getuid()) return false;
     if ((etat.st_mode & 0077) != 0 && chmod(nom.constData(), 0700) != 0)
-        throw EOSError(QStringLiteral("Impossible de protéger le dossier temporaire \"%1\" : %2").arg(dossier, QString::fromLocal8Bit(strerror(errno))));
-    return dossier;
+        throw EOSError(QStringLiteral("Impossible de protéger le dossier temporaire \"%1\" : %2").arg(Dossier, QString::fromLocal8Bit(strerror(errno))));
+    return true;
+}
+
+} // namespace
+
+QString ZUBChemin::GetCheminTempUtilisateur()
+{
+    // The temporary folder is everyone's: another user may take the name first. The same name
+    // numbered then, the first that is this user's or can be made, found again at every start.
+    const QString dossier = QDir(QDir::tempPath()).filePath(QStringLiteral("melix-utilisateur-%1").arg(getuid()));
+    for (int numero = 1; numero <= NombreEssaisTempUtilisateur; ++numero) {
+        const QString essai = numero == 1 ? dossier : QStringLiteral("%1-%2").arg(dossier, QString::number(numero));
+        if (DossierDeLUtilisateur(essai)) return essai;
+    }
+    throw EOSError(QStringLiteral("Les dossiers temporaires \"%1\" à \"%1-%2\" sont tous à d'autres utilisateurs : supprimez-en "
+                                  "un ou donnez un autre dossier temporaire (TMPDIR).")
+                       .arg(dossier, QString::number(NombreEssaisTempUtilisateur)));
 }
 
 std::unique_ptr<QTemporaryDir> ZUBChemin::CreerDossierTempPrive(const QString& Prefixe)

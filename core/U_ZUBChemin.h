@@ -27,11 +27,13 @@ public:
     // when it cannot be made.
     static QString GetCheminTempPrive();
     // The user's own folder inside it ("melix-utilisateur-<user id>"), readable by its owner only
-    // (mode 700), kept from run to run: the place of what a run leaves for a later one or for its
-    // reader (its error report, an import's record) without another user seeing it or taking its
-    // name. Made at first use; raises EOSError when it cannot be made, or when what holds its name
-    // is not a folder of this user (another user's, or a link).
+    // (mode 700), kept from run to run: the place of what a run leaves for its reader (its error
+    // report, an import's work files) without another user seeing it or taking its name. When what
+    // holds that name is not a folder of this user (another user's, or a link), the same name
+    // followed by "-2", "-3" ... up to NombreEssaisTempUtilisateur, the first that is. Made at
+    // first use; raises EOSError when it cannot be made, or when every one of those names is taken.
     static QString GetCheminTempUtilisateur();
+    static constexpr int NombreEssaisTempUtilisateur = 20;
     // A folder of its own inside the run's private folder (GetCheminTempPrive), named Prefixe and
     // a random part, mode 700, removed with its content when the answer goes: the place of the
     // files an engine keeps between its calls, which no other engine of the run may take for its

@@ -11,7 +11,10 @@
 #include "U_AttenteDossierTenu.h"
 #include "U_CodeCabinetDossier.h"
 #include "U_BilansMiseAJour.h"
+#include "U_ConseilsImport.h"
 #include "U_DecoupageMultiDossier.h"
+#include "FichierEntier.h"
+#include "U_EcrituresImportees.h"
 #include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
 #include "U_RepriseImport.h"
@@ -158,6 +161,10 @@ void TImportMultiDossier::Conclure()
         dossiers += QStringLiteral(", %1 déjà intégré(s) par une exécution précédente").arg(FBilan.DejaIntegres.size());
     dossiers += QStringLiteral(", %1 laissé(s) pour une reprise, %2 refusé(s)").arg(QString::number(FAReprendre.size()), QString::number(refuses.size()));
     QString lignes = QStringLiteral("%1 ligne(s) importée(s), %2 refusée(s)").arg(QString::number(importees), QString::number(refusees));
+    int dejaImportees = 0;
+    for (const int nombre : std::as_const(FBilan.DejaImportees)) dejaImportees += nombre;
+    if (dejaImportees > 0)
+        lignes += QStringLiteral(", %1 déjà importée(s)").arg(dejaImportees);
     if (const int enAttente = somme(FAReprendre); enAttente > 0)
         lignes += QStringLiteral(", %1 en attente de reprise").arg(enAttente);
     // Values the import changed are counted where a reader of the last line only sees them.
@@ -188,7 +195,8 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         return;
     }
     const QString codeCabinet = CodeCabinet();
-    FReprise = std::make_unique<TRepriseImport>(FRepTemporaire, TDecoupageMultiDossier::CodeCabinetFichier(codeCabinet), FichierEntrees);
+    FReprise = std::make_unique<TRepriseImport>(RepertoireCabinet(), FRepTemporaire, TDecoupageMultiDossier::CodeCabinetFichier(codeCabinet),
+                                                FichierEntrees);
     TDecoupageMultiDossier decoupage(FReprise->Repertoire(), codeCabinet);
     decoupage.Rapporter = [this](const QString& Ligne) { FRapport.Ajouter(Ligne); };
     decoupage.Attente = Attente;
@@ -201,11 +209,12 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
             // A new run stopped before touching any dossier (a bad line) leaves nothing to resume:
             // its folder goes with its record and lock.
             if (!FReprise->Reprise())
-                TerminerReprise();
+                FReprise->Terminer();
             throw;
         }
     }
     VerifierAvantDossiers(FichierEntrees, decoupage.SLListeIN());
+    if (EffacementMouvements) FReprise->NoterEffacementMouvements();
     for (const QString& avertissement : FReprise->Avertissements()) FRapport.Ajouter(avertissement);
     if (FReprise->Reprise())
         FRapport.Ajouter(QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier"));
@@ -241,14 +250,8 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     // While a dossier is left for a rerun, the file and the record stay for it; a run that wrote
     // into no dossier leaves nothing to resume nor to guard: its rerun is a new run.
     if ((FAReprendre.isEmpty() && RapportEntier() && InchangeDepuisLaLecture() && MettreDeCote()) || !FReprise->AEcrit())
-        TerminerReprise();
+        FReprise->Terminer();
     FReprise.reset();
-}
-
-void TImportMultiDossier::TerminerReprise()
-{
-    if (const QString echec = FReprise->Terminer(); !echec.isEmpty())
-        FRapport.Ajouter(echec);
 }
 
 // A report that lost lines (a log on a full disk) may have lost refused lines with them: the file
@@ -286,88 +289,12 @@ void TImportMultiDossier::VerifierAvantDossiers(const QString& FichierEntrees, c
                                              "Relancez l'import une fois le fichier complet.")
                                   .arg(FichierEntrees));
         FReprise->VerifierDossiersEnAttente(dossiers);
-        VerifierDejaImporte(FichierEntrees);
     } catch (...) {
         SupprimerFichiersInterface(fichiers);
         if (!FReprise->Reprise())
-            TerminerReprise();
+            FReprise->Terminer();
         throw;
     }
-}
-
-// A content a finished run integrated (the same export saved twice, a colleague's rerun, a copy
-// of a file set aside) would import every line a second time: it is refused while a dossier still
-// holds that run's entries, found by the number they carry. Deleting the movements lets it in:
-// asked for this run, or done in the dossiers beforehand. A dossier that cannot be looked at (held
-// by another program, not opened) is held as the run left it, and the message says so rather than
-// send the user to delete entries that may be gone already.
-void TImportMultiDossier::VerifierDejaImporte(const QString& FichierEntrees)
-{
-    const auto& terminee = FReprise->Terminee();
-    if (!terminee || EffacementMouvements) return;
-    const QStringList cabinet = CodesDossiersCabinet();
-    QStringList tenus;
-    QStringList illisibles;
-    for (const QString& dossier : terminee->Integres) {
-        if (!cabinet.contains(dossier)) continue;
-        const std::optional<bool> tient = TientEcritures(dossier, terminee->Numero);
-        if (!tient)
-            illisibles << u'"' + dossier + u'"';
-        else if (*tient)
-            tenus << u'"' + dossier + u'"';
-    }
-    if (tenus.isEmpty() && illisibles.isEmpty()) return;
-    const QString encore = tenus.isEmpty() ? QString()
-                                           : QStringLiteral(" et ses écritures sont encore dans les dossiers %1")
-                                                 .arg(tenus.join(QStringLiteral(", ")));
-    const QString nonLus = illisibles.isEmpty()
-                               ? QString()
-                               : QStringLiteral(" ; les dossiers %1 n'ont pas pu être ouverts pour vérifier si elles y sont "
-                                                "encore (voir le journal) : relancez l'import quand ils sont accessibles")
-                                     .arg(illisibles.join(QStringLiteral(", ")));
-    throw EFichierDejaImporte(
-        QStringLiteral("Le fichier \"%1\" a déjà été importé : l'import du fichier \"%2\", de même contenu, commencé le %3, "
-                       "s'est terminé%4%5. Il n'a pas été importé et aucun dossier n'a été modifié. Pour l'importer à nouveau, "
-                       "supprimez d'abord les mouvements de ces dossiers (« Supprimer les mouvements existants avant import "
-                       "sur l'exercice N et N+1 » dans la fenêtre de l'import), puis relancez-le.")
-            .arg(FichierEntrees, terminee->Fichier, terminee->Debut.toString(QStringLiteral("dd/MM/yyyy à HH:mm")), encore,
-                 nonLus));
-}
-
-// Whether the dossier holds entries of run Numero; nothing when it cannot be looked at (its lock
-// held by another program, the dossier not opened, the count refused).
-std::optional<bool> TImportMultiDossier::TientEcritures(const QString& CodeDossier, qint32 Numero)
-{
-    FermerEtDire();
-    FVerrou = TVerrouDossierImport::Prendre(CodeCabinet(), CodeDossier, AttenteVerrou, [this] { return Annulee(); });
-    if (!FVerrou) {
-        ZUBLog::Signaler(QStringLiteral("Le dossier \"%1\" est importé par un autre programme : les écritures de l'import %2 "
-                                        "n'y ont pas été cherchées.")
-                             .arg(CodeDossier, QString::number(Numero)));
-        return std::nullopt;
-    }
-    std::optional<bool> tient;
-    try {
-        {
-            const TMesurePhase mesure(Chrono, TPhaseImport::Ouverture);
-            OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
-        }
-        TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
-        qint64 ecritures = 0;
-        for (const QString& table : {QStringLiteral("ECRITURE WHERE ECR_IMPORT"), QStringLiteral("HISTO_ECRITURE WHERE HE_IMPORT")})
-            ecritures += ZUBBdd::CreerRequete(base, QStringLiteral("SELECT COUNT(*) FROM %1 = %2").arg(table, QString::number(Numero)),
-                                              true)
-                             ->Fields(0)
-                             .AsLargeInt();
-        tient = ecritures > 0;
-    } catch (const EArretApplication&) {
-        throw;
-    } catch (const std::exception& e) {
-        ZUBLog::Signaler(QStringLiteral("Lecture des écritures de l'import %1 dans le dossier \"%2\" : %3")
-                             .arg(QString::number(Numero), CodeDossier, MessageException(e)));
-    }
-    FermerEtDire();
-    return tient;
 }
 
 void TImportMultiDossier::Tirets()
@@ -380,6 +307,7 @@ void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
     Tirets();
     FRapport.Ajouter(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(CodeDossier));
     for (const QString& ligne : FLignesReprise) FRapport.Ajouter(ligne);
+    for (const QString& ligne : FLignesDejaImportees) FRapport.Ajouter(ligne);
     for (const QString& bilan : FBilansMiseAJour) FRapport.Ajouter(bilan);
     for (int i = 0; i < FSLListeRapportIN.Count(); ++i) FRapport.Ajouter(FSLListeRapportIN.Strings(i));
     if (FLibellesModifies > 0)
@@ -400,6 +328,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     FSLListeRapportIN.Clear();
     FBilansMiseAJour.clear();
     FLignesReprise.clear();
+    FLignesDejaImportees.clear();
     if (FReprise->Integre(CodeDossier)) {
         FBilan.DejaIntegres << CodeDossier;
         Tirets();
@@ -414,8 +343,9 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         return;
     }
     FermerEtDire();
-    if (!DossierImportable(CodeDossier)) {
+    if (QString conseil; !DossierImportable(CodeDossier, conseil)) {
         RapporterLignesNonImportees(Origine);
+        FRapport.Ajouter(conseil);
         FNonIntegres << CodeDossier;
         return;
     }
@@ -548,7 +478,7 @@ QStringList TImportMultiDossier::CodesDossiersCabinet()
 // letter case: any other difference is another code. The server's comparison would also take a
 // code with trailing blanks ("D1 ") or without its accents for the stored one, which the dossier's
 // opening would then not find: such a code is a dossier the firm does not have, on every storage.
-bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
+bool TImportMultiDossier::DossierImportable(const QString& CodeDossier, QString& Conseil)
 {
     auto requete = ZUBBdd::CreerRequete(
         QStringLiteral("DB_C_COMMUN"),
@@ -561,6 +491,7 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
         // Between quotes a trailing blank is easily missed.
         if (CodeDossier.endsWith(u' ') || CodeDossier.endsWith(u'\t'))
             FRapport.Ajouter(QStringLiteral("Le code \"%1\" se termine par un blanc : retirez ce blanc du fichier.").arg(CodeDossier));
+        Conseil = ConseilsImport::DossierAbsent();
         return false;
     }
     const TField& motDePasse = requete->FieldByName(QStringLiteral("DOS_MDP"));
@@ -569,6 +500,7 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier)
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" du cabinet \"%2\" n'a pas été traité car il est protégé "
                                         "par un mot de passe ! ***")
                              .arg(CodeDossier, CodeCabinet()));
+        Conseil = ConseilsImport::DossierProtege();
         return false;
     }
     return true;
@@ -596,19 +528,179 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     }
     // A file kept from an earlier attempt says nothing of this one.
     QFile::remove(ChangerExtension(CheminWindows::VersLocal(Fichier), QStringLiteral(".ERR")));
+    TOrigineLignes origine = Origine;
+    const TEcrituresDuFichier ecritures = EcarterDejaImportees(Fichier, CodeDossier, origine);
     TBilanFichier bilan;
-    const bool integre = ImporterFichier(Fichier, Origine, FSLListeRapportIN, EffacementMouvements, Attente, bilan);
+    // A dossier that holds every entry of its file already has nothing to import: it is integrated.
+    const bool integre = ecritures.Nouvelles.isEmpty() && ecritures.Ecartees > 0
+                             ? true
+                             : ImporterFichier(Fichier, origine, FSLListeRapportIN, EffacementMouvements, Attente, bilan);
     RapportDossier(CodeDossier);
     if (integre) {
+        {
+            // Kept before the dossier is said integrated: a stop in between has the rerun remove
+            // and import the dossier's entries again, and write the same identities.
+            const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
+            FEcrituresDossier->Enregistrer(DataModuleBDDCompta().DatabaseD_COMPTA(),
+                                           {FReprise->Numero(), FReprise->Debut(), FReprise->Fichier()}, ecritures.Nouvelles);
+        }
         FBilan.Integres << CodeDossier;
         FBilan.Refusees[CodeDossier] = bilan.LignesRefusees;
         FBilan.ComptesRenommes[CodeDossier] = bilan.ComptesRenommes;
         FBilan.LignesDeplacees[CodeDossier] = bilan.LignesDeplacees;
         FReprise->FinDossier(CodeDossier);
+        if (bilan.LignesRefusees > 0) FRapport.Ajouter(ConseilsImport::LignesRefusees());
         return;
     }
     FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré ***").arg(CodeDossier));
+    RapporterLignesNonImportees(Origine);
+    FRapport.Ajouter(ConseilsImport::DossierLaisse());
     LaisserDossier(CodeDossier);
+}
+
+QString TImportMultiDossier::RepertoireCabinet()
+{
+    // Beside the commons file, where the dossiers' import locks are; the commons folder when the
+    // commons are on a server.
+    const QString verrou = TVerrouDossierImport::FichierVerrou(CodeCabinet(), QStringLiteral("X"));
+    const QString commun = verrou.isEmpty() ? CheminWindows::VersLocal(ParametrageCommun().RepCommun) : QFileInfo(verrou).path();
+    // Never a folder relative to wherever the program was started: no collaborator would find it.
+    if (commun.isEmpty())
+        throw EInOutError(QStringLiteral("Le répertoire des communs du cabinet n'est pas défini : l'import y garde ce qu'il a "
+                                         "importé dans chaque dossier, aucun dossier ne peut donc être importé."));
+    return QDir(commun).filePath(QStringLiteral("IMPORT_") + TDecoupageMultiDossier::CodeCabinetFichier(CodeCabinet()));
+}
+
+namespace {
+
+// The lines of an interface file, their line ends dropped.
+QList<QByteArray> LireLignesInterface(const QString& Fichier)
+{
+    QFile fichier(Fichier);
+    if (!fichier.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, fichier.errorString()));
+    QList<QByteArray> lignes = fichier.readAll().split('\n');
+    if (fichier.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, fichier.errorString()));
+    if (!lignes.isEmpty() && lignes.constLast().isEmpty()) lignes.removeLast();
+    for (QByteArray& ligne : lignes)
+        if (ligne.endsWith('\r')) ligne.chop(1);
+    return lignes;
+}
+
+// The lines kept: a group's block ("1", its records, "3") whose records all go goes whole.
+QVector<bool> LignesGardees(const QList<QByteArray>& Lignes, const QVector<bool>& RecordsEcartes)
+{
+    QVector<bool> gardees(Lignes.size(), true);
+    qsizetype debutBloc = -1;
+    bool enregistrements = false, unGarde = false;
+    for (qsizetype i = 0; i < Lignes.size(); ++i) {
+        if (RecordsEcartes[i]) {
+            gardees[i] = false;
+            enregistrements = true;
+        } else if (Lignes[i] == "1") {
+            debutBloc = i;
+            enregistrements = unGarde = false;
+        } else if (Lignes[i] == "3") {
+            if (debutBloc >= 0 && enregistrements && !unGarde) gardees[debutBloc] = gardees[i] = false;
+            debutBloc = -1;
+        } else {
+            enregistrements = unGarde = true;
+        }
+    }
+    return gardees;
+}
+
+// The interface file and its lines' origins rewritten with the lines kept only.
+void RetirerLignes(const QString& Fichier, const QList<QByteArray>& Lignes, const QVector<bool>& Gardees, QVector<int>& Origines)
+{
+    QByteArray texte;
+    QVector<int> origines;
+    for (qsizetype i = 0; i < Lignes.size(); ++i) {
+        if (!Gardees[i]) continue;
+        texte += Lignes[i] + "\r\n";
+        origines << Origines.value(i);
+    }
+    EcrireFichierEntier(Fichier, texte);
+    Origines = origines;
+}
+
+} // namespace
+
+TImportMultiDossier::TEcrituresDuFichier TImportMultiDossier::EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier,
+                                                                                   TOrigineLignes& Origine)
+{
+    const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
+    const QString local = CheminWindows::VersLocal(Fichier);
+    const QList<QByteArray> lignes = LireLignesInterface(local);
+    const std::vector<TEcritureInterface> ecritures = EcrituresInterface(lignes);
+    FEcrituresDossier = std::make_unique<TEcrituresImportees>(RepertoireCabinet(), CodeDossier);
+    TEcrituresDuFichier resultat;
+    // Deleting the movements takes the entries the dossier held away: every entry imports.
+    QSet<qint32> numeros;
+    if (!EffacementMouvements && !FEcrituresDossier->Vide())
+        for (const TEcritureInterface& ecriture : ecritures)
+            for (const qint32 numero : FEcrituresDossier->Numeros(ecriture.Empreinte)) numeros.insert(numero);
+    if (numeros.isEmpty()) {
+        for (const TEcritureInterface& ecriture : ecritures) resultat.Nouvelles << ecriture.Empreinte;
+        return resultat;
+    }
+    const TEcrituresImportees::TPresence presence =
+        FEcrituresDossier->Presence(DataModuleBDDCompta().DatabaseD_COMPTA(), numeros);
+    // Each time an entry was integrated matches one entry of the file, in the file's order.
+    QHash<QByteArray, QList<qint32>> restants;
+    QVector<bool> ecartes(lignes.size(), false);
+    QHash<qint32, QVector<int>> lignesParImport;
+    QHash<qint32, int> ecrituresParImport;
+    for (const TEcritureInterface& ecriture : ecritures) {
+        auto trouve = restants.find(ecriture.Empreinte);
+        if (trouve == restants.end()) trouve = restants.insert(ecriture.Empreinte, FEcrituresDossier->Numeros(ecriture.Empreinte));
+        const auto numero = std::find_if(trouve->begin(), trouve->end(), [&](qint32 n) { return presence.Contient(n, ecriture.Reference); });
+        if (numero == trouve->end()) {
+            resultat.Nouvelles << ecriture.Empreinte;
+            continue;
+        }
+        ++ecrituresParImport[*numero];
+        for (qsizetype i = ecriture.Premiere; i <= ecriture.Derniere; ++i)
+            if (lignes[i].size() > 1) {
+                ecartes[i] = true;
+                lignesParImport[*numero] << Origine.Lignes.value(i);
+            }
+        trouve->erase(numero);
+        ++resultat.Ecartees;
+    }
+    if (resultat.Ecartees == 0) return resultat;
+    RetirerLignes(local, lignes, LignesGardees(lignes, ecartes), Origine.Lignes);
+    int ecartees = 0;
+    for (const QVector<int>& numerosLignes : std::as_const(lignesParImport)) ecartees += int(numerosLignes.size());
+    FBilan.DejaImportees[CodeDossier] += ecartees;
+    FBilan.Lignes[CodeDossier] -= ecartees;
+    RapporterDejaImportees(lignesParImport, ecrituresParImport, Origine.Fichier);
+    return resultat;
+}
+
+// The report names each earlier run whose entries the dossier held, with the lines of the user's
+// file they are, and the way to import an entry a second time.
+void TImportMultiDossier::RapporterDejaImportees(const QHash<qint32, QVector<int>>& LignesParImport,
+                                                 const QHash<qint32, int>& EcrituresParImport, const QString& FichierEntrees)
+{
+    QList<qint32> numeros = EcrituresParImport.keys();
+    const auto& imports = FEcrituresDossier->Imports();
+    std::sort(numeros.begin(), numeros.end(), [&](qint32 a, qint32 b) { return imports.value(a).Debut < imports.value(b).Debut; });
+    for (const qint32 numero : std::as_const(numeros)) {
+        const TImportEnregistre import = imports.value(numero);
+        const QVector<int>& lignes = LignesParImport.value(numero);
+        FLignesDejaImportees << QStringLiteral("%1 écriture(s) (%2 ligne(s)) déjà importée(s) dans ce dossier par l'import du "
+                                               "fichier \"%3\" du %4 : elles n'ont pas été importées à nouveau.")
+                                    .arg(QString::number(EcrituresParImport.value(numero)), QString::number(lignes.size()), import.Fichier,
+                                         import.Debut.isValid() ? import.Debut.toString(QStringLiteral("dd/MM/yyyy à HH:mm"))
+                                                                : QStringLiteral("(date inconnue)"));
+        if (const QString texte = DecrireLignes(lignes); !texte.isEmpty())
+            FLignesDejaImportees << QStringLiteral("Lignes du fichier %1 déjà importées : %2").arg(FichierEntrees, texte);
+    }
+    FLignesDejaImportees << QStringLiteral("Pour importer une seconde fois une écriture déjà importée, donnez-lui une nouvelle "
+                                           "pièce, ou supprimez d'abord les mouvements du dossier (« Supprimer les mouvements "
+                                           "existants avant import sur l'exercice N et N+1 » dans la fenêtre de l'import).");
 }
 
 // Removes what run Numero wrote above the open dossier's marks and rebuilds its balance from what
@@ -657,6 +749,7 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
         FRapport.Ajouter(RetirerApresEchec(CodeDossier));
     if (QFile::exists(conserve))
         FRapport.Ajouter(QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve));
+    FRapport.Ajouter(ConseilsImport::DossierLaisse());
     FermerEtDire();
 }
 
@@ -709,7 +802,7 @@ void TImportMultiDossier::FermerEtDire()
 void TImportMultiDossier::Abandonner(const QString& FichierEntrees)
 {
     const auto executions = TRepriseImport::EnAttenteDuFichier(
-        FRepTemporaire, TDecoupageMultiDossier::CodeCabinetFichier(CodeCabinet()), FichierEntrees);
+        RepertoireCabinet(), TDecoupageMultiDossier::CodeCabinetFichier(CodeCabinet()), FichierEntrees);
     if (executions.empty()) {
         FRapport.Ajouter(QStringLiteral("Aucune exécution interrompue de l'import du fichier \"%1\" n'est en attente : rien "
                                         "n'a été abandonné.")
@@ -744,10 +837,7 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
     bool retire = true;
     for (const QString& dossier : Execution.Commences)
         retire = RetirerDossierAbandonne(Execution, dossier) && retire;
-    for (const QString& dossier : Execution.Integres)
-        FRapport.Ajouter(QStringLiteral("Le dossier \"%1\" avait été intégré par cette exécution : il reste tel quel, ne "
-                                        "l'importez pas à nouveau.")
-                             .arg(dossier));
+    for (const QString& dossier : Execution.Integres) FRapport.Ajouter(ConseilsImport::DossierIntegreAbandonne(dossier));
     if (!retire) {
         FRapport.Ajouter(QStringLiteral("*** L'exécution n'a pas été abandonnée : relancez l'abandon une fois le problème "
                                         "réglé ***"));
@@ -756,8 +846,11 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
     verrou.Liberer();
     if (!Execution.Supprimer())
         ZUBLog::Signaler(QStringLiteral("Le dossier \"%1\" n'a pas pu être supprimé.").arg(Execution.Repertoire));
-    FRapport.Ajouter(QStringLiteral("L'exécution interrompue a été abandonnée : importez un fichier ne contenant que les "
-                                    "dossiers qui n'ont pas été intégrés."));
+    // The work files this user's session kept for the run (a ".ERR" file) go with it.
+    QDir(CheminWindows::VersLocal(CheminWindows::Joindre(FRepTemporaire, QFileInfo(Execution.Repertoire).fileName())))
+        .removeRecursively();
+    FRapport.Ajouter(QStringLiteral("L'exécution interrompue a été abandonnée. ")
+                     + ConseilsImport::ApresAbandon(Execution.EffacementMouvements));
 }
 
 bool TImportMultiDossier::RetirerDossierAbandonne(const TExecutionEnAttente& Execution, const QString& CodeDossier)
@@ -825,12 +918,7 @@ bool TImportMultiDossier::InchangeDepuisLaLecture()
     if (!QFile::exists(local) || TRepriseImport::Empreinte(local) == FReprise->EmpreinteFichier())
         return true;
     FCodeSortie = SortieErreur;
-    FRapport.Ajouter(QStringLiteral("*** Le fichier \"%1\" a été modifié pendant l'import : ses lignes telles qu'elles étaient "
-                                    "au début de l'import ont été importées, les lignes ajoutées ou modifiées depuis ne l'ont "
-                                    "pas été. Il garde son nom : abandonnez cette exécution avec le paramètre "
-                                    "/ABANDONNER_REPRISE (les dossiers intégrés restent tels quels), puis importez un fichier "
-                                    "ne contenant que les lignes qui n'ont pas été importées. ***")
-                         .arg(local));
+    FRapport.Ajouter(ConseilsImport::FichierModifiePendantImport(local));
     return false;
 }
 

@@ -16,9 +16,11 @@
 // extension ".SAV" (under a free name when that one is taken; the file itself, when it was named by
 // a symbolic link), so that a second run does not import it again; while a dossier is left for a
 // rerun (failed, refused by the import's checks, locked by another program) the file keeps its
-// name and the progress record stays. A file of the same content as one a finished run integrated
-// is refused before any dossier while those dossiers still hold that run's entries, unless the run
-// deletes the movements (EffacementMouvements).
+// name and the progress record stays. An entry an earlier run integrated into a dossier, and that
+// the dossier still holds, is not imported again, whatever file brings it (U_EcrituresImportees.h):
+// it is named in the dossier's report and counted apart; the rest of the dossier imports, and a
+// dossier that holds every entry of its file already is integrated. A run that deletes the
+// movements (EffacementMouvements) imports every entry.
 //
 // A stopped run is abandoned rather than resumed with AbandonnerReprise: what it wrote into the
 // dossiers it had begun goes, the dossiers it integrated stay as they are, and its folder goes;
@@ -28,7 +30,8 @@
 // with one closing line: the dossiers integrated, left for a rerun and refused, the lines imported,
 // refused and waiting, the name the entries file was set aside under, the run's date and duration.
 //
-// Exit codes: 0 every dossier integrated (refused lines are in the report); 2 the run stopped on
+// Exit codes: 0 every dossier integrated (refused lines and entries already there are in the
+// report); 2 the run stopped on
 // an error, or a dossier was not integrated. An EArretApplication raised during the run reaches
 // the caller with its own code. Main thread.
 
@@ -46,6 +49,7 @@
 #include <optional>
 
 class TAttente;
+class TEcrituresImportees;
 class TRepriseImport;
 struct TExecutionEnAttente;
 struct TReperesDossier;
@@ -142,18 +146,32 @@ public:
     // The name the entries file was set aside under; empty when it was not.
     const QString& FichierSauvegarde() const { return FSauvegarde; }
 
+    // The firm's folder of import records, beside its commons ("IMPORT_<firm>"), seen by every
+    // collaborator whatever their temporary folder: the identities of the entries its runs brought
+    // into each dossier (U_EcrituresImportees.h).
+    static QString RepertoireCabinet();
+
     // The free name beside Fichier with the extension ".SAV": "<name>.SAV", else "<name>_2.SAV" ...
     static QString NomSauvegardeLibre(const QString& Fichier);
 
 private:
     void ExecuterTraitement(const QString& FichierEntrees);
     void VerifierAvantDossiers(const QString& FichierEntrees, const TStringList& ListeIN);
-    void VerifierDejaImporte(const QString& FichierEntrees);
-    std::optional<bool> TientEcritures(const QString& CodeDossier, qint32 Numero);
+    // The entries of a dossier's file: the identities of those left to import, and how many went
+    // as already in the dossier.
+    struct TEcrituresDuFichier {
+        QList<QByteArray> Nouvelles;
+        int Ecartees = 0;
+    };
+    TEcrituresDuFichier EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier, TOrigineLignes& Origine);
+    void RapporterDejaImportees(const QHash<qint32, QVector<int>>& LignesParImport, const QHash<qint32, int>& EcrituresParImport,
+                                const QString& FichierEntrees);
     bool InchangeDepuisLaLecture();
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     static QStringList CodesDossiersCabinet();
-    bool DossierImportable(const QString& CodeDossier);
+    // False when the firm refuses the dossier (absent, protected), reported; Conseil then says how
+    // to import its lines.
+    bool DossierImportable(const QString& CodeDossier, QString& Conseil);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);
     void DireAttenteVerrou(const QString& CodeDossier);
     bool Annulee() const;
@@ -176,7 +194,6 @@ private:
     bool MettreDeCote();
     bool RendreSonNom(const QString& Sauvegarde, const QString& Cause);
     bool RapportEntier();
-    void TerminerReprise();
     void Tirets();
     void RapportDossier(const QString& CodeDossier);
 
@@ -202,6 +219,8 @@ private:
         QHash<QString, int> Lignes;
         QStringList Integres;
         QStringList DejaIntegres;
+        // The lines of each dossier an earlier run had brought into it already.
+        QHash<QString, int> DejaImportees;
         QHash<QString, int> Refusees;
         QHash<QString, int> ComptesRenommes;
         QHash<QString, int> LignesDeplacees;
@@ -214,6 +233,10 @@ private:
     QStringList FBilansMiseAJour;
     // What a resumed dossier's earlier rows were, told in its report.
     QStringList FLignesReprise;
+    // The entries of the dossier's file it held already, told in its report.
+    QStringList FLignesDejaImportees;
+    // The identities of the entries the firm's runs brought into the dossier being imported.
+    std::unique_ptr<TEcrituresImportees> FEcrituresDossier;
     std::unique_ptr<TRepriseImport> FReprise;
     // The lock of the dossier opened last, held until it is closed.
     std::unique_ptr<TVerrouDossierImport> FVerrou;

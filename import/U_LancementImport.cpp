@@ -243,8 +243,20 @@ bool TLancementImport::CommunsAccessiblesEnEcriture()
 
 int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre)
 {
+    // A stopped run is abandoned by its file's name, whether the file is still there or not.
+    return Executer(Fichier, EffacementMouvements, RapportFenetre, AbandonnerReprise && !Fichier.isEmpty());
+}
+
+int TLancementImport::Abandonner(const TExecutionEnAttente& Execution, IRapportImport& RapportFenetre)
+{
+    return Executer(Execution.Fichier, false, RapportFenetre, true);
+}
+
+int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre, bool Abandon)
+{
     FSauvegarde.clear();
     FNonIntegres.clear();
+    FRepriseRefusee.reset();
     AttenteImportation.SetPosition(0);
     const TArretSysteme arretSysteme;
     // Read before the guard goes, whichever way the run ends.
@@ -256,9 +268,7 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         ConsignerArret({message}, AucunFichierImporte);
         return TImportMultiDossier::SortieErreur;
     }
-    // A stopped run is abandoned by its file's name, whether the file is still there or not.
-    const bool abandon = AbandonnerReprise && !Fichier.isEmpty();
-    if (!abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
+    if (!Abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
         QString message = QStringLiteral("Le fichier d'importation n'existe pas !");
         if (!Fichier.isEmpty()) message += QStringLiteral("\r\n\"%1\"").arg(Fichier);
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
@@ -275,7 +285,7 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
                                    ParametrageCommun().RepTemporaire);
         import.Attente = &AttenteImportation;
         import.EffacementMouvements = EffacementMouvements;
-        import.AbandonnerReprise = abandon;
+        import.AbandonnerReprise = Abandon;
         import.ImporterFichier = ImporterFichier;
         import.Chrono = &Chrono;
         IRapportImport& rapport = log ? static_cast<IRapportImport&>(*log) : RapportFenetre;
@@ -291,6 +301,14 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
         } catch (const EArretApplication& e) {
             // Its message has been shown already: the wait window closes silently.
             arret = e.CodeSortie();
+            throw EAbort(e.Message());
+        } catch (const ERepriseEnAttente& e) {
+            code = import.CodeSortie();
+            FNonIntegres = import.DossiersNonIntegres();
+            if (!ProposerAbandon) throw;
+            // The caller asks whether to give that run up, in a question that says why: the wait
+            // window closes silently.
+            FRepriseRefusee.emplace(e);
             throw EAbort(e.Message());
         } catch (...) {
             code = import.CodeSortie();
@@ -406,8 +424,16 @@ QString AideProgrammeImport(const QString& Programme)
                "   3 date (jj/mm/aaaa)     8 débit         9 crédit (\"1234,56\")\n"
                "   4 pièce (16 car.)      10 échéance (jj/mm/aaaa ou vide)   11 libre\n"
                "\n"
+               "Une écriture (journal, date, pièce et ses lignes) qu'un import précédent a\n"
+               "intégrée dans son dossier, et que le dossier contient encore, n'est pas\n"
+               "importée à nouveau, quel que soit le fichier qui l'apporte (fichier corrigé,\n"
+               "copie, écritures ajoutées) : le rapport la nomme avec ce fichier et sa date,\n"
+               "la ligne finale compte ses lignes à part. Pour l'importer une seconde fois,\n"
+               "donnez-lui une nouvelle pièce ou supprimez d'abord les mouvements du dossier.\n"
+               "\n"
                "Codes de sortie :\n"
-               "  0  tous les dossiers ont été intégrés (lignes refusées dans le rapport)\n"
+               "  0  tous les dossiers ont été intégrés (lignes refusées dans le rapport),\n"
+               "     y compris un dossier qui contenait déjà toutes ses écritures du fichier\n"
                "  1  le cabinet n'a pas été ouvert (mot de passe refusé, cabinet inconnu,\n"
                "     /UTIL= manquant, configuration absente, répertoire du cabinet ou des\n"
                "     communs non accessible en écriture...)\n"
@@ -418,12 +444,14 @@ QString AideProgrammeImport(const QString& Programme)
                "     faire (les dossiers intégrés ne le sont pas deux fois).\n"
                "     Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier\n"
                "     intégré ou refusé pour de bon : dossier absent du cabinet ou protégé\n"
-               "     par un mot de passe. Un tel dossier n'est pas repris : importez ses\n"
-               "     lignes dans un nouveau fichier une fois le dossier créé ou son mot de\n"
-               "     passe retiré.\n"
+               "     par un mot de passe. Un tel dossier n'est pas repris : importez de\n"
+               "     nouveau le fichier une fois son code corrigé, le dossier créé ou son\n"
+               "     mot de passe retiré (les écritures déjà intégrées ne le sont pas une\n"
+               "     seconde fois).\n"
                "     Tant qu'une exécution non terminée attend, un autre fichier contenant\n"
                "     l'un de ses dossiers est refusé : reprenez-la avec son fichier tel\n"
-               "     qu'il était, ou abandonnez-la avec /ABANDONNER_REPRISE.\n"
+               "     qu'il était, ou abandonnez-la avec /ABANDONNER_REPRISE (la fenêtre le\n"
+               "     propose), puis importez de nouveau le fichier.\n"
                "     Un dossier qu'un autre import traite est attendu (120 secondes au\n"
                "     plus), puis laissé : relancez la même commande.\n"
                "     Un arrêt demandé par le système (kill -TERM : arrêt de la machine,\n"

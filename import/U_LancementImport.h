@@ -19,11 +19,13 @@
 #include "TAttente.h"
 #include "U_Appli.h"
 #include "U_ImportMultiDossier.h"
+#include "U_RepriseImport.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCoreApplication;
 
@@ -40,6 +42,9 @@ public:
     bool ModeAuto = false;
     // /ABANDONNER_REPRISE: a run abandons the stopped runs of the entries file instead of importing it.
     bool AbandonnerReprise = false;
+    // A run refused by a stopped run waiting for its rerun shows no error: its caller asks whether to
+    // give that run up (RepriseRefusee).
+    bool ProposerAbandon = false;
     TAppli Appli{aCompta, aImmo, aPlaq, aORI, aSecurite};
     TAttente AttenteImportation;
     // The import of one dossier's file (tests put theirs); by default the accounting interface
@@ -65,12 +70,17 @@ public:
     void Consigner(const QStringList& Lignes) const;
     // One run over Fichier; the exit code. RapportFenetre receives the report when not ModeAuto.
     int Importer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre);
+    // The run of /ABANDONNER_REPRISE over the stopped run's file: that run, and any other stopped
+    // run of a file of its name, given up; nothing imported. The exit code.
+    int Abandonner(const TExecutionEnAttente& Execution, IRapportImport& RapportFenetre);
 
     // The last run: the name the entries file was set aside under, the dossiers not integrated.
     const QString& FichierSauvegarde() const { return FSauvegarde; }
     const QStringList& DossiersNonIntegres() const { return FNonIntegres; }
     // Whether the system asked the program to end (SIGTERM) during the last run.
     bool ArreteParLeSysteme() const { return FArreteParLeSysteme; }
+    // With ProposerAbandon, the refusal of the last run by a stopped run waiting for its rerun.
+    const std::optional<ERepriseEnAttente>& RepriseRefusee() const { return FRepriseRefusee; }
 
 private:
     bool OuvrirCabinetUneFois();
@@ -79,10 +89,12 @@ private:
     // for, and the dialog can be shown.
     static bool EnvironnementACorriger();
     void EcrireChrono() const;
+    int Executer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre, bool Abandon);
 
     QString FSauvegarde;
     QStringList FNonIntegres;
     bool FArreteParLeSysteme = false;
+    std::optional<ERepriseEnAttente> FRepriseRefusee;
 };
 
 // The report of a run without a list window: nobody reads a list, so it is printed on the

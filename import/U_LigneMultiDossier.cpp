@@ -552,3 +552,42 @@ void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Lign
     Ecrire(e, m.Jal, QStringView(Ligne.Journal).left(4));
     Ecrire(e, m.Pie3, QStringView(Ligne.Piece).left(16));
 }
+
+namespace {
+
+const TModeleType2& ModeleType2()
+{
+    static const TModeleType2 m;
+    return m;
+}
+
+QByteArrayView ChampType2(QByteArrayView Enregistrement, const TPositionLigne& Position)
+{
+    return Enregistrement.sliced(std::min<qsizetype>(Position.Debut - 1, Enregistrement.size()))
+        .first(std::clamp<qsizetype>(Enregistrement.size() - (Position.Debut - 1), 0, Position.Taille));
+}
+
+} // namespace
+
+void AjouterValeursType2(QByteArray& Valeurs, QByteArrayView Enregistrement)
+{
+    const TModeleType2& m = ModeleType2();
+    for (const TPositionLigne* champ : {&m.Jal, &m.Dat, &m.Pie3, &m.Cpt, &m.Dc, &m.Mt, &m.Ech, &m.Lib2, &m.Int50}) {
+        Valeurs.append(ChampType2(Enregistrement, *champ));
+        // A separator, so that the values cannot slide from one field into the next.
+        Valeurs.append('\x1f');
+    }
+}
+
+QByteArrayView ReferenceType2(QByteArrayView Enregistrement)
+{
+    return ChampType2(Enregistrement, ModeleType2().Pie3);
+}
+
+bool MemeEcritureType2(QByteArrayView A, QByteArrayView B)
+{
+    const TModeleType2& m = ModeleType2();
+    for (const TPositionLigne* champ : {&m.Jal, &m.Dat, &m.Pie3})
+        if (ChampType2(A, *champ) != ChampType2(B, *champ)) return false;
+    return true;
+}

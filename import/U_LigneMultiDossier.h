@@ -65,3 +65,13 @@ void LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, in
 // characters in code page 850) and CR LF of a line that carries an amount;
 // a line without amount appends nothing.
 void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Ligne);
+
+// The values a type 2 record written by AjouterEnregistrementType2 holds (journal, date, reference,
+// account, side, amount, due date, labels), appended to Valeurs as the record holds them: two
+// records of the same line's values give the same bytes, whatever file they were read from.
+void AjouterValeursType2(QByteArray& Valeurs, QByteArrayView Enregistrement);
+// The document reference such a record holds, in code page 850, as written (padded with blanks).
+QByteArrayView ReferenceType2(QByteArrayView Enregistrement);
+// Whether two such records are lines of one entry of the user's file: the same journal, date and
+// document reference.
+bool MemeEcritureType2(QByteArrayView A, QByteArrayView B);

@@ -1,12 +1,10 @@
 #include "U_RepriseImport.h"
 
-#include "EGestion.h"
 #include "CheminWindows.h"
-#include "EGestion.h"
 #include "ErreurSysteme.h"
 #include "FichierEntier.h"
+#include "U_ConseilsImport.h"
 #include "Sha256Api.h"
-#include "U_ZUBLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,106 +24,6 @@ namespace {
 const QString NomEtat = QStringLiteral("IMPORT.ETAT");
 const QString NomVerrou = QStringLiteral("IMPORT.LCK");
 constexpr int LongueurEmpreinteDossier = 16;
-
-// The firm's list of the finished runs that integrated a dossier, one line each:
-// "<digest>;<number>;<start>;<count of dossiers>;<dossier>…;<entries file>".
-QString FichierTerminees(const QString& RepTemporaire, const QString& CodeCabinet)
-{
-    return QDir(CheminWindows::VersLocal(RepTemporaire)).filePath(QStringLiteral("IMPORT_%1.ACHEVEES").arg(CodeCabinet));
-}
-
-QString LigneTerminee(const TExecutionEnAttente& Execution)
-{
-    return (QStringList{Execution.Empreinte, QString::number(Execution.Numero), Execution.Debut.toString(Qt::ISODate),
-                        QString::number(Execution.Integres.size())}
-            + Execution.Integres + QStringList{Execution.Fichier})
-        .join(u';');
-}
-
-std::optional<TExecutionEnAttente> LireTerminee(const QString& Ligne)
-{
-    const QStringList champs = Ligne.split(u';');
-    const int dossiers = champs.value(3).toInt();
-    if (champs.size() < 5 + dossiers) return std::nullopt;
-    TExecutionEnAttente e;
-    e.Empreinte = champs[0];
-    e.Numero = champs[1].toInt();
-    e.Debut = QDateTime::fromString(champs[2], Qt::ISODate);
-    e.Integres = champs.mid(4, dossiers);
-    // The file's path may hold ";".
-    e.Fichier = QStringList(champs.mid(4 + dossiers)).join(u';');
-    e.Termine = true;
-    return e;
-}
-
-// The lines of the firm's list, as they were last written whole; none when there is no list yet.
-// A list that is there and cannot be read raises: taken for empty, it would let a content already
-// imported in again, and be written back without its lines.
-QStringList LignesTerminees(const QString& RepTemporaire, const QString& CodeCabinet)
-{
-    const QString chemin = FichierTerminees(RepTemporaire, CodeCabinet);
-    QFile liste(chemin);
-    errno = 0;
-    const bool ouverte = liste.open(QIODevice::ReadOnly);
-    const int erreur = errno != 0 ? errno : EIO;
-    if (!ouverte && !liste.exists()) return {};
-    const QByteArray texte = ouverte ? liste.readAll() : QByteArray();
-    if (!ouverte || liste.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Impossible de lire la liste des imports terminés \"%1\" : %2")
-                              .arg(chemin, CauseErreurSysteme(ouverte ? EIO : erreur)));
-    return QString::fromUtf8(texte).split(u'\n', Qt::SkipEmptyParts);
-}
-
-// The last finished run of this content in the firm's list.
-std::optional<TExecutionEnAttente> DerniereTerminee(const QString& RepTemporaire, const QString& CodeCabinet,
-                                                    const QString& Empreinte)
-{
-    std::optional<TExecutionEnAttente> derniere;
-    for (const QString& ligne : LignesTerminees(RepTemporaire, CodeCabinet))
-        if (ligne.startsWith(Empreinte + u';'))
-            if (auto execution = LireTerminee(ligne)) derniere = std::move(execution);
-    return derniere;
-}
-
-// The exclusive hold on the firm's list while a run rewrites it: two runs finishing together each
-// keep their line. Its own lock file, since the list is replaced by a renaming.
-class TVerrouTerminees {
-public:
-    explicit TVerrouTerminees(const QString& Liste)
-        : FDescripteur(::open(QFile::encodeName(Liste + QStringLiteral(".LCK")).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
-    {
-        if (FDescripteur >= 0 && ::flock(FDescripteur, LOCK_EX) == 0) return;
-        const QString raison = CauseErreurSysteme(errno);
-        if (FDescripteur >= 0) ::close(FDescripteur);
-        throw EInOutError(QStringLiteral("Impossible de verrouiller la liste des imports terminés \"%1\" : %2").arg(Liste, raison));
-    }
-    ~TVerrouTerminees()
-    {
-        if (FDescripteur >= 0) ::close(FDescripteur);
-    }
-    TVerrouTerminees(const TVerrouTerminees&) = delete;
-    TVerrouTerminees& operator=(const TVerrouTerminees&) = delete;
-
-private:
-    int FDescripteur;
-};
-
-// Adds the run's line to the firm's list, which is replaced whole or not at all: a stop or a
-// failure while it is written leaves the list as it was. The run's line replaces an earlier run's of
-// the same content (only the last counts), and the oldest lines go beyond
-// TRepriseImport::TermineesConservees.
-void EcrireTerminee(const QString& RepTemporaire, const QString& CodeCabinet, const TExecutionEnAttente& Execution)
-{
-    const QString chemin = FichierTerminees(RepTemporaire, CodeCabinet);
-    const TVerrouTerminees verrou(chemin);
-    QStringList lignes;
-    for (const QString& ligne : LignesTerminees(RepTemporaire, CodeCabinet))
-        if (!ligne.startsWith(Execution.Empreinte + u';') && LireTerminee(ligne)) lignes << ligne;
-    lignes << LigneTerminee(Execution);
-    if (lignes.size() > TRepriseImport::TermineesConservees)
-        lignes = lignes.mid(lignes.size() - TRepriseImport::TermineesConservees);
-    EcrireFichierEntier(chemin, (lignes.join(u'\n') + u'\n').toUtf8());
-}
 
 QString TexteDate(const QDateTime& Moment)
 {
@@ -183,6 +81,8 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
             e.Debut = QDateTime::fromString(valeur, Qt::ISODate);
         else if (cle == u"FIN")
             e.Termine = true;
+        else if (cle == u"EFFACEMENT")
+            e.EffacementMouvements = true;
         else if (cle == u"INTEGRE") {
             if (!e.Integres.contains(valeur)) e.Integres << valeur;
             e.Commences.removeAll(valeur);
@@ -278,11 +178,22 @@ QString TExecutionEnAttente::Description() const
             : QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
                              "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4.%5")
                   .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences), laisses);
-    return execution
-           + QStringLiteral(" Pour continuer, relancez l'import de ce fichier tel qu'il était, ou abandonnez cette exécution "
-                            "avec le paramètre /ABANDONNER_REPRISE (ce qu'elle avait écrit dans le dossier en cours en est "
-                            "retiré, les dossiers intégrés restent tels quels), puis importez un fichier ne contenant que les "
-                            "dossiers qui n'ont pas été intégrés.");
+    return execution + u' ' + ConseilsImport::PourContinuer(EffacementMouvements);
+}
+
+QString TExecutionEnAttente::TexteDebut() const
+{
+    return TexteDate(Debut);
+}
+
+QString TExecutionEnAttente::TexteDossiers(const QStringList& Dossiers)
+{
+    return Liste(Dossiers);
+}
+
+ERepriseEnAttente::ERepriseEnAttente(const QString& Raison, const TExecutionEnAttente& Execution)
+    : Exception(Raison + u' ' + Execution.Description()), FRaison(Raison), FExecution(Execution)
+{
 }
 
 bool TExecutionEnAttente::Supprimer() const
@@ -290,10 +201,10 @@ bool TExecutionEnAttente::Supprimer() const
     return QDir(Repertoire).removeRecursively();
 }
 
-std::vector<TExecutionEnAttente> TRepriseImport::EnAttente(const QString& RepTemporaire, const QString& CodeCabinet)
+std::vector<TExecutionEnAttente> TRepriseImport::EnAttente(const QString& RepEtats, const QString& CodeCabinet)
 {
     std::vector<TExecutionEnAttente> executions;
-    const QDir temporaire(CheminWindows::VersLocal(RepTemporaire));
+    const QDir temporaire(RepEtats);
     for (const QString& nom : temporaire.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (!NomDeDossierDExecution(nom, CodeCabinet)) continue;
         if (auto execution = LireExecution(temporaire.filePath(nom))) executions.push_back(std::move(*execution));
@@ -303,12 +214,12 @@ std::vector<TExecutionEnAttente> TRepriseImport::EnAttente(const QString& RepTem
     return executions;
 }
 
-std::vector<TExecutionEnAttente> TRepriseImport::EnAttenteDuFichier(const QString& RepTemporaire, const QString& CodeCabinet,
+std::vector<TExecutionEnAttente> TRepriseImport::EnAttenteDuFichier(const QString& RepEtats, const QString& CodeCabinet,
                                                                    const QString& FichierEntrees)
 {
     const QString fichier = FichierResolu(FichierEntrees);
     std::vector<TExecutionEnAttente> executions;
-    for (TExecutionEnAttente& execution : EnAttente(RepTemporaire, CodeCabinet))
+    for (TExecutionEnAttente& execution : EnAttente(RepEtats, CodeCabinet))
         if (!execution.Termine && MemeNomDeFichier(execution.Fichier, fichier)) executions.push_back(std::move(execution));
     return executions;
 }
@@ -333,17 +244,21 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
     return *empreinte;
 }
 
-TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees)
-    : FRepTemporaire(RepTemporaire), FCodeCabinet(CodeCabinet)
+TRepriseImport::TRepriseImport(const QString& RepEtats, const QString& RepTemporaire, const QString& CodeCabinet,
+                               const QString& FichierEntrees)
+    : FRepEtats(RepEtats), FCodeCabinet(CodeCabinet)
 {
     const QString empreinte = Empreinte(CheminWindows::VersLocal(FichierEntrees));
     FEmpreinte = empreinte;
     FFichier = FichierResolu(FichierEntrees);
-    VerifierAutresExecutions(RepTemporaire, CodeCabinet, empreinte);
-    FRepertoire = CheminWindows::Joindre(RepTemporaire, QStringLiteral("IMPORT_%1_%2").arg(CodeCabinet, empreinte.left(LongueurEmpreinteDossier)));
-    FLocal = CheminWindows::VersLocal(FRepertoire);
-    if (!QDir().mkpath(FLocal))
-        throw EInOutError(QStringLiteral("Impossible de créer le dossier \"%1\"").arg(FLocal));
+    VerifierAutresExecutions(CodeCabinet, empreinte);
+    const QString nom = QStringLiteral("IMPORT_%1_%2").arg(CodeCabinet, empreinte.left(LongueurEmpreinteDossier));
+    FRepertoire = CheminWindows::Joindre(RepTemporaire, nom);
+    FLocalTravail = CheminWindows::VersLocal(FRepertoire);
+    FLocal = QDir(RepEtats).filePath(nom);
+    for (const QString& repertoire : {FLocal, FLocalTravail})
+        if (!QDir().mkpath(repertoire))
+            throw EInOutError(QStringLiteral("Impossible de créer le dossier \"%1\"").arg(repertoire));
     const QDir dossier(FLocal);
     if (!FVerrou.PrendreFichierVerrou(dossier.filePath(NomVerrou)) && !FVerrou.ErreurOuverture().isEmpty())
         throw EInOutError(QStringLiteral("Le verrou de l'import \"%1\" ne peut pas être créé : %2")
@@ -352,7 +267,6 @@ TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& Code
         throw EFichierEnCoursImport(
             QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(FichierEntrees));
     LireEtat(empreinte, FichierEntrees);
-    FTerminee = DerniereTerminee(RepTemporaire, CodeCabinet, empreinte);
     // The interface files of an earlier run are written again from the entries file.
     SupprimerFichiersInterface();
     if (!FReprise) {
@@ -361,27 +275,27 @@ TRepriseImport::TRepriseImport(const QString& RepTemporaire, const QString& Code
         Ajouter(QStringLiteral("EMPREINTE;") + empreinte);
         Ajouter(QStringLiteral("FICHIER;") + FFichier);
         Ajouter(QStringLiteral("NUMERO;") + QString::number(FNumero));
-        Ajouter(QStringLiteral("DATE;") + QDateTime::currentDateTime().toString(Qt::ISODate));
+        FDebut = QDateTime::currentDateTime();
+        Ajouter(QStringLiteral("DATE;") + FDebut.toString(Qt::ISODate));
     }
 }
 
 // Before the run makes its folder: a stopped run of a file of the same name and another content
 // holds it back; one that never wrote into a dossier goes. Records kept too long are reported; a
 // finished run's (stopped once its file was set aside) waits for nothing.
-void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, const QString& CodeCabinet,
-                                              const QString& Empreinte)
+void TRepriseImport::VerifierAutresExecutions(const QString& CodeCabinet, const QString& Empreinte)
 {
     const QDateTime limite = QDateTime::currentDateTime().addDays(-JoursConservation);
-    for (const TExecutionEnAttente& execution : EnAttente(RepTemporaire, CodeCabinet)) {
+    for (const TExecutionEnAttente& execution : EnAttente(FRepEtats, CodeCabinet)) {
         if (execution.Empreinte != Empreinte && MemeNomDeFichier(execution.Fichier, FFichier) && !execution.Termine) {
             if (execution.Vivante)
                 throw EFichierEnCoursImport(
                     QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(execution.Fichier));
             if (execution.AEcrit())
                 throw ERepriseEnAttente(QStringLiteral("Le fichier \"%1\" a changé depuis l'arrêt d'une exécution de son "
-                                                       "import : il n'a pas été importé et aucun dossier n'a été modifié. ")
-                                            .arg(FFichier)
-                                        + execution.Description());
+                                                       "import : il n'a pas été importé et aucun dossier n'a été modifié.")
+                                            .arg(FFichier),
+                                        execution);
             execution.Supprimer();
             continue;
         }
@@ -396,7 +310,7 @@ void TRepriseImport::VerifierAutresExecutions(const QString& RepTemporaire, cons
 
 void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) const
 {
-    for (const TExecutionEnAttente& execution : EnAttente(FRepTemporaire, FCodeCabinet)) {
+    for (const TExecutionEnAttente& execution : EnAttente(FRepEtats, FCodeCabinet)) {
         // A run that wrote into no dossier holds none back: its dossiers are as they were.
         if (execution.Empreinte == FEmpreinte || execution.Vivante || execution.Termine || !execution.AEcrit()) continue;
         QStringList communs;
@@ -405,9 +319,9 @@ void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) cons
         if (communs.isEmpty()) continue;
         throw ERepriseEnAttente(QStringLiteral("Le fichier contient des dossiers qu'une exécution non terminée de l'import d'un "
                                                "autre fichier a intégrés, commencés ou laissés pour une reprise (%1) : il n'a "
-                                               "pas été importé et aucun dossier n'a été modifié. ")
-                                    .arg(communs.join(QStringLiteral(", ")))
-                                + execution.Description());
+                                               "pas été importé et aucun dossier n'a été modifié.")
+                                    .arg(communs.join(QStringLiteral(", "))),
+                                execution);
     }
 }
 
@@ -418,39 +332,27 @@ void TRepriseImport::LireEtat(const QString& Empreinte, const QString& FichierEn
     const auto execution = LireExecution(FLocal);
     // A record of another content (a digest that only begins alike) is not this file's.
     if (!execution || execution->Empreinte != Empreinte) return;
-    // A run stopped once its file was set aside had finished: the firm's list keeps it, and this
-    // run is a new one.
-    if (execution->Termine) {
-        ConsignerTerminee(*execution);
-        return;
-    }
+    // A run stopped once its file was set aside had finished: this run is a new one.
+    if (execution->Termine) return;
     if (FichierDOrigineIntact(*execution, FFichier))
         throw ERepriseEnAttente(QStringLiteral("Le fichier \"%1\" a le même contenu que le fichier \"%2\" : il n'a pas été "
-                                               "importé et aucun dossier n'a été modifié. ")
-                                    .arg(FichierEntrees, execution->Fichier)
-                                + execution->Description());
+                                               "importé et aucun dossier n'a été modifié.")
+                                    .arg(FichierEntrees, execution->Fichier),
+                                *execution);
     FReprise = true;
     FNumero = execution->Numero;
+    FDebut = execution->Debut;
+    FEffacementNote = execution->EffacementMouvements;
     FIntegres = QSet<QString>(execution->Integres.cbegin(), execution->Integres.cend());
     FReperes = execution->Reperes;
 }
 
 void TRepriseImport::SupprimerFichiersInterface()
 {
-    const QDir dossier(FLocal);
+    const QDir dossier(FLocalTravail);
     for (const QString& nom : dossier.entryList(QDir::Files))
         if (nom.endsWith(QStringLiteral("IN")))
             QFile::remove(dossier.filePath(nom));
-}
-
-void TRepriseImport::ConsignerTerminee(const TExecutionEnAttente& Execution) const
-{
-    // A run that integrated nothing left nothing to import twice; a record of an earlier version
-    // gave its entries no number, and number 0 would count the entries typed by hand as its own.
-    if (Execution.Integres.isEmpty() || Execution.Numero == 0) return;
-    const auto connue = DerniereTerminee(FRepTemporaire, FCodeCabinet, Execution.Empreinte);
-    if (connue && connue->Numero == Execution.Numero) return;
-    EcrireTerminee(FRepTemporaire, FCodeCabinet, Execution);
 }
 
 void TRepriseImport::Ajouter(const QString& Ligne)
@@ -464,6 +366,13 @@ std::optional<TReperesDossier> TRepriseImport::Reperes(const QString& Dossier) c
     if (trouve == FReperes.cend())
         return std::nullopt;
     return *trouve;
+}
+
+void TRepriseImport::NoterEffacementMouvements()
+{
+    if (FEffacementNote) return;
+    Ajouter(QStringLiteral("EFFACEMENT"));
+    FEffacementNote = true;
 }
 
 void TRepriseImport::DebutDossier(const QString& Dossier, const TReperesDossier& Reperes)
@@ -489,24 +398,11 @@ void TRepriseImport::Achever()
     Ajouter(QStringLiteral("FIN"));
 }
 
-QString TRepriseImport::Terminer()
+void TRepriseImport::Terminer()
 {
     QDir dossier(FLocal);
-    if (const auto execution = LireExecution(FLocal); execution && execution->Termine) {
-        try {
-            ConsignerTerminee(*execution);
-        } catch (const EInOutError& e) {
-            // The record, which says the run finished, stays in its folder in place of the line: it
-            // holds the content back as the line would, and the next run of the firm's list
-            // writes the line.
-            FVerrou.Liberer();
-            return QStringLiteral("*** La liste des imports terminés n'a pas pu être mise à jour : %1. L'import reste noté "
-                                  "dans \"%2\", qui tient lieu de sa ligne : un fichier de même contenu reste refusé. ***")
-                .arg(MessageException(e), FLocal);
-        }
-    }
     QFile::remove(dossier.filePath(NomEtat));
     FVerrou.SupprimerEtLiberer();
     dossier.rmdir(FLocal);
-    return QString();
+    QDir().rmdir(FLocalTravail);
 }

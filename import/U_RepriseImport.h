@@ -3,15 +3,18 @@
 // middle (killed, crashed, machine stopped, server lost, a dossier failed) be resumed by running
 // the same entries file again, without importing anything twice.
 //
-// A run works in a folder of its own under the temporary folder, named after the firm and the
-// content of the entries file ("IMPORT_<firm>_<digest>"): its interface files and its record
-// "IMPORT.ETAT" live there, and the run holds the folder's lock file "IMPORT.LCK" (a flock, which
-// dies with the process) for its whole life. The record is written line by line and flushed to
-// disk before the run goes on:
+// A run is named after the firm and the content of the entries file ("IMPORT_<firm>_<digest>").
+// Its record "IMPORT.ETAT" lives in a folder of that name in the firm's import folder (beside its
+// commons, where every collaborator of the firm sees it, whatever temporary folder each one has),
+// and the run holds that folder's lock file "IMPORT.LCK" (a flock, which dies with the process) for
+// its whole life; its interface files are work files of its own, in a folder of the same name in
+// the temporary folder. The record is written line by line and flushed to disk before the run
+// goes on:
 //   EMPREINTE;<SHA-256 of the entries file>
 //   FICHIER;<the entries file, its absolute path with links resolved>
 //   NUMERO;<the run's number>    carried by every entry the run writes (U_ReperesDossier.h)
 //   DATE;<when the run began>    ISO 8601
+//   EFFACEMENT                   the run deletes the movements of years N and N+1 first
 //   DEBUT;<dossier>;<marks>      before the import writes into the dossier
 //   INTEGRE;<dossier>            once the dossier's last commit is done
 //   LAISSE;<dossier>             a dossier left for the rerun before the import wrote into it
@@ -25,18 +28,13 @@
 // is still there as it was: resumed and set aside under the copy's name, the stopped run would
 // leave its file looking unfinished, and the run of that file the user is told to make would
 // import everything again.
-// Once the entries file has been set aside, a run that integrated a dossier is kept in the firm's
-// list of finished runs ("IMPORT_<firm>.ACHEVEES" in the temporary folder: its digest, number,
-// start, file and dossiers, one line, the last run of a content only, the latest
-// TermineesConservees contents; the list is replaced whole or not at all under its lock file
-// (FichierEntier.h), so that a stop or a failure while it is written loses nothing), then the
-// record and the lock file are removed. A record
+// Once the entries file has been set aside, the record and the lock file are removed. A record
 // that says "FIN" (the run stopped between the renaming and the removal) is a finished run too:
-// it holds no other file back, is never reported as waiting, and the next run of its content
-// moves it to the list. A content a finished run integrated is not imported again while its
-// dossiers hold that run's entries (U_ImportMultiDossier.h).
+// it holds no other file back, is never reported as waiting, and the next run of its content is a
+// new run. What a finished run brought into each dossier is known by its entries
+// (U_EcrituresImportees.h).
 //
-// One run is pending per entries file name: a run finds the records pending in the temporary
+// One run is pending per entries file name: a run finds the records pending in the firm's import
 // folder (any content) before it makes its own, and refuses to start when one of them is of a
 // file of the same name with another content (the file was changed after the stop), before any
 // dossier is touched; that run is either resumed with the file as it was, or abandoned. A record
@@ -63,15 +61,10 @@
 
 // Another program is importing the same entries file.
 MELIX_EXCEPTION(EFichierEnCoursImport, Exception);
-// A stopped run of a file of the same name, with another content, or of any file that wrote into a
-// dossier of this one, waits to be resumed or abandoned.
-MELIX_EXCEPTION(ERepriseEnAttente, Exception);
-// A finished run integrated the same content, and its entries are still in the dossiers.
-MELIX_EXCEPTION(EFichierDejaImporte, Exception);
 
 // What a record in the temporary folder tells of its run.
 struct TExecutionEnAttente {
-    QString Repertoire;   // the run's folder, local form
+    QString Repertoire;   // the folder of the run's record, local form
     QString Empreinte;
     QString Fichier;      // the entries file as the run named it
     qint32 Numero = 0;    // 0: a record of an earlier version, whose entries carry no number
@@ -85,33 +78,55 @@ struct TExecutionEnAttente {
     // The dossiers left for the rerun before the import wrote into them, neither begun nor
     // integrated since.
     QStringList Laisses;
+    // The run deleted the movements of years N and N+1 of each dossier before its import.
+    bool EffacementMouvements = false;
 
     // Whether the run wrote into a dossier (a dossier begun or integrated).
     bool AEcrit() const { return !Integres.isEmpty() || !Commences.isEmpty(); }
     // The message that says the run waits and how to go on.
     QString Description() const;
+    // The run's start as the messages tell it.
+    QString TexteDebut() const;
+    // Dossiers as the messages name them: between quotes, separated by commas; "aucun" for none.
+    static QString TexteDossiers(const QStringList& Dossiers);
     // Removes the folder and what it holds.
     bool Supprimer() const;
+};
+
+// A stopped run of a file of the same name, with another content, or of any file that wrote into a
+// dossier of this one, waits to be resumed or abandoned: the message is the reason of the refusal,
+// then the run's description.
+class ERepriseEnAttente : public Exception {
+public:
+    ERepriseEnAttente(const QString& Raison, const TExecutionEnAttente& Execution);
+    QString ClassName() const override { return QStringLiteral("ERepriseEnAttente"); }
+    // Why this run was refused, without the stopped run's description.
+    const QString& Raison() const { return FRaison; }
+    // The stopped run that holds this one back.
+    const TExecutionEnAttente& Execution() const { return FExecution; }
+
+private:
+    QString FRaison;
+    TExecutionEnAttente FExecution;
 };
 
 class TRepriseImport {
 public:
     // Days a pending record is kept before every run reports it.
     static constexpr int JoursConservation = 30;
-    // Lines the firm's list of finished runs keeps, the latest ones (one per content).
-    static constexpr int TermineesConservees = 5000;
 
-    // The run's folder under RepTemporaire (a Windows-form path, as the environment gives it),
-    // made or taken over. Raises EFichierEnCoursImport when a live run holds it (or a live run of
-    // a file of the same name), ERepriseEnAttente when a stopped run of a file of the same name
-    // and another content is pending, EInOutError when the entries file cannot be read or the
-    // record cannot be written or its lock file made.
-    TRepriseImport(const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees);
+    // The run's record in RepEtats (the firm's import folder, a local path) and its work folder
+    // under RepTemporaire (a Windows-form path, as the environment gives it), made or taken over.
+    // Raises EFichierEnCoursImport when a live run holds it (or a live run of a file of the same
+    // name), ERepriseEnAttente when a stopped run of a file of the same name and another content
+    // is pending, EInOutError when the entries file cannot be read or the record cannot be written
+    // or its lock file made.
+    TRepriseImport(const QString& RepEtats, const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees);
     ~TRepriseImport();
     TRepriseImport(const TRepriseImport&) = delete;
     TRepriseImport& operator=(const TRepriseImport&) = delete;
 
-    // The run's folder, in the form RepTemporaire was given.
+    // The run's work folder, where its interface files go, in the form RepTemporaire was given.
     const QString& Repertoire() const { return FRepertoire; }
     // A record of an earlier run of the same file was found.
     bool Reprise() const { return FReprise; }
@@ -121,9 +136,8 @@ public:
     const QString& EmpreinteFichier() const { return FEmpreinte; }
     // The entries file itself: its absolute local path, links resolved (FichierResolu).
     const QString& Fichier() const { return FFichier; }
-    // The last finished run of the same content that integrated a dossier, when the firm's list
-    // keeps one.
-    const std::optional<TExecutionEnAttente>& Terminee() const { return FTerminee; }
+    // When the run (or the run it resumes) began.
+    const QDateTime& Debut() const { return FDebut; }
     // Lines for the report: the records of the firm pending for longer than JoursConservation.
     const QStringList& Avertissements() const { return FAvertissements; }
 
@@ -138,6 +152,9 @@ public:
     // how to go on.
     void VerifierDossiersEnAttente(const QStringList& Dossiers) const;
 
+    // The run deletes the movements of years N and N+1 before each dossier's import: recorded
+    // once, so that its abandon can tell what became of them.
+    void NoterEffacementMouvements();
     void DebutDossier(const QString& Dossier, const TReperesDossier& Reperes);
     void FinDossier(const QString& Dossier);
     // The dossier is left for the rerun: recorded when the import never wrote into it (neither
@@ -146,40 +163,37 @@ public:
     // The entries file has just been set aside: written at once, so that a stop before Terminer
     // holds back no other file (the next file of its name is a new one).
     void Achever();
-    // The run is over and the entries file set aside: the run joins the firm's list of finished
-    // runs, then the record and the lock file go, and the folder too when nothing else (a kept
-    // ".ERR" file) is left in it. Also called when a new run stops before any dossier. A list that
-    // cannot be written is left as it was and the record stays in its place: the report line that
-    // says so is answered (empty when the list was written).
-    QString Terminer();
+    // The run is over and the entries file set aside: the record and the lock file go, and the
+    // folder too when nothing else (a kept ".ERR" file) is left in it. Also called when a new run stops before any dossier.
+    void Terminer();
 
     // The SHA-256 of the file's content, in hexadecimal.
     static QString Empreinte(const QString& FichierLocal);
-    // The records of the firm's runs in RepTemporaire, oldest first.
-    static std::vector<TExecutionEnAttente> EnAttente(const QString& RepTemporaire, const QString& CodeCabinet);
+    // The records of the firm's runs in RepEtats, oldest first.
+    static std::vector<TExecutionEnAttente> EnAttente(const QString& RepEtats, const QString& CodeCabinet);
     // The pending runs of files named like FichierEntrees (the name without its folder, letter case
     // aside, links resolved); finished runs are not pending.
-    static std::vector<TExecutionEnAttente> EnAttenteDuFichier(const QString& RepTemporaire, const QString& CodeCabinet,
+    static std::vector<TExecutionEnAttente> EnAttenteDuFichier(const QString& RepEtats, const QString& CodeCabinet,
                                                               const QString& FichierEntrees);
     // The absolute local path of the entries file, links resolved when it exists.
     static QString FichierResolu(const QString& FichierEntrees);
 
 private:
-    void VerifierAutresExecutions(const QString& RepTemporaire, const QString& CodeCabinet, const QString& Empreinte);
+    void VerifierAutresExecutions(const QString& CodeCabinet, const QString& Empreinte);
     void LireEtat(const QString& Empreinte, const QString& FichierEntrees);
-    // Adds the finished run to the firm's list, once, when it integrated a dossier.
-    void ConsignerTerminee(const TExecutionEnAttente& Execution) const;
     void Ajouter(const QString& Ligne);
     void SupprimerFichiersInterface();
 
-    QString FRepTemporaire;
+    QString FRepEtats;
     QString FCodeCabinet;
     QString FEmpreinte;
     QString FFichier;
-    std::optional<TExecutionEnAttente> FTerminee;
+    QDateTime FDebut;
     QString FRepertoire;
-    QString FLocal;
+    QString FLocalTravail; // the work folder, local
+    QString FLocal;        // the record's folder
     bool FReprise = false;
+    bool FEffacementNote = false;
     qint32 FNumero = 0;
     QStringList FAvertissements;
     QSet<QString> FIntegres;

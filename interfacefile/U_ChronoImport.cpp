@@ -16,7 +16,8 @@ double TChronoImport::Secondes(TPhaseImport Phase) const
 const char* TChronoImport::Nom(TPhaseImport Phase)
 {
     static constexpr const char* Noms[NbPhases] = {"decoupage",  "ouverture",       "premiere_passe", "ecritures",
-                                                   "fin_fichier", "synchronisation", "balance",        "cabinet"};
+                                                   "fin_fichier", "synchronisation", "balance",        "cabinet",
+                                                   "ecritures_importees"};
     return Noms[static_cast<std::size_t>(Phase)];
 }
 

@@ -11,11 +11,22 @@
 #include <array>
 #include <chrono>
 
-enum class TPhaseImport { Decoupage, Ouverture, PremierePasse, Ecritures, FinFichier, Synchronisation, Balance, Cabinet };
+enum class TPhaseImport {
+    Decoupage,
+    Ouverture,
+    PremierePasse,
+    Ecritures,
+    FinFichier,
+    Synchronisation,
+    Balance,
+    Cabinet,
+    // The entries a dossier already holds told apart from the others, and the identities kept.
+    EcrituresImportees
+};
 
 class TChronoImport {
 public:
-    static constexpr int NbPhases = 8;
+    static constexpr int NbPhases = 9;
 
     void Ajouter(TPhaseImport Phase, std::chrono::steady_clock::duration Duree);
     double Secondes(TPhaseImport Phase) const;

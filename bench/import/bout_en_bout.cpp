@@ -617,6 +617,12 @@ TDureesImport Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, boo
                 mesure.Secondes, NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
     const QList<std::pair<QString, double>> phases = LirePhases(fichierPhases);
     AfficherPhases(phases, mesure.Secondes);
+    // What telling apart the entries a dossier already holds costs (the digests of the file's
+    // entries, the lists kept with the firm): the run with it, and without it.
+    for (const auto& [nom, secondes] : phases)
+        if (nom == u"ecritures_importees")
+            std::printf("Écritures déjà importées : avec %.1f s, sans %.1f s, soit %.2f s (%.1f %%)\n", mesure.Secondes,
+                        mesure.Secondes - secondes, secondes, 100.0 * secondes / mesure.Secondes);
     if (mesure.Code != 0)
         throw std::runtime_error("le programme a rendu le code " + std::to_string(mesure.Code) + " : voir "
                                  + QDir(racine.path()).filePath(QStringLiteral("import.log")).toStdString());

@@ -10,6 +10,7 @@
 #include "TZUBCreerFiches.h"
 #include "U_ZUBFichier.h"
 #include "CheminWindows.h"
+#include "U_ConseilsImport.h"
 #include "EGestion.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_ZUBBdd.h"
@@ -191,6 +192,8 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
 
     // Closing the window during a run asks whether to stop it.
     Lancement.AttenteImportation.FermetureTransmise = true;
+    // A run refused by a stopped run waiting for its rerun offers to give that run up.
+    Lancement.ProposerAbandon = true;
     ZUBCreerFiches().CreerFiche(FormIntErreurs);
     FormIntErreurs->RapportMultiDossier = true;
     EditFichierImportationChange();
@@ -283,7 +286,9 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
                != mrYes)
         return TImportMultiDossier::SortieIntegre;
     TRapportFenetre rapport(*FormIntErreurs);
-    const int code = Lancement.Importer(fichier, CheckBoxSuppN_N1->isChecked(), rapport);
+    int code = Lancement.Importer(fichier, CheckBoxSuppN_N1->isChecked(), rapport);
+    if (const auto& refus = Lancement.RepriseRefusee(); refus && !Lancement.ArreteParLeSysteme())
+        code = DemanderAbandon(*refus, rapport, code);
     FCodesFichiers.insert(fichier, code);
     // The system asked the program to end (SIGTERM: a logout, a shutdown): the run has stopped, and
     // the window goes with its code rather than wait for a click that will not come.
@@ -301,6 +306,17 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
         reject();
     }
     return code;
+}
+
+// "Oui" is the run of /ABANDONNER_REPRISE over the stopped run's file, its report in place of the
+// refusal's; "Non", the answer Enter gives, leaves the refusal as it was.
+int TFormZUBImportMultiDossier::DemanderAbandon(const ERepriseEnAttente& Refus, IRapportImport& Rapport, int Code)
+{
+    const TExecutionEnAttente execution = Refus.Execution();
+    if (ZubMessageDlg::Afficher(ConseilsImport::QuestionAbandon(Refus.Raison(), execution), mtConfirmation, mbYesNo, 0, mrNo)
+        != mrYes)
+        return Code;
+    return Lancement.Abandonner(execution, Rapport);
 }
 
 int TFormZUBImportMultiDossier::CodeSortie() const

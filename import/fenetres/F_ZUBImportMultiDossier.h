@@ -51,7 +51,9 @@ public:
     static QString RepertoireInitialChoix(const QString& Fichier);
     void EditFichierImportationChange();
     // Runs the import of the named file; its exit code. With the deletion of the movements ticked
-    // the collaborator confirms it first (no: nothing is run, the code is 0). The list of the
+    // the collaborator confirms it first (no: nothing is run, the code is 0). A run refused by a
+    // stopped run waiting for its rerun asks whether to give that run up; yes gives it up as
+    // /ABANDONNER_REPRISE does, its code and report the abandon's. The list of the
     // run's report is shown only when a run took place. A run the system stopped (SIGTERM) closes
     // the window, the program's end, without its list.
     int XPBitBtnOkClick();
@@ -84,6 +86,8 @@ protected:
     void closeEvent(QCloseEvent* Evenement) override;
 
 private:
+    int DemanderAbandon(const ERepriseEnAttente& Refus, IRapportImport& Rapport, int Code);
+
     QHash<QString, int> FCodesFichiers;
     bool FFermerApresImport = false;
 };

@@ -15,6 +15,7 @@
 #include "EGestion.h"
 #include "U_ImportMultiDossier.h"
 #include "U_LancementImport.h"
+#include "U_OuvertureDossier.h"
 #include "U_OuvrirCabinet.h"
 #include "U_RepriseImport.h"
 #include "U_UtilsGestion_Parametrage.h"
@@ -60,6 +61,7 @@ protected:
         TDescriptionCabinet description = DescriptionTest(QString());
         description.Dossiers = {{QStringLiteral("DUPONT"), QStringLiteral("Dupont"), QString(), QString()},
                                 {QStringLiteral("MARTIN"), QStringLiteral("Martin"), QString(), QString()},
+                                {QStringLiteral("DURAND"), QStringLiteral("Durand"), QString(), QString()},
                                 {QStringLiteral("SECRET"), QStringLiteral("Secret"), QStringLiteral("mdp"), QString()}};
         Cabinet->Creer(description);
         Cabinet->Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
@@ -67,6 +69,7 @@ protected:
         ouverture.Appli = {aCompta, aImmo, aPlaq, aSecurite};
         ASSERT_TRUE(ouverture.Executer());
         Temp = ParametrageCommun().RepTemporaire;
+        Etats = TImportMultiDossier::RepertoireCabinet();
         Entrees = Scratch.filePath(QStringLiteral("entrees.txt"));
     }
 
@@ -79,8 +82,9 @@ protected:
         Import->AbandonnerReprise = Abandon;
         if (QFile::exists(Entrees)) Empreinte = TRepriseImport::Empreinte(Entrees);
         Import->ImporterFichier = [this, Echec, Leve, Refus](const QString& Fichier, const TOrigineLignes&, TStringList& Liste, bool, TAttente*,
-                                                                TBilanFichier&) {
+                                                                TBilanFichier& Bilan) {
             Importes << CodeDossier();
+            if (CodeDossier() == LigneRefusee) Bilan.LignesRefusees = 1;
             EXPECT_TRUE(QFile::exists(Fichier));
             if (PendantImport) PendantImport(CodeDossier());
             Liste.Add(QStringLiteral("%1 lignes importées").arg(CodeDossier()));
@@ -104,10 +108,14 @@ protected:
         DefinirDonneesDossier(nullptr);
     }
 
-    // The run's folder, named after the entries file's content.
+    // The run's work folder, named after the entries file's content, and the folder of its record.
     QString RepertoireRun() const
     {
         return QDir(Temp).filePath(QStringLiteral("IMPORT_1_") + Empreinte.left(16));
+    }
+    QString RepertoireEtat() const
+    {
+        return QDir(Etats).filePath(QStringLiteral("IMPORT_1_") + Empreinte.left(16));
     }
     QString FichierIN(const QString& Dossier) const
     {
@@ -117,6 +125,8 @@ protected:
     std::optional<TCabinetTest> Cabinet{std::in_place};
     QTemporaryDir Scratch;
     QString Temp;
+    // The firm's folder of import records.
+    QString Etats;
     QString Entrees;
     QString Empreinte;
     // The report, which runs SurLigne, when set, on each line before keeping it.
@@ -132,11 +142,20 @@ protected:
     std::function<void(const QString&)> PendantImport;
     // The runs abandon the stopped runs of the entries file instead of importing it.
     bool Abandon = false;
+    // The import of this dossier refuses one of its lines.
+    QString LigneRefusee;
     std::unique_ptr<TImportMultiDossier> Import;
     QStringList Importes;
 };
 
 const QString Tirets(100, u'-');
+// How to import the lines of a dossier left for the rerun.
+const QString ConseilDossierLaisse =
+    QStringLiteral("Pour importer ses lignes, relancez l'import de ce fichier tel qu'il est une fois la cause réglée : les "
+                   "dossiers déjà intégrés ne le seront pas deux fois. Pour corriger le fichier d'abord, abandonnez cette "
+                   "exécution (la fenêtre de l'import le propose quand elle la rencontre ; en ligne de commande, ajoutez le "
+                   "paramètre /ABANDONNER_REPRISE), puis importez le fichier corrigé : les écritures déjà intégrées ne le seront "
+                   "pas une seconde fois.");
 
 // The report without its closing line, which must be there: the line of "=", then the run's totals.
 QStringList SansConclusion(const QStringList& Lignes)
@@ -261,9 +280,11 @@ TEST_F(BoucleDossiers, UnDossierOuvertAilleursSAttendEtLAnnulationYMetFin)
     EXPECT_FALSE(QFile::exists(Entrees));
 }
 
+// Each refusal says how to import the lines it left: the file corrected and imported again.
 TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
 {
     EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("INCONNU") + Lignes("SECRET") + Lignes("MARTIN"));
+    LigneRefusee = QStringLiteral("MARTIN");
     Executer();
     EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
     const QStringList attendu = {
@@ -274,16 +295,23 @@ TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
         Tirets,
         QStringLiteral("*** Le dossier \"INCONNU\" du cabinet \"1\" n'existe pas ! ***"),
         QStringLiteral("Lignes du fichier entrees.txt non importées : 3 à 4"),
+        QStringLiteral("Pour importer ses lignes, corrigez le code du dossier dans le fichier (ou créez le dossier dans le "
+                       "cabinet), puis importez de nouveau le fichier : les écritures déjà intégrées ne le seront pas une "
+                       "seconde fois."),
         Tirets,
         QStringLiteral("*** Le dossier \"SECRET\" du cabinet \"1\" n'a pas été traité car il est protégé par un mot de passe ! ***"),
         QStringLiteral("Lignes du fichier entrees.txt non importées : 5 à 6"),
+        QStringLiteral("Pour importer ses lignes, retirez le mot de passe du dossier, puis importez de nouveau le fichier : les "
+                       "écritures déjà intégrées ne le seront pas une seconde fois."),
         Tirets,
         QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
-        QStringLiteral("MARTIN lignes importées")};
+        QStringLiteral("MARTIN lignes importées"),
+        QStringLiteral("Pour importer les lignes refusées, corrigez-les dans le fichier, puis importez-le de nouveau : les "
+                       "écritures déjà intégrées ne le seront pas une seconde fois.")};
     EXPECT_EQ(SansConclusion(Rapport.Lignes), attendu);
     EXPECT_TRUE(Rapport.Lignes.last().startsWith(
-        QStringLiteral("*** Fin du traitement : 2 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 2 refusé(s) ; 4 ligne(s) "
-                       "importée(s), 4 refusée(s) ; fichier d'entrées renommé \"%1\" ; lancé le ")
+        QStringLiteral("*** Fin du traitement : 2 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 2 refusé(s) ; 3 ligne(s) "
+                       "importée(s), 5 refusée(s) ; fichier d'entrées renommé \"%1\" ; lancé le ")
             .arg(Scratch.filePath(QStringLiteral("entrees.SAV")))))
         << Rapport.Lignes.last().toStdString();
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
@@ -320,6 +348,7 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
         QStringLiteral("*** L'intégration du dossier \"DUPONT\" a échoué : Base du dossier illisible ***"),
         QStringLiteral("Ce qui avait été écrit dans le dossier \"DUPONT\" en a été retiré."),
         QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve),
+        ConseilDossierLaisse,
         Tirets,
         QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
         QStringLiteral("MARTIN lignes importées")};
@@ -342,7 +371,7 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
     EXPECT_FALSE(QFile::exists(conserve));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
     EXPECT_TRUE(QFile::exists(Scratch.filePath(QStringLiteral("entrees.SAV"))));
-    EXPECT_FALSE(QFile::exists(QDir(RepertoireRun()).filePath(QStringLiteral("IMPORT.ETAT"))));
+    EXPECT_FALSE(QFile::exists(QDir(RepertoireEtat()).filePath(QStringLiteral("IMPORT.ETAT"))));
 }
 
 // A lock file that cannot be created (here a folder stands at its path) reports its own reason at
@@ -424,7 +453,9 @@ TEST_F(BoucleDossiers, UnDossierRefuseOuVerrouilleEstLaissePourLaReprise)
         Executer(QString(), {}, QStringLiteral("DUPONT"));
     }
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
-    EXPECT_TRUE(Rapport.Lignes.contains(QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré ***")));
+    const QStringList refus = {QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré ***"),
+                               QStringLiteral("Lignes du fichier entrees.txt non importées : 1 à 2"), ConseilDossierLaisse};
+    EXPECT_TRUE(Rapport.Lignes.join(u'\n').contains(refus.join(u'\n'))) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(Rapport.Lignes.contains(
         QStringLiteral("*** Le dossier \"MARTIN\" n'a pas été intégré : il est en cours d'importation par un autre programme. "
                        "Relancez la même commande une fois cet import terminé : les dossiers intégrés ne le seront pas deux fois. "
@@ -511,76 +542,92 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
     EXPECT_EQ(requete->FieldByName(QStringLiteral("C")).AsCurrency(), Currency(1250));
 }
 
-// The same content again once its run has finished: refused before any dossier while the dossier
-// holds that run's entries; a run that deletes the movements first imports it, once.
+// The lines of a dossier, opened for the count.
+int LignesDuDossier(const QString& Dossier)
+{
+    const TAppli appli{aCompta, aImmo, aPlaq};
+    FermerDossier(appli, true);
+    OuvrirDossier(Dossier, appli, true, true, true, true, true);
+    return ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseD_COMPTA(), QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE"), true)
+        ->Fields(0)
+        .AsInteger();
+}
+
+// The same content again once its run has finished: the dossier holds its entry, so the run brings
+// nothing, says so and ends integrated, the file set aside; a run that deletes the movements first
+// imports it again, once.
 TEST_F(BoucleDossiers, UnContenuDejaImporteEntreQuandSesMouvementsSontSupprimes)
 {
     const auto executer = [this](bool Effacement) {
         EcrireFichier(Entrees, Lignes("DUPONT"));
+        Rapport.Lignes.clear();
         Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
         Import->AttenteVerrou = 0;
         Import->ImporterFichier = ImporterFichierCompta;
         Import->EffacementMouvements = Effacement;
         Import->Executer(Entrees);
-    };
-    const auto lignes = [] {
-        return ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseD_COMPTA(), QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE"),
-                                    true)
-            ->Fields(0)
-            .AsInteger();
+        EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+        EXPECT_FALSE(QFile::exists(Entrees));
     };
     executer(false);
-    ASSERT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
-    EXPECT_THROW(executer(false), EFichierDejaImporte);
-    EXPECT_TRUE(Rapport.Lignes.join(u'\n').contains(QStringLiteral("ses écritures sont encore dans les dossiers \"DUPONT\"")))
-        << Rapport.Lignes.join(u'\n').toStdString();
-    EXPECT_TRUE(QFile::exists(Entrees));
-    {
-        // Held by another program, DUPONT cannot be looked at: refused still, without saying its
-        // entries are there.
-        const auto autre = TVerrouDossierImport::Prendre(QStringLiteral("1"), QStringLiteral("DUPONT"), 0);
-        ASSERT_TRUE(autre);
-        Rapport.Lignes.clear();
-        EXPECT_THROW(executer(false), EFichierDejaImporte);
-        const QString refus = Rapport.Lignes.filter(QStringLiteral("a déjà été importé")).join(u'\n');
-        EXPECT_TRUE(refus.contains(QStringLiteral("les dossiers \"DUPONT\" n'ont pas pu être ouverts"))) << refus.toStdString();
-        EXPECT_FALSE(refus.contains(QStringLiteral("encore dans les dossiers"))) << refus.toStdString();
-    }
+    executer(false);
+    const QString rapport = Rapport.Lignes.join(u'\n');
+    EXPECT_TRUE(rapport.contains(QStringLiteral("1 écriture(s) (2 ligne(s)) déjà importée(s) dans ce dossier par l'import du "
+                                                "fichier \"%1\"")
+                                     .arg(QFileInfo(Entrees).absoluteFilePath())))
+        << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Lignes du fichier entrees.txt déjà importées : 1 à 2"))) << rapport.toStdString();
+    EXPECT_TRUE(Rapport.Lignes.constLast().contains(QStringLiteral("1 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 0 "
+                                                                   "refusé(s) ; 0 ligne(s) importée(s), 0 refusée(s), 2 déjà "
+                                                                   "importée(s)")))
+        << Rapport.Lignes.constLast().toStdString();
+    EXPECT_EQ(LignesDuDossier(QStringLiteral("DUPONT")), 2);
     executer(true);
-    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
-    EXPECT_EQ(CodeDossier(), QStringLiteral("DUPONT"));
-    EXPECT_EQ(lignes(), 2);
+    EXPECT_FALSE(Rapport.Lignes.join(u'\n').contains(QStringLiteral("déjà importée"))) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(LignesDuDossier(QStringLiteral("DUPONT")), 2);
 }
 
-// The firm's list of finished runs, full and ending on a line a stop cut while it was written: the
-// next run's line is whole and found (its content is refused), the cut line and the oldest go.
-TEST_F(BoucleDossiers, LaListeDesImportsTerminesResteLisibleEtBornee)
+// The road a run stopped with the movements' deletion leaves: an earlier run brought DUPONT, MARTIN
+// and DURAND in; the run that deletes the movements integrates DUPONT, fails in MARTIN once it has
+// deleted MARTIN's movements and is cancelled before DURAND; it is given up, then the file of the
+// dossiers not integrated is imported as the abandon advises: MARTIN gets its lines back, DURAND
+// keeps the ones it held, and each dossier holds each line once.
+TEST_F(BoucleDossiers, ApresUnArretAvecSuppressionLesDossiersLaissesNEntrentQuUneFois)
 {
-    const QString liste = QDir(Temp).filePath(QStringLiteral("IMPORT_1.ACHEVEES"));
-    QByteArray anciennes;
-    for (int i = 0; i < TRepriseImport::TermineesConservees; ++i)
-        anciennes += QStringLiteral("%1;%2;2026-01-01T00:00:00;1;DUPONT;/exports/in%2.txt\n")
-                         .arg(QString::number(i).rightJustified(64, u'0'), QString::number(i + 1))
-                         .toUtf8();
-    EcrireFichier(liste, anciennes + "0123abcd;77;2026-01");
-    const auto executer = [this] {
+    const auto executer = [this](const QByteArray& Contenu, bool Effacement, bool Abandon, const QString& Arret) {
+        EcrireFichier(Entrees, Contenu);
+        Rapport.Lignes.clear();
+        TAttente attente;
         Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
         Import->AttenteVerrou = 0;
-        Import->ImporterFichier = ImporterFichierCompta;
-        Import->Executer(Entrees);
+        Import->EffacementMouvements = Effacement;
+        Import->AbandonnerReprise = Abandon;
+        Import->Attente = &attente;
+        Import->ImporterFichier = [&attente, Arret](const QString& Fichier, const TOrigineLignes& Origine, TStringList& Liste,
+                                                   bool Effacer, TAttente*, TBilanFichier& Bilan) {
+            const bool integre = ImporterFichierCompta(Fichier, Origine, Liste, Effacer, nullptr, Bilan);
+            if (CodeDossier() != Arret) return integre;
+            attente.DemanderAnnulation();
+            throw EGestion(QStringLiteral("Connexion au serveur perdue"));
+        };
+        attente.SurTraitement = [this](TAttente*) { Import->Executer(Entrees); };
+        attente.Executer();
     };
-    EcrireFichier(Entrees, Lignes("DUPONT"));
-    executer();
+    const QByteArray tous = Lignes("DUPONT") + Lignes("MARTIN") + Lignes("DURAND");
+    executer(tous, false, false, QString());
     ASSERT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
-    EcrireFichier(Entrees, Lignes("DUPONT"));
-    EXPECT_THROW(executer(), EFichierDejaImporte);
+    executer(tous, true, false, QStringLiteral("MARTIN"));
+    ASSERT_EQ(Import->DossiersAReprendre(), (QStringList{QStringLiteral("MARTIN"), QStringLiteral("DURAND")}))
+        << Rapport.Lignes.join(u'\n').toStdString();
+    executer(tous, false, true, QString());
+    ASSERT_TRUE(Rapport.Lignes.join(u'\n').contains(QStringLiteral("L'exécution interrompue a été abandonnée")))
+        << Rapport.Lignes.join(u'\n').toStdString();
 
-    QFile fichier(liste);
-    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
-    const QStringList lignes = QString::fromUtf8(fichier.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lignes.size(), TRepriseImport::TermineesConservees);
-    EXPECT_TRUE(lignes.first().startsWith(QString::number(1).rightJustified(64, u'0'))) << lignes.first().toStdString();
-    EXPECT_TRUE(lignes.last().startsWith(TRepriseImport::Empreinte(Entrees) + u';')) << lignes.last().toStdString();
+    executer(Lignes("MARTIN") + Lignes("DURAND"), false, false, QString());
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("déjà importée(s) dans ce dossier")).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+    for (const char* dossier : {"DUPONT", "MARTIN", "DURAND"})
+        EXPECT_EQ(LignesDuDossier(QString::fromLatin1(dossier)), 2) << dossier;
 }
 
 // A record of an earlier version (no number) left by a stop once its file was set aside: its
@@ -597,8 +644,8 @@ TEST_F(BoucleDossiers, UneExecutionTermineeSansNumeroNeRetientPasSonContenu)
 
     EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("DUPONT"));
     Empreinte = TRepriseImport::Empreinte(Entrees);
-    ASSERT_TRUE(QDir().mkpath(RepertoireRun()));
-    EcrireFichier(QDir(RepertoireRun()).filePath(QStringLiteral("IMPORT.ETAT")),
+    ASSERT_TRUE(QDir().mkpath(RepertoireEtat()));
+    EcrireFichier(QDir(RepertoireEtat()).filePath(QStringLiteral("IMPORT.ETAT")),
                   (QStringList{QStringLiteral("EMPREINTE;") + Empreinte, QStringLiteral("FICHIER;") + Entrees,
                                QStringLiteral("INTEGRE;DUPONT"), QStringLiteral("FIN")}
                        .join(u'\n')
@@ -617,14 +664,14 @@ TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
 {
     EcrireFichier(Entrees, Lignes("DUPONT"));
     {
-        TRepriseImport autre(Temp, QStringLiteral("1"), Entrees);
+        TRepriseImport autre(Etats, Temp, QStringLiteral("1"), Entrees);
         EXPECT_THROW(Executer(), EFichierEnCoursImport);
         EXPECT_TRUE(Importes.isEmpty());
         EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
         EXPECT_TRUE(QFile::exists(Entrees));
     }
     Empreinte = TRepriseImport::Empreinte(Entrees);
-    const QString verrou = QDir(RepertoireRun()).filePath(QStringLiteral("IMPORT.LCK"));
+    const QString verrou = QDir(RepertoireEtat()).filePath(QStringLiteral("IMPORT.LCK"));
     QFile::remove(verrou);
     ASSERT_TRUE(QDir().mkpath(verrou));
     Rapport.Lignes.clear();
@@ -634,7 +681,7 @@ TEST_F(BoucleDossiers, UnFichierEnCoursDansUnAutreProgrammeNEstPasImporte)
     EXPECT_TRUE(Rapport.Lignes.filter(QStringLiteral("autre programme")).isEmpty()) << Rapport.Lignes.join(u'\n').toStdString();
 }
 
-// The records of earlier runs in the firm's Temp: one of a file of the same name and another content
+// The records of earlier runs in the firm's import folder: one of a file of the same name and another content
 // that wrote into a dossier holds the run back before any dossier, and so does one of any other
 // file that wrote into a dossier of this file; one that wrote nothing goes; one kept longer than
 // the retention is reported, never removed.
@@ -669,7 +716,7 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.Nom);
-        const QString dossier = QDir(Temp).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
+        const QString dossier = QDir(Etats).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
         ASSERT_TRUE(QDir().mkpath(dossier));
         EcrireFichier(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT")),
                (QStringList{QStringLiteral("EMPREINTE;00000000000000abcd"), QStringLiteral("FICHIER;") + c.Fichier,
@@ -687,7 +734,7 @@ TEST_F(BoucleDossiers, LesExecutionsEnAttenteDesAutresContenus)
             EXPECT_TRUE(Rapport.Lignes.join(u'\n').contains(QStringLiteral("Dossiers intégrés : \"MARTIN\". Dossier en cours lors de "
                                                                       "l'arrêt : \"%1\".").arg(c.Dossiers.last().section(u';', 1, 1))))
                 << Rapport.Lignes.join(u'\n').toStdString();
-            EXPECT_EQ(QDir(Temp).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs), QStringList{QStringLiteral("IMPORT_1_00000000000000ab")});
+            EXPECT_EQ(QDir(Etats).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs), QStringList{QStringLiteral("IMPORT_1_00000000000000ab")});
         } else {
             Executer();
             EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
@@ -803,6 +850,7 @@ TEST_F(BoucleDossiers, UneLigneIlliseableArreteLeTraitementAvantToutDossier)
         // run is left to resume.
         EXPECT_TRUE(QFile::exists(Entrees));
         EXPECT_FALSE(QDir(RepertoireRun()).exists());
+        EXPECT_FALSE(QDir(RepertoireEtat()).exists());
     }
 }
 
@@ -828,7 +876,7 @@ TEST_F(BoucleDossiers, UnFichierModifiePendantLImportNEstPasMisDeCote)
         << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
     EXPECT_TRUE(QFile::exists(Entrees));
-    EXPECT_TRUE(TRepriseImport::EnAttente(Temp, QStringLiteral("1")).empty());
+    EXPECT_TRUE(TRepriseImport::EnAttente(Etats, QStringLiteral("1")).empty());
 
     EcrireFichier(Entrees, Lignes("DUPONT"));
     Importes.clear();
@@ -913,7 +961,7 @@ TEST_F(BoucleDossiers, LeLancementRendLaFinDuProgrammeEtLeFichierAbsent)
 // dossier it began.
 TEST_F(BoucleDossiers, UnAbandonImpossibleNeFinitPasEnSucces)
 {
-    const QString dossier = QDir(Temp).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
+    const QString dossier = QDir(Etats).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
     const QString verrou = QDir(dossier).filePath(QStringLiteral("IMPORT.LCK"));
     const std::pair<bool, QString> cas[] = {{true, QStringLiteral("en cours dans un autre programme")},
                                             {false, QStringLiteral("ne peut pas être créé")}};

@@ -48,18 +48,6 @@ TEST(DossiersTemporaires, DeuxImportsSimultanesGardentChacunLeurRapportDErreurs)
     }
 }
 
-// The configuration of the firm without its temporary folder, as older configurations are.
-void RetirerRepTemporaire(const TCabinetProcessus& Cabinet)
-{
-    QFile configuration(Cabinet.Chemin(QStringLiteral("cabinet/melix.cfg")));
-    ASSERT_TRUE(configuration.open(QIODevice::ReadOnly));
-    QList<QByteArray> lignes = configuration.readAll().split('\n');
-    configuration.close();
-    lignes.removeIf([](const QByteArray& l) { return l.contains("RepTemporaire="); });
-    ASSERT_TRUE(configuration.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    configuration.write(lignes.join('\n'));
-}
-
 // Two firms of code 1 importing the same entries, one temporary folder between them: the first
 // stops with MARTIN unreadable and waits for its rerun; the second imports both of its dossiers as
 // a run of its own, neither resuming nor refused by the first firm's run.
@@ -87,6 +75,41 @@ TEST(DossiersTemporaires, DeuxCabinetsDUnMemeCodeSansRepertoireTemporaire)
     const QStringList entrees = QDir(temporaire.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     ASSERT_EQ(entrees, QStringList{QStringLiteral("melix-utilisateur-%1").arg(getuid())});
     EXPECT_TRUE(LisibleParSonUtilisateurSeul(QDir(temporaire.path()).filePath(entrees.constFirst())));
+}
+
+// A firm whose configuration names no temporary folder: a run left waiting in one session (its own
+// TMPDIR) is seen and resumed by a run of another session, which imports only what is left; that
+// session's folder name, taken by a link another user left there, is worked around.
+TEST(DossiersTemporaires, UnImportEnAttenteSeReprendDepuisUneAutreSession)
+{
+    const QStringList dossiers = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
+    TCabinetProcessus cabinet(dossiers);
+    RetirerRepTemporaire(cabinet);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers(dossiers, 1, 2));
+    const QString base = cabinet.Chemin(QStringLiteral("cabinet/Donnees/1MARTIN/D_COMPTA.MDB"));
+    const QString copie = cabinet.Chemin(QStringLiteral("D_COMPTA.MDB"));
+    ASSERT_TRUE(QFile::copy(base, copie));
+    EcrireFichier(base, "illisible");
+    const auto session = [&](const char* Nom) {
+        QProcessEnvironment environnement;
+        environnement.insert(QStringLiteral("TMPDIR"), cabinet.Chemin(QString::fromLatin1(Nom)));
+        EXPECT_TRUE(QDir().mkpath(cabinet.Chemin(QString::fromLatin1(Nom))));
+        return environnement;
+    };
+    ASSERT_EQ(ImporterSansLog(cabinet, entrees, session("session1")).Code, 2) << cabinet.LignesLog().join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::remove(base));
+    ASSERT_TRUE(QFile::copy(copie, base));
+
+    const QProcessEnvironment autre = session("session2");
+    const QString prive = cabinet.Chemin(QStringLiteral("session2/melix-utilisateur-%1").arg(getuid()));
+    ASSERT_TRUE(QFile::link(cabinet.Chemin(QStringLiteral("ailleurs")), prive));
+    const TExecution reprise = ImporterSansLog(cabinet, entrees, autre);
+    EXPECT_EQ(reprise.Code, 0) << reprise.Erreurs.toStdString() << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_EQ(DossiersDejaIntegres(cabinet.LignesLog()), QStringList{QStringLiteral("DUPONT")});
+    for (const QString& dossier : dossiers) EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(dossier)).Ecritures, 2) << dossier.toStdString();
+    EXPECT_TRUE(QFileInfo(prive).isSymLink());
+    EXPECT_TRUE(QFileInfo(prive + QStringLiteral("-2")).isDir());
 }
 
 } // namespace

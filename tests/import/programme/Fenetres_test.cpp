@@ -49,7 +49,8 @@ QApplication& Application()
     static int argc = 1;
     static char nom[] = "tests_import_programme";
     static char* argv[] = {nom, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
+    // Other test files of this program may have made it first.
+    static QApplication* application = qApp ? qApp : new QApplication(argc, argv);
     return *application;
 }
 

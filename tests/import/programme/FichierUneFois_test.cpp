@@ -1,7 +1,7 @@
 // Each content imported once, whatever name it is given: a stopped run named by a symbolic link or
 // by a relative name is the file's own run, and the file itself is set aside; the same content
-// run again once its run has finished is refused while the dossiers hold that run's entries, also
-// when that run was killed right after setting its file aside.
+// run again once its run has finished brings nothing its dossiers hold already, also when that run
+// was killed right after setting its file aside.
 #include "ProcessusImport.h"
 
 namespace {
@@ -36,12 +36,6 @@ void VerifierUneFois(const TCabinetProcessus& Cabinet)
             << dossier.toStdString();
         VerifierCoherence(*base, dossier);
     }
-}
-
-TExecution ImporterSansLog(const TCabinetProcessus& Cabinet, const QString& Entrees)
-{
-    QFile::remove(Cabinet.Log());
-    return Cabinet.Importer(Entrees);
 }
 
 // The file named by a link, killed, then run again by the link as the report says: the file itself
@@ -94,30 +88,25 @@ TEST(FichierUneFois, UnNomRelatifDesigneLeFichierDeSonDossier)
     VerifierUneFois(cabinet);
 }
 
-// The refusal of a content a finished run integrated: the run's date and file, the dossiers that
-// hold its entries, the way out. Original: the finished run's file, as it was.
-void VerifierDejaImporte(const TCabinetProcessus& Cabinet, const TExecution& Execution, const QString& Copie,
-                         const QString& Original)
+// A content a finished run integrated, run again: nothing comes in twice, each dossier's report
+// names the entries it held already with the finished run's file and date, the closing line counts
+// them apart, and the run ends integrated with its file set aside. Original: the finished run's file.
+void VerifierDejaImporte(const TCabinetProcessus& Cabinet, const TExecution& Execution, const QString& Original)
 {
     const QStringList log = Cabinet.LignesLog();
-    EXPECT_EQ(Execution.Code, 2) << log.join(u'\n').toStdString();
-    const QStringList refus = log.filter(QStringLiteral("a déjà été importé"));
-    ASSERT_EQ(refus.size(), 1) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(refus[0].contains(QStringLiteral("Le fichier \"%1\" a déjà été importé : l'import du fichier \"%2\", de même "
-                                                 "contenu, commencé le %3")
-                                      .arg(Copie, Original,
-                                           QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))))
-        << refus[0].toStdString();
-    EXPECT_TRUE(refus[0].contains(QStringLiteral("encore dans les dossiers \"DUPONT\", \"MARTIN\"."))) << refus[0].toStdString();
-    EXPECT_TRUE(refus[0].contains(QStringLiteral("« Supprimer les mouvements existants avant import sur l'exercice N et N+1 »")))
-        << refus[0].toStdString();
-    EXPECT_TRUE(QFile::exists(Copie));
+    EXPECT_EQ(Execution.Code, 0) << log.join(u'\n').toStdString();
+    const QStringList deja = log.filter(QStringLiteral("déjà importée(s) dans ce dossier par l'import du fichier \"%1\" du %2")
+                                            .arg(Original, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    ASSERT_EQ(deja.size(), DossiersUneFois.size()) << log.join(u'\n').toStdString();
+    for (const QString& ligne : deja) EXPECT_TRUE(ligne.startsWith(QStringLiteral("6 écriture(s) (18 ligne(s))"))) << ligne.toStdString();
+    EXPECT_TRUE(log.value(log.size() - 1).contains(QStringLiteral("0 ligne(s) importée(s), 0 refusée(s), 36 déjà importée(s)")))
+        << log.join(u'\n').toStdString();
     VerifierUneFois(Cabinet);
 }
 
-// The same export imported a second time once its run has finished is refused; once the movements
-// of its dossiers are deleted, it imports.
-TEST(FichierUneFois, UnContenuDejaImporteAttendQueSesMouvementsSoientSupprimes)
+// The same export imported a second time once its run has finished brings nothing twice; once the
+// movements of its dossiers are deleted, it imports them again, once.
+TEST(FichierUneFois, UnContenuDejaImporteNEntreQuUneFois)
 {
     TCabinetProcessus cabinet(DossiersUneFois);
     const QString entrees = cabinet.Chemin(QStringLiteral("in.txt"));
@@ -126,21 +115,23 @@ TEST(FichierUneFois, UnContenuDejaImporteAttendQueSesMouvementsSoientSupprimes)
     ASSERT_EQ(ImporterSansLog(cabinet, entrees).Code, 0);
     const QString copie = cabinet.Chemin(QStringLiteral("in (2).txt"));
     EcrireFichier(copie, ContenuUneFois());
-    VerifierDejaImporte(cabinet, ImporterSansLog(cabinet, copie), copie, original);
+    VerifierDejaImporte(cabinet, ImporterSansLog(cabinet, copie), original);
+    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("in (2).SAV"))));
 
     for (const QString& dossier : DossiersUneFois) {
         auto base = cabinet.BaseDossier(dossier);
         for (const char* table : {"LIGNE_ECRITURE", "ECRITURE", "BALANCE"})
             ZUBBdd::ExecuterSQL(*base, QStringLiteral("DELETE FROM ") + QLatin1String(table));
     }
+    EcrireFichier(copie, ContenuUneFois());
     EXPECT_EQ(ImporterSansLog(cabinet, copie).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
-    EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("in (2).SAV"))));
+    EXPECT_TRUE(cabinet.LignesLog().filter(QStringLiteral("déjà importée")).isEmpty()) << cabinet.LignesLog().join(u'\n').toStdString();
     VerifierUneFois(cabinet);
 }
 
 // A run killed right after it set its file aside, before it removed its record: a copy of its
-// content is refused as well.
-TEST(FichierUneFois, UnArretApresLaMiseDeCotePuisUneCopieEstRefusee)
+// content brings nothing twice either.
+TEST(FichierUneFois, UnArretApresLaMiseDeCotePuisUneCopieNApporteRien)
 {
     TCabinetProcessus cabinet(DossiersUneFois);
     const QString entrees = cabinet.Chemin(QStringLiteral("in.txt"));
@@ -152,7 +143,7 @@ TEST(FichierUneFois, UnArretApresLaMiseDeCotePuisUneCopieEstRefusee)
 
     const QString copie = cabinet.Chemin(QStringLiteral("copie.txt"));
     EcrireFichier(copie, ContenuUneFois());
-    VerifierDejaImporte(cabinet, ImporterSansLog(cabinet, copie), copie, original);
+    VerifierDejaImporte(cabinet, ImporterSansLog(cabinet, copie), original);
 }
 
 } // namespace

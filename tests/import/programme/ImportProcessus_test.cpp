@@ -587,7 +587,7 @@ void ImporterCodeAvecBlancFinal(bool SurMariaDB)
     EXPECT_EQ(NombreLignesDossier(cabinet, QStringLiteral("MARTIN")), 3);
     // Refused for good: the file is set aside, no run waits.
     EXPECT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
-    EXPECT_TRUE(QDir(cabinet.Temp()).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs).isEmpty());
+    EXPECT_TRUE(QDir(cabinet.Etats()).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs).isEmpty());
 }
 
 TEST(ImportProcessus, UnCodeAvecBlancFinalEstUnDossierAbsentSurFichiers)
@@ -626,8 +626,8 @@ TEST(ImportProcessus, UnDossierLaisseSansRienEcrireNeRetientPasLesAutresFichiers
         const TExecution laissee = cabinet.ImporterAvec(entrees, sansAttente);
         EXPECT_EQ(laissee.Code, 2) << cabinet.LignesLog().join(u'\n').toStdString();
         ASSERT_TRUE(QFile::exists(entrees));
-        // No record (a kept ".ERR" file may keep the run's folder).
-        const QDir temp(cabinet.Temp());
+        // No record.
+        const QDir temp(cabinet.Etats());
         for (const QString& execution : temp.entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs))
             EXPECT_FALSE(QFile::exists(temp.filePath(execution + QStringLiteral("/IMPORT.ETAT")))) << execution.toStdString();
         // The cause gone, the dossier could be imported by any file.

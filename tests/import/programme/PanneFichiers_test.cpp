@@ -1,5 +1,5 @@
 // The files the import writes and reads besides the dossiers' bases — a dossier's rollback journal,
-// the run's record, the firm's list of finished runs, the interface files, the log, the entries
+// the run's record, a dossier's imported entries, the interface files, the log, the entries
 // file — each with one of its calls failing (an open that creates it, a write, a sync, a renaming, a
 // read) as on a disk out of room or inodes, over a quota, or failing: the run ends with 0 and the
 // file set aside only when every dossier holds the whole import, or else with 2, the file keeping
@@ -19,7 +19,7 @@ struct TFichierPanne {
 };
 
 const QString JournalMartin = QStringLiteral("/1MARTIN/D_COMPTA.MDB-journal");
-const QString ListeTerminees = QStringLiteral(".ACHEVEES");
+const QString EcrituresMartin = QStringLiteral("MARTIN.ECR");
 const QString EtatExecution = QStringLiteral("IMPORT.ETAT");
 const QString Log = QStringLiteral("import.log");
 // A full disk, an input/output error, a quota reached (MELIX_PANNE_GENRE), in turn.
@@ -69,7 +69,7 @@ TEST(PanneFichiers, ChaqueFichierEtChaqueAppelLeCodeEtLeNomDuFichierSAccordent)
     const TFichierPanne cas[] = {
         {"le journal du dossier", JournalMartin, QStringLiteral("c")},
         {"l'état de l'exécution", EtatExecution, QStringLiteral("cws")},
-        {"la liste des imports terminés", ListeTerminees, QStringLiteral("cwsrl")},
+        {"les écritures importées du dossier", EcrituresMartin, QStringLiteral("cwsrl")},
         {"le fichier d'interface", QStringLiteral("MARTININ"), QStringLiteral("cwrl")},
         {"le log", Log, QStringLiteral("cw")},
         {"le fichier d'entrées", QStringLiteral("entrees.txt"), QStringLiteral("rl")},
@@ -115,51 +115,51 @@ TEST(PanneFichiers, JournalDuDossierNonCreeLeDossierEchoueEntier)
     }
 }
 
-// The firm's list of finished runs with any call of its writing failing is replaced whole or not
-// at all: as it was, and the run, which set its file aside, says so and ends with 0; or with the
-// run's line added. Neither the run's content nor the content of the list's earlier line can then
-// be imported a second time.
-TEST(PanneFichiers, ListeDesImportsTerminesNonEcriteLaisseLaListeEtLesContenusRefuses)
+// A dossier's imported entries with any call of their writing failing (the file beside it made,
+// written, synced, renamed) are replaced whole or not at all, and the dossier fails with the cause
+// said: the run ends with 2, its entries file keeping its name, and what the dossier was given goes.
+// The rerun, then the same contents run again, never import an entry twice: the entries already
+// there are named and left, the run ends with 0.
+TEST(PanneFichiers, EcrituresImporteesNonEcritesLaissentLeFichierEtRienNEstImporteDeuxFois)
 {
     TCabinetPanne panne(false);
     panne.ImporterProprement();
-    const QString liste = panne.Cabinet.Chemin(QStringLiteral("cabinet/Temp/IMPORT_1.ACHEVEES"));
+    const QString fichier = QDir(panne.Cabinet.Etats()).filePath(EcrituresMartin);
+    const auto lignes = [&] {
+        QFile ecritures(fichier);
+        EXPECT_TRUE(ecritures.open(QIODevice::ReadOnly)) << fichier.toStdString();
+        const QList<QByteArray> toutes = ecritures.readAll().split('\n');
+        return QSet<QByteArray>(toutes.cbegin(), toutes.cend());
+    };
+    const qsizetype propres = lignes().size();
     panne.Preparer();
-    QFile avant(liste);
-    ASSERT_TRUE(avant.open(QIODevice::ReadOnly)) << liste.toStdString();
-    const QByteArray contenu = avant.readAll();
-    ASSERT_FALSE(contenu.isEmpty());
-    // The list, and any file written before it has a name (the system shows it "(deleted)"), as a
-    // list written in an unnamed file linked into place at the end would be.
-    const TFichierPanne cas{"la liste des imports terminés", ListeTerminees + QStringLiteral("|(deleted)"), QStringLiteral("cwsr")};
+    const QSet<QByteArray> avant = lignes();
+    ASSERT_GT(propres, avant.size());
+    const TFichierPanne cas{"les écritures importées du dossier", EcrituresMartin, QStringLiteral("cwsr")};
     const qsizetype appels = panne.TracerAppels(cas.Fichier, cas.Appels).size();
-    int laissees = 0;
+    ASSERT_GE(appels, 4);
     for (long moment = 1; moment <= appels; ++moment) {
         SCOPED_TRACE(moment);
-        const int code = PanneAppelPuisReprise(panne, cas, moment, GenresSysteme[moment % std::size(GenresSysteme)]);
-        const bool laissee = Texte(panne).contains(QStringLiteral("La liste des imports terminés n'a pas pu être mise à jour"));
-        QFile apres(liste);
-        ASSERT_TRUE(apres.open(QIODevice::ReadOnly));
-        const QByteArray texte = apres.readAll();
-        if (laissee) {
-            ++laissees;
-            EXPECT_EQ(code, 0);
-            EXPECT_EQ(texte, contenu);
-        } else {
-            EXPECT_TRUE(texte.startsWith(contenu)) << texte.toStdString();
-            EXPECT_EQ(texte.count('\n'), contenu.count('\n') + 1) << texte.toStdString();
-        }
+        const TExecution coupee =
+            panne.ImporterAppelEnPanne(cas.Fichier, cas.Appels, moment, GenresSysteme[moment % std::size(GenresSysteme)]);
+        const QString rapport = Texte(panne);
+        EXPECT_TRUE(rapport.contains(QStringLiteral("L'intégration du dossier \"MARTIN\" a échoué : Impossible d'écrire le fichier")))
+            << rapport.toStdString();
+        EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
+        EXPECT_TRUE(QFile::exists(panne.Entrees));
+        const QSet<QByteArray> texte = lignes();
+        EXPECT_TRUE(texte == avant || (texte.contains(avant) && texte.size() == propres));
+        panne.VerifierReprise();
         const std::pair<int, int> contenus[] = {{4, 9}, {1, 3}};
         for (const auto& [premiere, derniere] : contenus) {
             EcrireFichier(panne.Entrees, EntreesDossiers(DossiersPanne, premiere, derniere));
+            QFile::remove(panne.Sauvegarde);
             QFile::remove(panne.Cabinet.Log());
-            EXPECT_EQ(panne.Cabinet.Importer(panne.Entrees).Code, 2);
-            EXPECT_TRUE(Texte(panne).contains(QStringLiteral("a déjà été importé"))) << Texte(panne).toStdString();
+            EXPECT_EQ(panne.Cabinet.Importer(panne.Entrees).Code, 0) << Texte(panne).toStdString();
+            EXPECT_TRUE(Texte(panne).contains(QStringLiteral("déjà importée(s)"))) << Texte(panne).toStdString();
         }
         VerifierCommeImportPropre(panne.Cabinet, panne.Propres);
     }
-    // Each call of the list's own writing: the file beside it made, written, synced, renamed.
-    EXPECT_GE(laissees, 4);
 }
 
 // The last calls of a run — the sync of its record's last line, the log's last lines — failing:

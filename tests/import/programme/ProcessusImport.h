@@ -227,6 +227,8 @@ public:
 
     QString Chemin(const QString& Relatif) const { return FRacine.filePath(Relatif); }
     QString Temp() const { return Chemin(QStringLiteral("cabinet/Temp")); }
+    // The firm's folder of import records (runs waiting for their rerun, what each dossier received).
+    QString Etats() const { return Chemin(QStringLiteral("cabinet/Commun/IMPORT_1")); }
     QString Log() const { return Chemin(QStringLiteral("import.log")); }
 
     // The schemas of a firm on MariaDB go with it.
@@ -579,6 +581,26 @@ inline void EcrireFichier(const QString& Chemin, const QByteArray& Texte)
     QFile fichier(Chemin);
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
     fichier.write(Texte);
+}
+
+// An unattended import of Entrees whose log holds that run's lines only; Autre as ImporterAvec takes it.
+inline TExecution ImporterSansLog(const TCabinetProcessus& Cabinet, const QString& Entrees,
+                                  const QProcessEnvironment& Autre = QProcessEnvironment())
+{
+    QFile::remove(Cabinet.Log());
+    return Cabinet.ImporterAvec(Entrees, Autre);
+}
+
+// The configuration of the firm without its temporary folder, as older configurations are.
+inline void RetirerRepTemporaire(const TCabinetProcessus& Cabinet)
+{
+    QFile configuration(Cabinet.Chemin(QStringLiteral("cabinet/melix.cfg")));
+    ASSERT_TRUE(configuration.open(QIODevice::ReadOnly));
+    QList<QByteArray> lignes = configuration.readAll().split('\n');
+    configuration.close();
+    lignes.removeIf([](const QByteArray& l) { return l.contains("RepTemporaire="); });
+    ASSERT_TRUE(configuration.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    configuration.write(lignes.join('\n'));
 }
 
 // The files of the firm's Temp folder matching Motif, at any depth (a run keeps its interface files

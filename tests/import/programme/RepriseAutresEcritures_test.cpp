@@ -97,10 +97,10 @@ QStringList LignesDesPieces(const TEtatDossier& Etat, const QStringList& Pieces)
     return lignes;
 }
 
-// The folders of runs left in the firm's Temp.
+// The folders of runs' records left in the firm's import folder.
 QStringList DossiersDExecution(const TCabinetProcessus& Cabinet)
 {
-    return QDir(Cabinet.Temp()).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return QDir(Cabinet.Etats()).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 const QString DossierDupont = QStringLiteral("DUPONT");

@@ -1,6 +1,6 @@
 // Pictures of the import program's windows, the main window, its file chooser (Qt's French texts
 // and locale installed as the program installs them, whatever the machine's locale) and the integration-error list after a run, the
-// analytic-levels dialog, the double progress window of the end pass, and the platform error window
+// analytic-levels dialog, the question that offers to give up a stopped run, the double progress window of the end pass, and the platform error window
 // as the program installs it, over the main window (the whole screen), saved as PNG files in the
 // folder given as first argument (scripts/screenshots).
 #include <ChoixInterface.h>
@@ -15,7 +15,10 @@
 #include <U_FenetresImportQt.h>
 #include <U_ImpressionTextes.h>
 #include <U_OperationsDocument.h>
+#include <U_ConseilsImport.h>
+#include <U_RepriseImport.h>
 #include <U_ZUBLog.h>
+#include <ZubMessageDlg.h>
 #include <U_ZUBParametre.h>
 #include <U_AvancementUqaClient.h>
 #include <U_ErreurUqaClient.h>
@@ -162,6 +165,23 @@ int main(int argc, char** argv)
         QuandModalEcran(dossier, QStringLiteral("erreur-plateforme-import"));
         AfficherErreurAvance(avancement, QStringLiteral("Tableau d'avancement : impossible de se connecter à UQAClient !"));
         DefinirAfficheurErreurUqaClient(nullptr);
+
+        // A run refused by a stopped run waiting for its rerun: the question that offers to give
+        // that run up, over the main window.
+        TExecutionEnAttente arretee;
+        arretee.Fichier = QStringLiteral("C:\\Import\\ecritures-multi-dossiers.txt");
+        arretee.Debut = QDateTime(QDate(2026, 12, 15), QTime(22, 4));
+        arretee.Integres = {QStringLiteral("DUPONT")};
+        arretee.Commences = {QStringLiteral("MARTIN")};
+        arretee.Laisses = {QStringLiteral("DURAND")};
+        arretee.EffacementMouvements = true;
+        QuandModalEcran(dossier, QStringLiteral("question-abandon-reprise"));
+        ZubMessageDlg::Afficher(ConseilsImport::QuestionAbandon(QStringLiteral("Le fichier \"%1\" a changé depuis l'arrêt d'une "
+                                                                               "exécution de son import : il n'a pas été importé et "
+                                                                               "aucun dossier n'a été modifié.")
+                                                                    .arg(arretee.Fichier),
+                                                                arretee),
+                                mtConfirmation, mbYesNo, 0, mrNo);
     }
     {
         TFormParamIntAna fiche;

@@ -1,0 +1,120 @@
+#include "U_ConseilsImport.h"
+
+#include "U_RepriseImport.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString FinLigne = QStringLiteral("\r\n");
+
+// The two ways to give a waiting run up.
+QString CommentAbandonner()
+{
+    return QStringLiteral("abandonnez cette exécution (la fenêtre de l'import le propose quand elle la rencontre ; en ligne "
+                          "de commande, ajoutez le paramètre /ABANDONNER_REPRISE)");
+}
+
+// What the abandon does to the dossiers, in a sentence.
+QString EffetAbandon()
+{
+    return QStringLiteral("ce qu'elle avait écrit dans le dossier en cours en est retiré, les dossiers intégrés restent tels "
+                          "quels");
+}
+
+} // namespace
+
+namespace ConseilsImport {
+
+QString DejaIntegreesUneFois()
+{
+    return QStringLiteral("les écritures déjà intégrées ne le seront pas une seconde fois");
+}
+
+QString PourContinuer(bool EffacementMouvements)
+{
+    return QStringLiteral("Pour continuer, relancez l'import de ce fichier tel qu'il était, ou %1 : %2. %3")
+        .arg(CommentAbandonner(), EffetAbandon(), ApresAbandon(EffacementMouvements));
+}
+
+QString ApresAbandon(bool EffacementMouvements)
+{
+    QString texte = QStringLiteral("Pour importer les lignes qui restent, importez de nouveau le fichier d'écritures, corrigé s'il le "
+                                   "faut : %1.")
+                        .arg(DejaIntegreesUneFois());
+    // Nothing deleted the movements of the dossiers the run had not reached: the entries a
+    // finished import left there are recognised, not doubled.
+    if (EffacementMouvements)
+        texte += QStringLiteral(" L'exécution abandonnée supprimait les mouvements des exercices N et N+1 avant l'import de chaque "
+                                "dossier : les dossiers qu'elle n'avait pas encore atteints gardent les leurs, et les écritures "
+                                "qu'ils contiennent déjà n'y seront pas importées une seconde fois (cochez de nouveau « Supprimer "
+                                "les mouvements existants avant import sur l'exercice N et N+1 » seulement pour les remplacer).");
+    return texte;
+}
+
+QString QuestionAbandon(const QString& Raison, const TExecutionEnAttente& Execution)
+{
+    QStringList lignes{Raison, QString(),
+                       QStringLiteral("Abandonner l'exécution de l'import du fichier \"%1\", commencée le %2, qui attend d'être "
+                                      "reprise ?")
+                           .arg(Execution.Fichier, Execution.TexteDebut())};
+    if (!Execution.Commences.isEmpty())
+        lignes << QStringLiteral("- Ce qu'elle avait écrit dans %1 %2, en cours lors de l'arrêt, en sera retiré.")
+                      .arg(Execution.Commences.size() > 1 ? QStringLiteral("les dossiers") : QStringLiteral("le dossier"),
+                           TExecutionEnAttente::TexteDossiers(Execution.Commences));
+    lignes << (Execution.Laisses.isEmpty()
+                   ? QStringLiteral("- Les dossiers qu'elle n'avait pas atteints ne seront pas importés par elle.")
+                   : QStringLiteral("- Les dossiers qu'elle avait laissés pour une reprise (%1) et ceux qu'elle n'avait pas "
+                                    "atteints ne seront pas importés par elle.")
+                         .arg(TExecutionEnAttente::TexteDossiers(Execution.Laisses)));
+    if (!Execution.Integres.isEmpty())
+        lignes << QStringLiteral("- Les dossiers qu'elle a intégrés (%1) restent tels quels.")
+                      .arg(TExecutionEnAttente::TexteDossiers(Execution.Integres));
+    lignes << QString() << QStringLiteral("L'abandon n'importe rien. ") + ApresAbandon(Execution.EffacementMouvements) << QString()
+           << QStringLiteral("« Non » laisse tout en l'état : l'exécution attend d'être reprise avec son fichier tel qu'il était.");
+    return lignes.join(FinLigne);
+}
+
+QString DossierIntegreAbandonne(const QString& Dossier)
+{
+    return QStringLiteral("Le dossier \"%1\" avait été intégré par cette exécution : il reste tel quel, et ses écritures ne lui "
+                          "seront pas importées une seconde fois.")
+        .arg(Dossier);
+}
+
+QString DossierAbsent()
+{
+    return QStringLiteral("Pour importer ses lignes, corrigez le code du dossier dans le fichier (ou créez le dossier dans le "
+                          "cabinet), puis importez de nouveau le fichier : %1.")
+        .arg(DejaIntegreesUneFois());
+}
+
+QString DossierProtege()
+{
+    return QStringLiteral("Pour importer ses lignes, retirez le mot de passe du dossier, puis importez de nouveau le fichier : %1.")
+        .arg(DejaIntegreesUneFois());
+}
+
+QString DossierLaisse()
+{
+    return QStringLiteral("Pour importer ses lignes, relancez l'import de ce fichier tel qu'il est une fois la cause réglée : les "
+                          "dossiers déjà intégrés ne le seront pas deux fois. Pour corriger le fichier d'abord, %1, puis "
+                          "importez le fichier corrigé : %2.")
+        .arg(CommentAbandonner(), DejaIntegreesUneFois());
+}
+
+QString LignesRefusees()
+{
+    return QStringLiteral("Pour importer les lignes refusées, corrigez-les dans le fichier, puis importez-le de nouveau : %1.")
+        .arg(DejaIntegreesUneFois());
+}
+
+QString FichierModifiePendantImport(const QString& Fichier)
+{
+    return QStringLiteral("*** Le fichier \"%1\" a été modifié pendant l'import : ses lignes telles qu'elles étaient au début de "
+                          "l'import ont été importées, les lignes ajoutées ou modifiées depuis ne l'ont pas été. Il garde son "
+                          "nom : %2, puis importez-le de nouveau : %3. ***")
+        .arg(Fichier, CommentAbandonner(), DejaIntegreesUneFois());
+}
+
+} // namespace ConseilsImport

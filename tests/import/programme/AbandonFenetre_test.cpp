@@ -1,0 +1,264 @@
+// Giving up a stopped run from the program's window, on a firm made by the firm maker: a run the
+// window starts that a stopped run refuses (its file changed since, another file holding one of
+// its dossiers) asks whether to give that run up, in a question that names what goes and what
+// stays; "Non" leaves the run, the dossiers and the files as they were, "Oui" gives it up as
+// /ABANDONNER_REPRISE does, with the same report.
+#include "../../environment/communs/CabinetTest.h"
+
+#include "D_BDDCompta.h"
+#include "D_BDDImmo.h"
+#include "EGestion.h"
+#include "F_IntErreurs.h"
+#include "F_ZUBImportMultiDossier.h"
+#include "ProcessusImport.h"
+#include "TAttente.h"
+#include "TZUBCreerFiches.h"
+#include "U_ConseilsImport.h"
+#include "U_DonneesDossier.h"
+#include "U_ModulesDonnees.h"
+#include "U_OuvrirCabinet.h"
+#include "U_RepriseImport.h"
+#include "U_UtilsGestion_Parametrage.h"
+#include "mdBUTTONS.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+
+QApplication& ApplicationAbandon()
+{
+    static int argc = 1;
+    static char nom[] = "tests_import_programme";
+    static char* argv[] = {nom, nullptr};
+    // Other test files of this program may have made it first.
+    static QApplication* application = qApp ? qApp : new QApplication(argc, argv);
+    return *application;
+}
+
+// One balanced entry of a dossier, piece Piece.
+QByteArray EcritureDossier(const char* Dossier, const char* Piece)
+{
+    const QByteArray debut = QByteArray(Dossier) + ";OD;15/01/2026;" + Piece + ';';
+    return debut + "601000;Achat;Achat de test;10,00;;;\r\n" + debut + "401000;Achat;Achat de test;;10,00;;\r\n";
+}
+
+const QByteArray EntreesNuit = EcritureDossier("MARTIN", "N1") + EcritureDossier("DUPONT", "N2") + EcritureDossier("DURAND", "N3");
+
+class AbandonFenetre : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ApplicationAbandon();
+        InitialiserComptabilite();
+        TDescriptionCabinet description = DescriptionTest(QString());
+        description.Dossiers = {{QStringLiteral("MARTIN"), QStringLiteral("Martin"), QString(), QString()},
+                                {QStringLiteral("DUPONT"), QStringLiteral("Dupont"), QString(), QString()},
+                                {QStringLiteral("DURAND"), QStringLiteral("Durand"), QString(), QString()}};
+        Cabinet->Creer(description);
+        Cabinet->Parametres({QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")});
+        TOuvrirCabinet ouverture;
+        ouverture.Appli = {aCompta, aImmo, aPlaq, aSecurite};
+        ASSERT_TRUE(ouverture.Executer());
+        Temp = ParametrageCommun().RepTemporaire;
+        Nuit = Scratch.filePath(QStringLiteral("nuit.txt"));
+        // The report list a run shows is closed as soon as it is up.
+        QObject::connect(&FermetureListe, &QTimer::timeout, [] {
+            if (FormIntErreurs && QApplication::activeModalWidget() == FormIntErreurs) FormIntErreurs->reject();
+        });
+        FermetureListe.start(10);
+    }
+
+    void TearDown() override
+    {
+        FermetureListe.stop();
+        ZUBCreerFiches().DetruireFiches();
+        Cabinet.reset();
+        LibererDataModuleBDDImmo();
+        LibererDataModuleBDDCompta();
+        DefinirModuleCompta(nullptr);
+        DefinirDonneesDossier(nullptr);
+    }
+
+    // The import of Nuit stopped inside DUPONT once its entries were written, as a kill there
+    // leaves it: MARTIN integrated, DUPONT begun, DURAND not reached.
+    void Arreter(bool EffacementMouvements)
+    {
+        EcrireFichier(Nuit, EntreesNuit);
+        TLancementImport lancement;
+        lancement.ImporterFichier = [](const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport, bool Effacement,
+                                       TAttente* Attente, TBilanFichier& Bilan) {
+            const bool integre = ImporterFichierCompta(Fichier, Origine, Rapport, Effacement, Attente, Bilan);
+            if (CodeDossier() == QStringLiteral("DUPONT")) throw EArretApplication(3);
+            return integre;
+        };
+        TRapportListe rapport;
+        EXPECT_THROW(lancement.Importer(Nuit, EffacementMouvements, rapport), EArretApplication);
+        ASSERT_EQ(DossiersDExecution().size(), 1);
+    }
+
+    QStringList DossiersDExecution() const
+    {
+        return QDir(Temp).entryList({QStringLiteral("IMPORT_1_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    // The entry lines each dossier holds, the dossier closed again.
+    QMap<QString, int> LignesDossiers() const
+    {
+        QMap<QString, int> lignes;
+        // A stopped run leaves its dossier open.
+        if (DossierOuvert()) FermerDossier({aCompta, aImmo, aPlaq}, true);
+        for (const QString& dossier : {QStringLiteral("MARTIN"), QStringLiteral("DUPONT"), QStringLiteral("DURAND")}) {
+            OuvrirDossier(dossier, {aCompta, aImmo, aPlaq}, true, true, true, true, true);
+            lignes[dossier] = ZUBBdd::CreerRequete(DataModuleBDDCompta().DatabaseD_COMPTA(),
+                                                   QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE"), true)
+                                  ->Fields(0)
+                                  .AsInteger();
+            FermerDossier({aCompta, aImmo, aPlaq}, true);
+        }
+        return lignes;
+    }
+
+    static QStringList ListeRapport()
+    {
+        QStringList lignes;
+        for (int i = 0; i < FormIntErreurs->ListBoxErreurs->count(); ++i) lignes << FormIntErreurs->ListBoxErreurs->item(i)->text();
+        return lignes;
+    }
+
+    std::optional<TCabinetTest> Cabinet{std::in_place};
+    QTemporaryDir Scratch;
+    QString Temp;
+    QString Nuit;
+    QTimer FermetureListe;
+};
+
+// The report without its closing line, which tells the run's date and duration.
+QStringList RapportSansFin(QStringList Lignes)
+{
+    EXPECT_TRUE(!Lignes.isEmpty() && Lignes.last().startsWith(QStringLiteral("*** Fin du traitement : ")))
+        << Lignes.join(u'\n').toStdString();
+    Lignes.removeLast();
+    return Lignes;
+}
+
+TEST_F(AbandonFenetre, LaQuestionNommeCeQuiEstAbandonneNonNeChangeRienOuiAbandonneCommeLeParametre)
+{
+    Arreter(true);
+    const QMap<QString, int> apresArret = LignesDossiers();
+    ASSERT_EQ(apresArret.value(QStringLiteral("DUPONT")), 2);
+
+    const QString matin = Scratch.filePath(QStringLiteral("matin.txt"));
+    EcrireFichier(matin, EcritureDossier("DUPONT", "M1"));
+    struct TCas {
+        const char* Nom;
+        QString Fichier;
+        QByteArray Texte;
+        QString Raison;
+        int Reponse;
+    };
+    const TCas cas[] = {
+        {"le fichier changé depuis l'arrêt", Nuit, EntreesNuit + EcritureDossier("DURAND", "N4"),
+         QStringLiteral("Le fichier \"%1\" a changé depuis l'arrêt d'une exécution de son import : il n'a pas été importé et "
+                        "aucun dossier n'a été modifié.")
+             .arg(Nuit),
+         mrNo},
+        {"un autre fichier d'un de ses dossiers", matin, EcritureDossier("DUPONT", "M1"),
+         QStringLiteral("Le fichier contient des dossiers qu'une exécution non terminée de l'import d'un autre fichier a "
+                        "intégrés, commencés ou laissés pour une reprise (\"DUPONT\") : il n'a pas été importé et aucun dossier "
+                        "n'a été modifié."),
+         mrNo},
+        {"oui", matin, EcritureDossier("DUPONT", "M1"), QString(), mrYes},
+    };
+    QStringList rapportFenetre;
+    {
+        TFormZUBImportMultiDossier fenetre;
+        for (const TCas& c : cas) {
+            SCOPED_TRACE(c.Nom);
+            EcrireFichier(c.Fichier, c.Texte);
+            fenetre.EditFichierImportation->setText(c.Fichier);
+            const qsizetype avant = Cabinet->Scenario->Dialogues().size();
+            Cabinet->Scenario->Repondre(c.Reponse);
+            const int code = fenetre.XPBitBtnOkClick();
+            ASSERT_EQ(Cabinet->Scenario->Dialogues().size(), avant + 1);
+            const TDemandeDialogue& question = Cabinet->Scenario->Dialogues().last();
+            EXPECT_EQ(question.Defaut, mrNo);
+            if (c.Reponse == mrNo) {
+                const QString texte = question.Message;
+                EXPECT_TRUE(texte.startsWith(c.Raison + QStringLiteral("\r\n\r\nAbandonner l'exécution de l'import du fichier \"")
+                                             + Nuit + QStringLiteral("\", commencée le ")))
+                    << texte.toStdString();
+                for (const QString& attendu :
+                     {QStringLiteral("\r\n- Ce qu'elle avait écrit dans le dossier \"DUPONT\", en cours lors de l'arrêt, en sera "
+                                     "retiré.\r\n"),
+                      QStringLiteral("\r\n- Les dossiers qu'elle n'avait pas atteints ne seront pas importés par elle.\r\n"),
+                      QStringLiteral("\r\n- Les dossiers qu'elle a intégrés (\"MARTIN\") restent tels quels.\r\n"),
+                      QStringLiteral("L'abandon n'importe rien. Pour importer les lignes qui restent, importez de nouveau le "
+                                     "fichier d'écritures, corrigé s'il le faut : les écritures déjà intégrées ne le seront "
+                                     "pas une seconde fois."),
+                      QStringLiteral("L'exécution abandonnée supprimait les mouvements des exercices N et N+1"),
+                      QStringLiteral("\r\n« Non » laisse tout en l'état")})
+                    EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
+                EXPECT_EQ(code, TImportMultiDossier::SortieErreur);
+                EXPECT_EQ(DossiersDExecution().size(), 1);
+                EXPECT_EQ(LignesDossiers(), apresArret);
+                EXPECT_TRUE(QFile::exists(c.Fichier));
+                // The list says why nothing was imported.
+                EXPECT_EQ(ListeRapport().filter(c.Raison).size(), 1) << ListeRapport().join(u'\n').toStdString();
+            } else {
+                // The stopped run of the other file is given up; the chosen file is not imported.
+                EXPECT_EQ(code, TImportMultiDossier::SortieIntegre) << ListeRapport().join(u'\n').toStdString();
+                EXPECT_TRUE(DossiersDExecution().isEmpty());
+                QMap<QString, int> attendu = apresArret;
+                attendu[QStringLiteral("DUPONT")] = 0;
+                EXPECT_EQ(LignesDossiers(), attendu);
+                EXPECT_TRUE(QFile::exists(matin));
+                rapportFenetre = ListeRapport();
+            }
+        }
+        EXPECT_EQ(fenetre.CodeSortie(), TImportMultiDossier::SortieErreur);
+    }
+    const QStringList abandon = RapportSansFin(rapportFenetre);
+    EXPECT_EQ(abandon.filter(QStringLiteral("1 écriture(s) et 2 ligne(s) écrites par l'exécution interrompue ont été retirées du "
+                                            "dossier \"DUPONT\".")).size(),
+              1)
+        << abandon.join(u'\n').toStdString();
+    EXPECT_TRUE(abandon.contains(QStringLiteral("L'exécution interrompue a été abandonnée. ") + ConseilsImport::ApresAbandon(true)))
+        << abandon.join(u'\n').toStdString();
+
+    // The same stop given up by the switch: the same report.
+    Arreter(true);
+    TLancementImport lancement;
+    lancement.AbandonnerReprise = true;
+    TRapportListe rapportParametre;
+    EXPECT_EQ(lancement.Importer(Nuit, false, rapportParametre), TImportMultiDossier::SortieIntegre);
+    EXPECT_EQ(RapportSansFin(rapportParametre.Lignes), abandon);
+    EXPECT_TRUE(DossiersDExecution().isEmpty());
+}
+
+// The question tells only what the stopped run holds: several dossiers begun, dossiers left for
+// its rerun, none integrated, no deletion of the movements.
+TEST(QuestionAbandon, NeNommeQueCeQueLExecutionTient)
+{
+    TExecutionEnAttente execution;
+    execution.Fichier = QStringLiteral("/donnees/nuit.txt");
+    execution.Debut = QDateTime(QDate(2026, 3, 2), QTime(22, 15));
+    execution.Commences = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
+    execution.Laisses = {QStringLiteral("DURAND")};
+    const QString question = ConseilsImport::QuestionAbandon(QStringLiteral("Refusé."), execution);
+    EXPECT_EQ(question,
+              QStringLiteral("Refusé.\r\n\r\nAbandonner l'exécution de l'import du fichier \"/donnees/nuit.txt\", commencée le "
+                             "02/03/2026 à 22:15, qui attend d'être reprise ?\r\n"
+                             "- Ce qu'elle avait écrit dans les dossiers \"DUPONT\", \"MARTIN\", en cours lors de l'arrêt, en sera "
+                             "retiré.\r\n"
+                             "- Les dossiers qu'elle avait laissés pour une reprise (\"DURAND\") et ceux qu'elle n'avait pas "
+                             "atteints ne seront pas importés par elle.\r\n\r\n"
+                             "L'abandon n'importe rien. Pour importer les lignes qui restent, importez de nouveau le fichier "
+                             "d'écritures, corrigé s'il le faut : les écritures déjà intégrées ne le seront pas une seconde fois."
+                             "\r\n\r\n"
+                             "« Non » laisse tout en l'état : l'exécution attend d'être reprise avec son fichier tel qu'il était."));
+}
+
+} // namespace
