@@ -159,7 +159,9 @@ public:
 
     TExecution Fin()
     {
-        EXPECT_TRUE(FProcessus.waitForFinished(300000));
+        // A program that ended while an earlier wait was timing out is already known as ended, and
+        // waitForFinished answers false for it.
+        EXPECT_TRUE(FProcessus.state() == QProcess::NotRunning || FProcessus.waitForFinished(300000));
         TExecution resultat;
         resultat.Tue = FProcessus.exitStatus() == QProcess::CrashExit;
         resultat.Code = FProcessus.exitCode();
