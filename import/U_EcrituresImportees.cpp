@@ -16,22 +16,30 @@
 
 namespace {
 
-constexpr qsizetype LongueurEmpreinte = 16;
+constexpr qsizetype LongueurEmpreinte = std::tuple_size_v<TEmpreinteEcriture>;
 
 // A record of the file: "IMPORT;<number>;<start>;<file>" for a run, "<number>;<digest>" for an
 // entry it integrated.
 const QByteArray PrefixeImport("IMPORT;");
 
-bool EstEnregistrement(const QByteArray& Ligne)
+bool EstEnregistrement(QByteArrayView Ligne)
 {
     return Ligne.size() > 3;
 }
 
-QString ReferenceStockee(QByteArrayView Enregistrement)
+// The digest in hexadecimal and the line's end, written at once: a dossier's list is written
+// whole at each import.
+void AjouterHexadecimal(QByteArray& Texte, const TEmpreinteEcriture& Empreinte)
 {
-    return TZUBExportFEC::TraiterCaracSpeciauxFEC(CodePage::DecoderOem(ReferenceType2(Enregistrement)).trimmed())
-        .trimmed()
-        .toCaseFolded();
+    static constexpr char chiffres[] = "0123456789abcdef";
+    const qsizetype debut = Texte.size();
+    Texte.resize(debut + 2 * qsizetype(Empreinte.size()) + 1);
+    char* fin = Texte.data() + debut;
+    for (const char octet : Empreinte) {
+        *fin++ = chiffres[(uchar(octet) >> 4) & 0xf];
+        *fin++ = chiffres[uchar(octet) & 0xf];
+    }
+    *fin = '\n';
 }
 
 // The numbers as a statement's list.
@@ -44,7 +52,7 @@ QString ListeNumeros(const QSet<qint32>& Numeros)
 
 } // namespace
 
-std::vector<TEcritureInterface> EcrituresInterface(const QList<QByteArray>& Lignes)
+std::vector<TEcritureInterface> EcrituresInterface(const QList<QByteArrayView>& Lignes)
 {
     std::vector<TEcritureInterface> ecritures;
     TSha256 empreinte;
@@ -53,16 +61,17 @@ std::vector<TEcritureInterface> EcrituresInterface(const QList<QByteArray>& Lign
     const auto clore = [&] {
         if (precedent < 0) return;
         empreinte.Ajouter(valeurs);
-        ecritures.back().Empreinte = empreinte.Resultat().left(LongueurEmpreinte);
-        valeurs.clear();
+        const QByteArray resultat = empreinte.Resultat();
+        std::memcpy(ecritures.back().Empreinte.data(), resultat.constData(), LongueurEmpreinte);
+        valeurs.resize(0); // keeps its memory for the next entry
     };
     for (qsizetype i = 0; i < Lignes.size(); ++i) {
-        const QByteArray& ligne = Lignes[i];
+        const QByteArrayView ligne = Lignes[i];
         // The block lines "1" and "3" around a group are no line of the user's file.
         if (!EstEnregistrement(ligne)) continue;
         if (precedent < 0 || !MemeEcritureType2(Lignes[precedent], ligne)) {
             clore();
-            ecritures.push_back({QByteArray(), ReferenceStockee(ligne), i, i, 0});
+            ecritures.push_back({{}, ReferenceType2(ligne), i, i, 0});
         }
         ++ecritures.back().Lignes;
         ecritures.back().Derniere = i;
@@ -71,6 +80,11 @@ std::vector<TEcritureInterface> EcrituresInterface(const QList<QByteArray>& Lign
     }
     clore();
     return ecritures;
+}
+
+QString ReferenceStockee(const TEcritureInterface& Ecriture)
+{
+    return TZUBExportFEC::TraiterCaracSpeciauxFEC(CodePage::DecoderOem(Ecriture.Piece).trimmed()).trimmed().toCaseFolded();
 }
 
 bool TEcrituresImportees::TPresence::Contient(qint32 Numero, const QString& Reference) const
@@ -111,12 +125,13 @@ TEcrituresImportees::TEcrituresImportees(const QString& Repertoire, const QStrin
         }
         const qsizetype separateur = ligne.indexOf(';');
         if (separateur <= 0) continue;
-        const QByteArray empreinte = QByteArray::fromHex(ligne.mid(separateur + 1));
+        const QByteArray octets = QByteArray::fromHex(ligne.mid(separateur + 1));
         bool ok = false;
         const qint32 numero = ligne.left(separateur).toInt(&ok);
-        if (!ok || empreinte.size() != LongueurEmpreinte) continue;
+        if (!ok || octets.size() != LongueurEmpreinte) continue;
+        TEmpreinteEcriture empreinte;
+        std::memcpy(empreinte.data(), octets.constData(), LongueurEmpreinte);
         FEcritures.emplace_back(empreinte, numero);
-        FParEmpreinte.insert(empreinte, numero);
     }
 }
 
@@ -139,31 +154,67 @@ TEcrituresImportees::TPresence TEcrituresImportees::Presence(TZUBDataBase& Base,
     return presence;
 }
 
-void TEcrituresImportees::Enregistrer(TZUBDataBase& Base, const TImportEnregistre& Import, const QList<QByteArray>& Empreintes)
+QList<qint32> TEcrituresImportees::Numeros(const TEmpreinteEcriture& Empreinte) const
+{
+    if (!FParEmpreinteFait) {
+        FParEmpreinte.reserve(FEcritures.size());
+        for (const auto& [empreinte, numero] : FEcritures) FParEmpreinte.emplace(empreinte, numero);
+        FParEmpreinteFait = true;
+    }
+    QList<qint32> numeros;
+    const auto [debut, fin] = FParEmpreinte.equal_range(Empreinte);
+    for (auto i = debut; i != fin; ++i) numeros << i->second;
+    return numeros;
+}
+
+QSet<qint32> TEcrituresImportees::ImportsPresents(TZUBDataBase& Base, const QSet<qint32>& Numeros)
+{
+    QSet<qint32> presents;
+    if (Numeros.isEmpty()) return presents;
+    const QString liste = ListeNumeros(Numeros);
+    for (const QString& requete : {QStringLiteral("SELECT DISTINCT HE_IMPORT FROM HISTO_ECRITURE WHERE HE_IMPORT IN (%1)"),
+                                   QStringLiteral("SELECT DISTINCT ECR_IMPORT FROM ECRITURE WHERE ECR_IMPORT IN (%1)")}) {
+        auto lus = ZUBBdd::CreerRequete(Base, requete.arg(liste), true);
+        for (lus->First(); !lus->Eof(); lus->Next()) presents.insert(lus->Fields(0).AsInteger());
+    }
+    return presents;
+}
+
+void TEcrituresImportees::Enregistrer(TZUBDataBase& Base, const TImportEnregistre& Import, const std::vector<TEmpreinteEcriture>& Empreintes)
 {
     QSet<qint32> anciens;
     for (auto i = FImports.cbegin(); i != FImports.cend(); ++i)
         if (i.key() != Import.Numero) anciens.insert(i.key());
-    const TPresence presence = Presence(Base, anciens);
+    const QSet<qint32> presents = ImportsPresents(Base, anciens);
     QHash<qint32, TImportEnregistre> imports;
-    for (const qint32 numero : anciens)
-        if (presence.Present(numero)) imports.insert(numero, FImports.value(numero));
-    if (!Empreintes.isEmpty()) imports.insert(Import.Numero, Import);
-    std::vector<std::pair<QByteArray, qint32>> ecritures;
+    for (const qint32 numero : presents) imports.insert(numero, FImports.value(numero));
+    if (!Empreintes.empty()) imports.insert(Import.Numero, Import);
+    std::vector<std::pair<TEmpreinteEcriture, qint32>> ecritures;
+    ecritures.reserve(FEcritures.size() + Empreintes.size());
     for (const auto& [empreinte, numero] : FEcritures)
         if (numero != Import.Numero && imports.contains(numero)) ecritures.emplace_back(empreinte, numero);
-    for (const QByteArray& empreinte : Empreintes) ecritures.emplace_back(empreinte, Import.Numero);
+    for (const TEmpreinteEcriture& empreinte : Empreintes) ecritures.emplace_back(empreinte, Import.Numero);
     QByteArray texte;
     texte.reserve(qsizetype(ecritures.size()) * 45 + 256);
     for (const TImportEnregistre& import : std::as_const(imports))
         texte += PrefixeImport + QByteArray::number(import.Numero) + ';' + import.Debut.toString(Qt::ISODate).toLatin1() + ';'
                  + import.Fichier.toUtf8() + '\n';
-    for (const auto& [empreinte, numero] : ecritures) texte += QByteArray::number(numero) + ';' + empreinte.toHex() + '\n';
+    // The entries come by run: each run's number is written out once.
+    QByteArray numeroTexte;
+    qint32 numeroEcrit = 0;
+    for (const auto& [empreinte, numero] : ecritures) {
+        if (numeroTexte.isEmpty() || numero != numeroEcrit) {
+            numeroTexte = QByteArray::number(numero) + ';';
+            numeroEcrit = numero;
+        }
+        texte += numeroTexte;
+        AjouterHexadecimal(texte, empreinte);
+    }
     if (ecritures.empty() && FEcritures.empty()) return;
     QDir().mkpath(QFileInfo(FFichier).path());
     EcrireFichierEntier(FFichier, texte);
     FImports = std::move(imports);
     FEcritures = std::move(ecritures);
     FParEmpreinte.clear();
-    for (const auto& [empreinte, numero] : FEcritures) FParEmpreinte.insert(empreinte, numero);
+    FParEmpreinteFait = false;
 }

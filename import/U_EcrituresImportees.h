@@ -29,21 +29,43 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 class TZUBDataBase;
 
+// The identity of an entry: the first 16 bytes of the SHA-256 of its values. Kept by value: a
+// dossier's list holds tens of thousands of them.
+using TEmpreinteEcriture = std::array<char, 16>;
+
+// Its first bytes are already evenly spread.
+struct THachageEmpreinte {
+    std::size_t operator()(const TEmpreinteEcriture& Empreinte) const noexcept
+    {
+        std::size_t valeur = 0;
+        std::memcpy(&valeur, Empreinte.data(), sizeof valeur);
+        return valeur;
+    }
+};
+
 // One entry of an interface file.
 struct TEcritureInterface {
-    QByteArray Empreinte; // 16 bytes
-    QString Reference;    // as the dossier stores it (LE_PIECE), case-folded
+    TEmpreinteEcriture Empreinte{};
+    QByteArrayView Piece;    // the reference field of its first record, within the lines read
     qsizetype Premiere = 0; // its first and last records' lines in the file, from 0 (a group's
     qsizetype Derniere = 0; // block lines "3" and "1" may lie between them)
     qsizetype Lignes = 0;   // its records
 };
 
-// The entries of an interface file's lines (without their line ends), in order.
-std::vector<TEcritureInterface> EcrituresInterface(const QList<QByteArray>& Lignes);
+// The entries of an interface file's lines (without their line ends), in order. The entries view
+// the lines, which must outlive them.
+std::vector<TEcritureInterface> EcrituresInterface(const QList<QByteArrayView>& Lignes);
+
+// An entry's reference as the dossier stores it (LE_PIECE), case-folded. Only asked for the entries
+// an earlier run integrated: decoding it is most of the cost of reading an entry.
+QString ReferenceStockee(const TEcritureInterface& Ecriture);
 
 // A run that integrated entries into the dossier.
 struct TImportEnregistre {
@@ -62,7 +84,7 @@ public:
     // The runs whose entries are kept, by number.
     const QHash<qint32, TImportEnregistre>& Imports() const { return FImports; }
     // The runs that integrated an entry of this identity, one per time it was integrated.
-    QList<qint32> Numeros(const QByteArray& Empreinte) const { return FParEmpreinte.values(Empreinte); }
+    QList<qint32> Numeros(const TEmpreinteEcriture& Empreinte) const;
 
     // The runs of the file of which the dossier's base still holds an entry (or a history entry),
     // and for the entries the references of each such run.
@@ -70,13 +92,15 @@ public:
         QSet<qint32> Historique;                  // a history entry of the run: all its entries are taken as there
         QHash<qint32, QSet<QString>> References;  // the references (case-folded) of its entries
         bool Contient(qint32 Numero, const QString& Reference) const;
-        bool Present(qint32 Numero) const { return Historique.contains(Numero) || References.contains(Numero); }
     };
     TPresence Presence(TZUBDataBase& Base, const QSet<qint32>& Numeros) const;
+    // Of those runs, the ones the dossier's base still holds an entry or a history entry of: what
+    // keeping a run's identities needs, without reading every reference the dossier holds.
+    static QSet<qint32> ImportsPresents(TZUBDataBase& Base, const QSet<qint32>& Numeros);
 
     // The entries Empreintes that run Import has just integrated join those of the runs the dossier
     // still holds (Base is read for them), and the file is written. EInOutError when it cannot be.
-    void Enregistrer(TZUBDataBase& Base, const TImportEnregistre& Import, const QList<QByteArray>& Empreintes);
+    void Enregistrer(TZUBDataBase& Base, const TImportEnregistre& Import, const std::vector<TEmpreinteEcriture>& Empreintes);
 
     // The file of a dossier's identities in Repertoire.
     static QString Fichier(const QString& Repertoire, const QString& CodeDossier);
@@ -84,6 +108,9 @@ public:
 private:
     QString FFichier;
     QHash<qint32, TImportEnregistre> FImports;
-    std::vector<std::pair<QByteArray, qint32>> FEcritures;
-    QMultiHash<QByteArray, qint32> FParEmpreinte;
+    std::vector<std::pair<TEmpreinteEcriture, qint32>> FEcritures;
+    // Made at the first question only: most dossiers never ask one, and this is what their
+    // import would spend the most on.
+    mutable std::unordered_multimap<TEmpreinteEcriture, qint32, THachageEmpreinte> FParEmpreinte;
+    mutable bool FParEmpreinteFait = false;
 };

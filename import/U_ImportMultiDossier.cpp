@@ -532,7 +532,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     const TEcrituresDuFichier ecritures = EcarterDejaImportees(Fichier, CodeDossier, origine);
     TBilanFichier bilan;
     // A dossier that holds every entry of its file already has nothing to import: it is integrated.
-    const bool integre = ecritures.Nouvelles.isEmpty() && ecritures.Ecartees > 0
+    const bool integre = ecritures.Nouvelles.empty() && ecritures.Ecartees > 0
                              ? true
                              : ImporterFichier(Fichier, origine, FSLListeRapportIN, EffacementMouvements, Attente, bilan);
     RapportDossier(CodeDossier);
@@ -573,23 +573,32 @@ QString TImportMultiDossier::RepertoireCabinet()
 
 namespace {
 
-// The lines of an interface file, their line ends dropped.
-QList<QByteArray> LireLignesInterface(const QString& Fichier)
+// The lines of an interface file, their line ends dropped: views into Contenu, which receives the
+// file. A dossier's file is read into the memory the previous one was: fresh memory for each one
+// would cost more than reading it.
+QList<QByteArrayView> LireLignesInterface(const QString& Fichier, QByteArray& Contenu)
 {
     QFile fichier(Fichier);
     if (!fichier.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, fichier.errorString()));
-    QList<QByteArray> lignes = fichier.readAll().split('\n');
-    if (fichier.error() != QFileDevice::NoError)
+    Contenu.resize(fichier.size());
+    if (fichier.read(Contenu.data(), Contenu.size()) != Contenu.size() || !fichier.atEnd())
         throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, fichier.errorString()));
-    if (!lignes.isEmpty() && lignes.constLast().isEmpty()) lignes.removeLast();
-    for (QByteArray& ligne : lignes)
+    const QByteArrayView contenu(Contenu);
+    QList<QByteArrayView> lignes;
+    for (qsizetype debut = 0; debut < contenu.size();) {
+        qsizetype fin = contenu.indexOf('\n', debut);
+        if (fin < 0) fin = contenu.size();
+        QByteArrayView ligne = contenu.sliced(debut, fin - debut);
         if (ligne.endsWith('\r')) ligne.chop(1);
+        lignes << ligne;
+        debut = fin + 1;
+    }
     return lignes;
 }
 
 // The lines kept: a group's block ("1", its records, "3") whose records all go goes whole.
-QVector<bool> LignesGardees(const QList<QByteArray>& Lignes, const QVector<bool>& RecordsEcartes)
+QVector<bool> LignesGardees(const QList<QByteArrayView>& Lignes, const QVector<bool>& RecordsEcartes)
 {
     QVector<bool> gardees(Lignes.size(), true);
     qsizetype debutBloc = -1;
@@ -612,13 +621,14 @@ QVector<bool> LignesGardees(const QList<QByteArray>& Lignes, const QVector<bool>
 }
 
 // The interface file and its lines' origins rewritten with the lines kept only.
-void RetirerLignes(const QString& Fichier, const QList<QByteArray>& Lignes, const QVector<bool>& Gardees, QVector<int>& Origines)
+void RetirerLignes(const QString& Fichier, const QList<QByteArrayView>& Lignes, const QVector<bool>& Gardees, QVector<int>& Origines)
 {
     QByteArray texte;
     QVector<int> origines;
     for (qsizetype i = 0; i < Lignes.size(); ++i) {
         if (!Gardees[i]) continue;
-        texte += Lignes[i] + "\r\n";
+        texte += Lignes[i];
+        texte += "\r\n";
         origines << Origines.value(i);
     }
     EcrireFichierEntier(Fichier, texte);
@@ -632,7 +642,7 @@ TImportMultiDossier::TEcrituresDuFichier TImportMultiDossier::EcarterDejaImporte
 {
     const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
     const QString local = CheminWindows::VersLocal(Fichier);
-    const QList<QByteArray> lignes = LireLignesInterface(local);
+    const QList<QByteArrayView> lignes = LireLignesInterface(local, FContenuInterface);
     const std::vector<TEcritureInterface> ecritures = EcrituresInterface(lignes);
     FEcrituresDossier = std::make_unique<TEcrituresImportees>(RepertoireCabinet(), CodeDossier);
     TEcrituresDuFichier resultat;
@@ -642,22 +652,24 @@ TImportMultiDossier::TEcrituresDuFichier TImportMultiDossier::EcarterDejaImporte
         for (const TEcritureInterface& ecriture : ecritures)
             for (const qint32 numero : FEcrituresDossier->Numeros(ecriture.Empreinte)) numeros.insert(numero);
     if (numeros.isEmpty()) {
-        for (const TEcritureInterface& ecriture : ecritures) resultat.Nouvelles << ecriture.Empreinte;
+        for (const TEcritureInterface& ecriture : ecritures) resultat.Nouvelles.push_back(ecriture.Empreinte);
         return resultat;
     }
     const TEcrituresImportees::TPresence presence =
         FEcrituresDossier->Presence(DataModuleBDDCompta().DatabaseD_COMPTA(), numeros);
     // Each time an entry was integrated matches one entry of the file, in the file's order.
-    QHash<QByteArray, QList<qint32>> restants;
+    std::unordered_map<TEmpreinteEcriture, QList<qint32>, THachageEmpreinte> restants;
     QVector<bool> ecartes(lignes.size(), false);
     QHash<qint32, QVector<int>> lignesParImport;
     QHash<qint32, int> ecrituresParImport;
     for (const TEcritureInterface& ecriture : ecritures) {
         auto trouve = restants.find(ecriture.Empreinte);
-        if (trouve == restants.end()) trouve = restants.insert(ecriture.Empreinte, FEcrituresDossier->Numeros(ecriture.Empreinte));
-        const auto numero = std::find_if(trouve->begin(), trouve->end(), [&](qint32 n) { return presence.Contient(n, ecriture.Reference); });
-        if (numero == trouve->end()) {
-            resultat.Nouvelles << ecriture.Empreinte;
+        if (trouve == restants.end()) trouve = restants.emplace(ecriture.Empreinte, FEcrituresDossier->Numeros(ecriture.Empreinte)).first;
+        QList<qint32>& integrations = trouve->second;
+        const QString reference = integrations.isEmpty() ? QString() : ReferenceStockee(ecriture);
+        const auto numero = std::find_if(integrations.begin(), integrations.end(), [&](qint32 n) { return presence.Contient(n, reference); });
+        if (numero == integrations.end()) {
+            resultat.Nouvelles.push_back(ecriture.Empreinte);
             continue;
         }
         ++ecrituresParImport[*numero];
@@ -666,7 +678,7 @@ TImportMultiDossier::TEcrituresDuFichier TImportMultiDossier::EcarterDejaImporte
                 ecartes[i] = true;
                 lignesParImport[*numero] << Origine.Lignes.value(i);
             }
-        trouve->erase(numero);
+        integrations.erase(numero);
         ++resultat.Ecartees;
     }
     if (resultat.Ecartees == 0) return resultat;

@@ -36,6 +36,7 @@
 // the caller with its own code. Main thread.
 
 #include "TStringList.h"
+#include "U_EcrituresImportees.h"
 #include "U_IntMelixImportation.h"
 
 #include <QDateTime>
@@ -49,7 +50,6 @@
 #include <optional>
 
 class TAttente;
-class TEcrituresImportees;
 class TRepriseImport;
 struct TExecutionEnAttente;
 struct TReperesDossier;
@@ -160,7 +160,7 @@ private:
     // The entries of a dossier's file: the identities of those left to import, and how many went
     // as already in the dossier.
     struct TEcrituresDuFichier {
-        QList<QByteArray> Nouvelles;
+        std::vector<TEmpreinteEcriture> Nouvelles;
         int Ecartees = 0;
     };
     TEcrituresDuFichier EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier, TOrigineLignes& Origine);
@@ -237,6 +237,8 @@ private:
     QStringList FLignesDejaImportees;
     // The identities of the entries the firm's runs brought into the dossier being imported.
     std::unique_ptr<TEcrituresImportees> FEcrituresDossier;
+    // The last interface file read for its entries: its memory serves the next one.
+    QByteArray FContenuInterface;
     std::unique_ptr<TRepriseImport> FReprise;
     // The lock of the dossier opened last, held until it is closed.
     std::unique_ptr<TVerrouDossierImport> FVerrou;

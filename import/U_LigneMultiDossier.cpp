@@ -572,11 +572,22 @@ QByteArrayView ChampType2(QByteArrayView Enregistrement, const TPositionLigne& P
 void AjouterValeursType2(QByteArray& Valeurs, QByteArrayView Enregistrement)
 {
     const TModeleType2& m = ModeleType2();
-    for (const TPositionLigne* champ : {&m.Jal, &m.Dat, &m.Pie3, &m.Cpt, &m.Dc, &m.Mt, &m.Ech, &m.Lib2, &m.Int50}) {
-        Valeurs.append(ChampType2(Enregistrement, *champ));
+    const TPositionLigne* const champs[] = {&m.Jal, &m.Dat, &m.Pie3, &m.Cpt, &m.Dc, &m.Mt, &m.Ech, &m.Lib2, &m.Int50};
+    // Every entry of an import goes through here: the values are copied at once into room made
+    // for the longest they can be, rather than appended one by one.
+    qsizetype place = 0;
+    for (const TPositionLigne* champ : champs) place += champ->Taille + 1;
+    const qsizetype debut = Valeurs.size();
+    Valeurs.resize(debut + place);
+    char* fin = Valeurs.data() + debut;
+    for (const TPositionLigne* champ : champs) {
+        const QByteArrayView valeur = ChampType2(Enregistrement, *champ);
+        if (!valeur.isEmpty()) std::memcpy(fin, valeur.data(), size_t(valeur.size()));
+        fin += valeur.size();
         // A separator, so that the values cannot slide from one field into the next.
-        Valeurs.append('\x1f');
+        *fin++ = '\x1f';
     }
+    Valeurs.resize(fin - Valeurs.constData());
 }
 
 QByteArrayView ReferenceType2(QByteArrayView Enregistrement)

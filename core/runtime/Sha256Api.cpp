@@ -8,9 +8,16 @@
 
 #include <vector>
 
+// The algorithm is fetched once per digest object: fetched at each start, it costs more than the
+// digest of a short value.
 struct TSha256::TContexte {
+    EVP_MD* Algorithme = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     EVP_MD_CTX* Contexte = EVP_MD_CTX_new();
-    ~TContexte() { EVP_MD_CTX_free(Contexte); }
+    ~TContexte()
+    {
+        EVP_MD_CTX_free(Contexte);
+        EVP_MD_free(Algorithme);
+    }
 };
 
 namespace {
@@ -24,7 +31,7 @@ namespace {
 
 TSha256::TSha256() : FContexte(std::make_unique<TContexte>())
 {
-    if (!FContexte->Contexte || EVP_DigestInit_ex(FContexte->Contexte, EVP_sha256(), nullptr) != 1)
+    if (!FContexte->Algorithme || !FContexte->Contexte || EVP_DigestInit_ex2(FContexte->Contexte, FContexte->Algorithme, nullptr) != 1)
         Echec();
 }
 
@@ -41,7 +48,7 @@ QByteArray TSha256::Resultat()
     QByteArray empreinte(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int taille = 0;
     if (EVP_DigestFinal_ex(FContexte->Contexte, reinterpret_cast<unsigned char*>(empreinte.data()), &taille) != 1
-        || EVP_DigestInit_ex(FContexte->Contexte, EVP_sha256(), nullptr) != 1)
+        || EVP_DigestInit_ex2(FContexte->Contexte, FContexte->Algorithme, nullptr) != 1)
         Echec();
     empreinte.truncate(taille);
     return empreinte;
