@@ -42,6 +42,26 @@ void AjouterHexadecimal(QByteArray& Texte, const TEmpreinteEcriture& Empreinte)
     *fin = '\n';
 }
 
+int ValeurHexadecimale(char Chiffre)
+{
+    if (Chiffre >= '0' && Chiffre <= '9') return Chiffre - '0';
+    if (Chiffre >= 'a' && Chiffre <= 'f') return Chiffre - 'a' + 10;
+    if (Chiffre >= 'A' && Chiffre <= 'F') return Chiffre - 'A' + 10;
+    return -1;
+}
+
+// False unless Texte is a digest's hexadecimal digits and nothing else.
+bool LireHexadecimal(QByteArrayView Texte, TEmpreinteEcriture& Empreinte)
+{
+    if (Texte.size() != 2 * qsizetype(Empreinte.size())) return false;
+    for (std::size_t i = 0; i < Empreinte.size(); ++i) {
+        const int fort = ValeurHexadecimale(Texte[2 * i]), faible = ValeurHexadecimale(Texte[2 * i + 1]);
+        if (fort < 0 || faible < 0) return false;
+        Empreinte[i] = char(fort << 4 | faible);
+    }
+    return true;
+}
+
 // The numbers as a statement's list.
 QString ListeNumeros(const QSet<qint32>& Numeros)
 {
@@ -111,28 +131,39 @@ TEcrituresImportees::TEcrituresImportees(const QString& Repertoire, const QStrin
     const QByteArray contenu = fichier.readAll();
     if (fichier.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Impossible de lire les écritures importées \"%1\" : %2").arg(FFichier, fichier.errorString()));
-    for (const QByteArray& ligne : contenu.split('\n')) {
+    // Read at every import of the dossier, however many entries it holds: its lines are viewed,
+    // not copied.
+    const QByteArrayView texte(contenu);
+    for (qsizetype debut = 0; debut < texte.size();) {
+        qsizetype fin = texte.indexOf('\n', debut);
+        if (fin < 0) fin = texte.size();
+        QByteArrayView ligne = texte.sliced(debut, fin - debut);
+        if (ligne.endsWith('\r')) ligne.chop(1);
+        debut = fin + 1;
         if (ligne.startsWith(PrefixeImport)) {
-            const QList<QByteArray> champs = ligne.mid(PrefixeImport.size()).split(';');
-            if (champs.size() < 3) continue;
-            TImportEnregistre import;
-            import.Numero = champs[0].toInt();
-            import.Debut = QDateTime::fromString(QString::fromLatin1(champs[1]), Qt::ISODate);
-            // The file's path may hold ";".
-            import.Fichier = QString::fromUtf8(ligne.mid(PrefixeImport.size() + champs[0].size() + champs[1].size() + 2));
-            FImports.insert(import.Numero, import);
+            LireImport(ligne.sliced(PrefixeImport.size()));
             continue;
         }
         const qsizetype separateur = ligne.indexOf(';');
         if (separateur <= 0) continue;
-        const QByteArray octets = QByteArray::fromHex(ligne.mid(separateur + 1));
         bool ok = false;
-        const qint32 numero = ligne.left(separateur).toInt(&ok);
-        if (!ok || octets.size() != LongueurEmpreinte) continue;
+        const qint32 numero = ligne.first(separateur).toInt(&ok);
         TEmpreinteEcriture empreinte;
-        std::memcpy(empreinte.data(), octets.constData(), LongueurEmpreinte);
-        FEcritures.emplace_back(empreinte, numero);
+        if (ok && LireHexadecimal(ligne.sliced(separateur + 1), empreinte)) FEcritures.emplace_back(empreinte, numero);
     }
+}
+
+void TEcrituresImportees::LireImport(QByteArrayView Champs)
+{
+    // "<number>;<start>;<file>": the file's path may hold ";".
+    const qsizetype fin1 = Champs.indexOf(';');
+    const qsizetype fin2 = fin1 < 0 ? -1 : Champs.indexOf(';', fin1 + 1);
+    if (fin2 < 0) return;
+    TImportEnregistre import;
+    import.Numero = Champs.first(fin1).toInt();
+    import.Debut = QDateTime::fromString(QString::fromLatin1(Champs.sliced(fin1 + 1, fin2 - fin1 - 1)), Qt::ISODate);
+    import.Fichier = QString::fromUtf8(Champs.sliced(fin2 + 1));
+    FImports.insert(import.Numero, import);
 }
 
 TEcrituresImportees::TPresence TEcrituresImportees::Presence(TZUBDataBase& Base, const QSet<qint32>& Numeros) const

@@ -106,6 +106,9 @@ public:
     static QString Fichier(const QString& Repertoire, const QString& CodeDossier);
 
 private:
+    // A run's line of the file, after its prefix.
+    void LireImport(QByteArrayView Champs);
+
     QString FFichier;
     QHash<qint32, TImportEnregistre> FImports;
     std::vector<std::pair<TEmpreinteEcriture, qint32>> FEcritures;

@@ -9,7 +9,9 @@
 
 #include <stdexcept>
 
-inline void GenererEntrees(const QString& chemin, int nbLignes, int longueurRun, int nbDossiers = 200, int annee = 2024)
+// premierePiece: the number of the first piece, so that two files hold different entries.
+inline void GenererEntrees(const QString& chemin, int nbLignes, int longueurRun, int nbDossiers = 200, int annee = 2024,
+                           int premierePiece = 0)
 {
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly))
@@ -26,7 +28,7 @@ inline void GenererEntrees(const QString& chemin, int nbLignes, int longueurRun,
                       .arg(journaux[groupe % 3])
                       .arg(1 + i % 28, 2, 10, QChar(u'0'))
                       .arg(mois, 2, 10, QChar(u'0'))
-                      .arg(i / 2)
+                      .arg(premierePiece + i / 2)
                       .arg(debit ? "601000" : "401000")
                       .arg(debit ? "123,45" : "", debit ? "" : "123,45")
                       .arg(annee)

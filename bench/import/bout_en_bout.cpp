@@ -19,6 +19,8 @@
 // transaction per dossier, with the same check of the copies. The server writes its dirty pages
 // before the import and before the floor, so that each starts clean. Each MariaDB case drops the
 // schemas its firm made once it is measured.
+// Then the next import of as many other lines into the firm whose dossiers hold the first, where
+// each dossier's list of the entries it holds is read, looked up and written again longer.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
 #include "BaseSQLite.h"
 #include "CheminsConstruits.h"
@@ -117,6 +119,16 @@ void AfficherPhases(const QList<std::pair<QString, double>>& Phases, double Tota
         std::printf("  %s%-16s %7.2f s  %5.1f %%\n", partie ? "  dont " : "", qPrintable(nom), secondes, 100.0 * secondes / Total);
     }
     std::printf("  %-16s %7.2f s  %5.1f %%\n", "reste", Total - mesure, 100.0 * (Total - mesure) / Total);
+}
+
+// What telling apart the entries a dossier already holds costs (the digests of the file's entries,
+// the lists kept with the firm): the run with it, and without it.
+void AfficherCoutEcrituresImportees(const QList<std::pair<QString, double>>& Phases, double Total)
+{
+    for (const auto& [nom, secondes] : Phases)
+        if (nom == u"ecritures_importees")
+            std::printf("Écritures déjà importées : avec %.1f s, sans %.1f s, soit %.2f s (%.1f %%)\n", Total, Total - secondes,
+                        secondes, 100.0 * secondes / Total);
 }
 
 // Runs the program and waits for it: its wall time and its own peak memory. The program installs
@@ -617,12 +629,7 @@ TDureesImport Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, boo
                 mesure.Secondes, NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
     const QList<std::pair<QString, double>> phases = LirePhases(fichierPhases);
     AfficherPhases(phases, mesure.Secondes);
-    // What telling apart the entries a dossier already holds costs (the digests of the file's
-    // entries, the lists kept with the firm): the run with it, and without it.
-    for (const auto& [nom, secondes] : phases)
-        if (nom == u"ecritures_importees")
-            std::printf("Écritures déjà importées : avec %.1f s, sans %.1f s, soit %.2f s (%.1f %%)\n", mesure.Secondes,
-                        mesure.Secondes - secondes, secondes, 100.0 * secondes / mesure.Secondes);
+    AfficherCoutEcrituresImportees(phases, mesure.Secondes);
     if (mesure.Code != 0)
         throw std::runtime_error("le programme a rendu le code " + std::to_string(mesure.Code) + " : voir "
                                  + QDir(racine.path()).filePath(QStringLiteral("import.log")).toStdString());
@@ -645,6 +652,43 @@ void ImportFichiers(benchmark::State& Etat)
 void ImportFichiersEnMemoire(benchmark::State& Etat)
 {
     Importer(Etat, Taille("MELIX_BENCH_LIGNES", 1000000), Taille("MELIX_BENCH_DOSSIERS", 200), false, true);
+}
+
+// The next import into a firm whose dossiers hold a first one of the same size (other pieces): each
+// dossier's list of the entries it holds is read, every new entry looked up in it, and the list
+// written again twice as long. Its time, its phases and what telling the entries apart cost in it.
+void ImportSuivant(benchmark::State& Etat)
+{
+    const int nbLignes = Taille("MELIX_BENCH_LIGNES", 1000000), nbDossiers = Taille("MELIX_BENCH_DOSSIERS", 200);
+    QTemporaryDir racine;
+    qputenv("MELIX_REGISTRE", QDir(racine.path()).filePath(QStringLiteral("registre")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("MELIX_UQACLIENT");
+    qunsetenv("MELIX_CHRONO_IMPORT");
+    const QStringList arguments = QStringList{QStringLiteral("/AUTO"),
+                                              QStringLiteral("/FICHIER_LOG=") + QDir(racine.path()).filePath(QStringLiteral("import.log")),
+                                              QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}
+                                  + CreerCabinet(racine.path(), nbDossiers, false);
+    const int annee = QDate::currentDate().year();
+    const QString premier = QDir(racine.path()).filePath(QStringLiteral("premier.txt"));
+    GenererEntrees(premier, nbLignes, 10, nbDossiers, annee);
+    TMesure mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + premier} + arguments);
+    if (mesure.Code != 0) throw std::runtime_error("premier import : le programme a rendu le code " + std::to_string(mesure.Code));
+    const QString suivant = QDir(racine.path()).filePath(QStringLiteral("suivant.txt"));
+    GenererEntrees(suivant, nbLignes, 10, nbDossiers, annee, nbLignes);
+    const QString fichierPhases = QDir(racine.path()).filePath(QStringLiteral("phases.txt"));
+    qputenv("MELIX_CHRONO_IMPORT", fichierPhases.toUtf8());
+    for (auto _ : Etat) {
+        mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + suivant} + arguments);
+        Etat.SetIterationTime(mesure.Secondes);
+    }
+    qunsetenv("MELIX_CHRONO_IMPORT");
+    if (mesure.Code != 0) throw std::runtime_error("import suivant : le programme a rendu le code " + std::to_string(mesure.Code));
+    std::printf("Import suivant : %d lignes, %d dossiers qui en tiennent autant : %.1f s, %.0f lignes/s\n", nbLignes, nbDossiers,
+                mesure.Secondes, nbLignes / mesure.Secondes);
+    const QList<std::pair<QString, double>> phases = LirePhases(fichierPhases);
+    AfficherPhases(phases, mesure.Secondes);
+    AfficherCoutEcrituresImportees(phases, mesure.Secondes);
 }
 
 // The program's start and the opening of one dossier, on a small import (10 000 lines over 2
@@ -696,6 +740,7 @@ void ImportMariaDBEnMemoire(benchmark::State& Etat)
 BENCHMARK(DemarrageEtOuverture)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportFichiersEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ImportSuivant)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDBEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
