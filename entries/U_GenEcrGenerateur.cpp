@@ -1258,50 +1258,58 @@ bool TGenererEcriture::AutoriserCreationCompte(const QString& Compte)
 QString TGenererEcriture::AjouterLettrage(const QString& Compte, const TDictionaryLeCodeDate& ListeLeCode,
                                           const QString& CodeLettrage, bool LettragePartiel)
 {
-    TLettrage lettrage(Compte, Currency(), -1, TDateTime());
+    const auto lettrer = [&](TLettrage& Lettrage) {
+        if (LettragePartiel)
+            Lettrage.LettrerLignesPartiel(ListeLeCode, CodeLettrage);
+        else
+            Lettrage.LettrerLignes(ListeLeCode, Currency());
+        return Lettrage.DernierLettrage();
+    };
     // Inside a change, the lettering's copy goes with the change; otherwise it is sent on its own.
-    TLettrageCopieWeb copie;
-    const bool dansLeChangement = FCopieWeb->Ouverte();
-    if (dansLeChangement)
-        lettrage.SetCopie(&copie);
-    if (LettragePartiel)
-        lettrage.LettrerLignesPartiel(ListeLeCode, CodeLettrage);
-    else
-        lettrage.LettrerLignes(ListeLeCode, Currency());
-    if (dansLeChangement)
-        CopierLettrage(copie);
-    return lettrage.DernierLettrage();
+    if (!FCopieWeb->Ouverte()) {
+        TLettrage lettrage(Compte, Currency(), -1, TDateTime());
+        return lettrer(lettrage);
+    }
+    QString dernier;
+    CopierLettrage(LettrerDansLeDossier(Compte, [&](TLettrage& Lettrage) { dernier = lettrer(Lettrage); }));
+    return dernier;
 }
 
-void TGenererEcriture::CopierLettrage(const TLettrageCopieWeb& Lettrage)
+TGenererEcriture::TLettrageChangement TGenererEcriture::LettrerDansLeDossier(const QString& Compte,
+                                                                             const std::function<void(TLettrage&)>& Operation,
+                                                                             const QSet<int>& Lignes)
 {
-    if (Lettrage.Vide())
+    TLettrageChangement resultat;
+    TLettrage lettrage(Compte, Currency(), -1, TDateTime());
+    lettrage.SetCopie(&resultat.Copie);
+    if (!DossierPublieSurWeb(false)) {
+        Operation(lettrage);
+        return resultat;
+    }
+    resultat.Copie.Lignes.unite(Lignes);
+    resultat.Marque = EcrireLettrageEtSaMarque(Compte, resultat.Copie, [&] { Operation(lettrage); });
+    return resultat;
+}
+
+void TGenererEcriture::CopierLettrage(const TLettrageChangement& Lettrage)
+{
+    if (Lettrage.Copie.Vide())
         return;
-    // The entry's mark answers for its own lines only: the lines of other entries (and the
-    // account's last code) get a mark of their own, which stays when the change waits for its
-    // caller or fails, and goes once the change is committed.
-    TLettrageCopieWeb autres = Lettrage;
-    for (const TLigneEcriture& l : LE)
-        autres.Lignes.remove(l.LE_CODE);
-    const QString marque = MarquerLettrageEnAttente(autres);
     FCopieWeb->Ecrire([&] {
         FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
-        for (const QString& requete : RequetesLettrageCopieWeb(Lettrage))
+        for (const QString& requete : RequetesLettrageCopieWeb(Lettrage.Copie))
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);
-        FCopieWeb->AssocierMarque(marque);
+        FCopieWeb->AssocierMarque(Lettrage.Marque);
     });
 }
 
 void TGenererEcriture::DelettrerLignePartielle(const TLigneEcriture& Ligne)
 {
-    TLettrage lettrage(Ligne.CPT_CODE, Currency(), -1, TDateTime());
-    TLettrageCopieWeb copie;
-    lettrage.SetCopie(&copie);
-    lettrage.DelettrerLignePartiel(Ligne.LE_CODE);
-    CopierLettrage(copie);
+    CopierLettrage(
+        LettrerDansLeDossier(Ligne.CPT_CODE, [&](TLettrage& Lettrage) { Lettrage.DelettrerLignePartiel(Ligne.LE_CODE); }));
 }
 
-void TGenererEcriture::SupprimerLettrage(const QString& CptCode, const QString& LeLet)
+void TGenererEcriture::RetirerLettreEnMemoire(const QString& CptCode, const QString& LeLet)
 {
     for (TLigneEcriture& l : LE) {
         if (l.CPT_CODE != CptCode || l.LE_LET != LeLet)
@@ -1310,13 +1318,14 @@ void TGenererEcriture::SupprimerLettrage(const QString& CptCode, const QString& 
         l.LE_LETP1 = false;
         l.LE_LET_PARTIEL = false;
     }
-    if (!ExportIN()) {
-        TLettrage lettrage(CptCode, Currency(), -1, TDateTime());
-        TLettrageCopieWeb copie;
-        lettrage.SetCopie(&copie);
-        lettrage.DelettrerGroupe(LeLet, true);
-        CopierLettrage(copie);
-    }
+}
+
+void TGenererEcriture::SupprimerLettrage(const QString& CptCode, const QString& LeLet)
+{
+    // The lines in memory follow the dossier once it took the removal.
+    if (!ExportIN())
+        CopierLettrage(LettrerDansLeDossier(CptCode, [&](TLettrage& Lettrage) { Lettrage.DelettrerGroupe(LeLet, true); }));
+    RetirerLettreEnMemoire(CptCode, LeLet);
 }
 
 void TGenererEcriture::SupprimerTousLesLettrages()

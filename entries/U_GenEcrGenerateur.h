@@ -24,6 +24,7 @@
 #include "TNamedFields.h"
 #include "TStringList.h"
 #include "U_CopieEcritureWeb.h"
+#include "U_CopieLettrageWeb.h"
 #include "U_GenEcr.h"
 #include "U_GenEcrCompte.h"
 #include "U_DefautsColonnesMySQL.h"
@@ -32,9 +33,11 @@
 #include "U_UtilsGestion_Comptes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,7 +47,7 @@ class TZUBMoteurJet;
 class TZUBMoteurMySQL;
 class TZUBTable;
 class TZUBBlocTransactionnel;
-struct TLettrageCopieWeb;
+class TLettrage;
 
 // The accounting module's table of lines, read again first when held lines were written beside
 // it since (it then lacks their rows), or, for a reader of the lines' orders (Ordres), when new
@@ -311,10 +314,31 @@ private:
     // Ends a block of the generator's that failed (U_GenEcrModification.cpp).
     void AbandonnerBloc(std::optional<TZUBBlocTransactionnel>& Bloc, const QString& Cause, bool CopieEcrite);
     void SupprimerEcritureDuDossier();
-    // The lettering of the lines a lettering of the change touched, sent as one of its writes.
-    void CopierLettrage(const TLettrageCopieWeb& Lettrage);
+    // What a lettering of the change gives the copy: the lines it touched, and their mark written
+    // with its writes. The mark names the entry's own lines too: the entry's catch-up, after a
+    // change that waited or failed, would take a letter its copy still holds for the portal's.
+    struct TLettrageChangement {
+        TLettrageCopieWeb Copie;
+        QString Marque;
+    };
+    // Operation, a lettering of the change on the account Compte, and the mark of the lines it
+    // changed (with Lignes, those whose lettering the change wrote with their rows), in one
+    // transaction of the dossier (the one a caller or the generator's block holds, when one
+    // does): a stop or a failure leaves both or neither.
+    TLettrageChangement LettrerDansLeDossier(const QString& Compte, const std::function<void(TLettrage&)>& Operation,
+                                             const QSet<int>& Lignes = {});
+    // The lettering of those lines, as the dossier holds it, sent as one of the change's writes;
+    // the mark goes once the change is committed, and stays when it waits or fails.
+    void CopierLettrage(const TLettrageChangement& Lettrage);
     // Removes Ligne from its partial group, the copy following within the change.
     void DelettrerLignePartielle(const TLigneEcriture& Ligne);
+    // The lettering code LeLet of the account CptCode cleared from the lines in memory.
+    void RetirerLettreEnMemoire(const QString& CptCode, const QString& LeLet);
+    // The changed line L written and the lettering of Ancienne, the line as stored, removed (its
+    // partial share or its whole group), in one transaction of the dossier with the mark of the
+    // other entries' lines: a stop or a failure between them would leave a group of one line, or
+    // partner lines the copy never learns of (U_GenEcrModification.cpp).
+    TErreurEcriture EcrireLigneDelettree(TLigneEcriture& L, const TLigneEcriture& Ancienne);
     void InsererEnteteWeb(bool AvecDateNetvane);
     // The lines in memory inserted into the copy under the copy's entry, with their due dates,
     // analytic rows and the copy's balances. A Remplacement of the copy's older version rewrites

@@ -429,6 +429,9 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
                     DataModuleBDDCompta().MAJBalanceCopie(mouvements[i].Compte, mouvements[i].Debit, mouvements[i].Credit,
                                                           mouvements[i].Date);
             }
+        } catch (const TCopieEcritureWeb::TAttenteAppelant&) {
+            // The change waits for its caller's transaction of the dossier: the entry's mark,
+            // written there, answers for the line.
         } catch (const std::exception& e) {
             // The dossier's line stands; the entry is left out of the copy, which the copy of the
             // loaded entry then completes.

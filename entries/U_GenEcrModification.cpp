@@ -62,20 +62,53 @@ TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcri
     RenommerPrefixePiece(FEcriture, JnlOrg, Index == static_cast<int>(LE.size()) - 1, n.LE_PIECE, MsgPieceZUBAfficher);
     n = ControlerChaineEnregEcr(n);
     n.LE_CODE = ancienne.LE_CODE;
-    const TErreurEcriture resultat = ExportIN() ? eeOk : EcrireLigne(n);
+    const TErreurEcriture resultat = ExportIN()                  ? eeOk
+                                     : lettreARetirer.isEmpty() ? EcrireLigne(n)
+                                                                : EcrireLigneDelettree(n, ancienne);
     if (resultat != eeOk)
         return resultat;
-    if (!lettreARetirer.isEmpty() && !ExportIN()) {
-        if (ancienne.LE_LET_PARTIEL) {
-            TLettrage lettrage(ancienne.CPT_CODE, Currency(), -1, TDateTime());
-            lettrage.DelettrerLignePartiel(ancienne.LE_CODE);
-        } else {
-            SupprimerLettrage(ancienne.CPT_CODE, lettreARetirer);
-        }
-    }
     ModifierEnregLigneCache(Index, n);
     CompleterAnalytique(n, n.LE_CODE);
     return resultat;
+}
+
+TErreurEcriture TGenererEcriture::EcrireLigneDelettree(TLigneEcriture& L, const TLigneEcriture& Ancienne)
+{
+    // The copy's change opens before the dossier's transaction, which it would otherwise take
+    // for a caller's: the line's copy goes on as one of its writes.
+    if (EcrNetvaneExiste())
+        FCopieWeb->Ecrire([&] { FCopieWeb->Ouvrir(FEcriture.ECR_CODE); });
+    TLettrageChangement lettrage;
+    std::optional<TZUBTransactionEcriture> transaction(std::in_place, DataModuleBDDCompta().DatabaseD_COMPTA());
+    try {
+        // A line refused by its checks wrote nothing of its lettering: what it wrote stands.
+        if (const TErreurEcriture resultat = EcrireLigne(L); resultat != eeOk) {
+            transaction->Valider();
+            return resultat;
+        }
+        // The line's row went without its letter: its group's statements no longer find it.
+        lettrage = LettrerDansLeDossier(Ancienne.CPT_CODE, [&](TLettrage& Lettrage) {
+            if (Ancienne.LE_LET_PARTIEL)
+                Lettrage.DelettrerLignePartiel(Ancienne.LE_CODE);
+            else
+                Lettrage.DelettrerGroupe(Ancienne.LE_LET, true);
+        }, {Ancienne.LE_CODE});
+        transaction->Valider();
+    } catch (const std::exception& e) {
+        // Rolled back whole (or by the caller, whose transaction it was): what the change sent
+        // to the copy goes back too.
+        const bool propre = transaction->Ouverte();
+        transaction.reset();
+        if (FCopieWeb->Ouverte())
+            FCopieWeb->Echouer(QString::fromUtf8(e.what()));
+        if (propre)
+            RelireTablesEcritures(QStringLiteral("Ecriture %1").arg(FEcriture.ECR_CODE));
+        throw;
+    }
+    if (!Ancienne.LE_LET_PARTIEL)
+        RetirerLettreEnMemoire(Ancienne.CPT_CODE, Ancienne.LE_LET);
+    CopierLettrage(lettrage);
+    return eeOk;
 }
 
 TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne)

@@ -246,6 +246,24 @@ QString TLettrage::IncDernierLettrage()
 
 // ---- lettering and unlettering
 
+QString EcrireLettrageEtSaMarque(const QString& Compte, const TLettrageCopieWeb& Copie, const std::function<void()>& Ecritures)
+{
+    std::optional<TZUBTransactionEcriture> transaction(std::in_place, DataModuleBDDCompta().DatabaseD_COMPTA());
+    try {
+        Ecritures();
+        const QString marque = MarquerLettrageEnAttente(Copie);
+        transaction->Valider();
+        return marque;
+    } catch (...) {
+        // Rolled back: the module's tables hold what the dossier no longer has.
+        if (transaction->Ouverte()) {
+            transaction.reset();
+            RelireTablesEcritures(QStringLiteral("Lettrage du compte %1").arg(Compte));
+        }
+        throw;
+    }
+}
+
 void TLettrage::Operation(const std::function<void()>& Corps)
 {
     struct TProfondeur {
@@ -253,33 +271,21 @@ void TLettrage::Operation(const std::function<void()>& Corps)
         explicit TProfondeur(int& Operations) : N(Operations) { ++N; }
         ~TProfondeur() { --N; }
     };
+    const auto corps = [&] {
+        const TProfondeur profondeur(FOperations);
+        Corps();
+    };
     // What a failed operation gave the copy is dropped here, by the next one.
     if (FOperations == 0)
         FCopieEnCours.Vider();
     // On a published dossier the outermost operation's writes and the record of its copy commit
     // together (unless a caller's transaction or block holds them already).
-    const bool enregistrer = FOperations == 0 && !FCopie && DossierPublieSurWeb(false);
-    std::optional<TZUBTransactionEcriture> transaction;
-    if (enregistrer)
-        transaction.emplace(DataModuleBDDCompta().DatabaseD_COMPTA());
-    QString marque;
-    try {
-        {
-            const TProfondeur profondeur(FOperations);
-            Corps();
-        }
-        if (!enregistrer)
-            return;
-        marque = MarquerLettrageEnAttente(std::exchange(FCopieEnCours, TLettrageCopieWeb()));
-        transaction->Valider();
-    } catch (...) {
-        // Rolled back: the module's tables hold what the dossier no longer has.
-        if (transaction && transaction->Ouverte()) {
-            transaction.reset();
-            RelireTablesEcritures(QStringLiteral("Lettrage du compte %1").arg(FCptCode));
-        }
-        throw;
+    if (FOperations > 0 || FCopie || !DossierPublieSurWeb(false)) {
+        corps();
+        return;
     }
+    const QString marque = EcrireLettrageEtSaMarque(FCptCode, FCopieEnCours, corps);
+    FCopieEnCours.Vider();
     // The lettering is sent from its record, with that of earlier letterings still waiting; not
     // before a caller's commit, which is not the lettering's to give: the caller, or the next
     // integration, sends it then.

@@ -42,6 +42,13 @@ QString LettrageSuivant(const QString& Code);
 // one day after the end of N+1, else the latest date of the group's lines (0 for none).
 TDateTime DateLettrage(const TDictionaryLeCodeDate& DictionaryLeCodeDateLet);
 
+// Ecritures, a lettering's writes to the dossier, and the mark of the lines Copie then records
+// (MarquerLettrageEnAttente; its name returned, empty for none) in one write transaction of the
+// dossier, or in the caller's transaction or block that holds it: a stop or a failure leaves both
+// or neither. A transaction of its own that fails is rolled back and the module's tables read
+// again (the report naming the account Compte).
+QString EcrireLettrageEtSaMarque(const QString& Compte, const TLettrageCopieWeb& Copie, const std::function<void()>& Ecritures);
+
 // A pending group of ListeLettrage.
 struct TListeALettrer {
     TDictionaryLeCodeDate FDictionaryLeCodeDate;

@@ -71,6 +71,23 @@ inline void Refuser(ContexteMariaDB& Contexte, const QString& Nom, const QString
                         .arg(Nom, Moment, Message));
 }
 
+// The lettering's marks of the copy ("Copie web lettrage …") refused by the dossier, under the
+// name "refus_marque" (RetirerRefus drops it); the entries' marks are taken.
+inline void RefuserMarquesLettrage(ContexteJet& Contexte)
+{
+    Refuser(Contexte, QStringLiteral("refus_marque"),
+            QStringLiteral("BEFORE INSERT ON INFOS_FENETRE WHEN NEW.IF_FENETRE LIKE 'Copie web lettrage%'"),
+            QStringLiteral("marque refusée"));
+}
+
+inline void RefuserMarquesLettrage(ContexteMariaDB& Contexte)
+{
+    TZUBConnexionMySQL schema(ContexteMariaDB::Parametres(Contexte.Schema));
+    schema.Executer(QStringLiteral("CREATE TRIGGER refus_marque BEFORE INSERT ON INFOS_FENETRE FOR EACH ROW BEGIN IF "
+                                   "NEW.IF_FENETRE LIKE 'Copie web lettrage%' THEN SIGNAL SQLSTATE '45000' SET "
+                                   "MESSAGE_TEXT = 'marque refusée'; END IF; END"));
+}
+
 inline void RetirerRefus(ContexteJet& Contexte, const QString& Nom)
 {
     const QByteArray retrait = QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Nom).toUtf8();

@@ -1156,6 +1156,64 @@ protected:
         this->VerifierCopie();
         VerifierDelettre();
     }
+    // The payment's supplier line changed through the generator (its amount), which unletters the
+    // purchase line of another entry; the change made on its own or inside a caller's transaction
+    // (Appelant). Taken, it reaches the copy at once: both sides unlettered, equal, no mark left.
+    // When the dossier refuses the lettering's mark (Refus), the line's row and its group's
+    // unlettering go back with it: the dossier keeps both lines lettered at their amounts, no
+    // lettering waits half done, and the next integration finds the copy equal.
+    void ChangerLigneLettree(bool Appelant, bool Refus)
+    {
+        this->OuvrirPublie();
+        if (this->HasFatalFailure()) return;
+        const auto [achat, ligneReglement, reglement] = AchatEtReglement();
+        TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+            .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
+        ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
+        if (Refus)
+            RefuserMarquesLettrage(this->FContexteSuite);
+        {
+            std::optional<TZUBTransactionEcriture> transaction;
+            if (Appelant)
+                transaction.emplace(DataModuleBDDCompta().DatabaseD_COMPTA());
+            auto g = this->NouveauGenerateur();
+            g->ChargerEcriture(reglement, false);
+            const auto changer = [&g](int Index, bool Debit) {
+                TLigneEcriture l = g->LLignes(Index);
+                (Debit ? l.LE_DEB_ORG : l.LE_CRE_ORG) = Mt("90");
+                return g->ModifierEnregLigne(Index, l);
+            };
+            if (Refus) {
+                EXPECT_ANY_THROW(changer(0, true));
+            } else {
+                ASSERT_EQ(changer(0, true), eeOk);
+                ASSERT_EQ(changer(1, false), eeOk);
+                ASSERT_EQ(g->Valider(true), eeOk);
+                if (transaction)
+                    transaction->Valider();
+            }
+        }
+        const int lettrees = Refus ? 2 : 0;
+        if (Refus) {
+            RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
+            RelireTablesEcritures(QStringLiteral("essai"));
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> '' AND (LE_DEB_PIV = 100 OR "
+                                                                                      "LE_CRE_PIV = 100)")),
+                      lettrees);
+            EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE LIKE 'Copie web lettrage%'")), 0);
+            this->VerifierLettrage();
+            this->Selectionner(TIssueSuppression::Travaux);
+            EXPECT_TRUE(this->Integrer({mrOk}));
+        } else {
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_PIV = 90 OR LE_CRE_PIV = 90")), 2);
+        }
+        this->VerifierCopie();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), lettrees);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")),
+                  QStringList{QString::number(lettrees)});
+        this->VerifierLettrage();
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+    }
     // Nothing lettered on either side, no mark left.
     void VerifierDelettre()
     {
@@ -1183,6 +1241,10 @@ TYPED_TEST(LettrageSuiviParLaCopie, SuppressionDansUneTransactionTravailDuPortai
 {
     this->Derouler(TRetardLettrage::SuppressionDansUneTransaction, true);
 }
+
+TYPED_TEST(LettrageSuiviParLaCopie, ChangementDUneLigneLettree) { this->ChangerLigneLettree(false, false); }
+TYPED_TEST(LettrageSuiviParLaCopie, ChangementDUneLigneLettreeDansUneTransaction) { this->ChangerLigneLettree(true, false); }
+TYPED_TEST(LettrageSuiviParLaCopie, ChangementDUneLigneLettreeMarqueRefusee) { this->ChangerLigneLettree(false, true); }
 
 // The copy refusing the lettering still at the integration that has the portal's work: the
 // dossier keeps the unlettering although the copy still letters the purchase, and the mark waits;
