@@ -7,10 +7,10 @@
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_LienRTF.h"
+#include "U_TablesJointesRTF.h"
 #include "U_TexteMasqueRTF.h"
 
 #include <QAbstractTextDocumentLayout>
-
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -292,18 +292,14 @@ private:
     }
 
     // A long table is read as tables of at most LignesParTable rows, each with the columns of the
-    // one before it and joined to it edge to edge: Qt lays every cell of a table out again for any
-    // change of it, and finds a cell's row and column by searching the table's cells, which a
-    // table of 100 000 rows makes slow. The table before gives up the room of its bottom edge and
-    // margin, so that the next one's top edge falls on its bottom edge, as the edge between two
-    // rows of one table falls.
+    // one before it and joined to it edge to edge (U_TablesJointesRTF.h): Qt lays every cell of a
+    // table out again for any change of it, and finds a cell's row and column by searching the
+    // table's cells, which a table of 100 000 rows makes slow.
     void TableSuivante()
     {
         TerminerTable();
         const QTextTableFormat format = FTable->format();
-        QTextTableFormat jointe = format;
-        jointe.setBottomMargin(-JointTables);
-        FTable->setFormat(jointe);
+        JoindreTableRTF(*FTable);
         FTablesAvant << FTable;
         FTable = FCurseur.insertTable(1, FTable->columns(), format);
         FLigne = 0;
@@ -769,11 +765,8 @@ private:
     // beyond come from a damaged text (Qt would lay out thousands of columns of no width); their
     // texts go to the row's last cell.
     static constexpr int PlusDeColonnes = 63;
-    // The most rows a table is read with before the next rows go into a table joined below it,
-    // and the pixels between the last row's bottom and the next table's first row that joining
-    // takes away: a table's bottom edge and margin (two), and the next one's top margin and edge.
+    // The most rows a table is read with before the next rows go into a table joined below it.
     static constexpr int LignesParTable = 100;
-    static constexpr qreal JointTables = 4;
 
     QByteArrayView FTexte;
     qsizetype FPosition = 0;

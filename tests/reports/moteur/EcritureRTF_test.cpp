@@ -10,6 +10,7 @@
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_PiedPageRTF.h"
+#include "U_TablesJointesRTF.h"
 #include "U_TexteMasqueRTF.h"
 #include "U_TexteRiche.h"
 
@@ -561,6 +562,7 @@ TEST(EcritureRTF, LongueTableLueEnTablesJointes)
         attendue << QStringLiteral("b%1").arg(r);
     EXPECT_EQ(colonneB, attendue);
     EXPECT_EQ(tables.first()->cellAt(98, 0).rowSpan(), 6);
+    EXPECT_EQ(TablesJointesRTF(*tables.last()), tables);
     for (int r = 1; r < hauts.size(); ++r)
         EXPECT_DOUBLE_EQ(hauts[r] - hauts[r - 1], hauts[1] - hauts[0]) << "row " << r;
 
