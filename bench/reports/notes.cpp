@@ -4,9 +4,9 @@
 // each), 1 000 rows of 63 cells (1.1 MB), 100 000 rows of one cell (5 MB), 100 000 bookmarks
 // (4 MB) and 100 000 page breaks (refused, as beyond the pages a note may have). Each note is read,
 // laid out on A4 pages and its first page painted; the child checks that every picture, cell text,
-// row and bookmark is there, or that the note was refused. Prints the processor's seconds of the
-// reading and layout and of the whole child (the machine's other work left out), those seconds per
-// MB and the child's peak resident memory.
+// row (over the tables a long table is read into) and bookmark is there, or that the note was
+// refused. Prints the processor's seconds of the reading and layout and of the whole child (the
+// machine's other work left out), those seconds per MB and the child's peak resident memory.
 //
 // The time bound is one second per MB read and laid out, and follows the machine's load: first a
 // note of plain paragraphs (the floor, the cheapest text there is) is read, and a note may take up
@@ -163,20 +163,22 @@ int TextesCellules(const QTextDocument& Document)
     return int(Document.toPlainText().count(u'x'));
 }
 
+// The rows of the tables (a long table is read as tables joined one below the other).
 int Lignes(const QTextDocument& Document)
 {
+    int lignes = 0;
     for (QTextFrame* cadre : Document.rootFrame()->childFrames())
         if (const auto* table = qobject_cast<QTextTable*>(cadre))
-            return table->rows();
-    return 0;
+            lignes += table->rows();
+    return lignes;
 }
 
-// The rows and columns of the first table, as rows times a thousand plus columns.
+// The rows of the tables and the columns of the first, as rows times a thousand plus columns.
 int LignesEtColonnes(const QTextDocument& Document)
 {
     for (QTextFrame* cadre : Document.rootFrame()->childFrames())
         if (const auto* table = qobject_cast<QTextTable*>(cadre))
-            return table->rows() * 1000 + table->columns();
+            return Lignes(Document) * 1000 + table->columns();
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "U_ImageRTF.h"
 #include "U_Imprimante.h"
 #include "U_PiedPageRTF.h"
+#include "U_TablesJointesRTF.h"
 #include "U_TexteMasqueRTF.h"
 #include "U_TexteRiche.h"
 #include "U_UnitesRTF.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -48,6 +50,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -57,6 +60,21 @@ QTextTable* TableDuTexte(const QTextCursor& Curseur)
 {
     QTextTable* table = Curseur.currentTable();
     return table && !EstCadreParagraphes(*table) ? table : nullptr;
+}
+
+// Action done to the table and to the tables joined to it (a long table read), in one step to
+// undo; a table an earlier action removed is left.
+void PourTablesJointes(QTextTable& Table, const std::function<void(QTextTable&)>& Action)
+{
+    QList<QPointer<QTextTable>> tables;
+    for (QTextTable* table : TablesJointesRTF(Table))
+        tables << table;
+    QTextCursor etape(Table.document());
+    etape.beginEditBlock();
+    for (const QPointer<QTextTable>& table : std::as_const(tables))
+        if (table)
+            Action(*table);
+    etape.endEditBlock();
 }
 
 // Format merged into the runs of the document that Choisir picks.
@@ -329,7 +347,7 @@ void TFormEditeurRTFEtendu::CreerMenus()
     Ajouter(tableau, QStringLiteral("Insérer un &tableau..."), [this] { InsererTableau(); });
     Ajouter(tableau, QStringLiteral("Insérer une &colonne"), [this] {
         if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
-            t->insertColumns(t->cellAt(FEditeur->textCursor()).column() + 1, 1);
+            PourTablesJointes(*t, [c = t->cellAt(FEditeur->textCursor()).column() + 1](QTextTable& T) { T.insertColumns(c, 1); });
     });
     Ajouter(tableau, QStringLiteral("Insérer une &ligne"), [this] {
         if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
@@ -337,7 +355,7 @@ void TFormEditeurRTFEtendu::CreerMenus()
     });
     Ajouter(tableau, QStringLiteral("Supprimer la c&olonne"), [this] {
         if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
-            t->removeColumns(t->cellAt(FEditeur->textCursor()).column(), 1);
+            PourTablesJointes(*t, [c = t->cellAt(FEditeur->textCursor()).column()](QTextTable& T) { T.removeColumns(c, 1); });
     });
     Ajouter(tableau, QStringLiteral("Supprimer la li&gne"), [this] {
         if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
@@ -345,13 +363,14 @@ void TFormEditeurRTFEtendu::CreerMenus()
     });
     Ajouter(tableau, QStringLiteral("Supprimer le t&ableau"), [this] {
         if (QTextTable* t = TableDuTexte(FEditeur->textCursor()))
-            t->removeRows(0, t->rows());
+            PourTablesJointes(*t, [](QTextTable& T) { T.removeRows(0, T.rows()); });
     });
     Ajouter(tableau, QStringLiteral("&Sélectionner le tableau"), [this] {
         if (QTextTable* t = TableDuTexte(FEditeur->textCursor())) {
+            const QList<QTextTable*> tables = TablesJointesRTF(*t);
             QTextCursor curseur = FEditeur->textCursor();
-            curseur.setPosition(t->firstPosition() - 1);
-            curseur.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
+            curseur.setPosition(tables.first()->firstPosition() - 1);
+            curseur.setPosition(tables.last()->lastPosition() + 1, QTextCursor::KeepAnchor);
             FEditeur->setTextCursor(curseur);
         }
     });
@@ -904,6 +923,8 @@ void TFormEditeurRTFEtendu::FractionnerTableau()
     suite.setPosition(table->lastPosition() + 1);
     suite.insertBlock();
     QTextTable* nouvelle = suite.insertTable(lignes - ligne, colonnes, table->format());
+    // The new table takes the joint to the table below, if there was one.
+    SeparerTableRTF(*table);
     for (int r = ligne; r < lignes; ++r)
         for (int c = 0; c < colonnes; ++c) {
             QTextCursor source = table->cellAt(r, c).firstCursorPosition();

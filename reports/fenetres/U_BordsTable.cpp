@@ -1,5 +1,7 @@
 #include "U_BordsTable.h"
 
+#include "U_TablesJointesRTF.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPointF>
 #include <QTextDocument>
@@ -118,7 +120,9 @@ void DeplacerBordColonne(QTextTable& Table, const TBordsTable& Bords, int Colonn
     QList<QTextLength> contraintes;
     for (qreal largeur : std::as_const(largeurs))
         contraintes << QTextLength(QTextLength::FixedLength, largeur / Echelle);
-    QTextTableFormat format = Table.format();
-    format.setColumnWidthConstraints(contraintes);
-    Table.setFormat(format);
+    for (QTextTable* table : TablesJointesRTF(Table)) {
+        QTextTableFormat format = table->format();
+        format.setColumnWidthConstraints(contraintes);
+        table->setFormat(format);
+    }
 }

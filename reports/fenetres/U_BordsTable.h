@@ -33,6 +33,6 @@ TBordSaisi BordSous(QTextDocument& Document, const QPointF& Point, qreal Toleran
 // neighbour narrowed (widened) as much, the last column widens the table up to Largeur (the width
 // the table is laid out in); no column goes below Minimum. Every column then gets the width it
 // shows, fixed, in pixels at 100 % (the layout's units divided by Echelle, the zoom's share), as
-// rich text gives a cell's edge in twips.
+// rich text gives a cell's edge in twips; the tables joined to the table get the same widths.
 void DeplacerBordColonne(QTextTable& Table, const TBordsTable& Bords, int Colonne, qreal Ecart, qreal Largeur, qreal Minimum,
                          qreal Echelle);

@@ -167,6 +167,7 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
     // Page numbers and counts are drawn from the pages laid out here.
     EnregistrerChampsRTF(Document);
     Document.setPageSize(zone);
+    MettreEnPageRTF(Document);
     // The rows' minimum heights padded for the lines as the page breaks them.
     AjusterHauteursLignesRTF(Document);
     if (!MiseEnPageBornee(Document, zone.height())) {

@@ -7,8 +7,10 @@
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_LienRTF.h"
+#include "U_TablesJointesRTF.h"
 #include "U_TexteMasqueRTF.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -255,9 +257,11 @@ private:
             FTable = FCurseur.insertTable(1, colonnes, format);
             FLigne = 0;
         } else {
+            if (FLigne + 1 >= LignesParTable && !ContinueFusionVerticale())
+                TableSuivante();
             // Qt scans the whole document's frames again at each change of a table's cells: rows
             // are added by half the table at a time, those left over taken away at its end.
-            if (++FLigne >= FTable->rows())
+            else if (++FLigne >= FTable->rows())
                 FTable->appendRows(std::max(1, FTable->rows() / 2));
             if (FTable->columns() < colonnes)
                 FTable->appendColumns(colonnes - FTable->columns());
@@ -268,13 +272,44 @@ private:
     }
 
     // After the table's last row: the rows added ahead go, and the text goes on after the table.
+    // The tables its rows were cut into before take the columns it was given since.
     void FermerTable()
+    {
+        TerminerTable();
+        for (QTextTable* avant : std::as_const(FTablesAvant))
+            if (avant->columns() < FTable->columns())
+                avant->appendColumns(FTable->columns() - avant->columns());
+        FTablesAvant.clear();
+        FTable = nullptr;
+        FOrigines.clear();
+    }
+
+    void TerminerTable()
     {
         if (FTable->rows() > FLigne + 1)
             FTable->removeRows(FLigne + 1, FTable->rows() - FLigne - 1);
         FCurseur.setPosition(FTable->lastPosition() + 1);
-        FTable = nullptr;
+    }
+
+    // A long table is read as tables of at most LignesParTable rows, each with the columns of the
+    // one before it and joined to it edge to edge (U_TablesJointesRTF.h): Qt lays every cell of a
+    // table out again for any change of it, and finds a cell's row and column by searching the
+    // table's cells, which a table of 100 000 rows makes slow.
+    void TableSuivante()
+    {
+        TerminerTable();
+        const QTextTableFormat format = FTable->format();
+        JoindreTableRTF(*FTable);
+        FTablesAvant << FTable;
+        FTable = FCurseur.insertTable(1, FTable->columns(), format);
+        FLigne = 0;
         FOrigines.clear();
+    }
+
+    // The row being started continues a merge down: it stays in the table of the row above.
+    bool ContinueFusionVerticale() const
+    {
+        return std::any_of(FFusions.begin(), FFusions.end(), [](int Fusion) { return Fusion & SuiteFusionVerticale; });
     }
 
     // The columns' widths from the first row's cell edges ("\cellx", in twips from the row's
@@ -730,6 +765,8 @@ private:
     // beyond come from a damaged text (Qt would lay out thousands of columns of no width); their
     // texts go to the row's last cell.
     static constexpr int PlusDeColonnes = 63;
+    // The most rows a table is read with before the next rows go into a table joined below it.
+    static constexpr int LignesParTable = 100;
 
     QByteArrayView FTexte;
     qsizetype FPosition = 0;
@@ -771,6 +808,8 @@ private:
     QTextOption::TabType FTypeTabulation = QTextOption::LeftTab;
     QString FTextePuce;
     QTextTable* FTable = nullptr;
+    // The tables a long table's first rows were read into, FTable taking its last rows.
+    QList<QTextTable*> FTablesAvant;
     int FLigne = 0;
     int FColonne = 0;
     bool FLigneTerminee = true;
@@ -872,4 +911,16 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
     if (!lecteur.GroupesPage().isEmpty())
         SetTablesPageRTF(Document, lecteur.Tables());
     Document.setPageSize(page);
+    MettreEnPageRTF(Document);
+}
+
+void MettreEnPageRTF(QTextDocument& Document)
+{
+    const qreal hauteur = Document.pageSize().height();
+    if (!(hauteur > 0))
+        return;
+    // Asked for its size or its pages, Qt lays the text out in steps of a thousand characters,
+    // each one going back over the tables before the step's start; asked for a point below the
+    // text, in steps that double, going back as often as there are steps.
+    Document.documentLayout()->hitTest(QPointF(0, (PlusDePagesRTF + 1) * hauteur), Qt::FuzzyHit);
 }

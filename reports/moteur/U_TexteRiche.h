@@ -43,3 +43,7 @@ void SetSignetRTF(QTextCharFormat& Format, const QString& Nom);
 // named none.
 QString PoliceParDefautRTF(const QTextDocument& Document);
 void SetPoliceParDefautRTF(QTextDocument& Document, const QString& Famille);
+
+// Lays the document out to its end (or its PlusDePagesRTF-th page) on its page, when it has one.
+// The reading does so on the page it was given; the printing, once it gives the page it prints on.
+void MettreEnPageRTF(QTextDocument& Document);

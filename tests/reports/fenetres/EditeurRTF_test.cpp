@@ -14,6 +14,7 @@
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_PiedPageRTF.h"
+#include "U_TablesJointesRTF.h"
 #include "U_TexteMasqueRTF.h"
 #include "U_TexteRiche.h"
 #include "InterfaceScenario.h"
@@ -1585,6 +1586,63 @@ TEST(EditeurRTF, BordDeColonnesEtroites)
             largeurs << largeur.rawValue();
         EXPECT_EQ(largeurs, c.Largeurs);
     }
+}
+
+// A long table, read as tables joined edge to edge, takes the editor's column commands as one
+// table: a column inserted or removed, a column's edge dragged in any of them, the table selected
+// or removed, all of its rows at once, in one step to undo.
+TEST(EditeurRTF, CommandesDesTablesJointes)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int r = 0; r < 250; ++r)
+        rtf += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a" + QByteArray::number(r) + "\\cell b\\cell\\row\r\n";
+    rtf += "\\pard Fin}";
+    TFenetreNote note;
+    TFormEditeurRTFEtendu& fenetre = note.Fenetre;
+    fenetre.SetTexteRTF(rtf);
+    QTextDocument& document = *fenetre.Editeur().document();
+    const auto tables = [&document] {
+        QList<QTextTable*> liste;
+        for (QTextFrame* cadre : document.rootFrame()->childFrames())
+            if (auto* table = qobject_cast<QTextTable*>(cadre))
+                liste << table;
+        return liste;
+    };
+    const auto colonnes = [&] {
+        QList<int> liste;
+        for (const QTextTable* table : tables())
+            liste << table->columns();
+        return liste;
+    };
+    ASSERT_EQ(tables().size(), 3);
+    EXPECT_EQ(TablesJointesRTF(*tables()[1]), tables());
+
+    fenetre.Editeur().setTextCursor(tables()[1]->cellAt(20, 0).firstCursorPosition());
+    fenetre.Action(QStringLiteral("Insérer une colonne"))->trigger();
+    EXPECT_EQ(colonnes(), QList<int>({3, 3, 3}));
+    document.undo();
+    EXPECT_EQ(colonnes(), QList<int>({2, 2, 2}));
+    fenetre.Action(QStringLiteral("Supprimer la colonne"))->trigger();
+    EXPECT_EQ(colonnes(), QList<int>({1, 1, 1}));
+    document.undo();
+
+    QTextTable* derniere = tables().last();
+    TBordsTable bords;
+    bords.Table = derniere;
+    bords.Colonnes = {0, 100, 200};
+    bords.Lignes = {0, 20};
+    DeplacerBordColonne(*derniere, bords, 0, 30, 600, 12, 1);
+    for (const QTextTable* table : tables())
+        EXPECT_EQ(table->format().columnWidthConstraints(), derniere->format().columnWidthConstraints());
+
+    fenetre.Action(QStringLiteral("Sélectionner le tableau"))->trigger();
+    EXPECT_EQ(fenetre.Editeur().textCursor().selectionStart(), tables().first()->firstPosition() - 1);
+    EXPECT_EQ(fenetre.Editeur().textCursor().selectionEnd(), tables().last()->lastPosition() + 1);
+    fenetre.Editeur().setTextCursor(tables()[1]->cellAt(0, 0).firstCursorPosition());
+    fenetre.Action(QStringLiteral("Supprimer le tableau"))->trigger();
+    EXPECT_TRUE(tables().isEmpty());
+    EXPECT_EQ(document.toPlainText().trimmed(), QStringLiteral("Fin"));
+    fenetre.close();
 }
 
 // « Largeur de colonne... » asks the column's width in centimetres, the editor's unit, and sets it

@@ -10,11 +10,13 @@
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_PiedPageRTF.h"
+#include "U_TablesJointesRTF.h"
 #include "U_TexteMasqueRTF.h"
 #include "U_TexteRiche.h"
 
 #include "SousLimiteMemoire.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QHash>
@@ -37,6 +39,16 @@ QTextTable* PremiereTable(QTextDocument& Document)
         if (auto* table = qobject_cast<QTextTable*>(cadre))
             return table;
     return nullptr;
+}
+
+// The tables of the document's body, in order.
+QList<QTextTable*> Tables(QTextDocument& Document)
+{
+    QList<QTextTable*> tables;
+    for (QTextFrame* cadre : Document.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(cadre))
+            tables << table;
+    return tables;
 }
 
 // The text of a table's cell.
@@ -504,9 +516,65 @@ TEST(EcritureRTF, LongueTableLueSansMiseEnPageParCellule)
     QTextDocument d;
     ChargerRTF(d, rtf);
     EXPECT_LT(chrono.elapsed(), 5000);
-    QTextTable* table = PremiereTable(d);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->rows(), 300);
+    int lignes = 0;
+    for (const QTextTable* table : Tables(d))
+        lignes += table->rows();
+    EXPECT_EQ(lignes, 300);
+}
+
+// A table of more rows than a table is read with goes into tables joined edge to edge: every row
+// is there in order, each table with the first row's columns and those a later row added, a merge
+// down across the cut kept in one table, the rows spaced on the page as in one table (no gap nor
+// overlap at a joint), and the note written back reads into the same tables.
+TEST(EcritureRTF, LongueTableLueEnTablesJointes)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int r = 0; r < 250; ++r) {
+        rtf += "\\trowd";
+        if (r >= 98 && r <= 103)
+            rtf += r == 98 ? "\\clvmgf" : "\\clvmrg";
+        rtf += "\\cellx2000\\cellx6000";
+        if (r >= 140 && r < 160)
+            rtf += "\\cellx7000";
+        rtf += "\\pard\\intbl a" + QByteArray::number(r) + "\\cell b" + QByteArray::number(r) + "\\cell";
+        if (r >= 140 && r < 160)
+            rtf += " c\\cell";
+        rtf += "\\row\r\n";
+    }
+    rtf += "\\pard Fin}";
+    QTextDocument d;
+    d.setPageSize(QSizeF(794, 100000));
+    ChargerRTF(d, rtf);
+    const QList<QTextTable*> tables = Tables(d);
+    ASSERT_GT(tables.size(), 1);
+    QStringList colonneB;
+    QList<qreal> hauts;
+    for (const QTextTable* table : tables) {
+        EXPECT_EQ(table->columns(), 3);
+        EXPECT_EQ(table->format().columnWidthConstraints(), tables.first()->format().columnWidthConstraints());
+        for (int r = 0; r < table->rows(); ++r) {
+            colonneB << TexteCellule(*table, r, 1);
+            hauts << d.documentLayout()->blockBoundingRect(table->cellAt(r, 1).firstCursorPosition().block()).top();
+        }
+    }
+    QStringList attendue;
+    for (int r = 0; r < 250; ++r)
+        attendue << QStringLiteral("b%1").arg(r);
+    EXPECT_EQ(colonneB, attendue);
+    EXPECT_EQ(tables.first()->cellAt(98, 0).rowSpan(), 6);
+    EXPECT_EQ(TablesJointesRTF(*tables.last()), tables);
+    for (int r = 1; r < hauts.size(); ++r)
+        EXPECT_DOUBLE_EQ(hauts[r] - hauts[r - 1], hauts[1] - hauts[0]) << "row " << r;
+
+    const QByteArray ecrit = EcrireRTF(d);
+    EXPECT_EQ(ecrit.count("\\row"), 250);
+    QTextDocument relu;
+    ChargerRTF(relu, ecrit);
+    EXPECT_EQ(relu.toPlainText(), d.toPlainText());
+    const QList<QTextTable*> tablesRelues = Tables(relu);
+    ASSERT_EQ(tablesRelues.size(), tables.size());
+    for (int i = 0; i < tables.size(); ++i)
+        EXPECT_EQ(tablesRelues[i]->rows(), tables[i]->rows()) << i;
 }
 
 // An item of a list keeps the right indent the paragraph dialog gave it.
