@@ -15,6 +15,7 @@
 #include "U_DecoupageMultiDossier.h"
 #include "FichierEntier.h"
 #include "U_EcrituresImportees.h"
+#include "U_EchecOuvertureDit.h"
 #include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
 #include "U_RepriseImport.h"
@@ -406,6 +407,9 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     // A dossier another program holds open is waited for, then left for the rerun with what to do.
     const TAttenteDossierTenu tenu(CodeDossier, RepertoireDossierImporte(CodeDossier), AttenteVerrou, Attente,
                                    [this](const QString& Ligne) { FRapport.Ajouter(Ligne); });
+    // That wait given up was said in the window and is told in the report: the opening's own error
+    // box would tell it a second time.
+    const TEchecOuvertureDit dit([&tenu] { return tenu.Abandonnee(); });
     try {
         ImporterDossier(Fichier, CodeDossier, Origine);
     } catch (const EArretApplication&) {
