@@ -26,6 +26,7 @@
 #include "InterfaceUtilisateur.h"
 #include "TAttente.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 
 #include <QDateTime>
@@ -33,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -830,6 +832,45 @@ TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
     EXPECT_GT(echec, 0) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(FichierIN(QStringLiteral("MARTIN")) + QStringLiteral(".ERR")));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+}
+
+// The error report switched off by a write that failed (its disk full) is named in the run's report
+// with its cause. Lost before the entries file was set aside, the file keeps its name (2); lost
+// after, the file set aside ends the run with 0, the loss told all the same.
+TEST_F(BoucleDossiers, UnRapportDErreursPerduEstDitEtLeCodeSuitLeNomDuFichier)
+{
+    const QFileInfo enCours(ZUBLog::ObtenirNomFichierErreurEnCours());
+    const auto restaurer = qScopeGuard([&] {
+        ZUBLog::Initialiser();
+        if (!enCours.fileName().isEmpty()) ZUBLog::CreerFichierLog(enCours.path(), enCours.fileName());
+    });
+    const QString plein = Scratch.filePath(QStringLiteral("plein.rpt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
+    const QString perte =
+        QStringLiteral("*** Le rapport d'erreurs \"%1\" n'a pas pu être écrit : le disque est plein ou le quota est atteint").arg(plein);
+
+    ZUBLog::Initialiser();
+    ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("plein.rpt"));
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    Executer();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_EQ(Rapport.Lignes.filter(perte).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("le fichier d'entrées garde son nom")).size(), 1);
+
+    // The report whole until the file is set aside under a free name, which the run says.
+    ZUBLog::Initialiser();
+    ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("bon.rpt"));
+    EcrireFichier(Scratch.filePath(QStringLiteral("entrees.SAV")), "ancienne");
+    Rapport.SurLigne = [&](const QString& Ligne) {
+        if (!Ligne.contains(QStringLiteral("le fichier d'entrées a été renommé"))) return;
+        ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("plein.rpt"));
+    };
+    Executer();
+    Rapport.SurLigne = {};
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
+    EXPECT_EQ(Rapport.Lignes.filter(perte).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
 }
 
 TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)
