@@ -6,6 +6,7 @@
 #include "EGestion.h"
 #include "ScriptMacro.h"
 #include "U_ConnexionUtilisateur.h"
+#include "U_EchecOuvertureDit.h"
 #include "U_OuvertureDossier.h"
 #include "U_RelationsCommuns.h"
 #include "U_RelationsLedvane.h"
@@ -235,8 +236,9 @@ bool TDataModuleBDDCompta::OuvrirDossier(const QString& DosCode, bool Script, bo
         resultat = false;
         // Kept for the caller's own report: an unattended run tells it in its log.
         FCauseEchecOuverture = e.Message();
-        AfficherMessage(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier : \r\n") + e.Message(), mtError,
-                        {mbOK});
+        if (!EchecOuvertureDejaDit())
+            AfficherMessage(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier : \r\n") + e.Message(),
+                            mtError, {mbOK});
     }
     return resultat;
 }

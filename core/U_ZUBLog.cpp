@@ -70,6 +70,8 @@ struct TEtatLog {
     // The report file: its name and every line written to it.
     std::mutex VerrouFichier;
     QString NomFichier;
+    // The failure that switched the report off, said in French.
+    QString EchecEcriture;
     std::atomic<bool> Trace{false};
     // The trace cache, with a lock of its own: never held with the other.
     std::mutex VerrouCache;
@@ -94,9 +96,16 @@ QString LigneHorodatee(QString Chaine)
 }
 
 // The report is switched off, with one line on standard error, and the
-// program goes on. Called without the file lock: the user name may be traced.
+// program goes on; the failure is kept for a caller to tell where its user
+// looks. Called without the file lock: the user name may be traced.
 void SignalerDesactivation(const QString& Fichier, const QString& Chaine, const QString& Erreur)
 {
+    {
+        TEtatLog& etat = Etat();
+        std::lock_guard verrou(etat.VerrouFichier);
+        if (etat.EchecEcriture.isEmpty())
+            etat.EchecEcriture = QStringLiteral("Le rapport d'erreurs \"%1\" n'a pas pu être écrit : %2").arg(Fichier, Erreur);
+    }
     const QString message = QStringLiteral("Ecriture dans le fichier de log impossible (\"%1\"/\"%2\"/\"%3\"/\"%4\") !")
                                 .arg(ZUBSysteme::ObtenirNomUtilisateur(), Fichier, Chaine, Erreur);
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -148,6 +157,7 @@ void ZUBLog::Initialiser()
     {
         std::lock_guard verrou(etat.VerrouFichier);
         etat.NomFichier.clear();
+        etat.EchecEcriture.clear();
     }
     {
         std::lock_guard verrou(etat.VerrouCache);
@@ -259,6 +269,13 @@ bool ZUBLog::EstActive()
 bool ZUBLog::EstFichierErreurActif()
 {
     return !ObtenirNomFichierErreurEnCours().isEmpty();
+}
+
+QString ZUBLog::EchecEcriture()
+{
+    TEtatLog& etat = Etat();
+    std::lock_guard verrou(etat.VerrouFichier);
+    return etat.EchecEcriture;
 }
 
 QString ZUBLog::ObtenirNomFichierErreurEnCours()

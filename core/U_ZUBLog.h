@@ -12,7 +12,8 @@
 //
 // Writing the report never throws into the caller: when a line cannot be
 // written (full disk, folder not writable) the report is switched off with one
-// line on standard error and the program goes on.
+// line on standard error and the program goes on; EchecEcriture then says it,
+// for the program to tell in its own report, where its user looks.
 //
 // Every operation may be called from any thread.
 
@@ -57,6 +58,9 @@ public:
     static bool EstActive();
 
     static bool EstFichierErreurActif();
+    // The failure of a write that switched the report off since Initialiser, in French:
+    // "Le rapport d'erreurs "<file>" n'a pas pu être écrit : <cause>"; empty while none did.
+    static QString EchecEcriture();
     static QString ObtenirNomFichierErreurEnCours();
 
     // Appends the cached trace lines ("TRACE|..."), oldest first.

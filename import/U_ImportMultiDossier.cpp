@@ -15,6 +15,7 @@
 #include "U_DecoupageMultiDossier.h"
 #include "FichierEntier.h"
 #include "U_EcrituresImportees.h"
+#include "U_EchecOuvertureDit.h"
 #include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
 #include "U_RepriseImport.h"
@@ -108,6 +109,7 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
     FNonIntegres.clear();
     FAReprendre.clear();
     FSauvegarde.clear();
+    FRapportErreursPerduDit = false;
     FRapport.Vider();
     FBilan = {};
     FDuree.start();
@@ -137,6 +139,7 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
 // duration.
 void TImportMultiDossier::Conclure()
 {
+    DireRapportErreursPerdu();
     const auto somme = [this](const QStringList& Dossiers) {
         int lignes = 0;
         for (const QString& dossier : Dossiers) lignes += FBilan.Lignes.value(dossier);
@@ -254,18 +257,38 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     FReprise.reset();
 }
 
-// A report that lost lines (a log on a full disk) may have lost refused lines with them: the file
-// is not set aside on it. It keeps its name and the exit code says so; the same command run again
-// finds every dossier integrated and sets it aside.
+// A report that lost lines (a log on a full disk) may have lost refused lines with them, and an
+// error report switched off by a failed write the causes of failures: the file is not set aside on
+// either. It keeps its name and the exit code says so; the same command run again finds every
+// dossier integrated and sets it aside.
 bool TImportMultiDossier::RapportEntier()
 {
-    if (FRapport.LignesPerdues() == 0)
+    const bool lignesPerdues = FRapport.LignesPerdues() > 0;
+    const QString echecErreurs = ZUBLog::EchecEcriture();
+    if (!lignesPerdues && echecErreurs.isEmpty())
         return true;
+    // The log's loss first: the error report's, if any, is told with the closing line.
+    const QString perte = lignesPerdues ? QStringLiteral("Le rapport n'a pas pu être écrit en entier") : echecErreurs;
+    FRapportErreursPerduDit = !lignesPerdues;
     FCodeSortie = SortieErreur;
-    FRapport.Ajouter(QStringLiteral("*** Le rapport n'a pas pu être écrit en entier : le fichier d'entrées garde son nom. "
-                                    "Relancez la même commande une fois le problème réglé : les dossiers intégrés ne le "
-                                    "seront pas deux fois. ***"));
+    FRapport.Ajouter(QStringLiteral("*** %1 : le fichier d'entrées garde son nom. Relancez la même commande une fois le "
+                                    "problème réglé : les dossiers intégrés ne le seront pas deux fois. ***")
+                         .arg(perte));
     return false;
+}
+
+// The error report switched off by a failed write, not told yet: its lines are lost from then on.
+// A run that set its file aside had its error report whole until then and ends as its file says;
+// any other ends with 2, a disk having failed under one of its files.
+void TImportMultiDossier::DireRapportErreursPerdu()
+{
+    const QString perte = ZUBLog::EchecEcriture();
+    if (perte.isEmpty() || FRapportErreursPerduDit)
+        return;
+    FRapportErreursPerduDit = true;
+    if (FSauvegarde.isEmpty())
+        FCodeSortie = SortieErreur;
+    FRapport.Ajouter(QStringLiteral("*** %1. ***").arg(perte));
 }
 
 // Before any dossier, the run is held back when the file split is not the content the record was
@@ -384,6 +407,9 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     // A dossier another program holds open is waited for, then left for the rerun with what to do.
     const TAttenteDossierTenu tenu(CodeDossier, RepertoireDossierImporte(CodeDossier), AttenteVerrou, Attente,
                                    [this](const QString& Ligne) { FRapport.Ajouter(Ligne); });
+    // That wait given up was said in the window and is told in the report: the opening's own error
+    // box would tell it a second time.
+    const TEchecOuvertureDit dit([&tenu] { return tenu.Abandonnee(); });
     try {
         ImporterDossier(Fichier, CodeDossier, Origine);
     } catch (const EArretApplication&) {
@@ -941,11 +967,13 @@ bool TImportMultiDossier::MettreDeCote()
     const QString local = FReprise->Fichier();
     const QString prefere = ChangerExtension(local, QStringLiteral(".SAV"));
     const QString nom = NomSauvegardeLibre(local);
-    if (!QFile::rename(local, nom)) {
+    if (!CheminWindows::RenommerSansEcraser(local, nom)) {
+        const QString cause = CauseErreurSysteme(errno);
         FCodeSortie = SortieErreur;
-        FRapport.Ajouter(QStringLiteral("*** Le fichier \"%1\" n'a pas pu être renommé en \"%2\" : il serait importé une "
-                                        "seconde fois ***")
-                             .arg(local, nom));
+        FRapport.Ajouter(QStringLiteral("*** Le fichier d'entrées \"%1\" n'a pas pu être renommé en \"%2\" : %3. Il garde son "
+                                        "nom : relancez la même commande une fois le problème réglé, les dossiers intégrés ne le "
+                                        "seront pas deux fois. ***")
+                             .arg(local, nom, cause));
         return false;
     }
     // Said at once, before anything else can stop the run: the file is no longer under its name,
@@ -969,15 +997,16 @@ bool TImportMultiDossier::RendreSonNom(const QString& Sauvegarde, const QString&
 {
     FCodeSortie = SortieErreur;
     const QString local = FReprise->Fichier();
-    if (QFile::rename(Sauvegarde, local)) {
+    if (CheminWindows::RenommerSansEcraser(Sauvegarde, local)) {
         FRapport.Ajouter(QStringLiteral("*** %1 : le fichier d'entrées garde son nom. Relancez la même commande une fois le "
                                         "problème réglé : les dossiers intégrés ne le seront pas deux fois. ***")
                              .arg(Cause));
         return false;
     }
+    const QString cause = CauseErreurSysteme(errno);
     FSauvegarde = Sauvegarde;
-    FRapport.Ajouter(QStringLiteral("*** %1 ; le fichier d'entrées, renommé \"%2\", n'a pas pu reprendre son nom \"%3\" : "
+    FRapport.Ajouter(QStringLiteral("*** %1 ; le fichier d'entrées, renommé \"%2\", n'a pas pu reprendre son nom \"%3\" (%4) : "
                                     "redonnez-lui ce nom, puis relancez la même commande. ***")
-                         .arg(Cause, Sauvegarde, local));
+                         .arg(Cause, Sauvegarde, local, cause));
     return false;
 }

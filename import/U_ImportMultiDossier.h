@@ -194,6 +194,7 @@ private:
     bool MettreDeCote();
     bool RendreSonNom(const QString& Sauvegarde, const QString& Cause);
     bool RapportEntier();
+    void DireRapportErreursPerdu();
     void Tirets();
     void RapportDossier(const QString& CodeDossier);
 
@@ -203,6 +204,8 @@ private:
     QStringList FNonIntegres;
     QStringList FAReprendre;
     QString FSauvegarde;
+    // The error report's loss was told in this run's report.
+    bool FRapportErreursPerduDit = false;
     TStringList FSLListeRapportIN;
     // The labels of the current dossier's lines the splitter's cleaning changed.
     int FLibellesModifies = 0;

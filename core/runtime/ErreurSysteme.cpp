@@ -20,6 +20,8 @@ QString CauseErreurSysteme(int Erreur)
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("le fichier ou son dossier n'existe pas");
+    case EEXIST:
+        return QStringLiteral("un fichier de ce nom existe déjà");
     case EISDIR:
         return QStringLiteral("un dossier porte ce nom");
     case ENOMEM:

@@ -1,20 +1,25 @@
 #include "LigneJournal.h"
 
 #include "CodePage.h"
+#include "ErreurSysteme.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 bool AjouterLigneJournal(const QString& Fichier, const QString& Ligne, bool Remplacer, QString& Erreur)
 {
     QFile fichier(Fichier);
+    errno = 0;
     if (!fichier.open(Remplacer ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append)) {
-        Erreur = fichier.errorString();
+        Erreur = CauseErreurSysteme(errno != 0 ? errno : EIO);
         return false;
     }
     const QByteArray octets = CodePage::EncoderAnsi(QString(Ligne + QStringLiteral("\r\n")));
+    errno = 0;
     const bool ecrit = fichier.write(octets) == octets.size() && fichier.flush();
     if (!ecrit)
-        Erreur = fichier.errorString();
+        Erreur = CauseErreurSysteme(errno != 0 ? errno : EIO);
     fichier.close();
     return ecrit;
 }

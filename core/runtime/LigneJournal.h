@@ -5,5 +5,5 @@
 #include <QString>
 
 // Appends Ligne to Fichier (created when absent), or with Remplacer starts the
-// file with it. False with the reason in Erreur when the line is not written.
+// file with it. False with the reason in Erreur, in French, when the line is not written.
 bool AjouterLigneJournal(const QString& Fichier, const QString& Ligne, bool Remplacer, QString& Erreur);

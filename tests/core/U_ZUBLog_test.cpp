@@ -97,21 +97,32 @@ TEST_F(LogTest, FichierEffaceRecreeAvecAvertissement)
     EXPECT_EQ(Texte(lignes[1]), "suite");
 }
 
+// The report switched off keeps its failure, in French, for the program to tell where its user
+// looks: the first one, until the next start.
 TEST_F(LogTest, EchecDecritureDesactiveLeRapportSansInterrompre)
 {
     // A folder that does not exist: no report, no exception.
-    EXPECT_FALSE(ZUBLog::CreerFichierLog(Dossier.path() + "/absent"));
+    const QString absent = Dossier.path() + "/absent";
+    EXPECT_FALSE(ZUBLog::CreerFichierLog(absent));
     EXPECT_FALSE(ZUBLog::EstFichierErreurActif());
     EXPECT_NO_THROW(ZUBLog::Signaler("rien"));
+    EXPECT_EQ(ZUBLog::EchecEcriture(), QStringLiteral("Le rapport d'erreurs \"%1/erreurs_tests_core-%2.rpt\" n'a pas pu être "
+                                                      "écrit : le fichier ou son dossier n'existe pas")
+                                           .arg(absent, QString::number(QCoreApplication::applicationPid())));
 
     // A full disk while the program runs.
+    ZUBLog::Initialiser();
     const QString fichier = Creer();
+    EXPECT_EQ(ZUBLog::EchecEcriture(), QString());
     ASSERT_TRUE(QFile::remove(fichier));
     ASSERT_TRUE(QFile::link("/dev/full", fichier));
     EXPECT_NO_THROW(ZUBLog::Signaler("perdu"));
     EXPECT_FALSE(ZUBLog::EstFichierErreurActif());
     ZUBLog::Activer();
     EXPECT_NO_THROW(ZUBLog::Ecrire("Methode", "perdue aussi"));
+    EXPECT_TRUE(ZUBLog::EchecEcriture().startsWith(
+        QStringLiteral("Le rapport d'erreurs \"%1\" n'a pas pu être écrit : le disque est plein").arg(fichier)))
+        << ZUBLog::EchecEcriture().toStdString();
 }
 
 TEST_F(LogTest, CacheDeTraceGardeLesDernieresLignes)

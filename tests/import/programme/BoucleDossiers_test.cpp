@@ -6,6 +6,7 @@
 #include "../../environment/communs/CabinetTest.h"
 
 #include "CheminWindows.h"
+#include "U_AttenteDossierTenu.h"
 #include "D_BDDCompta.h"
 #include "D_BDDImmo.h"
 #include "ProcessusImport.h"
@@ -25,6 +26,7 @@
 #include "InterfaceUtilisateur.h"
 #include "TAttente.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 
 #include <QDateTime>
@@ -32,8 +34,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 
@@ -41,8 +45,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -95,6 +97,19 @@ protected:
             return CodeDossier() != Refus;
         };
         Import->Executer(Entrees);
+    }
+
+    // The run inside a wait window, the import of each dossier the accounting one, a dossier held
+    // by another program waited for at most Attente seconds.
+    void ExecuterEnFenetre(int Attente)
+    {
+        TAttente attente;
+        Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
+        Import->AttenteVerrou = Attente;
+        Import->ImporterFichier = ImporterFichierCompta;
+        Import->Attente = &attente;
+        attente.SurTraitement = [this](TAttente*) { Import->Executer(Entrees); };
+        attente.Executer();
     }
 
     // The accounting modules go with the firm, after it has closed.
@@ -231,30 +246,17 @@ TEST_F(BoucleDossiers, UnDossierOuvertAilleursSAttendEtLAnnulationYMetFin)
 {
     EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
     Empreinte = TRepriseImport::Empreinte(Entrees);
-    const QString fichier = QDir(CheminWindows::VersLocal(CheminWindows::Joindre(
-                                     ParametrageCommun().RepCompta, CodeCabinetDossier(QStringLiteral("1"), QStringLiteral("DUPONT")))))
-                                .filePath(QStringLiteral("D_COMPTA.MDB"));
-    sqlite3* autre = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(fichier).constData(), &autre, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(autre, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(autre);
-    const auto executer = [this](int Attente) {
-        TAttente attente;
-        Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
-        Import->AttenteVerrou = Attente;
-        Import->ImporterFichier = ImporterFichierCompta;
-        Import->Attente = &attente;
-        attente.SurTraitement = [this](TAttente*) { Import->Executer(Entrees); };
-        attente.Executer();
-    };
+    TAutreProgramme autre(Cabinet->Chemin(QStringLiteral("Donnees/1DUPONT/D_COMPTA.MDB")));
     const QString attente = QStringLiteral("Le dossier \"DUPONT\" est ouvert par un autre programme : attente de sa fermeture "
                                            "(600 s au plus)…");
-    // The messages the dossier's opening may show on its failure, answered.
+    // Answers for boxes that must not come: a box would otherwise abort the test.
     for (int i = 0; i < 10; ++i) Cabinet->Scenario->Repondre(mrOk);
+    const qsizetype boites = Cabinet->Scenario->Dialogues().size();
     {
         auto annulation = std::make_unique<TAnnulationSurTexte>(InterfaceUtilisateur(), attente.left(50));
         TAnnulationSurTexte* vue = annulation.get();
         const TGardeInterfaceUtilisateur garde(std::move(annulation));
-        executer(600);
+        ExecuterEnFenetre(600);
         EXPECT_GT(vue->Vus, 0);
     }
     const QString rapport = Rapport.Lignes.join(u'\n');
@@ -269,15 +271,41 @@ TEST_F(BoucleDossiers, UnDossierOuvertAilleursSAttendEtLAnnulationYMetFin)
     for (const char* moteur : {"database", "locked", "Requête", "a échoué"})
         EXPECT_FALSE(rapport.contains(QString::fromUtf8(moteur), Qt::CaseInsensitive)) << moteur;
     EXPECT_EQ(Import->DossiersAReprendre(), (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    // The cancel is told once, by the report: no box of the dossier's opening says it again.
+    EXPECT_EQ(Cabinet->Scenario->Dialogues().size(), boites) << Cabinet->Scenario->Dialogues().last().Message.toStdString();
     for (const TDemandeDialogue& dialogue : Cabinet->Scenario->Dialogues())
         for (const char* moteur : {"database", "locked", "Requête"})
             EXPECT_FALSE(dialogue.Message.contains(QString::fromUtf8(moteur), Qt::CaseInsensitive)) << dialogue.Message.toStdString();
 
-    sqlite3_exec(autre, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(autre);
-    executer(0);
+    autre.Liberer();
+    ExecuterEnFenetre(0);
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(Entrees));
+}
+
+// A wait for a dossier held by another program that runs out, whether that program holds the file
+// whole (a read waits) or only for its own writes (the opening's write waits): the dossier is left
+// for the rerun with the wait's own sentence in the report, and no box of the dossier's opening
+// tells it a second time in the window.
+TEST_F(BoucleDossiers, UneAttenteEcouleeNEstDiteQuUneFois)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    Empreinte = TRepriseImport::Empreinte(Entrees);
+    // Answers for boxes that must not come: a box would otherwise abort the test.
+    for (int i = 0; i < 10; ++i) Cabinet->Scenario->Repondre(mrOk);
+    const QString echec = QStringLiteral("*** Le dossier \"DUPONT\" n'a pas été intégré : %1 ***")
+                              .arg(TAttenteDossierTenu::PhraseEchec(QStringLiteral("DUPONT"), 0));
+    for (const char* verrou : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(verrou);
+        const qsizetype boites = Cabinet->Scenario->Dialogues().size();
+        {
+            const TAutreProgramme autre(Cabinet->Chemin(QStringLiteral("Donnees/1DUPONT/D_COMPTA.MDB")), verrou);
+            ExecuterEnFenetre(0);
+        }
+        EXPECT_TRUE(Rapport.Lignes.contains(echec)) << Rapport.Lignes.join(u'\n').toStdString();
+        EXPECT_EQ(Import->DossiersAReprendre(), QStringList{QStringLiteral("DUPONT")});
+        EXPECT_EQ(Cabinet->Scenario->Dialogues().size(), boites) << Cabinet->Scenario->Dialogues().last().Message.toStdString();
+    }
 }
 
 // Each refusal says how to import the lines it left: the file corrected and imported again.
@@ -499,19 +527,10 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
         }
     EcrireFichier(Entrees, Lignes("DUPONT") + martin);
     Empreinte = TRepriseImport::Empreinte(Entrees);
-    const auto executer = [this] {
-        TAttente attente;
-        Import = std::make_unique<TImportMultiDossier>(Rapport, Temp);
-        Import->AttenteVerrou = 0;
-        Import->ImporterFichier = ImporterFichierCompta;
-        Import->Attente = &attente;
-        attente.SurTraitement = [this](TAttente*) { Import->Executer(Entrees); };
-        attente.Executer();
-    };
     {
         // Past the first of its five entries (a journal and a month each).
         const TGardeInterfaceUtilisateur garde(std::make_unique<TAnnulationEnCours>(InterfaceUtilisateur(), QStringLiteral("MARTIN"), 60));
-        executer();
+        ExecuterEnFenetre(0);
     }
     EXPECT_EQ(Import->DossiersAReprendre(), QStringList{QStringLiteral("MARTIN")});
     // Told as the user's cancel, with what will be redone: neither a failure nor a refused line of the file.
@@ -528,7 +547,7 @@ TEST_F(BoucleDossiers, UneAnnulationLaisseLeDossierALaRepriseSansPerteNiDoublon)
     EXPECT_TRUE(Rapport.Lignes.last().contains(QStringLiteral("250 en attente de reprise"))) << Rapport.Lignes.last().toStdString();
     EXPECT_TRUE(QFile::exists(Entrees));
 
-    executer();
+    ExecuterEnFenetre(0);
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(Rapport.Lignes.contains(
         QStringLiteral("Le dossier \"DUPONT\" a déjà été intégré lors d'une exécution précédente interrompue.")));
@@ -804,10 +823,54 @@ TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
     Executer();
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
     EXPECT_EQ(Import->DossiersNonIntegres(), QStringList{QStringLiteral("MARTIN")});
+    // Its opening's own box says it, as for any failure but a wait for another program given up.
+    const QList<TDemandeDialogue>& boites = Cabinet->Scenario->Dialogues();
+    EXPECT_TRUE(std::any_of(boites.cbegin(), boites.cend(), [](const TDemandeDialogue& Boite) {
+        return Boite.Message.startsWith(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier"));
+    }));
     const qsizetype echec = Rapport.Lignes.indexOf(QRegularExpression(QStringLiteral("^\\*\\*\\* L'intégration du dossier \"MARTIN\" a échoué : .+")));
     EXPECT_GT(echec, 0) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(FichierIN(QStringLiteral("MARTIN")) + QStringLiteral(".ERR")));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+}
+
+// The error report switched off by a write that failed (its disk full) is named in the run's report
+// with its cause. Lost before the entries file was set aside, the file keeps its name (2); lost
+// after, the file set aside ends the run with 0, the loss told all the same.
+TEST_F(BoucleDossiers, UnRapportDErreursPerduEstDitEtLeCodeSuitLeNomDuFichier)
+{
+    const QFileInfo enCours(ZUBLog::ObtenirNomFichierErreurEnCours());
+    const auto restaurer = qScopeGuard([&] {
+        ZUBLog::Initialiser();
+        if (!enCours.fileName().isEmpty()) ZUBLog::CreerFichierLog(enCours.path(), enCours.fileName());
+    });
+    const QString plein = Scratch.filePath(QStringLiteral("plein.rpt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
+    const QString perte =
+        QStringLiteral("*** Le rapport d'erreurs \"%1\" n'a pas pu être écrit : le disque est plein ou le quota est atteint").arg(plein);
+
+    ZUBLog::Initialiser();
+    ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("plein.rpt"));
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    Executer();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_EQ(Rapport.Lignes.filter(perte).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("le fichier d'entrées garde son nom")).size(), 1);
+
+    // The report whole until the file is set aside under a free name, which the run says.
+    ZUBLog::Initialiser();
+    ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("bon.rpt"));
+    EcrireFichier(Scratch.filePath(QStringLiteral("entrees.SAV")), "ancienne");
+    Rapport.SurLigne = [&](const QString& Ligne) {
+        if (!Ligne.contains(QStringLiteral("le fichier d'entrées a été renommé"))) return;
+        ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("plein.rpt"));
+    };
+    Executer();
+    Rapport.SurLigne = {};
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
+    EXPECT_EQ(Rapport.Lignes.filter(perte).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
 }
 
 TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)

@@ -4,33 +4,9 @@
 // dossiers are integrated, and the rerun, once the file is let go, imports it once.
 #include "ProcessusImport.h"
 
-#include <sqlite3.h>
+#include <QStandardPaths>
 
 namespace {
-
-// The other program: a connection of its own holding the file in an exclusive transaction.
-class TAutreProgramme {
-public:
-    explicit TAutreProgramme(const QString& Fichier)
-    {
-        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(Fichier).constData(), &FBase, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(FBase, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(FBase);
-    }
-    ~TAutreProgramme() { Liberer(); }
-    TAutreProgramme(const TAutreProgramme&) = delete;
-    TAutreProgramme& operator=(const TAutreProgramme&) = delete;
-
-    void Liberer()
-    {
-        if (!FBase) return;
-        sqlite3_exec(FBase, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(FBase);
-        FBase = nullptr;
-    }
-
-private:
-    sqlite3* FBase = nullptr;
-};
 
 TEST(DossierTenu, LeDossierOuvertParUnAutreProgrammeEstDitPuisRepris)
 {
@@ -69,6 +45,29 @@ TEST(DossierTenu, LeDossierOuvertParUnAutreProgrammeEstDitPuisRepris)
         VerifierCoherence(*base, dossier);
         EXPECT_EQ(EtatDossier(*base).Ecritures, 4) << dossier.toStdString();
     }
+}
+
+// The same wait given up in the window: the run's list is the one place that tells it, with the
+// wait's own sentence; no box of the dossier's opening says it a second time.
+TEST(DossierTenu, EnFenetreLAttenteAbandonneeNEstDiteQueParLeRapport)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
+    const QString dupont = QStringLiteral("DUPONT"), martin = QStringLiteral("MARTIN");
+    TCabinetProcessus cabinet({dupont, martin});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({dupont, martin}, 1, 2));
+    QProcessEnvironment utilisateur;
+    utilisateur.insert(QStringLiteral("MELIX_FICHIER_SAISI"), entrees);
+    utilisateur.insert(QStringLiteral("MELIX_ATTENTE_VERROU_DOSSIER"), QStringLiteral("1"));
+    const TAutreProgramme autre(cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB")));
+    const TExecution tenu =
+        LancerEnFenetre(cabinet, cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
+                        utilisateur);
+    EXPECT_FALSE(tenu.Tue);
+    EXPECT_EQ(tenu.Code, 2) << tenu.Erreurs.toStdString();
+    EXPECT_FALSE(tenu.Erreurs.contains(QStringLiteral("message : "))) << tenu.Erreurs.toStdString();
+    EXPECT_TRUE(QFile::exists(entrees));
+    EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(martin)).Ecritures, 2);
 }
 
 } // namespace

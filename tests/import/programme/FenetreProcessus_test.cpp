@@ -1,22 +1,10 @@
 // The program run with its windows on a virtual display, a user played inside it
 // (impression/ImportImpression.cpp): what its exit code and its first start tell.
-#include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
 #include <QStandardPaths>
 
 namespace {
-
-// The windowed program under xvfb-run with Arguments, the user's variables Autre.
-TExecution LancerEnFenetre(const TCabinetProcessus& Cabinet, const QStringList& Arguments, QProcessEnvironment Autre)
-{
-    Autre.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    return Cabinet.Lancer(QStringLiteral("xvfb-run"),
-                          QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                                      CheminConstruit("MELIX_IMPORT_IMPRESSION")}
-                              + Arguments,
-                          Autre);
-}
 
 // A file chosen in the window whose dossier fails ends the program, once its window is closed,
 // with the unattended run's code: 2, the dossier waiting for its rerun; a file whose dossiers are

@@ -1,11 +1,11 @@
 // The files the import writes and reads besides the dossiers' bases — a dossier's rollback journal,
-// the run's record, a dossier's imported entries, the interface files, the log, the entries
-// file — each with one of its calls failing (an open that creates it, a write, a sync, a renaming, a
-// read) as on a disk out of room or inodes, over a quota, or failing: the run ends with 0 and the
-// file set aside only when every dossier holds the whole import, or else with 2, the file keeping
-// its name for the rerun, which leaves every dossier as one clean import does; a line is never
-// refused for the disk, and what failed is said in French. The sweep tries a sample of each kind's
-// moments, every one under scripts/balayages (tests/Balayage.h).
+// the run's record, a dossier's imported entries, the interface files, the log, the entries file,
+// the error report — each with one of its calls failing (an open that creates it, a write, a sync,
+// a renaming, a read) as on a disk out of room or inodes, over a quota, or failing: the run ends
+// with 0 and the file set aside only when every dossier holds the whole import, or else with 2,
+// the file keeping its name for the rerun, which leaves every dossier as one clean import does; a
+// line is never refused for the disk, and what failed is said in French. The sweep tries a sample
+// of each kind's moments, every one under scripts/balayages (tests/Balayage.h).
 #include "Balayage.h"
 #include "CabinetPanne.h"
 
@@ -22,6 +22,7 @@ const QString JournalMartin = QStringLiteral("/1MARTIN/D_COMPTA.MDB-journal");
 const QString EcrituresMartin = QStringLiteral("MARTIN.ECR");
 const QString EtatExecution = QStringLiteral("IMPORT.ETAT");
 const QString Log = QStringLiteral("import.log");
+const QString RapportErreurs = QStringLiteral("/erreurs_");
 // A full disk, an input/output error, a quota reached (MELIX_PANNE_GENRE), in turn.
 const QString GenresSysteme[] = {QString(), QStringLiteral("es"), QStringLiteral("quota")};
 
@@ -73,6 +74,7 @@ TEST(PanneFichiers, ChaqueFichierEtChaqueAppelLeCodeEtLeNomDuFichierSAccordent)
         {"le fichier d'interface", QStringLiteral("MARTININ"), QStringLiteral("cwrl")},
         {"le log", Log, QStringLiteral("cw")},
         {"le fichier d'entrées", QStringLiteral("entrees.txt"), QStringLiteral("rl")},
+        {"le rapport d'erreurs", RapportErreurs, QStringLiteral("cw")},
     };
     QStringList fichiers;
     for (const TFichierPanne& c : cas) fichiers << c.Fichier;
@@ -159,6 +161,57 @@ TEST(PanneFichiers, EcrituresImporteesNonEcritesLaissentLeFichierEtRienNEstImpor
             EXPECT_TRUE(Texte(panne).contains(QStringLiteral("déjà importée(s)"))) << Texte(panne).toStdString();
         }
         VerifierCommeImportPropre(panne.Cabinet, panne.Propres);
+    }
+}
+
+// The entries file that cannot be set aside, its renaming refused by a full disk, a quota or an
+// input/output error: the log says which file and why, in French, and the file keeps its name with
+// exit code 2, for the rerun to set it aside.
+TEST(PanneFichiers, FichierDEntreesNonRenommeLaCauseEstDite)
+{
+    TCabinetPanne panne(false);
+    panne.ImporterProprement();
+    const TFichierPanne cas{"le renommage du fichier d'entrées", QStringLiteral("entrees.txt"), QStringLiteral("r")};
+    ASSERT_EQ(panne.TracerAppels(cas.Fichier, cas.Appels).size(), 1);
+    const std::pair<QString, QString> genres[] = {{QString(), QStringLiteral("le disque est plein ou le quota est atteint")},
+                                                  {QStringLiteral("es"), QStringLiteral("erreur d'entrée-sortie sur le disque")}};
+    for (const auto& [genre, cause] : genres) {
+        SCOPED_TRACE(cause.toStdString());
+        const TExecution coupee = panne.ImporterAppelEnPanne(cas.Fichier, cas.Appels, 1, genre);
+        const QString rapport = Texte(panne);
+        EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
+        EXPECT_TRUE(rapport.contains(QStringLiteral("Le fichier d'entrées \"%1\" n'a pas pu être renommé en \"%2\" : %3")
+                                         .arg(panne.Entrees, panne.Sauvegarde, cause)))
+            << rapport.toStdString();
+        EXPECT_TRUE(QFile::exists(panne.Entrees));
+        EXPECT_FALSE(QFile::exists(panne.Sauvegarde));
+        panne.VerifierReprise();
+    }
+}
+
+// The error report that cannot be written (the user's temporary folder on a full disk): the run's
+// log names it with the cause in French, and the exit code and the entries file's name agree.
+TEST(PanneFichiers, RapportDErreursPerduLeLogLeDit)
+{
+    TCabinetPanne panne(false);
+    panne.ImporterProprement();
+    const TFichierPanne cas{"le rapport d'erreurs", RapportErreurs, QStringLiteral("cw")};
+    const QList<TOperation> trace = panne.TracerAppels(cas.Fichier, cas.Appels);
+    ASSERT_GE(trace.size(), 2);
+    // Each run has a report of its own, named after its process.
+    const QString dossier = QFileInfo(trace.first().Fichier).path();
+    const QRegularExpression perte(QStringLiteral("\\*\\*\\* Le rapport d'erreurs \"%1/erreurs_zubimportmultidossier-[0-9]+\\.rpt\" "
+                                                  "n'a pas pu être écrit : le disque est plein ou le quota est atteint")
+                                       .arg(QRegularExpression::escape(dossier)));
+    // At the run's first line of it, and at its last.
+    for (const long moment : {1L, long(trace.size())}) {
+        SCOPED_TRACE(moment);
+        const TExecution coupee = panne.ImporterAppelEnPanne(cas.Fichier, cas.Appels, moment, QString());
+        const QString rapport = Texte(panne);
+        EXPECT_EQ(Texte(panne).count(perte), 1) << rapport.toStdString();
+        EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
+        EXPECT_TRUE(QFile::exists(panne.Entrees));
+        panne.VerifierReprise();
     }
 }
 

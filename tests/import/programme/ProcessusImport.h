@@ -38,6 +38,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
@@ -591,6 +593,43 @@ inline TExecution ImporterSansLog(const TCabinetProcessus& Cabinet, const QStrin
 {
     QFile::remove(Cabinet.Log());
     return Cabinet.ImporterAvec(Entrees, Autre);
+}
+
+// Another program holding Fichier, a dossier's file, in a transaction of its own (Verrou: "BEGIN
+// EXCLUSIVE" holds it whole, "BEGIN IMMEDIATE" for that program's writes) until Liberer.
+class TAutreProgramme {
+public:
+    explicit TAutreProgramme(const QString& Fichier, const char* Verrou = "BEGIN EXCLUSIVE")
+    {
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(Fichier).constData(), &FBase, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(FBase, Verrou, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(FBase);
+    }
+    ~TAutreProgramme() { Liberer(); }
+    TAutreProgramme(const TAutreProgramme&) = delete;
+    TAutreProgramme& operator=(const TAutreProgramme&) = delete;
+
+    void Liberer()
+    {
+        if (!FBase) return;
+        sqlite3_exec(FBase, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(FBase);
+        FBase = nullptr;
+    }
+
+private:
+    sqlite3* FBase = nullptr;
+};
+
+// The windowed program under xvfb-run with Arguments, the user's variables Autre: a user played
+// inside it (impression/ImportImpression.cpp) writes each message box on the error output.
+inline TExecution LancerEnFenetre(const TCabinetProcessus& Cabinet, const QStringList& Arguments, QProcessEnvironment Autre)
+{
+    Autre.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return Cabinet.Lancer(QStringLiteral("xvfb-run"),
+                          QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                      CheminConstruit("MELIX_IMPORT_IMPRESSION")}
+                              + Arguments,
+                          Autre);
 }
 
 // The configuration of the firm without its temporary folder, as older configurations are.

@@ -13,8 +13,8 @@
 // - the integration-error list: with MELIX_PDF_RAPPORT, the run's report printed to that PDF file
 //   ("&Imprimer...", in the preview "Imprimer", in the print choice the PDF file and "Générer",
 //   then "Fermer" and "Fermer"); without it, "&Fermer".
-// With MELIX_CAPTURES_ECRAN, the screen is saved there (PNG) each time a message box or the
-// environment dialog waits for the user, before the user answers.
+// With MELIX_CAPTURES_ECRAN, the screen is saved there (PNG) each time a message box, the
+// environment dialog or the integration-error list waits for the user, before the user answers.
 // Each click is posted as an event, as a user's is. A message box that shows is written to the
 // error output ("message : ...") and answered by its default button. Everything else is the
 // program's: switches, windows, exit code.
@@ -140,6 +140,7 @@ private:
             else if (apercu->ToolButtonImprimer->isEnabled())
                 Cliquer(apercu->ToolButtonImprimer);
         } else if (auto* liste = qobject_cast<TFormIntErreurs*>(fenetre)) {
+            Capturer(QStringLiteral("liste"));
             const bool imprimer = !qEnvironmentVariableIsEmpty("MELIX_PDF_RAPPORT") && !FPdfDemande;
             Cliquer(imprimer ? liste->BitBtnImprimer : liste->BitBtnFermer);
         } else if (auto* configuration = qobject_cast<TFormConfiguration*>(fenetre)) {
