@@ -15,6 +15,7 @@
 #include "U_DecoupageMultiDossier.h"
 #include "FichierEntier.h"
 #include "U_EcrituresImportees.h"
+#include "U_FichiersInterfaceLus.h"
 #include "U_EchecOuvertureDit.h"
 #include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
@@ -225,11 +226,14 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     QStringList fichiers;
     const QString nomEntrees = QFileInfo(CheminWindows::VersLocal(FichierEntrees)).fileName();
     const TStringList& liste = decoupage.SLListeIN();
+    for (int i = 0; i < liste.Count(); ++i) fichiers << liste.Strings(i).left(liste.Strings(i).lastIndexOf(u';'));
+    QStringList locaux;
+    for (const QString& fichier : std::as_const(fichiers)) locaux << CheminWindows::VersLocal(fichier);
+    FFichiersLus = std::make_unique<TFichiersInterfaceLus>(locaux);
     for (int i = 0; i < liste.Count(); ++i) {
         const QString item = liste.Strings(i);
         const qsizetype separateur = item.lastIndexOf(u';');
         const QString fichier = item.left(separateur);
-        fichiers << fichier;
         const QString dossier = item.mid(separateur + 1);
         const TOrigineLignes origine{nomEntrees, decoupage.LignesSource(fichier), FReprise->Numero()};
         FBilan.Lignes[dossier] += int(origine.Lignes.size() - origine.Lignes.count(0));
@@ -249,6 +253,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     }
     if (Attente)
         Attente->SetEntete(QString());
+    FFichiersLus.reset();
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it; a run that wrote
     // into no dossier leaves nothing to resume nor to guard: its rerun is a new run.
@@ -599,30 +604,6 @@ QString TImportMultiDossier::RepertoireCabinet()
 
 namespace {
 
-// The lines of an interface file, their line ends dropped: views into Contenu, which receives the
-// file. A dossier's file is read into the memory the previous one was: fresh memory for each one
-// would cost more than reading it.
-QList<QByteArrayView> LireLignesInterface(const QString& Fichier, QByteArray& Contenu)
-{
-    QFile fichier(Fichier);
-    if (!fichier.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, fichier.errorString()));
-    Contenu.resize(fichier.size());
-    if (fichier.read(Contenu.data(), Contenu.size()) != Contenu.size() || !fichier.atEnd())
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, fichier.errorString()));
-    const QByteArrayView contenu(Contenu);
-    QList<QByteArrayView> lignes;
-    for (qsizetype debut = 0; debut < contenu.size();) {
-        qsizetype fin = contenu.indexOf('\n', debut);
-        if (fin < 0) fin = contenu.size();
-        QByteArrayView ligne = contenu.sliced(debut, fin - debut);
-        if (ligne.endsWith('\r')) ligne.chop(1);
-        lignes << ligne;
-        debut = fin + 1;
-    }
-    return lignes;
-}
-
 // The lines kept: a group's block ("1", its records, "3") whose records all go goes whole.
 QVector<bool> LignesGardees(const QList<QByteArrayView>& Lignes, const QVector<bool>& RecordsEcartes)
 {
@@ -668,8 +649,9 @@ TImportMultiDossier::TEcrituresDuFichier TImportMultiDossier::EcarterDejaImporte
 {
     const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
     const QString local = CheminWindows::VersLocal(Fichier);
-    const QList<QByteArrayView> lignes = LireLignesInterface(local, FContenuInterface);
-    const std::vector<TEcritureInterface> ecritures = EcrituresInterface(lignes);
+    const TFichierInterfaceLu lu = FFichiersLus ? FFichiersLus->Prendre(local) : LireFichierInterface(local);
+    const QList<QByteArrayView>& lignes = lu.Lignes;
+    const std::vector<TEcritureInterface>& ecritures = lu.Ecritures;
     FEcrituresDossier = std::make_unique<TEcrituresImportees>(RepertoireCabinet(), CodeDossier);
     TEcrituresDuFichier resultat;
     // Deleting the movements takes the entries the dossier held away: every entry imports.

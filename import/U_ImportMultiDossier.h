@@ -37,6 +37,7 @@
 
 #include "TStringList.h"
 #include "U_EcrituresImportees.h"
+#include "U_FichiersInterfaceLus.h"
 #include "U_IntMelixImportation.h"
 
 #include <QDateTime>
@@ -240,8 +241,8 @@ private:
     QStringList FLignesDejaImportees;
     // The identities of the entries the firm's runs brought into the dossier being imported.
     std::unique_ptr<TEcrituresImportees> FEcrituresDossier;
-    // The last interface file read for its entries: its memory serves the next one.
-    QByteArray FContenuInterface;
+    // The interface files of the run, each read while the dossier before it is imported.
+    std::unique_ptr<TFichiersInterfaceLus> FFichiersLus;
     std::unique_ptr<TRepriseImport> FReprise;
     // The lock of the dossier opened last, held until it is closed.
     std::unique_ptr<TVerrouDossierImport> FVerrou;

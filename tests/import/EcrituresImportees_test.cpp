@@ -1,7 +1,9 @@
 // The identities of an interface file's entries, and the firm's list of those each run integrated
 // into a dossier as it is read back.
 
+#include "Exceptions.h"
 #include "U_EcrituresImportees.h"
+#include "U_FichiersInterfaceLus.h"
 #include "U_LigneMultiDossier.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,33 @@ TEST(EcrituresImportees, LeFichierRelu)
     EXPECT_EQ(importees.Imports().value(7).Fichier, QStringLiteral("/home/c/entrées;mars.txt"));
     EXPECT_EQ(importees.Imports().value(7).Debut.date().month(), 3);
     EXPECT_TRUE(TEcrituresImportees(dossier.path(), QStringLiteral("D2")).Vide());
+}
+
+// Files read ahead on another thread: each taken is its own, whatever the order they are asked
+// for, and a file that cannot be read fails when its dossier takes it, not before.
+TEST(FichiersInterfaceLus, ChaqueFichierPrisEstLeSienEtSonEchecVientQuandOnLePrend)
+{
+    QTemporaryDir dossier;
+    QStringList fichiers;
+    for (const QString& piece : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}) {
+        fichiers << QDir(dossier.path()).filePath(piece + QStringLiteral("IN"));
+        QFile fichier(fichiers.constLast());
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(Interface({Ligne(piece, 100), Ligne(piece, 100, '1')}).join("\r\n") + "\r\n");
+    }
+    ASSERT_TRUE(QFile::remove(fichiers[2])); // C is missing
+
+    TFichiersInterfaceLus lus(fichiers);
+    const auto piece = [&](const QString& Fichier) {
+        const TFichierInterfaceLu lu = lus.Prendre(Fichier);
+        EXPECT_EQ(lu.Lignes.size(), 4);
+        return lu.Ecritures.size() == 1 ? ReferenceStockee(lu.Ecritures[0]) : QString();
+    };
+    EXPECT_EQ(piece(fichiers[0]), QStringLiteral("a"));
+    EXPECT_EQ(piece(fichiers[3]), QStringLiteral("d")); // B left aside: its reading is forgotten
+    EXPECT_EQ(piece(fichiers[1]), QStringLiteral("b"));
+    EXPECT_THROW(lus.Prendre(fichiers[2]), EInOutError);
+    EXPECT_EQ(piece(fichiers[3]), QStringLiteral("d"));
 }
 
 } // namespace
