@@ -35,12 +35,6 @@ namespace {
     throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(Erreur)));
 }
 
-// The errno of a file device's failure, when the device left it (EIO otherwise).
-int ErreurSystemeOuES()
-{
-    return errno != 0 ? errno : EIO;
-}
-
 // The lines of the entries file, decoded: UTF-16 by its byte-order mark (either order), else
 // UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252. A line ends at LF; the file
 // is read by large slices, each line taken where it lies in them.

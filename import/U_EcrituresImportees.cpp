@@ -1,6 +1,7 @@
 #include "U_EcrituresImportees.h"
 
 #include "CodePage.h"
+#include "ErreurSysteme.h"
 #include "Exceptions.h"
 #include "FichierEntier.h"
 #include "Sha256Api.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <cerrno>
 
 namespace {
 
@@ -126,11 +129,15 @@ TEcrituresImportees::TEcrituresImportees(const QString& Repertoire, const QStrin
 {
     QFile fichier(FFichier);
     if (!fichier.exists()) return;
+    errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible de lire les écritures importées \"%1\" : %2").arg(FFichier, fichier.errorString()));
+        throw EInOutError(
+            QStringLiteral("Impossible de lire les écritures importées \"%1\" : %2").arg(FFichier, CauseErreurSysteme(ErreurSystemeOuES())));
+    errno = 0;
     const QByteArray contenu = fichier.readAll();
     if (fichier.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Impossible de lire les écritures importées \"%1\" : %2").arg(FFichier, fichier.errorString()));
+        throw EInOutError(
+            QStringLiteral("Impossible de lire les écritures importées \"%1\" : %2").arg(FFichier, CauseErreurSysteme(ErreurSystemeOuES())));
     // Read at every import of the dossier, however many entries it holds: its lines are viewed,
     // not copied.
     const QByteArrayView texte(contenu);

@@ -1,18 +1,23 @@
 #include "U_FichiersInterfaceLus.h"
 
+#include "ErreurSysteme.h"
 #include "Exceptions.h"
 
 #include <QFile>
 
+#include <cerrno>
+
 TFichierInterfaceLu LireFichierInterface(const QString& Fichier)
 {
     QFile fichier(Fichier);
+    errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, fichier.errorString()));
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
     TFichierInterfaceLu lu;
     lu.Contenu.resize(fichier.size());
+    errno = 0;
     if (fichier.read(lu.Contenu.data(), lu.Contenu.size()) != lu.Contenu.size() || !fichier.atEnd())
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, fichier.errorString()));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
     const QByteArrayView contenu(lu.Contenu);
     for (qsizetype debut = 0; debut < contenu.size();) {
         qsizetype fin = contenu.indexOf('\n', debut);

@@ -2,8 +2,8 @@
 
 #include "CheminWindows.h"
 #include "ErreurSysteme.h"
-#include "FichierEntier.h"
 #include "U_ConseilsImport.h"
+#include "U_ZUBLog.h"
 #include "Sha256Api.h"
 
 #include <QDir>
@@ -16,7 +16,6 @@
 #include <limits>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -237,7 +236,7 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
     errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2")
-                              .arg(FichierLocal, CauseErreurSysteme(errno != 0 ? errno : EIO)));
+                              .arg(FichierLocal, CauseErreurSysteme(ErreurSystemeOuES())));
     const std::optional<QString> empreinte = EmpreinteLue(fichier);
     if (!empreinte)
         throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(FichierLocal, CauseErreurSysteme(EIO)));

@@ -176,7 +176,7 @@ void TImportation::ChargerFichier(const QString& Chemin)
     errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2")
-                              .arg(FFichier, CauseErreurSysteme(errno != 0 ? errno : EIO)));
+                              .arg(FFichier, CauseErreurSysteme(ErreurSystemeOuES())));
     const QByteArray octets = fichier.readAll();
     if (fichier.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FFichier, CauseErreurSysteme(EIO)));
@@ -383,6 +383,6 @@ void TImportation::TerminerFichier()
         errno = 0;
         if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw EInOutError(QStringLiteral("Impossible de vider le fichier \"%1\" : %2")
-                                  .arg(FFichier, CauseErreurSysteme(errno != 0 ? errno : EIO)));
+                                  .arg(FFichier, CauseErreurSysteme(ErreurSystemeOuES())));
     }
 }

@@ -3,6 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+int ErreurSystemeOuES()
+{
+    return errno != 0 ? errno : EIO;
+}
+
 QString CauseErreurSysteme(int Erreur)
 {
     switch (Erreur) {

@@ -12,14 +12,14 @@ bool AjouterLigneJournal(const QString& Fichier, const QString& Ligne, bool Remp
     QFile fichier(Fichier);
     errno = 0;
     if (!fichier.open(Remplacer ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append)) {
-        Erreur = CauseErreurSysteme(errno != 0 ? errno : EIO);
+        Erreur = CauseErreurSysteme(ErreurSystemeOuES());
         return false;
     }
     const QByteArray octets = CodePage::EncoderAnsi(QString(Ligne + QStringLiteral("\r\n")));
     errno = 0;
     const bool ecrit = fichier.write(octets) == octets.size() && fichier.flush();
     if (!ecrit)
-        Erreur = CauseErreurSysteme(errno != 0 ? errno : EIO);
+        Erreur = CauseErreurSysteme(ErreurSystemeOuES());
     fichier.close();
     return ecrit;
 }
