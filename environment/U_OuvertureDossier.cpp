@@ -45,6 +45,8 @@ void FermerApresOuvertureManquee(bool GererAvancement)
         FermerDossier(TAppli(), GererAvancement);
     } catch (const Exception& e) {
         ZUBLog::Signaler(QStringLiteral("Fermeture du dossier après l'échec de son ouverture : %1").arg(e.Message()));
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Fermeture du dossier après l'échec de son ouverture : %1").arg(QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -82,7 +82,7 @@ TRapportLog::TRapportLog(const QString& FichierLog) : FLog(std::make_unique<TZUB
     errno = 0;
     if (!log.open(QIODevice::Append))
         throw EInOutError(QStringLiteral("Le fichier log \"%1\" ne peut pas être écrit (%2) : aucun fichier n'a été importé.")
-                              .arg(FichierLog, CauseErreurSysteme(errno != 0 ? errno : EIO)));
+                              .arg(FichierLog, CauseErreurSysteme(ErreurSystemeOuES())));
 }
 
 TRapportLog::~TRapportLog() = default;
@@ -584,7 +584,8 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
         return;
     }
     FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré ***").arg(CodeDossier));
-    RapporterLignesNonImportees(Origine);
+    // Without the lines the dossier already holds: they were told apart above.
+    RapporterLignesNonImportees(origine);
     FRapport.Ajouter(ConseilsImport::DossierLaisse());
     LaisserDossier(CodeDossier);
 }

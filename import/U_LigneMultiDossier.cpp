@@ -310,6 +310,12 @@ struct TModeleType2 {
     TPositionLigne Position(const char* champ) const { return Positions.value(QString::fromLatin1(champ)); }
 };
 
+const TModeleType2& ModeleType2()
+{
+    static const TModeleType2 m;
+    return m;
+}
+
 // The parts of a date split at "/", a missing part being "00".
 void PartiesDate(QStringView date, QStringView& jour, QStringView& mois, QStringView& annee)
 {
@@ -525,7 +531,7 @@ void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Lign
 {
     if (!Ligne.AvecMontant)
         return;
-    static const TModeleType2 m;
+    const TModeleType2& m = ModeleType2();
     const qsizetype debut = Bloc.size();
     Bloc.append(m.Octets);
     Bloc.append("\r\n", 2);
@@ -554,12 +560,6 @@ void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Lign
 }
 
 namespace {
-
-const TModeleType2& ModeleType2()
-{
-    static const TModeleType2 m;
-    return m;
-}
 
 QByteArrayView ChampType2(QByteArrayView Enregistrement, const TPositionLigne& Position)
 {

@@ -67,6 +67,9 @@ void Empiler(bool Garde)
                                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
     Pile.push_back(Garde);
+    // Once the work is over, TERM stays ignored whatever guard comes after: the process ends with
+    // its own code.
+    if (FinAtteinte) return;
     if (Appliquer()) return;
     const int erreur = errno;
     Pile.pop_back();

@@ -113,7 +113,6 @@ void TFormAttente::Attacher()
                 break;
             }
     if (!bloquee || bloquee == this) return;
-    FBloquee = bloquee;
     winId();
     bloquee->winId();
     if (windowHandle() && bloquee->windowHandle()) windowHandle()->setTransientParent(bloquee->windowHandle());

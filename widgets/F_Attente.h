@@ -71,6 +71,5 @@ private:
     bool FTraitementEnCours = false;
     bool FFermetureAutorisee = false;
     bool FRamenerPrevu = false;
-    QPointer<QWidget> FBloquee;
     std::exception_ptr FEchec;
 };

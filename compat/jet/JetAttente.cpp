@@ -43,7 +43,11 @@ bool ContinuerAttenteFichier(const QString& Chemin, qint64 Millisecondes)
         RaisonAbandon = decision.Raison;
         return false;
     }
-    if (decision.Choix == TDecisionAttenteFichier::Defaut && Millisecondes >= AttenteDefautMs) return false;
+    if (decision.Choix == TDecisionAttenteFichier::Defaut && Millisecondes >= AttenteDefautMs) {
+        // This timeout is not the given-up wait of an earlier statement: its reason goes.
+        RaisonAbandon.clear();
+        return false;
+    }
     sqlite3_sleep(PauseMs);
     return true;
 }
