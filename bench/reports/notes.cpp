@@ -2,7 +2,7 @@
 // peak memory is its own: 100 distinct oversized picture frames in about 6 KB, 2 000 identical
 // ones, a table row of 30 000 cells with and without their edges, a table of 10 000 rows (480 KB
 // each), 1 000 rows of 63 cells (1.1 MB), 100 000 rows of one cell (5 MB), 100 000 bookmarks
-// (4 MB) and 100 000 page breaks (refused, as beyond the pages a note may have). Each note is read,
+// (5 MB) and 100 000 page breaks (refused, as beyond the pages a note may have). Each note is read,
 // laid out on A4 pages and its first page painted; the child checks that every picture, cell text,
 // row (over the tables a long table is read into) and bookmark is there, or that the note was
 // refused. Prints the processor's seconds of the reading and layout and of the whole child (the
@@ -118,7 +118,7 @@ QByteArray LignesLarges()
     return note + '}';
 }
 
-// 100 000 bookmarks, each around a word of its own paragraph (4 MB).
+// 100 000 bookmarks, each around a word of its own paragraph (5 MB).
 QByteArray Signets()
 {
     QByteArray note = "{\\rtf1\\ansi ";
@@ -129,7 +129,7 @@ QByteArray Signets()
     return note + '}';
 }
 
-// 100 000 page breaks (700 KB).
+// 100 000 page breaks (780 KB).
 QByteArray SautsDePage()
 {
     QByteArray note = "{\\rtf1\\ansi ";
@@ -201,7 +201,8 @@ constexpr int RefuseeAttendue = -1;
 
 int Refusee(const QTextDocument&)
 {
-    return RefuseeAttendue;
+    // A note read where it should have been refused never counts as refused.
+    return RefuseeAttendue + 1;
 }
 
 // The processor's seconds the process has taken: the machine's other work left out.
