@@ -656,25 +656,27 @@ TImportMultiDossier::TEcrituresDuFichier TImportMultiDossier::EcarterDejaImporte
     FEcrituresDossier = std::make_unique<TEcrituresImportees>(RepertoireCabinet(), CodeDossier);
     TEcrituresDuFichier resultat;
     // Deleting the movements takes the entries the dossier held away: every entry imports.
+    // The runs that integrated each identity of the file; each time an entry was integrated
+    // matches one entry of the file, in the file's order.
+    std::unordered_map<TEmpreinteEcriture, QList<qint32>, THachageEmpreinte> restants;
     QSet<qint32> numeros;
     if (!EffacementMouvements && !FEcrituresDossier->Vide())
         for (const TEcritureInterface& ecriture : ecritures)
-            for (const qint32 numero : FEcrituresDossier->Numeros(ecriture.Empreinte)) numeros.insert(numero);
+            if (const auto [integrations, nouvelle] = restants.try_emplace(ecriture.Empreinte); nouvelle) {
+                integrations->second = FEcrituresDossier->Numeros(ecriture.Empreinte);
+                for (const qint32 numero : std::as_const(integrations->second)) numeros.insert(numero);
+            }
     if (numeros.isEmpty()) {
         for (const TEcritureInterface& ecriture : ecritures) resultat.Nouvelles.push_back(ecriture.Empreinte);
         return resultat;
     }
     const TEcrituresImportees::TPresence presence =
         FEcrituresDossier->Presence(DataModuleBDDCompta().DatabaseD_COMPTA(), numeros);
-    // Each time an entry was integrated matches one entry of the file, in the file's order.
-    std::unordered_map<TEmpreinteEcriture, QList<qint32>, THachageEmpreinte> restants;
     QVector<bool> ecartes(lignes.size(), false);
     QHash<qint32, QVector<int>> lignesParImport;
     QHash<qint32, int> ecrituresParImport;
     for (const TEcritureInterface& ecriture : ecritures) {
-        auto trouve = restants.find(ecriture.Empreinte);
-        if (trouve == restants.end()) trouve = restants.emplace(ecriture.Empreinte, FEcrituresDossier->Numeros(ecriture.Empreinte)).first;
-        QList<qint32>& integrations = trouve->second;
+        QList<qint32>& integrations = restants[ecriture.Empreinte];
         const QString reference = integrations.isEmpty() ? QString() : ReferenceStockee(ecriture);
         const auto numero = std::find_if(integrations.begin(), integrations.end(), [&](qint32 n) { return presence.Contient(n, reference); });
         if (numero == integrations.end()) {
