@@ -1109,7 +1109,10 @@ TEST(EditeurRTF, ZoomsDePageEtMolette)
     // own, in its place among the others, which goes once another is chosen.
     EXPECT_EQ(fenetre.ListeZoom().currentText(), QStringLiteral("110 %"));
     EXPECT_EQ(fenetre.ListeZoom().itemText(fenetre.ListeZoom().currentIndex() + 1), QStringLiteral("100 %"));
+    // Wide enough for the toolbar to show the box.
+    fenetre.resize(980, 640);
     QApplication::processEvents();
+    EXPECT_EQ(fenetre.Zoom(), 110);
     Capturer(fenetre, "editeur-zoom-molette");
     molette(120, Qt::ControlModifier);
     EXPECT_EQ(fenetre.ListeZoom().currentText(), QStringLiteral("120 %"));
