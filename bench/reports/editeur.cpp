@@ -1,6 +1,6 @@
 // A note of bookmarks opened in the note editor's window as a recipient's note is: read, its
 // bookmarks marked, the window shown and its events handled (the rows' heights, the links). 25 000
-// bookmarks one per paragraph (1.3 MB) and 50 000 in one paragraph (2 MB). Prints the processor's
+// bookmarks one per paragraph (1.6 MB) and 50 000 in one paragraph (2.1 MB). Prints the processor's
 // seconds (the machine's other work left out) and those seconds per MB; a note opened in more than
 // five times the seconds per MB of the floor (plain paragraphs opened the same way), or more than
 // one second per MB on an idle machine, is said and ends the benchmark with exit code 1 once every
