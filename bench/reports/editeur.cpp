@@ -2,9 +2,8 @@
 // bookmarks marked, the window shown and its events handled (the rows' heights, the links). 25 000
 // bookmarks one per paragraph (1.6 MB) and 50 000 in one paragraph (2.1 MB). Prints the processor's
 // seconds (the machine's other work left out) and those seconds per MB; a note opened in more than
-// five times the seconds per MB of the floor (plain paragraphs opened the same way), or more than
-// one second per MB on an idle machine, is said and ends the benchmark with exit code 1 once every
-// note is measured. The bookmarks once looked up one by one took minutes.
+// five times the floor's seconds per MB (plain paragraphs opened the same way), and more than one
+// second per MB, is said and ends the benchmark with exit code 1 once every note is measured. The bookmarks once looked up one by one took minutes.
 
 #include "ExecuterBenchmarks.h"
 #include "F_DialoguesEditeurRTF.h"
