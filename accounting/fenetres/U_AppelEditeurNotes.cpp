@@ -324,6 +324,9 @@ TFormEditeurRTFEtendu& TAppelEditeurDestNote::AppelerEditeurRTFNoteCycle(const Q
                                         mtInformation, mbYesNo)
                 != mrYes)
                 return false;
+            // A note that could not be read again is not stored: the exercise stays.
+            if (!F.TexteEnregistrable())
+                return false;
             EnregistrerNote(F, Cycle, rsup);
         }
         PreparerExercice(F, Cycle, ExerciceDeItem(Item));

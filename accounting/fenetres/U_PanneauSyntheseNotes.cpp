@@ -1,6 +1,7 @@
 #include "U_PanneauSyntheseNotes.h"
 
 #include "CodePage.h"
+#include "EGestion.h"
 #include "TAttente.h"
 #include "U_NotesCycle.h"
 #include "U_SyntheseNotes.h"
@@ -65,8 +66,14 @@ public:
     }
     void Rtf(const QString& Texte)
     {
+        // A note the reading refuses is said in its place: the panel, and its window, stay usable.
         QTextDocument note;
-        ChargerRTF(note, CodePage::EncoderAnsi(Texte));
+        try {
+            ChargerRTF(note, CodePage::EncoderAnsi(Texte));
+        } catch (const EGestion& e) {
+            Ligne(e.Message());
+            return;
+        }
         Ligne(QString());
         FCurseur.insertFragment(QTextDocumentFragment(&note));
         RattacherImagesRTF(*FCurseur.document());

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -116,11 +117,14 @@ void TFormRTFAjoutSignet::SetSignet(const QString& Nom)
 QStringList SignetsDocument(const QTextEdit& Editeur)
 {
     QStringList noms;
+    QSet<QString> vus;
     for (QTextBlock bloc = Editeur.document()->begin(); bloc.isValid(); bloc = bloc.next())
         for (auto it = bloc.begin(); !it.atEnd(); ++it)
             for (const QString& nom : it.fragment().charFormat().anchorNames())
-                if (!noms.contains(nom))
+                if (!vus.contains(nom)) {
+                    vus.insert(nom);
                     noms << nom;
+                }
     return noms;
 }
 
@@ -144,13 +148,28 @@ QTextCursor TrouverSignet(QTextDocument& Document, const QString& Nom)
 
 void AfficherSignets(QTextEdit& Editeur, bool Visible)
 {
+    // The stretches of bookmarked text found in one pass, then marked: looking each bookmark up
+    // from the top would read the note once per bookmark.
     QTextDocument& document = *Editeur.document();
+    QList<std::pair<int, int>> etendues;
+    for (QTextBlock bloc = document.begin(); bloc.isValid(); bloc = bloc.next())
+        for (auto it = bloc.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorNames().isEmpty())
+                continue;
+            const int debut = it.fragment().position(), fin = debut + it.fragment().length();
+            if (!etendues.isEmpty() && etendues.last().second == debut)
+                etendues.last().second = fin;
+            else
+                etendues.append({debut, fin});
+        }
+    QTextCharFormat format;
+    format.setBackground(Visible ? QColor(255, 255, 160) : QColor(Qt::transparent));
     QTextCursor modification(&document);
     modification.beginEditBlock();
-    for (const QString& nom : SignetsDocument(Editeur)) {
-        QTextCursor signet = TrouverSignet(document, nom);
-        QTextCharFormat format;
-        format.setBackground(Visible ? QColor(255, 255, 160) : QColor(Qt::transparent));
+    for (const auto& [debut, fin] : std::as_const(etendues)) {
+        QTextCursor signet(&document);
+        signet.setPosition(debut);
+        signet.setPosition(fin, QTextCursor::KeepAnchor);
         signet.mergeCharFormat(format);
     }
     modification.endEditBlock();

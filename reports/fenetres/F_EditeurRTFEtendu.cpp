@@ -15,6 +15,7 @@
 #include "U_UnitesRTF.h"
 #include "U_ZUBType.h"
 #include "ZubMessageDlg.h"
+#include "U_CurseurAttente.h"
 
 #include <QAction>
 #include <QApplication>
@@ -471,6 +472,8 @@ QByteArray TFormEditeurRTFEtendu::TexteRTF() const
 
 void TFormEditeurRTFEtendu::SetTexteRTF(const QByteArray& Texte)
 {
+    // A long note takes seconds to read and lay out.
+    const TCurseurAttente attente;
     ChargerRTF(*FEditeur->document(), Texte);
     AfficherPoliceParDefaut();
     AfficherSignets(*FEditeur, FAfficherSignets->isChecked());
@@ -526,6 +529,8 @@ void TFormEditeurRTFEtendu::Enregistrer(bool Sous)
     if (Sous || nom.isEmpty())
         nom = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer sous"), FFichier, QStringLiteral("Texte formaté (*.rtf)"));
     if (nom.isEmpty())
+        return;
+    if (!TexteEnregistrable())
         return;
     // Written aside and put in place whole: a failed write leaves the file as it was.
     QSaveFile fichier(nom);
@@ -630,11 +635,22 @@ void TFormEditeurRTFEtendu::GererMenu()
 void TFormEditeurRTFEtendu::AfficherZoom()
 {
     FZoom->setText(QStringLiteral("Zoom = %1%").arg(FPourcentageZoom));
-    if (FListeZoom) {
-        const int item = FListeZoom->findData(FZoomPage == TZoomPage::zpAucun ? FPourcentageZoom : -int(FZoomPage));
-        if (item >= 0)
-            FListeZoom->setCurrentIndex(item);
+    if (!FListeZoom)
+        return;
+    // A percentage the list does not offer (the wheel's steps of 10 %) is shown by an item of its
+    // own among the percentages, the one shown before it taken away.
+    for (int item = FListeZoom->count() - 1; item >= 0; --item)
+        if (const int valeur = FListeZoom->itemData(item).toInt(); valeur > 0 && !ZoomsProposes().contains(valeur))
+            FListeZoom->removeItem(item);
+    const int valeur = FZoomPage == TZoomPage::zpAucun ? FPourcentageZoom : -int(FZoomPage);
+    int item = FListeZoom->findData(valeur);
+    if (item < 0) {
+        item = 0;
+        while (item < FListeZoom->count() && FListeZoom->itemData(item).toInt() > valeur)
+            ++item;
+        FListeZoom->insertItem(item, QStringLiteral("%1 %").arg(valeur), valeur);
     }
+    FListeZoom->setCurrentIndex(item);
 }
 
 const QList<int>& TFormEditeurRTFEtendu::ZoomsProposes()
@@ -966,21 +982,47 @@ void TFormEditeurRTFEtendu::ProposerEnregistrement()
     }
     if (fichier)
         Enregistrer(false);
-    else if (SurEnregistrerNote)
+    else if (SurEnregistrerNote && TexteEnregistrable())
         SurEnregistrerNote(*this);
     MemoriserTexte();
 }
 
+QString TFormEditeurRTFEtendu::RefusEnregistrement()
+{
+    const QByteArray texte = TexteRTF();
+    if (texte.size() > TailleMaximale)
+        return QStringLiteral("Le texte saisi dépasse la taille maximale autorisée !");
+    // The text loaded was read: only a text changed since is read again.
+    if (texte == FTexteOrigine)
+        return {};
+    if (texte != FTexteRelu) {
+        const TCurseurAttente attente;
+        FRelisible = RelisibleRTF(texte);
+        FTexteRelu = texte;
+    }
+    static_assert(PlusDePagesRTF == 10000, "the refusal names the bound");
+    return FRelisible ? QString() : QStringLiteral("La note compte plus de 10 000 pages : elle ne pourrait pas être relue.");
+}
+
 bool TFormEditeurRTFEtendu::VerifierTaille()
 {
-    FTexteRTFCorrecte = TexteRTF().size() <= TailleMaximale;
+    const QString refus = RefusEnregistrement();
+    FTexteRTFCorrecte = refus.isEmpty();
     if (FTexteRTFCorrecte)
         return true;
-    return ZubMessageDlg::Afficher(QStringLiteral("Le texte saisi dépasse la taille maximale autorisée !\r\nImpossible "
-                                                  "d'enregistrer les données.\r\n\r\nVoulez-vous fermer la fenêtre sans "
-                                                  "enregistrer ?"),
+    return ZubMessageDlg::Afficher(refus + QStringLiteral("\r\nImpossible d'enregistrer les données.\r\n\r\nVoulez-vous fermer la fenêtre sans "
+                                                          "enregistrer ?"),
                                    mtWarning, mbYesNo)
         == mrYes;
+}
+
+bool TFormEditeurRTFEtendu::TexteEnregistrable()
+{
+    const QString refus = RefusEnregistrement();
+    if (refus.isEmpty())
+        return true;
+    ZubMessageDlg::Afficher(refus + QStringLiteral("\r\nImpossible d'enregistrer les données."), mtError, {mbOK});
+    return false;
 }
 
 void TFormEditeurRTFEtendu::showEvent(QShowEvent* Event)

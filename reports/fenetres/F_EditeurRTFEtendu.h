@@ -113,8 +113,12 @@ public:
     // "Voulez-vous enregistrer les modifications ?" when the text changed; false when the user
     // chose to keep the window.
     void ProposerEnregistrement();
-    // The text is small enough to be stored, else the question whether to close without saving.
+    // The text can be stored, else the question whether to close without saving: it is within the
+    // size stored and, changed since it was loaded, the reading takes it whole again (a note of
+    // too many pages would be stored and never opened again).
     bool VerifierTaille();
+    // The same check before a save: a text that cannot be stored is said, in French, and false.
+    bool TexteEnregistrable();
     // The largest text stored, in characters of RTF.
     static constexpr qsizetype TailleMaximale = 1000000;
 
@@ -169,6 +173,8 @@ protected:
     bool eventFilter(QObject* Objet, QEvent* Event) override;
 
 private:
+    // Why the text shown cannot be stored, in French; empty when it can.
+    QString RefusEnregistrement();
     void CreerMenus();
     void RemplirBarreOutils();
     void AfficherPoliceParDefaut();
@@ -197,6 +203,10 @@ private:
     QList<QAction*> FActionsRecentes;
     QStringList FFichiersRecents;
     QComboBox* FListeZoom = nullptr;
+    // The last text the reading was asked to take again, and its answer: the close check and the
+    // save that follows it read a long note once.
+    QByteArray FTexteRelu;
+    bool FRelisible = true;
     QWidgetAction* FActionZoom = nullptr;
     int FPourcentageZoom = 100;
     TZoomPage FZoomPage = TZoomPage::zpAucun;

@@ -1,14 +1,17 @@
 #include "U_EditeurNote.h"
 
+#include "EGestion.h"
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_TailleImageRTF.h"
 #include "U_TexteRiche.h"
 #include "U_UnitesRTF.h"
+#include "ZubMessageDlg.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -376,16 +379,55 @@ void TEditeurNote::insertFromMimeData(const QMimeData* Source)
         return;
     }
     if (Source->hasFormat(FormatPressePapiersRTF)) {
-        QTextDocument lu;
-        ChargerRTF(lu, Source->data(FormatPressePapiersRTF));
+        // Refused, the paste changes nothing and says why.
+        if (const QString refus = LireFormatNote(*Source); !refus.isEmpty()) {
+            ZubMessageDlg::Afficher(refus, mtError, {mbOK});
+            return;
+        }
+        const std::unique_ptr<QTextDocument> lu = std::move(FLu);
+        FTexteLu.clear();
         QTextCursor curseur = textCursor();
-        curseur.insertFragment(QTextDocumentFragment(&lu));
+        curseur.insertFragment(QTextDocumentFragment(lu.get()));
         RattacherImagesRTF(*document());
         setTextCursor(curseur);
         ensureCursorVisible();
         return;
     }
     QTextEdit::insertFromMimeData(Source);
+}
+
+void TEditeurNote::dropEvent(QDropEvent* Event)
+{
+    // Qt takes a dragged selection out of the text before it puts the dropped text in: a text the
+    // reading refuses is refused here, before, the note left as it was (the selection included).
+    // The refusal is said once the drop is over, the drag's own loop no place for a dialog.
+    if (const QMimeData* source = Event->mimeData(); source && source->hasFormat(FormatPressePapiersRTF)) {
+        if (const QString refus = LireFormatNote(*source); !refus.isEmpty()) {
+            Event->ignore();
+            // The drop's marker in the text goes, as when the drag leaves.
+            QDragLeaveEvent sortie;
+            QTextEdit::dragLeaveEvent(&sortie);
+            QMetaObject::invokeMethod(this, [refus] { ZubMessageDlg::Afficher(refus, mtError, {mbOK}); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    QTextEdit::dropEvent(Event);
+}
+
+QString TEditeurNote::LireFormatNote(const QMimeData& Source)
+{
+    const QByteArray texte = Source.data(FormatPressePapiersRTF);
+    if (FLu && texte == FTexteLu)
+        return {};
+    auto lu = std::make_unique<QTextDocument>();
+    try {
+        ChargerRTF(*lu, texte);
+    } catch (const EGestion& e) {
+        return e.Message();
+    }
+    FLu = std::move(lu);
+    FTexteLu = texte;
+    return {};
 }
 
 TEditeurNote::TImageSaisie TEditeurNote::ImageSous(const QPointF& Point) const

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class TEditeurNote : public QTextEdit {
 public:
@@ -64,6 +65,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* Source) const override;
     void insertFromMimeData(const QMimeData* Source) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     struct TLien {
@@ -112,4 +114,10 @@ private:
     QTextCursor FAncreImage;
     QPointF FDepart;
     QPointF FPosition;
+    // The note's own format of a drop or a paste, read before the note changes (a drop takes the
+    // dragged selection out first): the refusal, in French, of a text the reading does not take,
+    // else empty and the text read kept in FLu until it is put in.
+    QString LireFormatNote(const QMimeData& Source);
+    std::unique_ptr<QTextDocument> FLu;
+    QByteArray FTexteLu;
 };

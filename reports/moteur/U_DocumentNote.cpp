@@ -119,28 +119,6 @@ void DessinerBandeau(QTextDocument& Bandeau, QPainter& Canvas, qreal Echelle, co
     Canvas.restore();
 }
 
-// The text laid out runs down the pages: every paragraph and table of the document's body starts
-// below the one before it, and the whole ends within the pages a note may have. A text taller than
-// Qt's layout can count wraps round to positions above (U_TexteRiche.h).
-bool MiseEnPageBornee(QTextDocument& Document, qreal HauteurPage)
-{
-    QAbstractTextDocumentLayout& mise = *Document.documentLayout();
-    const qreal hauteur = mise.documentSize().height();
-    if (!(hauteur >= 0 && hauteur <= PlusDePagesRTF * HauteurPage))
-        return false;
-    qreal haut = 0;
-    for (auto it = Document.rootFrame()->begin(); !it.atEnd(); ++it) {
-        const QRectF place = it.currentFrame() ? mise.frameBoundingRect(it.currentFrame()) : mise.blockBoundingRect(it.currentBlock());
-        // Qt lays no room out for the empty paragraph beside a table.
-        if (place.isEmpty())
-            continue;
-        if (place.top() < haut || place.bottom() < place.top() || place.top() > hauteur)
-            return false;
-        haut = place.top();
-    }
-    return true;
-}
-
 } // namespace
 
 void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const std::function<void()>& PageSuivante,
@@ -170,7 +148,7 @@ void ImprimerDocument(QTextDocument& Document, TSortieImpression& Sortie, const 
     MettreEnPageRTF(Document);
     // The rows' minimum heights padded for the lines as the page breaks them.
     AjusterHauteursLignesRTF(Document);
-    if (!MiseEnPageBornee(Document, zone.height())) {
+    if (!MiseEnPageBorneeRTF(Document, zone.height())) {
         Document.setPageSize(tailleAvant);
         static_assert(PlusDePagesRTF == 10000, "the refusal names the bound");
         throw EGestion(QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être imprimée."));

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
@@ -201,11 +202,33 @@ private:
             return;
         PlacerDansTable();
         AppliquerParagraphe();
+        CompterFormatsDuMot();
         if (FMasqueEnAttente)
             InsererTexteMasqueRTF(FCurseur, FEnAttente, FFormatEnAttente);
         else
             FCurseur.insertText(FEnAttente, FFormatEnAttente);
         FEnAttente.clear();
+    }
+
+    // The formats of the word the text being written ends, counted across the runs written into
+    // the paragraph; refused past the most a word may have (a blank or a new paragraph begins the
+    // next word).
+    void CompterFormatsDuMot()
+    {
+        if (FCurseur.block() != FBlocDuMot) {
+            FBlocDuMot = FCurseur.block();
+            FFormatsDuMot = 0;
+        }
+        const auto blanc = [](QChar C) { return C.isSpace() || C == QChar::ParagraphSeparator; };
+        // A run in the format of the one before it joins it in Qt's text: no new format.
+        const bool nouveau = FMasqueEnAttente || !(FFormatEnAttente == FFormatDuMot);
+        FFormatDuMot = FFormatEnAttente;
+        if (std::any_of(FEnAttente.begin(), FEnAttente.end(), blanc))
+            FFormatsDuMot = 0;
+        if (blanc(FEnAttente.back()) || !(nouveau || FFormatsDuMot == 0))
+            return;
+        if (++FFormatsDuMot > PlusDeFormatsParMotRTF)
+            throw EGestion(QStringLiteral("La note compte un mot de plus de 1 000 mises en forme : elle ne peut pas être lue."));
     }
 
     // The end of a paragraph; a hidden one stays in the hidden text, the paragraphs it ends shown
@@ -814,6 +837,10 @@ private:
     int FColonne = 0;
     bool FLigneTerminee = true;
     QString FEnAttente;
+    // The paragraph of the word being read, the formats its runs have had so far and the last one.
+    QTextBlock FBlocDuMot;
+    int FFormatsDuMot = 0;
+    QTextCharFormat FFormatDuMot;
     QTextCharFormat FFormatEnAttente;
     bool FMasqueEnAttente = false;
     QList<QByteArray> FGroupesPage;
@@ -871,17 +898,68 @@ qsizetype SautsDePage(const QByteArray& Texte)
     return sauts;
 }
 
-} // namespace
-
-void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut)
+// The refusal of a note laid out beyond the pages it may have.
+QString RefusPagesRTF()
 {
     static_assert(PlusDePagesRTF == 10000, "the refusal names the bound");
-    if (SautsDePage(Texte) >= PlusDePagesRTF)
-        throw EGestion(QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue."));
+    return QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue.");
+}
+
+void ViderDocumentRTF(QTextDocument& Document)
+{
     Document.clear();
     SetGroupesPageRTF(Document, {});
     SetTablesPageRTF(Document, {});
     SetPoliceParDefautRTF(Document, {});
+}
+
+} // namespace
+
+QString RefusLectureRTF(const QByteArray& Texte)
+{
+    return SautsDePage(Texte) >= PlusDePagesRTF ? RefusPagesRTF() : QString();
+}
+
+bool RelisibleRTF(const QByteArray& Texte)
+{
+    if (!RefusLectureRTF(Texte).isEmpty())
+        return false;
+    // A4 less margins of 1420 twips, in the layout's pixels.
+    QTextDocument relu;
+    relu.setPageSize(QSizeF((11906 - 2 * 1420) / 15.0, (16838 - 2 * 1420) / 15.0));
+    try {
+        ChargerRTF(relu, Texte);
+    } catch (const EGestion&) {
+        // The reading's refusals: a word of too many formats, a layout beyond the pages.
+        return false;
+    }
+    return true;
+}
+
+bool MiseEnPageBorneeRTF(QTextDocument& Document, qreal HauteurPage)
+{
+    QAbstractTextDocumentLayout& mise = *Document.documentLayout();
+    const qreal hauteur = mise.documentSize().height();
+    if (!(hauteur >= 0 && hauteur <= PlusDePagesRTF * HauteurPage))
+        return false;
+    qreal haut = 0;
+    for (auto it = Document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QRectF place = it.currentFrame() ? mise.frameBoundingRect(it.currentFrame()) : mise.blockBoundingRect(it.currentBlock());
+        // Qt lays no room out for the empty paragraph beside a table.
+        if (place.isEmpty())
+            continue;
+        if (place.top() < haut || place.bottom() < place.top() || place.top() > hauteur)
+            return false;
+        haut = place.top();
+    }
+    return true;
+}
+
+void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut)
+{
+    if (const QString refus = RefusLectureRTF(Texte); !refus.isEmpty())
+        throw EGestion(refus);
+    ViderDocumentRTF(Document);
     if (!Texte.trimmed().startsWith("{\\rtf")) {
         Document.setPlainText(CodePage::DecoderAnsi(Texte));
         return;
@@ -903,7 +981,17 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
     QTextCursor lot(&Document);
     lot.beginEditBlock();
     TLecteurRTF lecteur(Document, Texte, PoliceParDefaut);
-    lecteur.Lire();
+    try {
+        lecteur.Lire();
+    } catch (...) {
+        // Refused half-way (a word of too many formats): the document is left empty, as it was
+        // before the text came, and the refusal goes on.
+        lot.endEditBlock();
+        Document.setUndoRedoEnabled(annulable);
+        ViderDocumentRTF(Document);
+        Document.setPageSize(page);
+        throw;
+    }
     lot.endEditBlock();
     Document.setUndoRedoEnabled(annulable);
     SetGroupesPageRTF(Document, lecteur.GroupesPage());
@@ -912,6 +1000,10 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
         SetTablesPageRTF(Document, lecteur.Tables());
     Document.setPageSize(page);
     MettreEnPageRTF(Document);
+    if (page.height() > 0 && !MiseEnPageBorneeRTF(Document, page.height())) {
+        ViderDocumentRTF(Document);
+        throw EGestion(RefusPagesRTF());
+    }
 }
 
 void MettreEnPageRTF(QTextDocument& Document)

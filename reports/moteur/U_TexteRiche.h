@@ -27,10 +27,31 @@ QFont PoliceTexteRiche();
 // positions above and to a negative count of pages; a note is bounded well within.
 constexpr int PlusDePagesRTF = 10000;
 
+// The most formats one word of a note may have (its runs of characters of distinct formats with no
+// blank between them). Qt lays a word out again from its start for each line it breaks, visiting
+// each of its formats: a word of 100 000 formats took minutes; real words have a handful.
+constexpr int PlusDeFormatsParMotRTF = 1000;
+
 // Reads Texte into Document. The note's default font ("\deffN" naming a font of its table) is the
-// face of its text that names none; without one, PoliceParDefaut. A text of more page breaks than
-// a note may have pages is refused (EGestion) before anything is read, the document left as it was.
+// face of its text that names none; without one, PoliceParDefaut. A text RefusLectureRTF refuses is
+// refused (EGestion) before anything is read, the document left as it was; a word of more formats
+// than PlusDeFormatsParMotRTF is refused as it is read and, on a document given a page, a text
+// whose layout goes beyond the pages a note may have once laid out, the document left empty.
 void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut = PoliceTexteRiche().family());
+
+// Why the reading refuses Texte before reading it (its page breaks beyond the pages a note may
+// have), in French; empty when it reads it. Cheap: a text pasted or dropped is checked before the
+// note changes.
+QString RefusLectureRTF(const QByteArray& Texte);
+
+// Whether Texte, read on the page a note is printed on (A4, margins of 1420 twips), is read whole:
+// what the editor stores, it can read again.
+bool RelisibleRTF(const QByteArray& Texte);
+
+// The document laid out on pages of that height runs down them: every paragraph and table of its
+// body starts below the one before it, and the whole ends within the pages a note may have. A text
+// taller than Qt's layout can count wraps round to positions above.
+bool MiseEnPageBorneeRTF(QTextDocument& Document, qreal HauteurPage);
 
 // Marks the text of that format as within the bookmark Nom (an anchor of that name). The name is
 // kept as one string, not as Qt's list of names, which Qt's formats hash by its type alone: a

@@ -88,6 +88,36 @@ TEST_F(NotesCycle, NoteTapeeGardeeAuChangementDExercice)
     EXPECT_TRUE(rouverte.close());
 }
 
+// A cycle note the reading could not take again (12 000 page breaks) is not saved by the exercise
+// switch: the refusal is said and the exercise stays; at close, declining to leave keeps the window.
+TEST_F(NotesCycle, NoteIlisibleNonEnregistreeAuChangementDExercice)
+{
+    TFormEditeurRTFEtendu& fenetre = Appel.AppelerEditeurRTFNoteCycle(QStringLiteral("A"), 0, true);
+    QTextCursor curseur(fenetre.Editeur().document());
+    QTextBlockFormat saut;
+    saut.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    curseur.beginEditBlock();
+    for (int i = 0; i < 12000; ++i) {
+        curseur.insertBlock(saut);
+        curseur.insertText(QStringLiteral("p"));
+    }
+    curseur.endEditBlock();
+    auto* exercices = fenetre.findChild<QComboBox*>();
+    ASSERT_NE(exercices, nullptr);
+    Scenario->Repondre(mrYes).Repondre(mrOk);
+    exercices->setCurrentIndex(1);
+    emit exercices->activated(1);
+    EXPECT_TRUE(Scenario->Dialogues().last().Message.startsWith(QStringLiteral("La note compte plus de 10 000 pages")));
+    EXPECT_EQ(exercices->currentIndex(), 0);
+    EXPECT_EQ(fenetre.windowTitle(), QStringLiteral("Note de Cycle (N)"));
+    EXPECT_EQ(Compter(QStringLiteral("NOTES_CYCLE")), 0);
+    Scenario->Repondre(mrNo);
+    EXPECT_FALSE(fenetre.close());
+    fenetre.Editeur().clear();
+    Scenario->Repondre(mrNo);
+    EXPECT_TRUE(fenetre.close());
+}
+
 // A window opened on a past exercise then switched to N edits N's note: closing it asks whether to
 // save, and Yes stores it.
 TEST_F(NotesCycle, NoteDeNOuverteDepuisUnExercicePasseProposeeALaFermeture)
@@ -248,6 +278,24 @@ TEST_F(NotesDestinataire, NoteAvecImageInchangeeNonReecrite)
     const QString nouvelle = stockee();
     for (const char* garde : {"{\\header \\pard En-t\\'eate\\par}", "\\emfblip\\picw100", "{\\*\\objdata 0105}", " revu"})
         EXPECT_TRUE(nouvelle.contains(QString::fromLatin1(garde))) << garde << "\n" << nouvelle.toStdString();
+}
+
+// A cycle note the reading refuses (a word of more formats than a word may have, or more page
+// breaks than pages) is said in the synthesis panel in its place; the window opens with the rest of
+// the synthesis and the recipient's note.
+TEST_F(NotesDestinataire, NoteDeCycleRefuseeDiteDansLaSynthese)
+{
+    for (const QByteArray& refusee : {"{\\rtf1 " + QByteArray(3000, 'x').replace("x", "\\b x\\b0 y") + "}",
+                                     "{\\rtf1 " + QByteArray(10000, 'p').replace("p", "\\page p") + "}"}) {
+        Sql(QStringLiteral("UPDATE NOTES_CYCLE SET NOTE_CYCLE_N = '%1' WHERE CYC_CODE = 'F'").arg(QString::fromLatin1(refusee)));
+        TFormEditeurRTFEtendu& fenetre = Appel.AppelerEditeurRTF(QStringLiteral("EX P"), QString(), 0, false);
+        EXPECT_TRUE(fenetre.isVisible());
+        const QString synthese = fenetre.EditeurNoteAuto().toPlainText();
+        EXPECT_TRUE(synthese.contains(QStringLiteral("CYCLE F - Fournisseurs\n\nLa note compte "))) << synthese.left(300).toStdString();
+        EXPECT_TRUE(synthese.contains(QStringLiteral(" : elle ne peut pas être lue.\n"))) << synthese.left(300).toStdString();
+        EXPECT_TRUE(synthese.contains(QStringLiteral("Provision\t2 000,00"))) << synthese.toStdString();
+        EXPECT_TRUE(fenetre.close());
+    }
 }
 
 // A missing template asks whether to go on: No leaves the window unshown; an existing one starts a

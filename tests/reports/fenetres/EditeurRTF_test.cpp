@@ -26,7 +26,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDoubleSpinBox>
+#include <QDropEvent>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,6 +282,172 @@ TEST(EditeurRTF, TailleEtEnregistrementALaFermeture)
     EXPECT_TRUE(fenetre.TexteRTFCorrecte());
     EXPECT_EQ(scenario->Dialogues().last().Message, QStringLiteral("Voulez-vous enregistrer les modifications ?"));
     EXPECT_EQ(enregistrements, 1);
+}
+
+namespace {
+
+// Rich text of that many page breaks, each before a paragraph of its own.
+QByteArray NoteDeSauts(int Sauts)
+{
+    QByteArray note = "{\\rtf1\\ansi p";
+    for (int i = 0; i < Sauts; ++i)
+        note += "\\page p";
+    return note + '}';
+}
+
+// The text put into the editor as typed: that many page breaks, each before a paragraph.
+void TaperSauts(QTextEdit& Editeur, int Sauts)
+{
+    QTextCursor curseur(Editeur.document());
+    curseur.movePosition(QTextCursor::End);
+    QTextBlockFormat saut;
+    saut.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    curseur.beginEditBlock();
+    for (int i = 0; i < Sauts; ++i) {
+        curseur.insertBlock(saut);
+        curseur.insertText(QStringLiteral("p"));
+    }
+    curseur.endEditBlock();
+}
+
+} // namespace
+
+// What the editor stores, it reads again: a note of more pages than the reading takes (12 000 page
+// breaks, well under the characters stored) is refused at close before it is stored, and a save
+// says why; the recipient's note is not handed on. A note the reading takes closes as ever.
+TEST(EditeurRTF, NoteIlisibleRefuseeAvantStockage)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    fenetre.show();
+    int stockees = 0;
+    fenetre.SurFermetureFenetre = [&stockees](TFormEditeurRTFEtendu&) { ++stockees; };
+    TaperSauts(fenetre.Editeur(), 12000);
+    ASSERT_LT(fenetre.TexteRTF().size(), TFormEditeurRTFEtendu::TailleMaximale);
+    scenario->Repondre(mrOk);
+    EXPECT_FALSE(fenetre.TexteEnregistrable());
+    EXPECT_EQ(scenario->Dialogues().last().Message, QStringLiteral("La note compte plus de 10 000 pages : elle ne pourrait pas être "
+                                                                   "relue.\r\nImpossible d'enregistrer les données."));
+    scenario->Repondre(mrNo);
+    EXPECT_FALSE(fenetre.close());
+    EXPECT_FALSE(fenetre.TexteRTFCorrecte());
+    EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(
+        QStringLiteral("La note compte plus de 10 000 pages : elle ne pourrait pas être relue.\r\nImpossible d'enregistrer")));
+    scenario->Repondre(mrYes);
+    EXPECT_TRUE(fenetre.close());
+    EXPECT_EQ(stockees, 0);
+
+    // Shortened under the bound, it is stored and read again.
+    fenetre.show();
+    fenetre.SetTexteRTF(NoteDeSauts(100));
+    TaperSauts(fenetre.Editeur(), 50);
+    const QByteArray stockee = fenetre.TexteRTF();
+    EXPECT_TRUE(fenetre.close());
+    EXPECT_TRUE(fenetre.TexteRTFCorrecte());
+    EXPECT_EQ(stockees, 1);
+    QTextDocument relue;
+    ChargerRTF(relue, stockee);
+    EXPECT_EQ(relue.blockCount(), 151);
+}
+
+// A text the reading refuses, dropped or pasted, leaves the note as it was: no text taken out, no
+// step to undo, the view still laid out; the refusal is said. Without it, the drop takes the text in.
+TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    fenetre.resize(600, 400);
+    fenetre.show();
+    QApplication::processEvents();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi Premier paragraphe\\par Second paragraphe}");
+    TEditeurNote& editeur = fenetre.Editeur();
+    editeur.document()->clearUndoRedoStacks();
+    QTextCursor selection(editeur.document());
+    selection.setPosition(0);
+    selection.setPosition(7, QTextCursor::KeepAnchor);
+    editeur.setTextCursor(selection);
+    const QByteArray avant = fenetre.TexteRTF();
+
+    const auto deposer = [&](const QByteArray& Note) {
+        QMimeData donnees;
+        donnees.setData(TEditeurNote::FormatPressePapiersRTF, Note);
+        donnees.setText(QStringLiteral("p"));
+        const QPointF ici = editeur.cursorRect(QTextCursor(editeur.document()->lastBlock())).center();
+        QDragEnterEvent entree(ici.toPoint(), Qt::MoveAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editeur.viewport(), &entree);
+        QDropEvent depot(ici, Qt::MoveAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editeur.viewport(), &depot);
+        QApplication::processEvents();
+        return depot.isAccepted();
+    };
+    scenario->Repondre(mrOk);
+    EXPECT_FALSE(deposer(NoteDeSauts(12000)));
+    EXPECT_EQ(fenetre.TexteRTF(), avant);
+    EXPECT_FALSE(editeur.document()->isUndoAvailable());
+    EXPECT_EQ(editeur.textCursor().selectedText(), QStringLiteral("Premier"));
+    EXPECT_EQ(scenario->Dialogues().last().Message, QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue."));
+    EXPECT_GT(editeur.document()->documentLayout()->documentSize().height(), 0);
+
+    auto* colle = new QMimeData;
+    colle->setData(TEditeurNote::FormatPressePapiersRTF, NoteDeSauts(12000));
+    QApplication::clipboard()->setMimeData(colle);
+    const int dialogues = int(scenario->Dialogues().size());
+    editeur.setTextCursor(selection);
+    scenario->Repondre(mrOk);
+    editeur.paste();
+    EXPECT_EQ(fenetre.TexteRTF(), avant);
+    EXPECT_FALSE(editeur.document()->isUndoAvailable());
+    EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+
+    EXPECT_TRUE(deposer(NoteDeSauts(3)));
+    EXPECT_NE(fenetre.TexteRTF(), avant);
+    EXPECT_TRUE(editeur.document()->isUndoAvailable());
+    fenetre.SetTexteRTF(avant);
+    fenetre.close();
+}
+
+// Each bookmark of a note is marked once it is read into the editor, those of one paragraph and one
+// that spans two formats whole, under the wait cursor; hidden, none is. A bookmark's text is found
+// in one pass over the note, not once per bookmark (25 000 of them took minutes).
+TEST(EditeurRTF, SignetsMarquesALaLecture)
+{
+    QByteArray note = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 2000; ++i)
+        note += "\\pard {\\*\\bkmkstart P" + QByteArray::number(i) + "}mot{\\*\\bkmkend P" + QByteArray::number(i) + "}\\par\r\n";
+    note += "\\pard ";
+    for (int i = 0; i < 2000; ++i)
+        note += "{\\*\\bkmkstart U" + QByteArray::number(i) + "}mot{\\*\\bkmkend U" + QByteArray::number(i) + "} libre ";
+    note += "{\\*\\bkmkstart DEUX}un {\\b gras}{\\*\\bkmkend DEUX}\\par}";
+    TFormEditeurRTFEtendu fenetre;
+    QList<Qt::CursorShape> curseurs;
+    QObject::connect(fenetre.Editeur().document(), &QTextDocument::contentsChanged, &fenetre, [&curseurs] {
+        curseurs << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+    });
+    fenetre.SetTexteRTF(note);
+    ASSERT_FALSE(curseurs.isEmpty());
+    EXPECT_EQ(curseurs.first(), Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The characters marked and those in a bookmark, by the marker's colour.
+    const auto marques = [&fenetre](const QColor& Couleur) {
+        int signets = 0, marquees = 0;
+        for (QTextBlock bloc = fenetre.Editeur().document()->begin(); bloc.isValid(); bloc = bloc.next())
+            for (auto it = bloc.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                const bool signet = !format.anchorNames().isEmpty();
+                signets += signet ? it.fragment().length() : 0;
+                marquees += format.background().color() == Couleur ? it.fragment().length() : 0;
+            }
+        return std::pair(signets, marquees);
+    };
+    const QColor jaune(255, 255, 160);
+    EXPECT_EQ(marques(jaune), std::pair(4000 * 3 + 7, 4000 * 3 + 7));
+    EXPECT_EQ(SignetsDocument(fenetre.Editeur()).size(), 4001);
+    AfficherSignets(fenetre.Editeur(), false);
+    EXPECT_EQ(marques(jaune).second, 0);
 }
 
 namespace {
@@ -937,6 +1105,22 @@ TEST(EditeurRTF, ZoomsDePageEtMolette)
     EXPECT_EQ(fenetre.Zoom(), 110);
     molette(120, Qt::NoModifier);
     EXPECT_EQ(fenetre.Zoom(), 110) << "the wheel alone scrolls";
+    // The toolbar's box follows the wheel too: a percentage it does not offer gets an item of its
+    // own, in its place among the others, which goes once another is chosen.
+    EXPECT_EQ(fenetre.ListeZoom().currentText(), QStringLiteral("110 %"));
+    EXPECT_EQ(fenetre.ListeZoom().itemText(fenetre.ListeZoom().currentIndex() + 1), QStringLiteral("100 %"));
+    // Wide enough for the toolbar to show the box.
+    fenetre.resize(980, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(fenetre.Zoom(), 110);
+    Capturer(fenetre, "editeur-zoom-molette");
+    molette(120, Qt::ControlModifier);
+    EXPECT_EQ(fenetre.ListeZoom().currentText(), QStringLiteral("120 %"));
+    EXPECT_EQ(fenetre.ListeZoom().findText(QStringLiteral("110 %")), -1);
+    choisir(QStringLiteral("150 %"));
+    EXPECT_EQ(fenetre.Zoom(), 150);
+    EXPECT_EQ(fenetre.ListeZoom().count(), int(TFormEditeurRTFEtendu::ZoomsProposes().size()) + 3);
+    fenetre.SetZoom(110);
     EXPECT_EQ(fenetre.TexteRTF(), avant);
     fenetre.close();
     EXPECT_TRUE(scenario->Dialogues().isEmpty());

@@ -255,5 +255,23 @@ TEST(DocumentNote, PagesBornees)
         } catch (const EGestion& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être imprimée."));
         }
+        // Read on a whole A4 sheet, the margins of paragraphs one after the other shared, the
+        // 5 000 take 9 500 pages; the 20 000 are refused once laid out, never counting their pages
+        // round to a negative number. Neither is read on the page a note is printed on.
+        QTextDocument page;
+        page.setPageSize(QSizeF(794, 1123));
+        try {
+            ChargerRTF(page, hauts + '}');
+            EXPECT_EQ(paragraphes, 5000);
+            EXPECT_GT(page.pageCount(), 9000);
+            EXPECT_LE(page.pageCount(), PlusDePagesRTF);
+        } catch (const EGestion& e) {
+            EXPECT_EQ(paragraphes, 20000);
+            EXPECT_EQ(e.Message(), QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue."));
+            EXPECT_TRUE(page.isEmpty());
+        }
+        EXPECT_FALSE(RelisibleRTF(hauts + '}'));
     }
+    EXPECT_FALSE(RelisibleRTF(sauts + '}'));
+    EXPECT_TRUE(RelisibleRTF("{\\rtf1\\ansi \\pard\\sb31680\\sa31680 p\\par}"));
 }

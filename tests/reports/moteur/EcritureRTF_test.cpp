@@ -3,6 +3,7 @@
 // headers and footers, which the text document cannot edit but must not lose.
 
 #include "../impression/OutilsPDF.h"
+#include "EGestion.h"
 #include "U_BorduresParagrapheRTF.h"
 #include "U_ChampsRTF.h"
 #include "U_DocumentNote.h"
@@ -1131,5 +1132,53 @@ TEST(EcritureRTF, PoliceParDefautDeLaNote)
         QTextDocument encore;
         ChargerRTF(encore, EcrireRTF(relu));
         EXPECT_EQ(EcrireRTF(encore), EcrireRTF(relu));
+    }
+}
+
+// Qt lays a word out again from its start for each line it breaks, visiting every format of it: a
+// word of more formats than a word may have is refused as it is read (100 000 bold runs in one
+// word, once minutes of layout), the document left empty. Runs of one format, a word's formats up to
+// the bound, and as many formats as one likes between blanks are read; so is a note the editor
+// writes back once read.
+TEST(EcritureRTF, MotDeTropDeFormatsRefuse)
+{
+    const auto mot = [](int Formats, const QByteArray& Entre) {
+        QByteArray note = "{\\rtf1\\ansi \\pard ";
+        for (int i = 0; i < Formats; ++i)
+            note += (i % 2 ? "\\b x" : "\\b0 y") + Entre;
+        return note + "\\par}";
+    };
+    struct TCas {
+        const char* Nom;
+        QByteArray Note;
+        bool Lue;
+    };
+    QByteArray signets = "{\\rtf1\\ansi \\pard ";
+    for (int i = 0; i <= PlusDeFormatsParMotRTF; ++i)
+        signets += "{\\*\\bkmkstart S" + QByteArray::number(i) + "}m{\\*\\bkmkend S" + QByteArray::number(i) + "}";
+    signets += "\\par}";
+    const TCas cas[] = {
+        {"100 000 formats in one word", mot(100000, ""), false},
+        {"one format more than the bound", mot(PlusDeFormatsParMotRTF + 1, ""), false},
+        {"the bound", mot(PlusDeFormatsParMotRTF, ""), true},
+        {"bookmarks in one word", signets, false},
+        {"100 000 formats between blanks", mot(100000, " "), true},
+        {"one format in 30 000 cells' runs", "{\\rtf1\\ansi\\trowd\\pard\\intbl " + QByteArray(30000, 'x').replace("x", "x\\cell ") + "\\row}", true},
+    };
+    for (const TCas& c : cas) {
+        QTextDocument d;
+        d.setPlainText(QStringLiteral("avant"));
+        try {
+            ChargerRTF(d, c.Note);
+            EXPECT_TRUE(c.Lue) << c.Nom;
+            QTextDocument relu;
+            ChargerRTF(relu, EcrireRTF(d));
+            EXPECT_EQ(relu.characterCount(), d.characterCount()) << c.Nom;
+        } catch (const EGestion& e) {
+            EXPECT_FALSE(c.Lue) << c.Nom;
+            EXPECT_EQ(e.Message(), QStringLiteral("La note compte un mot de plus de 1 000 mises en forme : elle ne peut pas être lue."));
+            EXPECT_TRUE(d.isEmpty()) << c.Nom;
+            EXPECT_TRUE(d.isUndoRedoEnabled()) << c.Nom;
+        }
     }
 }
