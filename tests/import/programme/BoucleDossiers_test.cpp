@@ -823,13 +823,20 @@ TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
     Executer();
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
     EXPECT_EQ(Import->DossiersNonIntegres(), QStringList{QStringLiteral("MARTIN")});
-    // Its opening's own box says it, as for any failure but a wait for another program given up.
+    // Its opening's own box says it, as for any failure but a wait for another program given up: the
+    // dossier named plainly, no statement spoken of that the user never ran.
     const QList<TDemandeDialogue>& boites = Cabinet->Scenario->Dialogues();
-    EXPECT_TRUE(std::any_of(boites.cbegin(), boites.cend(), [](const TDemandeDialogue& Boite) {
-        return Boite.Message.startsWith(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier"));
-    }));
+    const auto boite = std::find_if(boites.cbegin(), boites.cend(), [](const TDemandeDialogue& Boite) {
+        return Boite.Message.startsWith(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier \"MARTIN\" : \r\n"));
+    });
+    ASSERT_NE(boite, boites.cend());
+    EXPECT_FALSE(boite->Message.contains(QStringLiteral("instruction"))) << boite->Message.toStdString();
     const qsizetype echec = Rapport.Lignes.indexOf(QRegularExpression(QStringLiteral("^\\*\\*\\* L'intégration du dossier \"MARTIN\" a échoué : .+")));
     EXPECT_GT(echec, 0) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(Rapport.Lignes.value(echec).contains(QStringLiteral("instruction"))) << Rapport.Lignes.value(echec).toStdString();
+    // The lines the user finds again in the file: those of MARTIN, left for the rerun.
+    EXPECT_TRUE(Rapport.Lignes.mid(echec).contains(QStringLiteral("Lignes du fichier entrees.txt non importées : 1 à 2")))
+        << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(FichierIN(QStringLiteral("MARTIN")) + QStringLiteral(".ERR")));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
 }
@@ -858,7 +865,23 @@ TEST_F(BoucleDossiers, UnRapportDErreursPerduEstDitEtLeCodeSuitLeNomDuFichier)
     EXPECT_EQ(Rapport.Lignes.filter(perte).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("le fichier d'entrées garde son nom")).size(), 1);
 
+    // The disk back, the session's next run takes the report up again, its loss told in it: the run
+    // is judged by its own report and its file goes aside.
+    ASSERT_TRUE(QFile::remove(plein));
+    EcrireFichier(plein, "");
+    Executer();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
+    EXPECT_TRUE(Rapport.Lignes.filter(perte).isEmpty()) << Rapport.Lignes.join(u'\n').toStdString();
+    QFile repris(plein);
+    ASSERT_TRUE(repris.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(repris.readAll().contains("Rapport d'erreurs repris"));
+    repris.close();
+    ASSERT_TRUE(QFile::remove(plein));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
+
     // The report whole until the file is set aside under a free name, which the run says.
+    EcrireFichier(Entrees, Lignes("DUPONT"));
     ZUBLog::Initialiser();
     ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("bon.rpt"));
     EcrireFichier(Scratch.filePath(QStringLiteral("entrees.SAV")), "ancienne");
