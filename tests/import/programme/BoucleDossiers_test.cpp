@@ -376,6 +376,7 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
         QStringLiteral("*** L'intégration du dossier \"DUPONT\" a échoué : Base du dossier illisible ***"),
         QStringLiteral("Ce qui avait été écrit dans le dossier \"DUPONT\" en a été retiré."),
         QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve),
+        QStringLiteral("Lignes du fichier entrees.txt non importées : 1 à 2"),
         ConseilDossierLaisse,
         Tirets,
         QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
