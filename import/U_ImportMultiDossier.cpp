@@ -107,10 +107,6 @@ TImportMultiDossier::~TImportMultiDossier() = default;
 void TImportMultiDossier::Executer(const QString& FichierEntrees)
 {
     FCodeSortie = SortieIntegre;
-    // An error report an earlier run of the session lost is taken up again when it can be: this run
-    // is judged by its own report, not kept under its name for a loss it did not meet. Still lost,
-    // the loss is told at the run's end (RapportEntier) and the file keeps its name.
-    if (!ZUBLog::EchecEcriture().isEmpty()) ZUBLog::Reprendre();
     FNonIntegres.clear();
     FAReprendre.clear();
     FSauvegarde.clear();

@@ -284,6 +284,11 @@ int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements
         ConsignerArret({message}, AucunFichierImporte);
         return TImportMultiDossier::SortieErreur;
     }
+    // An error report an earlier run of the session lost (and told) is taken up again when it can
+    // be: this run is judged by its own report, not kept under its name for a loss it did not meet.
+    // Still lost, the run tells it at its end and its file keeps its name.
+    if (FUneExecution && !ZUBLog::EchecEcriture().isEmpty()) ZUBLog::Reprendre();
+    FUneExecution = true;
     int code = TImportMultiDossier::SortieErreur;
     std::optional<int> arret;
     AttenteImportation.SurTraitement = [&](TAttente*) {

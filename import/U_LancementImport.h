@@ -97,6 +97,8 @@ private:
     QString FSauvegarde;
     QStringList FNonIntegres;
     bool FArreteParLeSysteme = false;
+    // A run of this session has begun: a later one takes a lost error report up again.
+    bool FUneExecution = false;
     std::optional<ERepriseEnAttente> FRepriseRefusee;
 };
 

@@ -842,16 +842,28 @@ TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
 }
 
+// The error report in force given back, whatever a test did to it, when the scope ends.
+class TRapportErreursRendu {
+public:
+    TRapportErreursRendu() : FEnCours(ZUBLog::ObtenirNomFichierErreurEnCours()) {}
+    ~TRapportErreursRendu()
+    {
+        ZUBLog::Initialiser();
+        if (!FEnCours.fileName().isEmpty()) ZUBLog::CreerFichierLog(FEnCours.path(), FEnCours.fileName());
+    }
+    TRapportErreursRendu(const TRapportErreursRendu&) = delete;
+    TRapportErreursRendu& operator=(const TRapportErreursRendu&) = delete;
+
+private:
+    QFileInfo FEnCours;
+};
+
 // The error report switched off by a write that failed (its disk full) is named in the run's report
 // with its cause. Lost before the entries file was set aside, the file keeps its name (2); lost
 // after, the file set aside ends the run with 0, the loss told all the same.
 TEST_F(BoucleDossiers, UnRapportDErreursPerduEstDitEtLeCodeSuitLeNomDuFichier)
 {
-    const QFileInfo enCours(ZUBLog::ObtenirNomFichierErreurEnCours());
-    const auto restaurer = qScopeGuard([&] {
-        ZUBLog::Initialiser();
-        if (!enCours.fileName().isEmpty()) ZUBLog::CreerFichierLog(enCours.path(), enCours.fileName());
-    });
+    const TRapportErreursRendu rendu;
     const QString plein = Scratch.filePath(QStringLiteral("plein.rpt"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
     const QString perte =
@@ -866,23 +878,7 @@ TEST_F(BoucleDossiers, UnRapportDErreursPerduEstDitEtLeCodeSuitLeNomDuFichier)
     EXPECT_EQ(Rapport.Lignes.filter(perte).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("le fichier d'entrées garde son nom")).size(), 1);
 
-    // The disk back, the session's next run takes the report up again, its loss told in it: the run
-    // is judged by its own report and its file goes aside.
-    ASSERT_TRUE(QFile::remove(plein));
-    EcrireFichier(plein, "");
-    Executer();
-    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
-    EXPECT_FALSE(QFile::exists(Entrees));
-    EXPECT_TRUE(Rapport.Lignes.filter(perte).isEmpty()) << Rapport.Lignes.join(u'\n').toStdString();
-    QFile repris(plein);
-    ASSERT_TRUE(repris.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(repris.readAll().contains("Rapport d'erreurs repris"));
-    repris.close();
-    ASSERT_TRUE(QFile::remove(plein));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
-
     // The report whole until the file is set aside under a free name, which the run says.
-    EcrireFichier(Entrees, Lignes("DUPONT"));
     ZUBLog::Initialiser();
     ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("bon.rpt"));
     EcrireFichier(Scratch.filePath(QStringLiteral("entrees.SAV")), "ancienne");
@@ -895,6 +891,31 @@ TEST_F(BoucleDossiers, UnRapportDErreursPerduEstDitEtLeCodeSuitLeNomDuFichier)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(Entrees));
     EXPECT_EQ(Rapport.Lignes.filter(perte).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+}
+
+// A windowed session's runs come one after another: once a run has told its error report lost, the
+// next one, the disk back, takes the report up again (its loss said in it) and is judged by its own
+// report: its file goes aside rather than keep its name until the program restarts.
+TEST_F(BoucleDossiers, LaSessionReprendSonRapportDErreursApresUnePerte)
+{
+    const TRapportErreursRendu rendu;
+    const QString plein = Scratch.filePath(QStringLiteral("plein.rpt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
+    ZUBLog::Initialiser();
+    ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("plein.rpt"));
+    TLancementImport session;
+    session.ImporterFichier = ImporterFichierCompta;
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    EXPECT_EQ(session.Importer(Entrees, false, Rapport), TImportMultiDossier::SortieErreur) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(Entrees));
+
+    ASSERT_TRUE(QFile::remove(plein));
+    EcrireFichier(plein, "");
+    EXPECT_EQ(session.Importer(Entrees, false, Rapport), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
+    QFile repris(plein);
+    ASSERT_TRUE(repris.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(repris.readAll().contains("Rapport d'erreurs repris"));
 }
 
 TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)
