@@ -26,6 +26,7 @@
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBIntegrites.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurFichier.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBSysteme.h"
 #include "U_ZUBValSQL.h"
@@ -237,7 +238,10 @@ bool TDataModuleBDDCompta::OuvrirDossier(const QString& DosCode, bool Script, bo
         // Kept for the caller's own report: an unattended run tells it in its log.
         FCauseEchecOuverture = e.Message();
         if (!EchecOuvertureDejaDit())
-            AfficherMessage(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier : \r\n") + e.Message(),
+            // The dossier named outside the path the message may hold; no statement of the user's
+            // to speak of.
+            AfficherMessage(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier \"%1\" : \r\n%2")
+                                .arg(DosCode, SansInstructionNonExecutee(e.Message())),
                             mtError, {mbOK});
     }
     return resultat;

@@ -70,8 +70,9 @@ struct TEtatLog {
     // The report file: its name and every line written to it.
     std::mutex VerrouFichier;
     QString NomFichier;
-    // The failure that switched the report off, said in French.
+    // The failure that switched the report off, said in French, and the file it was.
     QString EchecEcriture;
+    QString FichierCoupe;
     std::atomic<bool> Trace{false};
     // The trace cache, with a lock of its own: never held with the other.
     std::mutex VerrouCache;
@@ -105,6 +106,7 @@ void SignalerDesactivation(const QString& Fichier, const QString& Chaine, const 
         std::lock_guard verrou(etat.VerrouFichier);
         if (etat.EchecEcriture.isEmpty())
             etat.EchecEcriture = QStringLiteral("Le rapport d'erreurs \"%1\" n'a pas pu être écrit : %2").arg(Fichier, Erreur);
+        etat.FichierCoupe = Fichier;
     }
     const QString message = QStringLiteral("Ecriture dans le fichier de log impossible (\"%1\"/\"%2\"/\"%3\"/\"%4\") !")
                                 .arg(ZUBSysteme::ObtenirNomUtilisateur(), Fichier, Chaine, Erreur);
@@ -158,6 +160,7 @@ void ZUBLog::Initialiser()
         std::lock_guard verrou(etat.VerrouFichier);
         etat.NomFichier.clear();
         etat.EchecEcriture.clear();
+        etat.FichierCoupe.clear();
     }
     {
         std::lock_guard verrou(etat.VerrouCache);
@@ -269,6 +272,24 @@ bool ZUBLog::EstActive()
 bool ZUBLog::EstFichierErreurActif()
 {
     return !ObtenirNomFichierErreurEnCours().isEmpty();
+}
+
+bool ZUBLog::Reprendre()
+{
+    TEtatLog& etat = Etat();
+    std::lock_guard verrou(etat.VerrouFichier);
+    if (!etat.NomFichier.isEmpty()) return true;
+    if (etat.FichierCoupe.isEmpty()) return false;
+    QString erreur;
+    const QString reprise = QStringLiteral("*** Rapport d'erreurs repris : des lignes ont été perdues depuis l'échec d'une "
+                                           "écriture (%1) ***")
+                                .arg(etat.EchecEcriture);
+    // Still failing: the report stays off, its first failure kept, nothing more said.
+    if (!AjouterLigneJournal(etat.FichierCoupe, LigneHorodatee(reprise), false, erreur)) return false;
+    etat.NomFichier = etat.FichierCoupe;
+    etat.EchecEcriture.clear();
+    etat.FichierCoupe.clear();
+    return true;
 }
 
 QString ZUBLog::EchecEcriture()

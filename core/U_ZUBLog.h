@@ -61,6 +61,10 @@ public:
     // The failure of a write that switched the report off since Initialiser, in French:
     // "Le rapport d'erreurs "<file>" n'a pas pu être écrit : <cause>"; empty while none did.
     static QString EchecEcriture();
+    // The report switched off by a failed write written to again (the disk has room again): true
+    // once it is on, its loss told in it and EchecEcriture empty; false, and nothing changed, while
+    // it still cannot be written or when there was no report.
+    static bool Reprendre();
     static QString ObtenirNomFichierErreurEnCours();
 
     // Appends the cached trace lines ("TRACE|..."), oldest first.

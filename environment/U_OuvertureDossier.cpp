@@ -23,6 +23,7 @@
 #include "U_ZUBFormater.h"
 #include "U_ZUBGestionBdd.h"
 #include "U_ZUBLog.h"
+#include "U_ZUBMoteurFichier.h"
 #include "U_ZUBQuery.h"
 #include "U_UtilsDivers.h"
 #include "U_ZUBSysteme.h"
@@ -228,7 +229,8 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
         FermerApresOuvertureManquee(true);
     if (LeverErreurSiPasOuvert && !DossierOuvert())
         throw EGestion(cause.isEmpty() ? QStringLiteral("Impossible d'ouvrir le dossier !")
-                                       : QStringLiteral("Impossible d'ouvrir le dossier \"%1\" : %2").arg(DosCode, cause.simplified()));
+                                       : QStringLiteral("Impossible d'ouvrir le dossier \"%1\" : %2")
+                                             .arg(DosCode, SansInstructionNonExecutee(cause).simplified()));
     if (DataModuleBDDCommun().ModeAccesClient() && !DossierOuvert()) throw EArretApplication(1);
 }
 

@@ -1,17 +1,19 @@
 #include "U_AttenteDossierTenu.h"
 
 #include "TAttente.h"
+#include "U_ConseilsImport.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 TAttenteDossierTenu::TAttenteDossierTenu(const QString& CodeDossier, const QString& Repertoire, int AttenteSecondes,
-                                         TAttente* Attente, std::function<void(const QString&)> Rapporter)
+                                         TAttente* Attente, std::function<void(const QString&)> Rapporter, bool Fenetre)
     : FCodeDossier(CodeDossier),
       FRepertoire(QDir::cleanPath(QFileInfo(Repertoire).absoluteFilePath())),
       FAttenteSecondes(qMax(0, AttenteSecondes)),
       FAttente(Attente),
       FRapporter(std::move(Rapporter)),
+      FFenetre(Fenetre),
       FObservation([this](const QString& Chemin, qint64 Millisecondes) { return Decider(Chemin, Millisecondes); })
 {
 }
@@ -22,12 +24,11 @@ QString TAttenteDossierTenu::PhraseAttente(const QString& CodeDossier, int Atten
         .arg(CodeDossier, QString::number(AttenteSecondes));
 }
 
-QString TAttenteDossierTenu::PhraseEchec(const QString& CodeDossier, int AttenteSecondes)
+QString TAttenteDossierTenu::PhraseEchec(const QString& CodeDossier, int AttenteSecondes, bool Fenetre)
 {
     return QStringLiteral("Le dossier \"%1\" est ouvert par un autre programme, qui ne l'a pas libéré en %2 s. Fermez-le dans "
-                          "cet autre programme, puis relancez la même commande : les dossiers intégrés ne le seront pas deux "
-                          "fois.")
-        .arg(CodeDossier, QString::number(AttenteSecondes));
+                          "cet autre programme, puis %3 : les dossiers intégrés ne le seront pas deux fois.")
+        .arg(CodeDossier, QString::number(AttenteSecondes), ConseilsImport::Relancer(Fenetre));
 }
 
 bool TAttenteDossierTenu::DansLeDossier(const QString& Chemin) const
@@ -58,7 +59,7 @@ TDecisionAttenteFichier TAttenteDossierTenu::Decider(const QString& Chemin, qint
     }
     if (FDebut.elapsed() >= qint64(FAttenteSecondes) * 1000) {
         FAbandonnee = true;
-        FRaison = PhraseEchec(FCodeDossier, FAttenteSecondes);
+        FRaison = PhraseEchec(FCodeDossier, FAttenteSecondes, FFenetre);
         return {TDecisionAttenteFichier::Abandonner, FRaison};
     }
     return {TDecisionAttenteFichier::Continuer, QString()};

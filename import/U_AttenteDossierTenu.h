@@ -22,9 +22,9 @@ class TAttente;
 class TAttenteDossierTenu {
 public:
     // Repertoire: the dossier's folder (local path); Attente: the run's wait window, when there is
-    // one; Rapporter: the run's report.
+    // one; Rapporter: the run's report; Fenetre: the run was started from the window (PhraseEchec).
     TAttenteDossierTenu(const QString& CodeDossier, const QString& Repertoire, int AttenteSecondes, TAttente* Attente,
-                        std::function<void(const QString&)> Rapporter);
+                        std::function<void(const QString&)> Rapporter, bool Fenetre = false);
 
     // The dossier was found held and the wait given up: past its time, or cancelled.
     bool Abandonnee() const { return FAbandonnee; }
@@ -33,8 +33,8 @@ public:
     // The sentence said when the wait begins.
     static QString PhraseAttente(const QString& CodeDossier, int AttenteSecondes);
     // The dossier's failure once the wait was given up past its time: in French, the dossier named,
-    // what to do.
-    static QString PhraseEchec(const QString& CodeDossier, int AttenteSecondes);
+    // what to do (where it is done: the window, Fenetre, or the command).
+    static QString PhraseEchec(const QString& CodeDossier, int AttenteSecondes, bool Fenetre = false);
 
 private:
     TDecisionAttenteFichier Decider(const QString& Chemin, qint64 Millisecondes);
@@ -45,6 +45,7 @@ private:
     int FAttenteSecondes;
     TAttente* FAttente;
     std::function<void(const QString&)> FRapporter;
+    bool FFenetre;
     QElapsedTimer FDebut;
     bool FAbandonnee = false;
     bool FAnnulee = false;

@@ -22,6 +22,14 @@ QString EffetAbandon()
                           "quels");
 }
 
+// Relancer at the head of a sentence.
+QString RelancerEnDebut(bool Fenetre)
+{
+    QString texte = ConseilsImport::Relancer(Fenetre);
+    texte[0] = texte[0].toUpper();
+    return texte;
+}
+
 } // namespace
 
 namespace ConseilsImport {
@@ -31,17 +39,37 @@ QString DejaIntegreesUneFois()
     return QStringLiteral("les écritures déjà intégrées ne le seront pas une seconde fois");
 }
 
-QString PourContinuer(bool EffacementMouvements)
+QString Relancer(bool Fenetre)
 {
-    return QStringLiteral("Pour continuer, relancez l'import de ce fichier tel qu'il était, ou %1 : %2. %3")
-        .arg(CommentAbandonner(), EffetAbandon(), ApresAbandon(EffacementMouvements));
+    return Fenetre ? QStringLiteral("importez de nouveau le même fichier (« OK » dans la fenêtre de l'import)")
+                   : QStringLiteral("relancez la même commande");
 }
 
-QString ApresAbandon(bool EffacementMouvements)
+QString GardeSonNom(const QString& Cause, bool Fenetre)
 {
-    QString texte = QStringLiteral("Pour importer les lignes qui restent, importez de nouveau le fichier d'écritures, corrigé s'il le "
-                                   "faut : %1.")
-                        .arg(DejaIntegreesUneFois());
+    return QStringLiteral("*** %1 : le fichier d'entrées garde son nom. %2 une fois le problème réglé : les dossiers intégrés ne "
+                          "le seront pas deux fois. ***")
+        .arg(Cause, RelancerEnDebut(Fenetre));
+}
+
+QString DossierImporteAilleurs(const QString& Dossier, bool Fenetre)
+{
+    return QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : il est en cours d'importation par un autre programme. %2 "
+                          "une fois cet import terminé : les dossiers intégrés ne le seront pas deux fois. ***")
+        .arg(Dossier, RelancerEnDebut(Fenetre));
+}
+
+QString PourContinuer(bool EffacementMouvements, const QString& Fichier)
+{
+    return QStringLiteral("Pour continuer, relancez l'import de ce fichier tel qu'il était, ou %1 : %2. %3")
+        .arg(CommentAbandonner(), EffetAbandon(), ApresAbandon(EffacementMouvements, Fichier));
+}
+
+QString ApresAbandon(bool EffacementMouvements, const QString& Fichier)
+{
+    QString texte = QStringLiteral("Pour importer les lignes qui restent, importez de nouveau le fichier \"%1\", corrigé s'il le "
+                                   "faut : %2.")
+                        .arg(Fichier, DejaIntegreesUneFois());
     // Nothing deleted the movements of the dossiers the run had not reached: the entries a
     // finished import left there are recognised, not doubled.
     if (EffacementMouvements)
@@ -70,7 +98,7 @@ QString QuestionAbandon(const QString& Raison, const TExecutionEnAttente& Execut
     if (!Execution.Integres.isEmpty())
         lignes << QStringLiteral("- Les dossiers qu'elle a intégrés (%1) restent tels quels.")
                       .arg(TExecutionEnAttente::TexteDossiers(Execution.Integres));
-    lignes << QString() << QStringLiteral("L'abandon n'importe rien. ") + ApresAbandon(Execution.EffacementMouvements) << QString()
+    lignes << QString() << QStringLiteral("L'abandon n'importe rien. ") + ApresAbandon(Execution.EffacementMouvements, Execution.Fichier) << QString()
            << QStringLiteral("« Non » laisse tout en l'état : l'exécution attend d'être reprise avec son fichier tel qu'il était.");
     return lignes.join(FinLigne);
 }
@@ -107,6 +135,27 @@ QString LignesRefusees()
 {
     return QStringLiteral("Pour importer les lignes refusées, corrigez-les dans le fichier, puis importez-le de nouveau : %1.")
         .arg(DejaIntegreesUneFois());
+}
+
+QString Reprise(bool EffacementExecution, bool EffacementDemande)
+{
+    QString texte = QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier");
+    if (EffacementExecution)
+        texte += QStringLiteral(" : comme elle, la reprise supprime les mouvements des exercices N et N+1 de chaque dossier "
+                                "qu'elle n'avait pas intégré avant de l'importer.");
+    else
+        texte += u'.';
+    if (EffacementExecution && !EffacementDemande)
+        texte += QStringLiteral(" Cette suppression n'était pas demandée cette fois, mais l'exécution interrompue l'avait "
+                                "commencée : la reprise la termine pour que chaque dossier du fichier soit traité de la même "
+                                "façon.");
+    else if (!EffacementExecution && EffacementDemande)
+        texte += QStringLiteral(" L'exécution interrompue ne supprimait pas les mouvements existants : la reprise ne les "
+                                "supprime pas non plus, bien que cela ait été demandé cette fois. Pour les supprimer, %1, puis "
+                                "importez de nouveau le fichier en cochant « Supprimer les mouvements existants avant import "
+                                "sur l'exercice N et N+1 ».")
+                     .arg(CommentAbandonner());
+    return texte;
 }
 
 QString FichierModifiePendantImport(const QString& Fichier)

@@ -14,13 +14,22 @@ namespace ConseilsImport {
 // Why importing a file again is harmless.
 QString DejaIntegreesUneFois();
 
-// The end of a waiting run's description: rerun its file as it was, or give the run up, and what
-// follows the abandon.
-QString PourContinuer(bool EffacementMouvements);
+// How to run the same file again, beginning lowercase: the same command for a run started by one;
+// in the window, where the user ran no command, the file imported again there (Fenetre).
+QString Relancer(bool Fenetre);
+// The report's line when the entries file keeps its name for Cause: run it again once the problem
+// is dealt with, the dossiers integrated are not integrated twice.
+QString GardeSonNom(const QString& Cause, bool Fenetre);
+// A dossier left because another program imported it past the wait.
+QString DossierImporteAilleurs(const QString& Dossier, bool Fenetre);
 
-// Once a run is given up: import the file again; when the run deleted the movements of years N
-// and N+1, what became of them.
-QString ApresAbandon(bool EffacementMouvements);
+// The end of a waiting run's description: rerun its file as it was, or give the run up, and what
+// follows the abandon. Fichier: the run's entries file.
+QString PourContinuer(bool EffacementMouvements, const QString& Fichier);
+
+// Once a run is given up: import its file Fichier again, named; when the run deleted the movements
+// of years N and N+1, what became of them.
+QString ApresAbandon(bool EffacementMouvements, const QString& Fichier);
 
 // The question that offers to give up the stopped run Execution, which refused this run for
 // Raison: what the abandon removes, what it leaves, and how to import the lines left. "Non" is
@@ -38,6 +47,11 @@ QString DossierProtege();
 QString DossierLaisse();
 // How to import the lines an integrated dossier's import refused.
 QString LignesRefusees();
+
+// The line that opens the report of a run resuming a stopped one: what it does to the movements of
+// years N and N+1 (EffacementExecution, as the stopped run was asked), and, when this run was asked
+// otherwise (EffacementDemande), that its request is not followed and how to have it.
+QString Reprise(bool EffacementExecution, bool EffacementDemande);
 
 // A file changed while it was imported: the lines added or changed since were not imported.
 QString FichierModifiePendantImport(const QString& Fichier);

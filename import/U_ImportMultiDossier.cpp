@@ -200,7 +200,10 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     }
     const QString codeCabinet = CodeCabinet();
     FReprise = std::make_unique<TRepriseImport>(RepertoireCabinet(), FRepTemporaire, TDecoupageMultiDossier::CodeCabinetFichier(codeCabinet),
-                                                FichierEntrees);
+                                                FichierEntrees, EffacementMouvements);
+    // A resume does what the stopped run was asked: deleting the movements of the dossiers it had
+    // not reached, or not, whatever this run was asked.
+    FEffacement = FReprise->EffacementMouvements();
     TDecoupageMultiDossier decoupage(FReprise->Repertoire(), codeCabinet);
     decoupage.Rapporter = [this](const QString& Ligne) { FRapport.Ajouter(Ligne); };
     decoupage.Attente = Attente;
@@ -218,10 +221,8 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         }
     }
     VerifierAvantDossiers(FichierEntrees, decoupage.SLListeIN());
-    if (EffacementMouvements) FReprise->NoterEffacementMouvements();
     for (const QString& avertissement : FReprise->Avertissements()) FRapport.Ajouter(avertissement);
-    if (FReprise->Reprise())
-        FRapport.Ajouter(QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier"));
+    if (FReprise->Reprise()) FRapport.Ajouter(ConseilsImport::Reprise(FEffacement, EffacementMouvements));
 
     QStringList fichiers;
     const QString nomEntrees = QFileInfo(CheminWindows::VersLocal(FichierEntrees)).fileName();
@@ -237,6 +238,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         const QString dossier = item.mid(separateur + 1);
         const TOrigineLignes origine{nomEntrees, decoupage.LignesSource(fichier), FReprise->Numero()};
         FBilan.Lignes[dossier] += int(origine.Lignes.size() - origine.Lignes.count(0));
+        FPartieOuverte = FEnteteDite = false;
         if (Annulee()) {
             LaisserPourReprise(dossier, origine);
             continue;
@@ -276,9 +278,7 @@ bool TImportMultiDossier::RapportEntier()
     const QString perte = lignesPerdues ? QStringLiteral("Le rapport n'a pas pu être écrit en entier") : echecErreurs;
     FRapportErreursPerduDit = !lignesPerdues;
     FCodeSortie = SortieErreur;
-    FRapport.Ajouter(QStringLiteral("*** %1 : le fichier d'entrées garde son nom. Relancez la même commande une fois le "
-                                    "problème réglé : les dossiers intégrés ne le seront pas deux fois. ***")
-                         .arg(perte));
+    FRapport.Ajouter(ConseilsImport::GardeSonNom(perte, Fenetre));
     return false;
 }
 
@@ -330,10 +330,32 @@ void TImportMultiDossier::Tirets()
     FRapport.Ajouter(QString(100, u'-'));
 }
 
+// The dossier's part of the report begins once: a wait told before its heading opened it already.
+void TImportMultiDossier::OuvrirPartieDossier()
+{
+    if (FPartieOuverte) return;
+    FPartieOuverte = true;
+    Tirets();
+}
+
+// A wait is told as it begins, in the part of the dossier it concerns: its heading first, when the
+// part is not open yet.
+void TImportMultiDossier::DireAttente(const QString& CodeDossier, const QString& Phrase)
+{
+    if (!FPartieOuverte) EnteteDossier(CodeDossier);
+    FRapport.Ajouter(Phrase);
+}
+
+void TImportMultiDossier::EnteteDossier(const QString& CodeDossier)
+{
+    OuvrirPartieDossier();
+    FRapport.Ajouter(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(CodeDossier));
+    FEnteteDite = true;
+}
+
 void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
 {
-    Tirets();
-    FRapport.Ajouter(QStringLiteral("Rapport intégration dans le dossier \"%1\" : ").arg(CodeDossier));
+    if (!FEnteteDite) EnteteDossier(CodeDossier);
     for (const QString& ligne : FLignesReprise) FRapport.Ajouter(ligne);
     for (const QString& ligne : FLignesDejaImportees) FRapport.Ajouter(ligne);
     for (const QString& bilan : FBilansMiseAJour) FRapport.Ajouter(bilan);
@@ -359,13 +381,13 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     FLignesDejaImportees.clear();
     if (FReprise->Integre(CodeDossier)) {
         FBilan.DejaIntegres << CodeDossier;
-        Tirets();
+        OuvrirPartieDossier();
         FRapport.Ajouter(QStringLiteral("Le dossier \"%1\" a déjà été intégré lors d'une exécution précédente interrompue.")
                              .arg(CodeDossier));
         return;
     }
     if (!ZUBFichier::Existe(CheminWindows::VersLocal(Fichier))) {
-        Tirets();
+        OuvrirPartieDossier();
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" n'existe pas !").arg(Fichier));
         LaisserDossier(CodeDossier);
         return;
@@ -389,7 +411,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         });
     } catch (const EGestion& e) {
         // The lock cannot be taken at all: its own reason, not another program's import.
-        Tirets();
+        OuvrirPartieDossier();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : %2 ***").arg(CodeDossier, e.Message()));
         LaisserDossier(CodeDossier);
         return;
@@ -400,18 +422,15 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         return;
     }
     if (!FVerrou) {
-        Tirets();
-        FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : il est en cours d'importation par un autre "
-                                        "programme. Relancez la même commande une fois cet import terminé : les dossiers "
-                                        "intégrés ne le seront pas deux fois. ***")
-                             .arg(CodeDossier));
+        OuvrirPartieDossier();
+        FRapport.Ajouter(ConseilsImport::DossierImporteAilleurs(CodeDossier, Fenetre));
         RapporterLignesNonImportees(Origine);
         LaisserDossier(CodeDossier);
         return;
     }
     // A dossier another program holds open is waited for, then left for the rerun with what to do.
     const TAttenteDossierTenu tenu(CodeDossier, RepertoireDossierImporte(CodeDossier), AttenteVerrou, Attente,
-                                   [this](const QString& Ligne) { FRapport.Ajouter(Ligne); });
+                                   [this, CodeDossier](const QString& Ligne) { DireAttente(CodeDossier, Ligne); }, Fenetre);
     // That wait given up was said in the window and is told in the report: the opening's own error
     // box would tell it a second time.
     const TEchecOuvertureDit dit([&tenu] { return tenu.Abandonnee(); });
@@ -430,9 +449,9 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
             SignalerArret(CodeDossier, Origine, TArret::DossierTenu);
         // The wait window of the interface import has shown the message and the error report holds it.
         else if (dynamic_cast<const EAbort*>(&e))
-            SignalerEchec(Fichier, CodeDossier, QStringLiteral("l'import a été interrompu (voir le rapport d'erreurs)"));
+            SignalerEchec(Fichier, CodeDossier, Origine, QStringLiteral("l'import a été interrompu (voir le rapport d'erreurs)"));
         else
-            SignalerEchec(Fichier, CodeDossier, MessageException(e));
+            SignalerEchec(Fichier, CodeDossier, Origine, MessageException(e));
     }
 }
 
@@ -449,7 +468,7 @@ void TImportMultiDossier::DireAttenteVerrou(const QString& CodeDossier)
     const QString message = QStringLiteral("Le dossier \"%1\" est en cours d'importation par un autre programme : l'import attend "
                                            "la fin de celui-ci (%2 s au plus).")
                                 .arg(CodeDossier, QString::number(AttenteVerrou));
-    FRapport.Ajouter(message);
+    DireAttente(CodeDossier, message);
     if (Attente)
         Attente->SetTexte(message);
 }
@@ -462,7 +481,7 @@ bool TImportMultiDossier::Annulee() const
 // A dossier the run did not reach once a cancel was asked: left, with its lines, for the rerun.
 void TImportMultiDossier::LaisserPourReprise(const QString& CodeDossier, const TOrigineLignes& Origine)
 {
-    Tirets();
+    OuvrirPartieDossier();
     FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été traité : l'import a été annulé. Il sera importé à la "
                                     "prochaine exécution de ce fichier. ***")
                          .arg(CodeDossier));
@@ -517,7 +536,7 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier, QString&
             .arg(ZUBValSQLJet::Texte(CodeCabinet()), ZUBValSQLJet::Texte(CodeDossier)),
         true);
     if (requete->IsEmpty() || requete->FieldByName(QStringLiteral("DOS_CODE")).AsString() != CodeDossier) {
-        Tirets();
+        OuvrirPartieDossier();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" du cabinet \"%2\" n'existe pas ! ***").arg(CodeDossier, CodeCabinet()));
         // Between quotes a trailing blank is easily missed.
         if (CodeDossier.endsWith(u' ') || CodeDossier.endsWith(u'\t'))
@@ -527,7 +546,7 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier, QString&
     }
     const TField& motDePasse = requete->FieldByName(QStringLiteral("DOS_MDP"));
     if (!motDePasse.IsNull() && !motDePasse.AsString().isEmpty()) {
-        Tirets();
+        OuvrirPartieDossier();
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" du cabinet \"%2\" n'a pas été traité car il est protégé "
                                         "par un mot de passe ! ***")
                              .arg(CodeDossier, CodeCabinet()));
@@ -565,7 +584,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     // A dossier that holds every entry of its file already has nothing to import: it is integrated.
     const bool integre = ecritures.Nouvelles.empty() && ecritures.Ecartees > 0
                              ? true
-                             : ImporterFichier(Fichier, origine, FSLListeRapportIN, EffacementMouvements, Attente, bilan);
+                             : ImporterFichier(Fichier, origine, FSLListeRapportIN, FEffacement, Attente, bilan);
     RapportDossier(CodeDossier);
     if (integre) {
         {
@@ -660,7 +679,7 @@ TImportMultiDossier::TEcrituresDuFichier TImportMultiDossier::EcarterDejaImporte
     // matches one entry of the file, in the file's order.
     std::unordered_map<TEmpreinteEcriture, QList<qint32>, THachageEmpreinte> restants;
     QSet<qint32> numeros;
-    if (!EffacementMouvements && !FEcrituresDossier->Vide())
+    if (!FEffacement && !FEcrituresDossier->Vide())
         for (const TEcritureInterface& ecriture : ecritures)
             if (const auto [integrations, nouvelle] = restants.try_emplace(ecriture.Empreinte); nouvelle) {
                 integrations->second = FEcrituresDossier->Numeros(ecriture.Empreinte);
@@ -755,7 +774,8 @@ QString TImportMultiDossier::RetirerApresEchec(const QString& CodeDossier)
     return QStringLiteral("Ce qui avait été écrit dans le dossier \"%1\" en a été retiré.").arg(CodeDossier);
 }
 
-void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message)
+void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine,
+                                        const QString& Message)
 {
     LaisserDossier(CodeDossier);
     const QString local = CheminWindows::VersLocal(Fichier);
@@ -772,6 +792,7 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
         FRapport.Ajouter(RetirerApresEchec(CodeDossier));
     if (QFile::exists(conserve))
         FRapport.Ajouter(QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve));
+    RapporterLignesNonImportees(Origine);
     FRapport.Ajouter(ConseilsImport::DossierLaisse());
     FermerEtDire();
 }
@@ -797,7 +818,7 @@ void TImportMultiDossier::SignalerArret(const QString& CodeDossier, const TOrigi
         break;
     case TArret::DossierTenu:
         FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été intégré : %2 ***")
-                             .arg(CodeDossier, TAttenteDossierTenu::PhraseEchec(CodeDossier, AttenteVerrou)));
+                             .arg(CodeDossier, TAttenteDossierTenu::PhraseEchec(CodeDossier, AttenteVerrou, Fenetre)));
         break;
     }
     if (FReprise->Reperes(CodeDossier))
@@ -840,8 +861,9 @@ void TImportMultiDossier::Abandonner(const QString& FichierEntrees)
 void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Execution)
 {
     Tirets();
-    FRapport.Ajouter(QStringLiteral("Abandon de l'exécution interrompue de l'import du fichier \"%1\" (%2)")
-                         .arg(Execution.Fichier, Execution.Repertoire));
+    // Named as the user knows it, by its file and start: its folder is the program's own business.
+    FRapport.Ajouter(QStringLiteral("Abandon de l'exécution interrompue de l'import du fichier \"%1\", commencée le %2")
+                         .arg(Execution.Fichier, Execution.TexteDebut()));
     ZUBBddJetFichiers::TVerrou verrou;
     const QString fichierVerrou = QDir(Execution.Repertoire).filePath(QStringLiteral("IMPORT.LCK"));
     if (!verrou.PrendreFichierVerrou(fichierVerrou)) {
@@ -873,7 +895,7 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
     QDir(CheminWindows::VersLocal(CheminWindows::Joindre(FRepTemporaire, QFileInfo(Execution.Repertoire).fileName())))
         .removeRecursively();
     FRapport.Ajouter(QStringLiteral("L'exécution interrompue a été abandonnée. ")
-                     + ConseilsImport::ApresAbandon(Execution.EffacementMouvements));
+                     + ConseilsImport::ApresAbandon(Execution.EffacementMouvements, Execution.Fichier));
 }
 
 bool TImportMultiDossier::RetirerDossierAbandonne(const TExecutionEnAttente& Execution, const QString& CodeDossier)
@@ -955,10 +977,8 @@ bool TImportMultiDossier::MettreDeCote()
     if (!CheminWindows::RenommerSansEcraser(local, nom)) {
         const QString cause = CauseErreurSysteme(errno);
         FCodeSortie = SortieErreur;
-        FRapport.Ajouter(QStringLiteral("*** Le fichier d'entrées \"%1\" n'a pas pu être renommé en \"%2\" : %3. Il garde son "
-                                        "nom : relancez la même commande une fois le problème réglé, les dossiers intégrés ne le "
-                                        "seront pas deux fois. ***")
-                             .arg(local, nom, cause));
+        FRapport.Ajouter(ConseilsImport::GardeSonNom(
+            QStringLiteral("Le fichier d'entrées \"%1\" n'a pas pu être renommé en \"%2\" : %3").arg(local, nom, cause), Fenetre));
         return false;
     }
     // Said at once, before anything else can stop the run: the file is no longer under its name,
@@ -983,15 +1003,13 @@ bool TImportMultiDossier::RendreSonNom(const QString& Sauvegarde, const QString&
     FCodeSortie = SortieErreur;
     const QString local = FReprise->Fichier();
     if (CheminWindows::RenommerSansEcraser(Sauvegarde, local)) {
-        FRapport.Ajouter(QStringLiteral("*** %1 : le fichier d'entrées garde son nom. Relancez la même commande une fois le "
-                                        "problème réglé : les dossiers intégrés ne le seront pas deux fois. ***")
-                             .arg(Cause));
+        FRapport.Ajouter(ConseilsImport::GardeSonNom(Cause, Fenetre));
         return false;
     }
     const QString cause = CauseErreurSysteme(errno);
     FSauvegarde = Sauvegarde;
     FRapport.Ajouter(QStringLiteral("*** %1 ; le fichier d'entrées, renommé \"%2\", n'a pas pu reprendre son nom \"%3\" (%4) : "
-                                    "redonnez-lui ce nom, puis relancez la même commande. ***")
-                         .arg(Cause, Sauvegarde, local, cause));
+                                    "redonnez-lui ce nom, puis %5. ***")
+                         .arg(Cause, Sauvegarde, local, cause, ConseilsImport::Relancer(Fenetre)));
     return false;
 }

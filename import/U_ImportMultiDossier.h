@@ -122,12 +122,16 @@ public:
     TImportMultiDossier(IRapportImport& Rapport, const QString& RepTemporaire);
     ~TImportMultiDossier();
 
-    // Deletes the movements of years N and N+1 of every dossier before its import.
+    // Deletes the movements of years N and N+1 of every dossier before its import. A run that
+    // resumes a stopped one does what that run was asked instead, and its report says so.
     bool EffacementMouvements = false;
     // Executer abandons the stopped runs of the entries file's name instead of importing it.
     bool AbandonnerReprise = false;
     // The wait window of the run, when there is one.
     TAttente* Attente = nullptr;
+    // The run was started from the program's window, where the user ran no command: the report
+    // tells how to import the file again there.
+    bool Fenetre = false;
     // The import of one dossier's file (the program gives ImporterFichierCompta).
     TImporterFichier ImporterFichier;
     // Where the time of the splitting and of the dossiers' opening goes (not owned), when given.
@@ -185,7 +189,7 @@ private:
     void AbandonnerExecution(const TExecutionEnAttente& Execution);
     bool RetirerDossierAbandonne(const TExecutionEnAttente& Execution, const QString& CodeDossier);
     QString RetirerApresEchec(const QString& CodeDossier);
-    void SignalerEchec(const QString& Fichier, const QString& CodeDossier, const QString& Message);
+    void SignalerEchec(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine, const QString& Message);
     enum class TArret { Systeme, Utilisateur, DossierTenu };
     void SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine, TArret Cause);
     static QString RepertoireDossierImporte(const QString& CodeDossier);
@@ -197,14 +201,22 @@ private:
     bool RapportEntier();
     void DireRapportErreursPerdu();
     void Tirets();
+    void OuvrirPartieDossier();
+    void EnteteDossier(const QString& CodeDossier);
+    void DireAttente(const QString& CodeDossier, const QString& Phrase);
     void RapportDossier(const QString& CodeDossier);
 
     IRapportImport& FRapport;
     QString FRepTemporaire;
+    // What the run does to the movements: as asked, or as the run it resumes was asked.
+    bool FEffacement = false;
     int FCodeSortie = SortieIntegre;
     QStringList FNonIntegres;
     QStringList FAReprendre;
     QString FSauvegarde;
+    // The current dossier's part of the report is begun (its dashes), and its heading written.
+    bool FPartieOuverte = false;
+    bool FEnteteDite = false;
     // The error report's loss was told in this run's report.
     bool FRapportErreursPerduDit = false;
     TStringList FSLListeRapportIN;

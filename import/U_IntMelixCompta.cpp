@@ -39,8 +39,9 @@ QString TImportationComptaMelix::PerteStockage(const std::exception* Erreur)
     QString cause = stockage ? stockage->MessagePerteStockage() : QString();
     if (cause.isEmpty() && perte)
         cause = perte->Message();
+    // Said the same in the window and in a command's log: the file run again, whichever way.
     return QStringLiteral("La base du dossier n'a pas pu être écrite : %1 Le dossier est laissé pour une reprise : une fois "
-                          "le problème réglé, relancez la même commande, elle le reprendra.")
+                          "le problème réglé, relancez l'import de ce fichier, il le reprendra.")
         .arg(cause);
 }
 

@@ -102,8 +102,20 @@ void TImportationComptaMelix::BasculerDossier(const QString& Code)
         dossiers.FieldByName(QStringLiteral("DOS_CODE")).SetAsString(Code);
         ZUBBdd::ValiderEnreg(dossiers);
     }
-    if (DossierOuvert())
-        FermerDossier(AppliEnCours(), true);
+    if (DossierOuvert()) {
+        // The dossier is closed even when its closing fails (its user's row left in it): that
+        // failure is the closed dossier's, told in the report, and the file's next dossier goes on.
+        const QString ferme = CodeDossier();
+        try {
+            FermerDossier(AppliEnCours(), true);
+        } catch (const EArretApplication&) {
+            throw;
+        } catch (const Exception& e) {
+            const QString message = QStringLiteral("La fermeture du dossier \"%1\" a échoué : %2").arg(ferme, e.Message());
+            ZUBLog::Signaler(message);
+            AjouterCompteRendu(message);
+        }
+    }
     OuvrirDossier(Code, AppliEnCours(), true, true, true, true, true);
     if (CabinetAvecUqaClient())
         SynchroniserDossierUQA(Code);

@@ -17,6 +17,7 @@
 #include "Exceptions.h"
 #include "InterfaceUtilisateur.h"
 #include "U_BilansMiseAJour.h"
+#include "U_ConseilsImport.h"
 #include "U_OuvertureDossier.h"
 #include "U_OuvrirCabinet.h"
 #include "U_PresenceDossier.h"
@@ -129,9 +130,12 @@ void SignalerHorsRapport(const QString& Message)
 }
 
 // What the report says of a run the system stopped (SIGTERM), and how to finish it.
-const QString ArretDuSysteme = QStringLiteral("*** Import arrêté à la demande du système (signal SIGTERM : arrêt de la "
-                                              "machine, fermeture de session...) : relancez la même commande pour le "
-                                              "terminer, les dossiers intégrés ne le seront pas deux fois. ***");
+QString ArretDuSysteme(bool Fenetre)
+{
+    return QStringLiteral("*** Import arrêté à la demande du système (signal SIGTERM : arrêt de la machine, fermeture de "
+                          "session...) : %1 pour le terminer, les dossiers intégrés ne le seront pas deux fois. ***")
+        .arg(ConseilsImport::Relancer(Fenetre));
+}
 
 } // namespace
 
@@ -263,18 +267,28 @@ int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements
     const auto noterArret = qScopeGuard([this] { FArreteParLeSysteme = TArretSysteme::Demande(); });
     if (TArretSysteme::Demande()) {
         const QString message = QStringLiteral("L'import a été arrêté à la demande du système (signal SIGTERM) avant son début : "
-                                               "relancez la même commande.");
+                                               "%1.")
+                                    .arg(ConseilsImport::Relancer(Fenetre));
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
         ConsignerArret({message}, AucunFichierImporte);
         return TImportMultiDossier::SortieErreur;
     }
     if (!Abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
-        QString message = QStringLiteral("Le fichier d'importation n'existe pas !");
+        // A folder given for the file exists: saying it does not would send the user looking for it.
+        QString message = !Fichier.isEmpty() && QFileInfo(CheminWindows::VersLocal(Fichier)).isDir()
+                              ? QStringLiteral("Le fichier d'importation donné est un répertoire : indiquez le fichier "
+                                               "d'écritures lui-même.")
+                              : QStringLiteral("Le fichier d'importation n'existe pas !");
         if (!Fichier.isEmpty()) message += QStringLiteral("\r\n\"%1\"").arg(Fichier);
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
         ConsignerArret({message}, AucunFichierImporte);
         return TImportMultiDossier::SortieErreur;
     }
+    // An error report an earlier run of the session lost (and told) is taken up again when it can
+    // be: this run is judged by its own report, not kept under its name for a loss it did not meet.
+    // Still lost, the run tells it at its end and its file keeps its name.
+    if (FUneExecution && !ZUBLog::EchecEcriture().isEmpty()) ZUBLog::Reprendre();
+    FUneExecution = true;
     int code = TImportMultiDossier::SortieErreur;
     std::optional<int> arret;
     AttenteImportation.SurTraitement = [&](TAttente*) {
@@ -284,6 +298,7 @@ int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements
         TImportMultiDossier import(log ? static_cast<IRapportImport&>(*log) : RapportFenetre,
                                    ParametrageCommun().RepTemporaire);
         import.Attente = &AttenteImportation;
+        import.Fenetre = Fenetre;
         import.EffacementMouvements = EffacementMouvements;
         import.AbandonnerReprise = Abandon;
         import.ImporterFichier = ImporterFichier;
@@ -294,7 +309,7 @@ int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements
         // ended as any other.
         const auto direArret = qScopeGuard([&] {
             if (TArretSysteme::Demande() && import.CodeSortie() != TImportMultiDossier::SortieIntegre)
-                rapport.Ajouter(ArretDuSysteme);
+                rapport.Ajouter(ArretDuSysteme(Fenetre));
         });
         try {
             import.Executer(Fichier);

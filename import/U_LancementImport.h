@@ -42,6 +42,9 @@ public:
     bool ModeAuto = false;
     // /ABANDONNER_REPRISE: a run abandons the stopped runs of the entries file instead of importing it.
     bool AbandonnerReprise = false;
+    // The runs are started from the program's window: what to do next is said for the window, where
+    // the user ran no command.
+    bool Fenetre = false;
     // A run refused by a stopped run waiting for its rerun shows no error: its caller asks whether to
     // give that run up (RepriseRefusee).
     bool ProposerAbandon = false;
@@ -94,6 +97,8 @@ private:
     QString FSauvegarde;
     QStringList FNonIntegres;
     bool FArreteParLeSysteme = false;
+    // A run of this session has begun: a later one takes a lost error report up again.
+    bool FUneExecution = false;
     std::optional<ERepriseEnAttente> FRepriseRefusee;
 };
 

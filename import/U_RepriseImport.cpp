@@ -177,7 +177,7 @@ QString TExecutionEnAttente::Description() const
             : QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
                              "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4.%5")
                   .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences), laisses);
-    return execution + u' ' + ConseilsImport::PourContinuer(EffacementMouvements);
+    return execution + u' ' + ConseilsImport::PourContinuer(EffacementMouvements, Fichier);
 }
 
 QString TExecutionEnAttente::TexteDebut() const
@@ -244,7 +244,7 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
 }
 
 TRepriseImport::TRepriseImport(const QString& RepEtats, const QString& RepTemporaire, const QString& CodeCabinet,
-                               const QString& FichierEntrees)
+                               const QString& FichierEntrees, bool EffacementMouvements)
     : FRepEtats(RepEtats), FCodeCabinet(CodeCabinet)
 {
     const QString empreinte = Empreinte(CheminWindows::VersLocal(FichierEntrees));
@@ -271,11 +271,14 @@ TRepriseImport::TRepriseImport(const QString& RepEtats, const QString& RepTempor
     if (!FReprise) {
         QFile::remove(dossier.filePath(NomEtat));
         FNumero = qint32(QRandomGenerator::system()->bounded(1, std::numeric_limits<qint32>::max()));
-        Ajouter(QStringLiteral("EMPREINTE;") + empreinte);
-        Ajouter(QStringLiteral("FICHIER;") + FFichier);
-        Ajouter(QStringLiteral("NUMERO;") + QString::number(FNumero));
         FDebut = QDateTime::currentDateTime();
-        Ajouter(QStringLiteral("DATE;") + FDebut.toString(Qt::ISODate));
+        FEffacement = EffacementMouvements;
+        // One write: a record read after a stop holds the run's options whole, never its file
+        // without the deletion it was asked.
+        QStringList entete{QStringLiteral("EMPREINTE;") + empreinte, QStringLiteral("FICHIER;") + FFichier,
+                           QStringLiteral("NUMERO;") + QString::number(FNumero), QStringLiteral("DATE;") + FDebut.toString(Qt::ISODate)};
+        if (FEffacement) entete << QStringLiteral("EFFACEMENT");
+        Ajouter(entete.join(u'\n'));
     }
 }
 
@@ -341,7 +344,7 @@ void TRepriseImport::LireEtat(const QString& Empreinte, const QString& FichierEn
     FReprise = true;
     FNumero = execution->Numero;
     FDebut = execution->Debut;
-    FEffacementNote = execution->EffacementMouvements;
+    FEffacement = execution->EffacementMouvements;
     FIntegres = QSet<QString>(execution->Integres.cbegin(), execution->Integres.cend());
     FReperes = execution->Reperes;
 }
@@ -365,13 +368,6 @@ std::optional<TReperesDossier> TRepriseImport::Reperes(const QString& Dossier) c
     if (trouve == FReperes.cend())
         return std::nullopt;
     return *trouve;
-}
-
-void TRepriseImport::NoterEffacementMouvements()
-{
-    if (FEffacementNote) return;
-    Ajouter(QStringLiteral("EFFACEMENT"));
-    FEffacementNote = true;
 }
 
 void TRepriseImport::DebutDossier(const QString& Dossier, const TReperesDossier& Reperes)

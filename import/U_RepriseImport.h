@@ -14,7 +14,8 @@
 //   FICHIER;<the entries file, its absolute path with links resolved>
 //   NUMERO;<the run's number>    carried by every entry the run writes (U_ReperesDossier.h)
 //   DATE;<when the run began>    ISO 8601
-//   EFFACEMENT                   the run deletes the movements of years N and N+1 first
+//   EFFACEMENT                   the run deletes the movements of years N and N+1 first (its
+//                                resume does too, whatever it is asked)
 //   DEBUT;<dossier>;<marks>      before the import writes into the dossier
 //   INTEGRE;<dossier>            once the dossier's last commit is done
 //   LAISSE;<dossier>             a dossier left for the rerun before the import wrote into it
@@ -120,8 +121,10 @@ public:
     // Raises EFichierEnCoursImport when a live run holds it (or a live run of a file of the same
     // name), ERepriseEnAttente when a stopped run of a file of the same name and another content
     // is pending, EInOutError when the entries file cannot be read or the record cannot be written
-    // or its lock file made.
-    TRepriseImport(const QString& RepEtats, const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees);
+    // or its lock file made. EffacementMouvements is what a new run is asked to do; a run resumed
+    // does what its record says (EffacementMouvements()), whatever it is asked now.
+    TRepriseImport(const QString& RepEtats, const QString& RepTemporaire, const QString& CodeCabinet, const QString& FichierEntrees,
+                   bool EffacementMouvements = false);
     ~TRepriseImport();
     TRepriseImport(const TRepriseImport&) = delete;
     TRepriseImport& operator=(const TRepriseImport&) = delete;
@@ -152,9 +155,10 @@ public:
     // how to go on.
     void VerifierDossiersEnAttente(const QStringList& Dossiers) const;
 
-    // The run deletes the movements of years N and N+1 before each dossier's import: recorded
-    // once, so that its abandon can tell what became of them.
-    void NoterEffacementMouvements();
+    // The run deletes the movements of years N and N+1 before each dossier's import: as a new run
+    // was asked, or as the run it resumes was. Recorded with the record's first lines, so that a
+    // resume does what the stopped run began, and its abandon can tell what became of them.
+    bool EffacementMouvements() const { return FEffacement; }
     void DebutDossier(const QString& Dossier, const TReperesDossier& Reperes);
     void FinDossier(const QString& Dossier);
     // The dossier is left for the rerun: recorded when the import never wrote into it (neither
@@ -193,7 +197,7 @@ private:
     QString FLocalTravail; // the work folder, local
     QString FLocal;        // the record's folder
     bool FReprise = false;
-    bool FEffacementNote = false;
+    bool FEffacement = false;
     qint32 FNumero = 0;
     QStringList FAvertissements;
     QSet<QString> FIntegres;

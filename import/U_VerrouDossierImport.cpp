@@ -67,7 +67,7 @@ QString TVerrouDossierImport::RefusRepertoireVerrous()
     return QStringLiteral("Le répertoire des communs du cabinet \"%1\" n'est pas accessible en écriture (%2) : l'import y "
                           "pose le verrou de chaque dossier qu'il importe, aucun dossier ne peut donc être importé. Donnez à "
                           "l'utilisateur qui lance l'import le droit d'écrire dans ce répertoire (ou lancez l'import sous un "
-                          "utilisateur qui l'a), puis relancez la même commande.")
+                          "utilisateur qui l'a), puis relancez l'import.")
         .arg(repertoire, fichier.errorString());
 }
 

@@ -90,6 +90,17 @@ QString LimiterCompte(QStringView code, int longueur)
     return resultat;
 }
 
+// Why a general account's code is no account's, said to whoever typed it: a letter O typed for a
+// zero is the usual slip, and hard to see.
+QString RaisonCompteNonConforme(QStringView code)
+{
+    QString raison = QStringLiteral("un compte général commence par deux chiffres");
+    const QStringView debut = code.left(2);
+    if (debut.contains(u'O') && std::all_of(debut.cbegin(), debut.cend(), [](QChar c) { return c == u'O' || EstChiffre(c); }))
+        raison += QStringLiteral(", et la lettre « O » y a été tapée à la place du chiffre zéro");
+    return raison;
+}
+
 QString ConvertirCompteGeneral(const QString& code, QString& erreur, const TContexteConversion& ctx)
 {
     if (code == u"G40" || code == u"G41")
@@ -104,7 +115,8 @@ QString ConvertirCompteGeneral(const QString& code, QString& erreur, const TCont
     const QString avant = suite.toString();
     const QString resultat = QStringLiteral("471") + avant;
     const QString avertissement =
-        QStringLiteral("Le compte général \"%1\" n'était pas conforme et a été renommé en \"%2\"").arg(avant, resultat);
+        QStringLiteral("Le compte général \"%1\" n'était pas conforme et a été renommé en \"%2\" : %3")
+            .arg(avant, resultat, RaisonCompteNonConforme(avant));
     ctx.ListeAvert.Add(ctx.Lieu.isEmpty() ? avertissement : ctx.Lieu + QStringLiteral(" : ") + avertissement);
     if (ctx.Renommes)
         ctx.Renommes->insert(avant);

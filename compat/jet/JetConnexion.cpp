@@ -703,7 +703,7 @@ bool JetConnexion::RevenirAuPointDeReprise(const QString& Nom)
 
 QString JetConnexion::CausePanne() const
 {
-    return CauseStockageSQLite(DernierePanneSQLite(FBase));
+    return CauseDernierePanneSQLite(FBase);
 }
 
 bool JetConnexion::TransactionActive() const

@@ -3,9 +3,15 @@
 #include "JetAttente.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,14 +32,58 @@ bool EcritureImpossible(int Code)
 struct TPanne {
     sqlite3* Base = nullptr;
     int Code = SQLITE_OK;
+    // For a journal that could not be created: the system's reason a file cannot be created beside
+    // the base (0: none found, the cause gone by then).
+    int Systeme = 0;
 };
 thread_local TPanne DernierePanne;
+
+// SQLite retries a journal it cannot create read-only before it answers, which loses the system's
+// reason: a file made and removed at once beside the base finds it again (no room or no inode left,
+// a quota, an input/output error, too many files open).
+int ErreurCreationACote(sqlite3* Base)
+{
+    const char* fichier = Base ? sqlite3_db_filename(Base, "main") : nullptr;
+    if (!fichier || !*fichier) return 0;
+    QByteArray modele = QFile::encodeName(QFileInfo(QString::fromUtf8(fichier)).absolutePath()) + "/.journal-essai-XXXXXX";
+    const int descripteur = ::mkstemp(modele.data());
+    if (descripteur < 0) return errno;
+    ::close(descripteur);
+    ::unlink(modele.constData());
+    return 0;
+}
+
+// A journal that cannot be created, by the system's reason.
+QString CauseJournalNonCree(int Systeme)
+{
+    switch (Systeme) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("le disque est plein ou le quota est atteint : le journal de la base ne peut pas être créé "
+                              "(libérez de la place sur ce disque)");
+    case EIO:
+        return QStringLiteral("erreur d'entrée-sortie sur le disque : le journal de la base ne peut pas être créé (vérifiez le "
+                              "disque ou le partage réseau qui porte ce fichier)");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("trop de fichiers sont ouverts : le journal de la base ne peut pas être créé (fermez d'autres "
+                              "programmes, ou relevez la limite de fichiers ouverts du système)");
+    default:
+        return CauseStockageSQLite(SQLITE_CANTOPEN);
+    }
+}
 
 } // namespace
 
 void NoterEchecSQLite(sqlite3* Base, int Code)
 {
-    DernierePanne = {Base, Code};
+    DernierePanne = {Base, Code, (Code & 0xff) == SQLITE_CANTOPEN ? ErreurCreationACote(Base) : 0};
+}
+
+QString CauseDernierePanneSQLite(sqlite3* Base)
+{
+    const int code = DernierePanneSQLite(Base);
+    return (code & 0xff) == SQLITE_CANTOPEN ? CauseJournalNonCree(DernierePanne.Systeme) : CauseStockageSQLite(code);
 }
 
 QString CauseStockageSQLite(int Code)
@@ -54,11 +104,11 @@ QString CauseStockageSQLite(int Code)
         return QStringLiteral("la mémoire est insuffisante (fermez d'autres programmes)");
     case SQLITE_CANTOPEN:
         // Met on an open base only (the base's own opening is told apart): its journal or a work
-        // file beside it could not be created. SQLite retries such a file read-only before it
-        // answers, so the system's own reason is lost; a folder without the right to write is
-        // SQLITE_READONLY_DIRECTORY.
-        return QStringLiteral("le disque est plein ou le quota est atteint : le journal de la base ne peut pas être créé "
-                              "(libérez de la place sur ce disque)");
+        // file beside it could not be created; a folder without the right to write is
+        // SQLITE_READONLY_DIRECTORY. The system's reason, when it is found, is told instead
+        // (CauseDernierePanneSQLite).
+        return QStringLiteral("le journal de la base ne peut pas être créé à côté d'elle (vérifiez la place libre et l'état "
+                              "du disque qui porte ce fichier)");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("le fichier est tenu par un autre programme au-delà de l'attente (attendez qu'il l'ait "

@@ -16,10 +16,14 @@ QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString
 QString MessageFichierTenu(sqlite3* Base);
 
 // The French cause of a failure of the storage itself, from SQLite's (extended) code, followed by
-// what to do: a full disk (or a journal that cannot be created on an open base), an input/output
+// what to do: a full disk, a journal that cannot be created on an open base, an input/output
 // error, memory exhausted, a lock held past the wait, a damaged file. Empty for any other code (a
 // statement's own error).
 QString CauseStockageSQLite(int Code);
+// The cause of Base's last failure noted by this thread (DernierePanneSQLite), as
+// CauseStockageSQLite tells it; a journal that could not be created is told by the system's own
+// reason when one is found (no room, a quota, an input/output error, too many files open).
+QString CauseDernierePanneSQLite(sqlite3* Base);
 // Notes the last failure met on Base by this thread: its SQLite code, SQLITE_OK for a failure of
 // the layer's own (a statement it refuses).
 void NoterEchecSQLite(sqlite3* Base, int Code);

@@ -5,11 +5,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -50,13 +51,33 @@ bool EcrireTout(int Descripteur, const QByteArray& Contenu)
     return true;
 }
 
-// Writes the new content to Provisoire; errno when it is not all on disk.
-int EcrireProvisoire(const QByteArray& Provisoire, const QByteArray& Contenu)
+// Writes the new content to the open, locked Provisoire, emptied first; errno when it is not all on
+// disk.
+int EcrireProvisoire(TDescripteur& Sortie, const QByteArray& Contenu)
 {
-    TDescripteur sortie{::open(Provisoire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
-    if (sortie.Valeur < 0) return errno;
-    if (!EcrireTout(sortie.Valeur, Contenu) || ::fsync(sortie.Valeur) != 0 || !sortie.Fermer()) return errno;
+    if (::ftruncate(Sortie.Valeur, 0) != 0 || !EcrireTout(Sortie.Valeur, Contenu) || ::fsync(Sortie.Valeur) != 0) return errno;
     return 0;
+}
+
+// The file beside the target, open and locked for this writer alone; errno when it cannot be made.
+// Its name is fixed, so that one a stopped writer left is taken over rather than left behind, and
+// the lock keeps a live writer's from a second one: the second waits, then finds the name free
+// (renamed over the target) or a newer file under it, and opens that one.
+int PrendreProvisoire(const QByteArray& Provisoire, TDescripteur& Sortie)
+{
+    for (;;) {
+        Sortie.Valeur = ::open(Provisoire.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (Sortie.Valeur < 0) return errno;
+        int verrou;
+        while ((verrou = ::flock(Sortie.Valeur, LOCK_EX)) != 0 && errno == EINTR) {}
+        if (verrou != 0) return errno;
+        struct stat ouvert {}, nomme {};
+        if (::fstat(Sortie.Valeur, &ouvert) != 0) return errno;
+        if (::stat(Provisoire.constData(), &nomme) == 0 && nomme.st_dev == ouvert.st_dev && nomme.st_ino == ouvert.st_ino)
+            return 0;
+        ::close(Sortie.Valeur);
+        Sortie.Valeur = -1;
+    }
 }
 
 } // namespace
@@ -64,9 +85,11 @@ int EcrireProvisoire(const QByteArray& Provisoire, const QByteArray& Contenu)
 void EcrireFichierEntier(const QString& Fichier, const QByteArray& Contenu)
 {
     const QByteArray cible = QFile::encodeName(Fichier);
-    const QByteArray provisoire =
-        cible + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 16) + QByteArrayLiteral(".tmp");
-    if (const int erreur = EcrireProvisoire(provisoire, Contenu); erreur != 0) {
+    const QByteArray provisoire = cible + QByteArrayLiteral(".tmp");
+    // Closed, and its lock let go, once the renaming is done or refused.
+    TDescripteur sortie{-1};
+    if (const int erreur = PrendreProvisoire(provisoire, sortie); erreur != 0) Refuser(Fichier, erreur);
+    if (const int erreur = EcrireProvisoire(sortie, Contenu); erreur != 0) {
         ::unlink(provisoire.constData());
         Refuser(Fichier, erreur);
     }
@@ -75,6 +98,7 @@ void EcrireFichierEntier(const QString& Fichier, const QByteArray& Contenu)
         ::unlink(provisoire.constData());
         Refuser(Fichier, erreur);
     }
+    if (!sortie.Fermer()) Refuser(Fichier, errno);
     // The renaming itself reaches the disk with its folder: until then a stop of the machine could
     // find the old list, which is no loss, but never a list half written.
     const TDescripteur dossier{::open(QFile::encodeName(QFileInfo(Fichier).absolutePath()).constData(),

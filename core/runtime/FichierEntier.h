@@ -1,7 +1,8 @@
 #pragma once
 // A file whose content is replaced whole or not at all (a list another run reads back): the new
-// content goes to a file of its own beside it, forced to disk, then renamed over it, and the folder
-// forced to disk too. Any failure — the file beside it not made, a write, a sync or the renaming
+// content goes to a file beside it ("<name>.tmp", locked by its writer: one a stopped writer left
+// is taken over by the next write), forced to disk, then renamed over it, and the folder forced to
+// disk too. Any failure — the file beside it not made, a write, a sync or the renaming
 // refused — leaves the file as it was and raises. QSaveFile does not do: a write that fails when
 // its buffer is flushed at the commit still has the file replaced, and a failed sync is ignored.
 #include <QByteArray>

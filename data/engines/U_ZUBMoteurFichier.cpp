@@ -78,6 +78,12 @@ void TZUBMoteurFichier::Tracer(const QString& Operation, const QString& Texte) c
     ZUBLog::Ecrire(NomClasse(), Operation, Texte);
 }
 
+namespace {
+
+const QString InstructionNonExecutee = QStringLiteral(" L'instruction n'a pas été exécutée.");
+
+} // namespace
+
 QString PerteStockageFichier(const QString& Chemin, const QString& Cause, bool TransactionOuverte)
 {
     // A failure of the storage itself is not the statement's own error, even outside a
@@ -87,7 +93,14 @@ QString PerteStockageFichier(const QString& Chemin, const QString& Cause, bool T
     // A lock held by another program past the wait, with no transaction open, loses nothing.
     if (!TransactionOuverte && Cause == CauseStockageSQLite(SQLITE_BUSY))
         return QString();
-    return QStringLiteral("Échec d'accès au fichier \"%1\" : %2. L'instruction n'a pas été exécutée.").arg(Chemin, Cause);
+    return QStringLiteral("Échec d'accès au fichier \"%1\" : %2.%3").arg(Chemin, Cause, InstructionNonExecutee);
+}
+
+QString SansInstructionNonExecutee(const QString& Message)
+{
+    QString texte = Message;
+    texte.remove(InstructionNonExecutee);
+    return texte;
 }
 
 void TZUBMoteurFichier::EchecConnexion(const QString& Contexte)

@@ -37,6 +37,9 @@ class TField;
 // of, in French, or empty when the refusal is the statement's own — no failure of the storage, or
 // a lock held past the wait while no transaction was open, which loses nothing.
 QString PerteStockageFichier(const QString& Chemin, const QString& Cause, bool TransactionOuverte);
+// Message without the sentence that ends such a loss ("L'instruction n'a pas été exécutée."), for a
+// caller that tells a failure in which the user ran no statement (a dossier that does not open).
+QString SansInstructionNonExecutee(const QString& Message);
 
 class TZUBMoteurFichier : public TZUBDAL, public IPertesStockage {
 public:

@@ -194,6 +194,8 @@ TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFiche
     Lancement.AttenteImportation.FermetureTransmise = true;
     // A run refused by a stopped run waiting for its rerun offers to give that run up.
     Lancement.ProposerAbandon = true;
+    // Its runs' reports say how to go on from this window, not from a command.
+    Lancement.Fenetre = true;
     ZUBCreerFiches().CreerFiche(FormIntErreurs);
     FormIntErreurs->RapportMultiDossier = true;
     EditFichierImportationChange();

@@ -99,13 +99,21 @@ TEST_F(Conversion, LignesDeRapport)
     EXPECT_EQ(Convertir("G60-1", erreur), "60_1");
     EXPECT_EQ(erreur, "");
     EXPECT_EQ(Convertir("Z-1", erreur), "Z_1") << "illegal characters are replaced after an error too";
+    // A letter O typed for a zero, in a code the user reads as an account, is named as the reason.
+    EXPECT_EQ(Convertir("G6O1", erreur), "4716O1");
+    EXPECT_EQ(Convertir("GO1A", erreur), "471O1A");
     // Every one of these lines is imported: warnings, never errors counted as ignored lines.
     EXPECT_EQ(err.Count(), 0);
-    ASSERT_EQ(avert.Count(), 4);
+    ASSERT_EQ(avert.Count(), 6);
     EXPECT_EQ(avert[0], "Ligne 7 : Ajout automatique du type de compte G601");
-    EXPECT_EQ(avert[1], QString::fromUtf8("Le compte général \"AB1\" n'était pas conforme et a été renommé en \"471AB1\""));
+    EXPECT_EQ(avert[1], QString::fromUtf8("Le compte général \"AB1\" n'était pas conforme et a été renommé en \"471AB1\" : un "
+                                          "compte général commence par deux chiffres"));
     EXPECT_EQ(avert[2], "Ligne 7: Le compte '60-1' contenait des caractères illégaux, il a été renommé '60_1'");
     EXPECT_EQ(avert[3], "Ligne 7: Le compte 'Z-1' contenait des caractères illégaux, il a été renommé 'Z_1'");
+    for (const int i : {4, 5})
+        EXPECT_TRUE(avert[i].endsWith(QString::fromUtf8(" : un compte général commence par deux chiffres, et la lettre « O » y a "
+                                                        "été tapée à la place du chiffre zéro")))
+            << avert[i].toStdString();
 }
 
 // The kept characters stay, whatever else the code holds; any other character becomes one "_", a

@@ -6,6 +6,7 @@
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "D_BDDPaie.h"
+#include "EGestion.h"
 #include "U_Appli.h"
 #include "U_CodeCabinetDossier.h"
 #include "U_NumeroSecu.h"
@@ -195,9 +196,21 @@ QStringList TDocvane::CreerTousLesDossiers(bool OuvrirLesDossier, const QString&
                                               "(CAB_CODE = :CAB) and (DOS_CODE = :DOS) ORDER BY DOS_GRP_TYPE DESC, DOS_CODE"),
                                {{QStringLiteral("CAB"), CodeCabinet}, {QStringLiteral("DOS"), DosCode}});
     TZUBQuery& d = *dossiers;
+    // A closing that fails (its user's row left in the dossier) has closed it all the same: the
+    // failure is that dossier's error, and the next dossier goes on.
+    const auto fermer = [this](const TAppli& Appli) {
+        const QString dossier = ::CodeDossier();
+        try {
+            FermerDossier(Appli, true);
+        } catch (const EArretApplication&) {
+            throw;
+        } catch (const Exception& e) {
+            LstErreur << QStringLiteral("%1: %2").arg(dossier, QString(e.Message()).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        }
+    };
     traites << QStringLiteral("%1 dossier(s) à traiter").arg(d.RecordCount());
     for (d.First(); !d.Eof(); d.Next()) {
-        if (DossierOuvert()) FermerDossier(applis, true);
+        if (DossierOuvert()) fermer(applis);
         CodeDossier = Texte(d, QStringLiteral("DOS_CODE"));
         FDossierOuvert = false;
         const QString dosApplis = Texte(d, QStringLiteral("DOS_APPLI"));
@@ -242,11 +255,10 @@ QStringList TDocvane::CreerTousLesDossiers(bool OuvrirLesDossier, const QString&
                 AdrCodeEnCours = adrCode;
                 traites << CodeCabinet + u' ' + CodeDossier + u' ' + RSDossier;
                 DecrireDossier(!DosCode.isEmpty(), BqeSeules);
-                FermerDossier(TAppli(), true);
             } catch (const Exception& e) {
                 LstErreur << QStringLiteral("%1: %2").arg(CodeDossier, QString(e.Message()).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-                if (DossierOuvert()) FermerDossier(TAppli(), true);
             }
+            if (DossierOuvert()) fermer(TAppli());
         } else {
             DataModuleBDDCommun().InitialiserDossier(CodeDossier, true);
             InitialiserSession();

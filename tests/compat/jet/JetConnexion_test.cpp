@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@
 #include <functional>
 #include <random>
 #include <vector>
+
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -978,6 +984,30 @@ TEST_F(JetBase, UnFichierTenuParUnAutreProgrammeSAttendSousLObservateur)
 
 } // namespace
 
+// A journal that cannot be created for want of file descriptors is told as such, not as a full
+// disk: the system's reason, which SQLite loses, is found again beside the base.
+TEST_F(JetBase, UnJournalNonCreeDitSaCause)
+{
+    Executer(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    rlimit limite{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limite), 0);
+    std::vector<int> pris;
+    {
+        const auto rendre = qScopeGuard([&] {
+            for (const int descripteur : pris) ::close(descripteur);
+            ::setrlimit(RLIMIT_NOFILE, &limite);
+        });
+        rlimit basse = limite;
+        basse.rlim_cur = 256;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &basse), 0);
+        for (int descripteur = ::dup(0); descripteur >= 0; descripteur = ::dup(0)) pris.push_back(descripteur);
+        ASSERT_EQ(errno, EMFILE);
+        EXPECT_LT(Base.Executer(QStringLiteral("INSERT INTO T (A) VALUES (1)")), 0);
+        EXPECT_TRUE(Base.CausePanne().startsWith(QStringLiteral("trop de fichiers sont ouverts"))) << Base.CausePanne().toStdString();
+    }
+    EXPECT_EQ(Base.Executer(QStringLiteral("INSERT INTO T (A) VALUES (1)")), 1) << Base.DerniereErreur().toStdString();
+}
+
 // The causes of storage failures as SQLite reports them: a journal that cannot be created on an
 // open base is a storage failure (no room, a quota), not a read-only file; a read the system failed
 // with an input/output error is a read error, not a damaged file.
@@ -987,7 +1017,7 @@ TEST(JetErreur, CausesDesPannesDuStockage)
         int Code;
         const char* Cause;
     } cas[] = {
-        {SQLITE_CANTOPEN, "le disque est plein ou le quota est atteint"},
+        {SQLITE_CANTOPEN, "le journal de la base ne peut pas être créé"},
         {SQLITE_IOERR_CORRUPTFS, "erreur de lecture sur le disque"},
         {SQLITE_IOERR_SHORT_READ, "erreur de lecture sur le disque"},
         {SQLITE_IOERR_FSYNC, "erreur d'écriture sur le disque"},

@@ -196,8 +196,9 @@ TEST_F(AbandonFenetre, LaQuestionNommeCeQuiEstAbandonneNonNeChangeRienOuiAbandon
                       QStringLiteral("\r\n- Les dossiers qu'elle n'avait pas atteints ne seront pas importés par elle.\r\n"),
                       QStringLiteral("\r\n- Les dossiers qu'elle a intégrés (\"MARTIN\") restent tels quels.\r\n"),
                       QStringLiteral("L'abandon n'importe rien. Pour importer les lignes qui restent, importez de nouveau le "
-                                     "fichier d'écritures, corrigé s'il le faut : les écritures déjà intégrées ne le seront "
-                                     "pas une seconde fois."),
+                                     "fichier \"%1\", corrigé s'il le faut : les écritures déjà intégrées ne le seront pas "
+                                     "une seconde fois.")
+                          .arg(Nuit),
                       QStringLiteral("L'exécution abandonnée supprimait les mouvements des exercices N et N+1"),
                       QStringLiteral("\r\n« Non » laisse tout en l'état")})
                     EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
@@ -225,8 +226,14 @@ TEST_F(AbandonFenetre, LaQuestionNommeCeQuiEstAbandonneNonNeChangeRienOuiAbandon
                                             "dossier \"DUPONT\".")).size(),
               1)
         << abandon.join(u'\n').toStdString();
-    EXPECT_TRUE(abandon.contains(QStringLiteral("L'exécution interrompue a été abandonnée. ") + ConseilsImport::ApresAbandon(true)))
+    EXPECT_TRUE(abandon.contains(QStringLiteral("L'exécution interrompue a été abandonnée. ") + ConseilsImport::ApresAbandon(true, Nuit)))
         << abandon.join(u'\n').toStdString();
+    // The run named by its file and its start, never by the program's own folders.
+    EXPECT_EQ(abandon.filter(QStringLiteral("Abandon de l'exécution interrompue de l'import du fichier \"%1\", commencée le ").arg(Nuit))
+                  .size(),
+              1)
+        << abandon.join(u'\n').toStdString();
+    EXPECT_TRUE(abandon.filter(QStringLiteral("IMPORT_1")).isEmpty()) << abandon.join(u'\n').toStdString();
 
     // The same stop given up by the switch: the same report.
     Arreter(true);
@@ -237,6 +244,40 @@ TEST_F(AbandonFenetre, LaQuestionNommeCeQuiEstAbandonneNonNeChangeRienOuiAbandon
     EXPECT_EQ(RapportSansFin(rapportParametre.Lignes), abandon);
     EXPECT_TRUE(DossiersDExecution().isEmpty());
 }
+
+// A stopped run resumed by the same command does what it was asked, whatever the window's box says
+// now: every dossier held earlier movements (another file's entries); the run is stopped inside
+// DUPONT, MARTIN integrated, then resumed with the box the other way. Deleting, DURAND, which it had
+// not reached, loses its earlier movements as MARTIN did; not deleting, none does. Each line of the
+// file is there once, and the report says what the resume does.
+class RepriseSelonLExecution : public AbandonFenetre, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RepriseSelonLExecution, LaRepriseFaitCeQueLExecutionArreteeDevaitFaire)
+{
+    const bool effacement = GetParam();
+    const QString avant = Scratch.filePath(QStringLiteral("avant.txt"));
+    EcrireFichier(avant, EcritureDossier("MARTIN", "A1") + EcritureDossier("DUPONT", "A2") + EcritureDossier("DURAND", "A3"));
+    {
+        TLancementImport lancement;
+        TRapportListe rapport;
+        ASSERT_EQ(lancement.Importer(avant, false, rapport), TImportMultiDossier::SortieIntegre) << rapport.Lignes.join(u'\n').toStdString();
+    }
+    Arreter(effacement);
+    TLancementImport reprise;
+    TRapportListe rapport;
+    EXPECT_EQ(reprise.Importer(Nuit, !effacement, rapport), TImportMultiDossier::SortieIntegre)
+        << rapport.Lignes.join(u'\n').toStdString();
+    const int lignes = effacement ? 2 : 4;
+    EXPECT_EQ(LignesDossiers(), (QMap<QString, int>{{QStringLiteral("MARTIN"), lignes},
+                                                    {QStringLiteral("DUPONT"), lignes},
+                                                    {QStringLiteral("DURAND"), lignes}}))
+        << rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(rapport.Lignes.contains(ConseilsImport::Reprise(effacement, !effacement))) << rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Nuit));
+}
+
+INSTANTIATE_TEST_SUITE_P(AbandonFenetre, RepriseSelonLExecution, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& Cas) { return Cas.param ? "Suppression" : "SansSuppression"; });
 
 // The question tells only what the stopped run holds: several dossiers begun, dossiers left for
 // its rerun, none integrated, no deletion of the movements.
@@ -256,7 +297,8 @@ TEST(QuestionAbandon, NeNommeQueCeQueLExecutionTient)
                              "- Les dossiers qu'elle avait laissés pour une reprise (\"DURAND\") et ceux qu'elle n'avait pas "
                              "atteints ne seront pas importés par elle.\r\n\r\n"
                              "L'abandon n'importe rien. Pour importer les lignes qui restent, importez de nouveau le fichier "
-                             "d'écritures, corrigé s'il le faut : les écritures déjà intégrées ne le seront pas une seconde fois."
+                             "\"/donnees/nuit.txt\", corrigé s'il le faut : les écritures déjà intégrées ne le seront pas une "
+                             "seconde fois."
                              "\r\n\r\n"
                              "« Non » laisse tout en l'état : l'exécution attend d'être reprise avec son fichier tel qu'il était."));
 }

@@ -79,6 +79,11 @@ TEST(ArretPrecoce, ChaqueArretEcritSaRaisonDansLeLogAvecLeCodeDuReadme)
          NonOuvert},
         {"fichier d'entrées absent", {QStringLiteral("/FICHIER=") + fichierAbsent}, 2,
          QStringLiteral("Le fichier d'importation n'existe pas ! \"%1\"").arg(fichierAbsent), AucunFichier},
+        // A folder is told as one: it exists, and "n'existe pas" would send the user looking for it.
+        {"répertoire pour fichier", {QStringLiteral("/FICHIER=") + cabinet.Chemin(QStringLiteral("cabinet"))}, 2,
+         QStringLiteral("Le fichier d'importation donné est un répertoire : indiquez le fichier d'écritures lui-même. \"%1\"")
+             .arg(cabinet.Chemin(QStringLiteral("cabinet"))),
+         AucunFichier},
         {"sans /FICHIER=", {QStringLiteral("/FICHIER=")}, 2,
          QStringLiteral("Sans affichage, le fichier à importer doit être donné par /FICHIER= !"), AucunFichier},
         // A scheduled task's mistyped switch is found in its log folder.

@@ -376,6 +376,7 @@ TEST_F(BoucleDossiers, UnDossierEnEchecEstSignaleEtLaBoucleContinue)
         QStringLiteral("*** L'intégration du dossier \"DUPONT\" a échoué : Base du dossier illisible ***"),
         QStringLiteral("Ce qui avait été écrit dans le dossier \"DUPONT\" en a été retiré."),
         QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve),
+        QStringLiteral("Lignes du fichier entrees.txt non importées : 1 à 2"),
         ConseilDossierLaisse,
         Tirets,
         QStringLiteral("Rapport intégration dans le dossier \"MARTIN\" : "),
@@ -823,27 +824,46 @@ TEST_F(BoucleDossiers, UnDossierQuiNePeutSOuvrirNArretePasLaBoucle)
     Executer();
     EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
     EXPECT_EQ(Import->DossiersNonIntegres(), QStringList{QStringLiteral("MARTIN")});
-    // Its opening's own box says it, as for any failure but a wait for another program given up.
+    // Its opening's own box says it, as for any failure but a wait for another program given up: the
+    // dossier named plainly, no statement spoken of that the user never ran.
     const QList<TDemandeDialogue>& boites = Cabinet->Scenario->Dialogues();
-    EXPECT_TRUE(std::any_of(boites.cbegin(), boites.cend(), [](const TDemandeDialogue& Boite) {
-        return Boite.Message.startsWith(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier"));
-    }));
+    const auto boite = std::find_if(boites.cbegin(), boites.cend(), [](const TDemandeDialogue& Boite) {
+        return Boite.Message.startsWith(QStringLiteral("Une erreur est survenue lors de l'ouverture du dossier \"MARTIN\" : \r\n"));
+    });
+    ASSERT_NE(boite, boites.cend());
+    EXPECT_FALSE(boite->Message.contains(QStringLiteral("instruction"))) << boite->Message.toStdString();
     const qsizetype echec = Rapport.Lignes.indexOf(QRegularExpression(QStringLiteral("^\\*\\*\\* L'intégration du dossier \"MARTIN\" a échoué : .+")));
     EXPECT_GT(echec, 0) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(Rapport.Lignes.value(echec).contains(QStringLiteral("instruction"))) << Rapport.Lignes.value(echec).toStdString();
+    // The lines the user finds again in the file: those of MARTIN, left for the rerun.
+    EXPECT_TRUE(Rapport.Lignes.mid(echec).contains(QStringLiteral("Lignes du fichier entrees.txt non importées : 1 à 2")))
+        << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(FichierIN(QStringLiteral("MARTIN")) + QStringLiteral(".ERR")));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
 }
+
+// The error report in force given back, whatever a test did to it, when the scope ends.
+class TRapportErreursRendu {
+public:
+    TRapportErreursRendu() : FEnCours(ZUBLog::ObtenirNomFichierErreurEnCours()) {}
+    ~TRapportErreursRendu()
+    {
+        ZUBLog::Initialiser();
+        if (!FEnCours.fileName().isEmpty()) ZUBLog::CreerFichierLog(FEnCours.path(), FEnCours.fileName());
+    }
+    TRapportErreursRendu(const TRapportErreursRendu&) = delete;
+    TRapportErreursRendu& operator=(const TRapportErreursRendu&) = delete;
+
+private:
+    QFileInfo FEnCours;
+};
 
 // The error report switched off by a write that failed (its disk full) is named in the run's report
 // with its cause. Lost before the entries file was set aside, the file keeps its name (2); lost
 // after, the file set aside ends the run with 0, the loss told all the same.
 TEST_F(BoucleDossiers, UnRapportDErreursPerduEstDitEtLeCodeSuitLeNomDuFichier)
 {
-    const QFileInfo enCours(ZUBLog::ObtenirNomFichierErreurEnCours());
-    const auto restaurer = qScopeGuard([&] {
-        ZUBLog::Initialiser();
-        if (!enCours.fileName().isEmpty()) ZUBLog::CreerFichierLog(enCours.path(), enCours.fileName());
-    });
+    const TRapportErreursRendu rendu;
     const QString plein = Scratch.filePath(QStringLiteral("plein.rpt"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
     const QString perte =
@@ -871,6 +891,31 @@ TEST_F(BoucleDossiers, UnRapportDErreursPerduEstDitEtLeCodeSuitLeNomDuFichier)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(Entrees));
     EXPECT_EQ(Rapport.Lignes.filter(perte).size(), 1) << Rapport.Lignes.join(u'\n').toStdString();
+}
+
+// A windowed session's runs come one after another: once a run has told its error report lost, the
+// next one, the disk back, takes the report up again (its loss said in it) and is judged by its own
+// report: its file goes aside rather than keep its name until the program restarts.
+TEST_F(BoucleDossiers, LaSessionReprendSonRapportDErreursApresUnePerte)
+{
+    const TRapportErreursRendu rendu;
+    const QString plein = Scratch.filePath(QStringLiteral("plein.rpt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
+    ZUBLog::Initialiser();
+    ZUBLog::CreerFichierLog(Scratch.path(), QStringLiteral("plein.rpt"));
+    TLancementImport session;
+    session.ImporterFichier = ImporterFichierCompta;
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    EXPECT_EQ(session.Importer(Entrees, false, Rapport), TImportMultiDossier::SortieErreur) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(Entrees));
+
+    ASSERT_TRUE(QFile::remove(plein));
+    EcrireFichier(plein, "");
+    EXPECT_EQ(session.Importer(Entrees, false, Rapport), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
+    QFile repris(plein);
+    ASSERT_TRUE(repris.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(repris.readAll().contains("Rapport d'erreurs repris"));
 }
 
 TEST_F(BoucleDossiers, UneSauvegardeExistanteDonneUnNomLibreEtLeRapportLeDit)

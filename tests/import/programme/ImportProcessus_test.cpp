@@ -282,7 +282,7 @@ TEST(ImportProcessus, ChaqueMessageNommeLaLigneDuFichierDEntrees)
         {"journal bloqué", QStringLiteral("^fichier entrees.txt, ligne 1%1: Une écriture correspond à la date de blocage du journal BQ!$")},
         {"après N+1", QStringLiteral("^fichier entrees.txt, ligne 3%1: La date d'écriture est supérieure à la fin d'exercice N\\+1 !$")},
         {"compte inconnu", QStringLiteral("^fichier entrees.txt, ligne 7%1 : Le compte général \"ZZ9999\" n'était pas conforme et a "
-                                          "été renommé en \"471ZZ9999\"$")},
+                                          "été renommé en \"471ZZ9999\" : un compte général commence par deux chiffres$")},
         {"rééquilibrage", QStringLiteral("^fichier entrees.txt, lignes 9 à 10 \\(lignes \\d+ à \\d+ du fichier d'interface\\) : "
                                          "l'écriture du journal VE n'était pas équilibrée \\(écart de 10,00\\), une ligne de "
                                          "rééquilibrage a été ajoutée sur le compte 471$")},
@@ -536,7 +536,7 @@ TEST(ImportProcessus, LesValeursChangeesSontNommeesAvecLeurLigne)
                        "\"601000\" dans le journal \"OD\" est déplacée au premier jour de l'exercice !$")
             .arg(interface, ancienne),
         QStringLiteral("^fichier entrees.txt, ligne 5%1 : Le compte général \"XYZ0\" n'était pas conforme et a été renommé en "
-                       "\"471XYZ0\"$")
+                       "\"471XYZ0\" : un compte général commence par deux chiffres$")
             .arg(interface),
         QStringLiteral("^\\*\\*\\* Fin du traitement : 1 dossier\\(s\\) intégré\\(s\\), 0 laissé\\(s\\) pour une reprise, 0 "
                        "refusé\\(s\\) ; 6 ligne\\(s\\) importée\\(s\\), 0 refusée\\(s\\), 1 compte\\(s\\) renommé\\(s\\) en 471, 1 "

@@ -106,7 +106,9 @@ TEST(PanneFichiers, JournalDuDossierNonCreeLeDossierEchoueEntier)
         SCOPED_TRACE(moment);
         const TExecution coupee = panne.ImporterAppelEnPanne(journal.Fichier, journal.Appels, moment, QString());
         const QString rapport = Texte(panne);
-        EXPECT_TRUE(rapport.contains(QStringLiteral("le disque est plein ou le quota est atteint"))) << rapport.toStdString();
+        // Only the journal fails here, not the disk: the cause a file made beside the base finds is
+        // gone, and the journal is said not created, without a cause it did not have.
+        EXPECT_TRUE(rapport.contains(QStringLiteral("le journal de la base ne peut pas être créé"))) << rapport.toStdString();
         EXPECT_FALSE(rapport.contains(QStringLiteral("lecture seule"))) << rapport.toStdString();
         if (coupee.Code == 0) {
             EXPECT_EQ(moment, creations);

@@ -7,7 +7,7 @@
 //   are given, as a user's mistake), "&Valider", "&Fermer";
 // - the main window, when the program was started without /FICHIER=: the file of
 //   MELIX_FICHIER_SAISI typed in (the deletion of the movements ticked with
-//   MELIX_SUPPRIMER_MOUVEMENTS) and "&OK" once, then "&Fermer"; with MELIX_FERMER_PENDANT_IMPORT,
+//   MELIX_SUPPRIMER_MOUVEMENTS, and its question answered "Oui") and "&OK" once, then "&Fermer"; with MELIX_FERMER_PENDANT_IMPORT,
 //   the window's close button (the window manager's request) as soon as the wait window shows,
 //   and "Oui" to the question that follows;
 // - the integration-error list: with MELIX_PDF_RAPPORT, the run's report printed to that PDF file
@@ -123,7 +123,10 @@ private:
             QTextStream(stderr) << "message : " << boite->text().simplified() << '\n';
             Capturer(QStringLiteral("message"), boite);
             QAbstractButton* bouton = boite->defaultButton() ? boite->defaultButton() : boite->buttons().value(0);
-            if (FFermetureDemandee && boite->text().startsWith(QStringLiteral("Arrêter l'import ?")))
+            const bool arreter = FFermetureDemandee && boite->text().startsWith(QStringLiteral("Arrêter l'import ?"));
+            const bool supprimer = !qEnvironmentVariableIsEmpty("MELIX_SUPPRIMER_MOUVEMENTS")
+                                   && boite->text().startsWith(QStringLiteral("Les mouvements des exercices N et N+1"));
+            if (arreter || supprimer)
                 for (QAbstractButton* oui : boite->buttons())
                     if (boite->buttonRole(oui) == QMessageBox::AcceptRole) bouton = oui;
             if (bouton) Cliquer(bouton);

@@ -1,0 +1,37 @@
+#include "FichierEntier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Lire(const QString& Chemin)
+{
+    QFile fichier(Chemin);
+    EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << Chemin.toStdString();
+    return fichier.readAll();
+}
+
+// The file beside the target that a writer stopped before its renaming left (longer than the new
+// content) is taken over by the next write: the target holds the new content alone, and nothing is
+// left beside it.
+TEST(FichierEntier, LeFichierLaisseParUnArretEstRepris)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString cible = dossier.filePath(QStringLiteral("liste.txt"));
+    {
+        QFile laisse(cible + QStringLiteral(".tmp"));
+        ASSERT_TRUE(laisse.open(QIODevice::WriteOnly));
+        laisse.write(QByteArray(4096, 'x'));
+    }
+    EcrireFichierEntier(cible, "ancienne");
+    EcrireFichierEntier(cible, "nouvelle");
+    EXPECT_EQ(Lire(cible), QByteArray("nouvelle"));
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("liste.txt")});
+}
+
+} // namespace
