@@ -47,7 +47,13 @@ TFormErreurs::TFormErreurs(QWidget* Parent) : QDialog(Parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     ListBoxErreurs = new QListWidget(Panel1);
     ListBoxErreurs->setObjectName(QStringLiteral("ListBoxErreurs"));
-    ListBoxErreurs->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A line wider than the window (the way out of a refusal, the closing line) is wrapped to it:
+    // a horizontal scroll bar would leave its end unseen.
+    ListBoxErreurs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBoxErreurs->setWordWrap(true);
+    ListBoxErreurs->setTextElideMode(Qt::ElideNone);
+    ListBoxErreurs->setResizeMode(QListView::Adjust);
+    ListBoxErreurs->setUniformItemSizes(false);
     auto* disposition1 = new QVBoxLayout(Panel1);
     disposition1->setContentsMargins(8, 8, 8, 8);
     disposition1->addWidget(ListBoxErreurs);

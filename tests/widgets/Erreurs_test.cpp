@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -59,6 +60,28 @@ TEST_F(ErreursTest, LaLargeurSuitLaPlusLongueLigne)
     Remplir({longue.repeated(20)});
     Fenetre.AjusterLargeur();
     EXPECT_LE(Fenetre.width(), Fenetre.screen()->availableGeometry().width());
+}
+
+// A line wider than the screen (a refusal's way out, the closing line) is wrapped to the window:
+// every line stays inside the list's width, the long one on several rows, and no horizontal
+// scroll bar hides its end.
+TEST_F(ErreursTest, UneLigneTropLongueEstRepliee)
+{
+    const QString longue = QString("*** Le dossier \"MARTIN\" a échoué : donnez le droit d'écriture sur ce dossier, puis "
+                                   "recommencez ; ").repeated(12) + "FIN ***";
+    Remplir({"court", longue, "*** Fin du traitement ***"});
+    Fenetre.AjusterLargeur();
+    Fenetre.show();
+    QCoreApplication::processEvents();
+    QListWidget* liste = Fenetre.ListBoxErreurs;
+    liste->doItemsLayout();
+    EXPECT_FALSE(liste->horizontalScrollBar()->isVisible());
+    const int ligne = liste->visualItemRect(liste->item(0)).height();
+    for (int i = 0; i < liste->count(); ++i)
+        EXPECT_LE(liste->visualItemRect(liste->item(i)).right(), liste->viewport()->width()) << i;
+    EXPECT_GE(liste->visualItemRect(liste->item(1)).height(), 3 * ligne);
+    EXPECT_EQ(liste->visualItemRect(liste->item(2)).height(), ligne);
+    Fenetre.hide();
 }
 
 TEST_F(ErreursTest, PendantUnRejeuLesLignesVontAuCompteRendu)
