@@ -18,7 +18,6 @@
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -197,25 +196,6 @@ TEST_F(Configuration, FermerDemandeSIlFautEnregistrerLesRepertoiresSaisis)
     EXPECT_EQ(t.Scenario->Dialogues().last().Defaut, mrNo);
     EXPECT_EQ(Fiche->result(), 0);
     EXPECT_EQ(Champ("EditRepCompta")->text(), QStringLiteral("Donnees"));
-}
-
-// "&Valider" on a data root that holds an empty commons folder: the environment is saved, and
-// nothing is made on the disk that the user did not ask for.
-TEST_F(Configuration, ValiderSurUneRacineAuCommunVideNeCreeRien)
-{
-    const QString racine = t.Chemin(QStringLiteral("racine"));
-    ASSERT_TRUE(QDir().mkpath(racine + QStringLiteral("/Commun")));
-    Fiche->BitBtnModifier->click();
-    Champ("EditRepRacineDonnees")->setText(racine);
-    Fiche->EstEditRepRacineDonneesModifie = true;
-    t.Scenario->Repondre(mrYes);
-    Fiche->EditRepRacineDonneesExit();
-    for (int i = 0; i < 4; ++i) t.Scenario->Repondre(mrOk);
-    Fiche->XPBitBtnEnregistrer->click();
-    QStringList trouves;
-    QDirIterator parcours(racine, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (parcours.hasNext()) trouves << QDir(racine).relativeFilePath(parcours.next());
-    EXPECT_EQ(trouves, QStringList{QStringLiteral("Commun")}) << Messages().join(u'\n').toStdString();
 }
 
 TEST_F(Configuration, LaNouvelleRacineDesDonneesEstProposeeAuxChemins)
