@@ -317,6 +317,7 @@ bool TFormConfiguration::EnregistrerSaisieAvantFermeture()
     const int reponse = ZubMessageDlg::Afficher(QStringLiteral("Enregistrer les répertoires saisis ?"), mtConfirmation,
                                                 mbYesNoCancel, 0, mrYes);
     if (reponse == mrYes) {
+        if (PageControl->isTabVisible(PageControl->indexOf(TabPaie)) && !VerifierServeursPaie()) return false;
         if (!VerifierSaisie()) return false;
         if (EstDeploye() && FConfirmation->AfficherFenetreEnregistrer() != mrOk) return false;
         return EnregistrerConfig();
