@@ -1,5 +1,7 @@
 #include "F_Attente.h"
 
+#include "U_UnitesInsecables.h"
+
 #include <TAttente.h>
 #include <ZubMessageDlg.h>
 
@@ -11,7 +13,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
@@ -20,14 +21,6 @@ namespace {
 
 // How often the wait window puts itself back above the window it blocks.
 constexpr int IntervalleGarde = 250;
-
-// A number stays on the line of its unit ("120 s au plus"): a wrap between them reads as two
-// unrelated lines.
-QString UnitesInsecables(QString Texte)
-{
-    static const QRegularExpression nombreEtUnite(QStringLiteral("(\\d) (s|ms|min|h|Mo|Go|%)(?=\\W|$)"));
-    return Texte.replace(nombreEtUnite, QStringLiteral("\\1\u00A0\\2"));
-}
 
 } // namespace
 

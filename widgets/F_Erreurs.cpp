@@ -1,5 +1,6 @@
 #include "F_Erreurs.h"
 
+#include "U_UnitesInsecables.h"
 #include "mdBUTTONS.h"
 
 #include <ScriptMacro.h>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +32,18 @@ TXPBitBtn* Bouton(const QString& Nom, const QString& Caption, QWidget* Parent)
     bouton->setFixedSize(85, 25);
     return bouton;
 }
+
+// The lines as they are shown: wrapped to the window, a number never parted from its unit. The
+// lines themselves (printed, sent to the replay report) are left as written.
+class TDelegueLigne : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& Valeur, const QLocale& Langue) const override
+    {
+        return UnitesInsecables(QStyledItemDelegate::displayText(Valeur, Langue));
+    }
+};
 
 } // namespace
 
@@ -54,6 +68,7 @@ TFormErreurs::TFormErreurs(QWidget* Parent) : QDialog(Parent)
     ListBoxErreurs->setTextElideMode(Qt::ElideNone);
     ListBoxErreurs->setResizeMode(QListView::Adjust);
     ListBoxErreurs->setUniformItemSizes(false);
+    ListBoxErreurs->setItemDelegate(new TDelegueLigne(ListBoxErreurs));
     auto* disposition1 = new QVBoxLayout(Panel1);
     disposition1->setContentsMargins(8, 8, 8, 8);
     disposition1->addWidget(ListBoxErreurs);
