@@ -75,12 +75,21 @@ QString MessageBaseIntrouvable(const QString& Repertoire)
         .arg(CheminWindows::Joindre(p.RepProgramme, QStringLiteral("Base")), Repertoire);
 }
 
+// A folder of the environment that is not the firm's ("Base" not found, or not a firm's): the
+// user has folders to correct, and is told so rather than of the workstation's temporary database.
+class ERepertoiresEnvironnement : public EGestion {
+public:
+    using EGestion::EGestion;
+};
+
 // The message ends on what truly comes next: the program's end, or the dialog offered again.
-[[noreturn]] void ErreurBaseTemporaire(const QString& Erreur, const TConfiguration& Configuration)
+[[noreturn]] void ErreurBaseTemporaire(const QString& Erreur, bool Repertoires, const TConfiguration& Configuration)
 {
-    const QString message = QStringLiteral("Erreur lors de la connexion de l'application à la base de données "
-                                           "temporaire.\r\n\r\n%1\r\n\r\n%2")
-                                .arg(Erreur, Configuration.SuiteErreurEnvironnement());
+    const QString entete = Repertoires
+                               ? QStringLiteral("Les répertoires de l'environnement ne sont pas ceux du cabinet.")
+                               : QStringLiteral("Erreur lors de la connexion de l'application à la base de données temporaire.");
+    const QString message =
+        QStringLiteral("%1\r\n\r\n%2\r\n\r\n%3").arg(entete, Erreur, Configuration.SuiteErreurEnvironnement());
     ZubMessageDlg::Afficher(message, mtError, {mbOK});
     throw EArretApplication(1, message);
 }
@@ -193,14 +202,15 @@ void TDataModuleBDDCommun::ConnexionDBTemp()
         fichier = FFichierTemporaire->Prendre(ParametrageCommun().RepTemporaire, modele, utilisateur);
         if (!conserver || !FFichierTemporaire->Existe()) {
             const QString repertoire = RepertoireBase();
-            if (!QFileInfo(CheminWindows::VersLocal(repertoire)).isDir()) throw EGestion(MessageBaseIntrouvable(repertoire));
+            if (!QFileInfo(CheminWindows::VersLocal(repertoire)).isDir())
+                throw ERepertoiresEnvironnement(MessageBaseIntrouvable(repertoire));
             const QString chemin = CheminWindows::Joindre(repertoire, source);
             if (!ZUBFichier::Existe(chemin))
-                throw EGestion(QStringLiteral("Fichier source de base de données temporaire introuvable !\r\n\"%1\"\r\nLe "
-                                              "répertoire \"Base\" trouvé n'est pas celui d'un cabinet. Le répertoire des "
-                                              "programmes de l'environnement doit être celui qui contient \"Base\" "
-                                              "(le répertoire \"Programme\" du cabinet).")
-                                   .arg(chemin));
+                throw ERepertoiresEnvironnement(
+                    QStringLiteral("Le répertoire \"Base\" trouvé (\"%1\") n'est pas celui d'un cabinet : il n'en a pas "
+                                   "les fichiers. Le répertoire des programmes de l'environnement doit être celui qui "
+                                   "contient \"Base\" (le répertoire \"Programme\" du cabinet).")
+                        .arg(repertoire));
             QString erreur;
             if (!FFichierTemporaire->Copier(chemin, erreur))
                 throw EGestion(QStringLiteral("Impossible de copier la base de données dans le répertoire temporaire "
@@ -211,7 +221,9 @@ void TDataModuleBDDCommun::ConnexionDBTemp()
         InitBDD(&DatabaseTEMP, fichier, false);
     } catch (const EArretApplication&) {
         throw;
+    } catch (const ERepertoiresEnvironnement& e) {
+        ErreurBaseTemporaire(e.Message(), true, Configuration());
     } catch (const Exception& e) {
-        ErreurBaseTemporaire(e.Message(), Configuration());
+        ErreurBaseTemporaire(e.Message(), false, Configuration());
     }
 }

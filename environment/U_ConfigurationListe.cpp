@@ -3,6 +3,9 @@
 #include "CheminWindows.h"
 #include "CodePage.h"
 #include "EGestion.h"
+#include "ErreurSysteme.h"
+#include "Exceptions.h"
+#include "FichierEntier.h"
 #include "U_ConfigurationRegles.h"
 #include "U_EnvironnementZUB.h"
 #include "U_UtilsGestion_Bases.h"
@@ -14,8 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 namespace {
 
@@ -35,12 +37,28 @@ void CopierFichiers(const QString& Source, const QString& Destination, QStringLi
         CopierFichier(source.filePath(nom), QDir(Destination).filePath(nom), Echecs);
 }
 
+// Whole or not at all: the copy is written beside the target and renamed over it, so that a stop
+// or a full disk half-way never leaves a commons database cut short in place of the model.
 void CopierFichier(const QString& Source, const QString& Destination, QStringList& Echecs)
 {
-    std::error_code erreur;
-    std::filesystem::copy_file(Source.toStdString(), Destination.toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, erreur);
-    if (erreur) Echecs << QStringLiteral("%1 : %2").arg(Source, QString::fromStdString(erreur.message()));
+    QFile source(Source);
+    errno = 0;
+    if (!source.open(QIODevice::ReadOnly)) {
+        Echecs << QStringLiteral("%1 : %2").arg(Source, CauseErreurSysteme(ErreurSystemeOuES()));
+        return;
+    }
+    errno = 0;
+    const QByteArray contenu = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        Echecs << QStringLiteral("%1 : %2").arg(Source, CauseErreurSysteme(ErreurSystemeOuES()));
+        return;
+    }
+    try {
+        EcrireFichierEntier(Destination, contenu);
+    } catch (const EInOutError& e) {
+        // Each failed copy is one line of the preparation's report; the others go on.
+        Echecs << e.Message();
+    }
 }
 
 } // namespace

@@ -116,6 +116,23 @@ bool RedemanderMotDePasse(const QString& ColCode, bool ParMDPC, QString& MotDePa
     return false;
 }
 
+// A collaborator refused before any password: an unknown code (a mistyped /UTIL=) is told as
+// such; a known one is told that the firm gives them no access.
+QString MessageCollaborateurRefuse(const QString& CabCode, const QString& ColCode)
+{
+    const int connus = ZUBBdd::CompterNbEnregRequete(
+        AliasBDDCommun,
+        QStringLiteral("SELECT COL_CODE FROM COLLABORATEUR WHERE COL_CODE = %1").arg(ZUBValSQLJet::Texte(ColCode)));
+    if (connus == 0)
+        return QStringLiteral("Le collaborateur \"%1\" n'existe pas : vérifiez le code donné par le paramètre /UTIL= du "
+                              "raccourci.\r\nLe cabinet n'est pas ouvert : l'application va se fermer.")
+            .arg(ColCode);
+    return QStringLiteral("Le collaborateur \"%1\" n'a pas accès au cabinet \"%2\" : aucun droit ne lui y est donné. "
+                          "Demandez à l'administrateur de lui en donner.\r\nLe cabinet n'est pas ouvert : l'application "
+                          "va se fermer.")
+        .arg(ColCode, CabCode);
+}
+
 } // namespace
 
 QString TOuvrirCabinet::CorpsSessionUUID(const QString& UUID)
@@ -263,7 +280,7 @@ bool TOuvrirCabinet::Executer()
         if (!CabinetExiste(cabCode)) {
             Avertir(QStringLiteral("Le cabinet \"%1\" n'existe pas !").arg(cabCode));
         } else if (!avecUqa && !colCode.isEmpty() && SecuriteCollaborateur(cabCode, colCode).isEmpty()) {
-            Avertir(QStringLiteral("Le collaborateur \"%1\" n'existe pas ou n'a pas de sécurité par défaut !").arg(colCode));
+            Avertir(MessageCollaborateurRefuse(cabCode, colCode));
         } else {
             const int securitesDefaut = ZUBBdd::CompterNbEnregRequete(
                 AliasBDDCommun, QStringLiteral("SELECT DCS_AUTO FROM DOSSIER_COLLABORATEUR_SECURITE WHERE ((CAB_CODE = %1) OR "
@@ -292,7 +309,11 @@ bool TOuvrirCabinet::Executer()
                     resultat = ControlerMotDePasseCollaborateur(colCode, motDePasse)
                                || RedemanderMotDePasse(colCode, ParametreCabinet("/PASSCRYPTE").isEmpty(), motDePasse);
                 }
-                if (!resultat) Avertir(QStringLiteral("Mot de passe incorrect pour le collaborateur \"%1\" !").arg(colCode));
+                // The firm not opened, the program ends: the user is told so, not left guessing.
+                if (!resultat)
+                    Avertir(QStringLiteral("Mot de passe incorrect pour le collaborateur \"%1\" !\r\nLe cabinet n'est pas "
+                                           "ouvert : l'application va se fermer.")
+                                .arg(colCode));
             }
         }
     } else {

@@ -1,11 +1,14 @@
 #include "F_Attente.h"
 
+#include "U_UnitesInsecables.h"
+
 #include <TAttente.h>
 #include <ZubMessageDlg.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -13,6 +16,13 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
+
+namespace {
+
+// How often the wait window puts itself back above the window it blocks.
+constexpr int IntervalleGarde = 250;
+
+} // namespace
 
 TFormAttente::TFormAttente(TAttente& Proprietaire, std::function<void()> Traitement)
     : FProprietaire(Proprietaire), FTraitement(std::move(Traitement))
@@ -48,6 +58,10 @@ TFormAttente::TFormAttente(TAttente& Proprietaire, std::function<void()> Traitem
 // longer than a line (shown whole: a wait says why and for how long at most).
 void TFormAttente::Disposer(bool AvecEntete, bool AvecAnnuler)
 {
+    // A refresh that changes only the bar or leaves everything as it was lays nothing out again.
+    const TDisposition disposition{AvecEntete, AvecAnnuler, LabelAttente->text()};
+    if (disposition == FDisposition) return;
+    FDisposition = disposition;
     const int texte = AvecEntete ? 27 : 20;
     const int hauteurTexte = qMax(17, LabelAttente->heightForWidth(311));
     const int barre = texte + hauteurTexte + 2;
@@ -70,7 +84,7 @@ void TFormAttente::Appliquer()
     const QString entete = montree.Entete().isEmpty() ? FProprietaire.Entete() : montree.Entete();
     LabelEntete->setText(entete);
     setWindowTitle(montree.Titre());
-    LabelAttente->setText(montree.Texte());
+    LabelAttente->setText(UnitesInsecables(montree.Texte()));
     Disposer(!entete.isEmpty(), FProprietaire.Annulable());
     AdvProgressBar->setMaximum(qMax(0, montree.ValeurMax()));
     AdvProgressBar->setValue(qBound(0, montree.Position(), qMax(0, montree.ValeurMax())));
@@ -126,6 +140,14 @@ void TFormAttente::Executer()
     // window it blocks leaves the program looking hung until the treatment ends.
     qApp->installEventFilter(this);
     const auto retirer = qScopeGuard([this] { qApp->removeEventFilter(this); });
+    // A window manager may ignore the transient parent, and bring the blocked window forward
+    // without any window of the program hearing of it: while the user works in the program, the
+    // wait window puts itself back above, at each beat, whatever the window manager does.
+    QTimer garde;
+    connect(&garde, &QTimer::timeout, this, [this] {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive) RamenerDevant();
+    });
+    garde.start(IntervalleGarde);
     if (FProprietaire.FermetureTransmise)
         ExecuterSansBloquer();
     else

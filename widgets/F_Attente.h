@@ -6,7 +6,8 @@
 // activation, and closes itself when the treatment has ended; closing it
 // before is the same as "Annuler" (the owner's question asked first), or
 // nothing when the owner cannot be cancelled. It stays above the window it
-// blocks, which is its transient parent, whichever window is brought forward. An owner that lets the close of the program's other windows through
+// blocks, which is its transient parent, whichever window is brought forward, and puts itself
+// back above by itself while the program is in use, whatever the window manager. An owner that lets the close of the program's other windows through
 // (TAttente::FermetureTransmise) has the window shown without blocking them:
 // they are disabled instead, so that a request to close one reaches it.
 // Another wait component run inside the treatment is shown in the same window
@@ -19,6 +20,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <optional>
 #include <functional>
 
 class QFrame;
@@ -65,7 +67,16 @@ private:
     void Disposer(bool AvecEntete, bool AvecAnnuler);
     void ExecuterSansBloquer();
 
+    // What the window was last laid out for: its heading line, its button and its text.
+    struct TDisposition {
+        bool AvecEntete = false;
+        bool AvecAnnuler = false;
+        QString Texte;
+        bool operator==(const TDisposition&) const = default;
+    };
+
     TAttente& FProprietaire;
+    std::optional<TDisposition> FDisposition;
     QList<TAttente*> FInvitees;
     std::function<void()> FTraitement;
     bool FTraitementEnCours = false;

@@ -1,5 +1,6 @@
 #include "F_Erreurs.h"
 
+#include "U_UnitesInsecables.h"
 #include "mdBUTTONS.h"
 
 #include <ScriptMacro.h>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +33,18 @@ TXPBitBtn* Bouton(const QString& Nom, const QString& Caption, QWidget* Parent)
     return bouton;
 }
 
+// The lines as they are shown: wrapped to the window, a number never parted from its unit. The
+// lines themselves (printed, sent to the replay report) are left as written.
+class TDelegueLigne : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& Valeur, const QLocale& Langue) const override
+    {
+        return UnitesInsecables(QStyledItemDelegate::displayText(Valeur, Langue));
+    }
+};
+
 } // namespace
 
 TFormErreurs::TFormErreurs(QWidget* Parent) : QDialog(Parent)
@@ -47,7 +61,14 @@ TFormErreurs::TFormErreurs(QWidget* Parent) : QDialog(Parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     ListBoxErreurs = new QListWidget(Panel1);
     ListBoxErreurs->setObjectName(QStringLiteral("ListBoxErreurs"));
-    ListBoxErreurs->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A line wider than the window (the way out of a refusal, the closing line) is wrapped to it:
+    // a horizontal scroll bar would leave its end unseen.
+    ListBoxErreurs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBoxErreurs->setWordWrap(true);
+    ListBoxErreurs->setTextElideMode(Qt::ElideNone);
+    ListBoxErreurs->setResizeMode(QListView::Adjust);
+    ListBoxErreurs->setUniformItemSizes(false);
+    ListBoxErreurs->setItemDelegate(new TDelegueLigne(ListBoxErreurs));
     auto* disposition1 = new QVBoxLayout(Panel1);
     disposition1->setContentsMargins(8, 8, 8, 8);
     disposition1->addWidget(ListBoxErreurs);

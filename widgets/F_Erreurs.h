@@ -26,7 +26,8 @@ public:
     // user chose Continuer. During a macro replay: true when the list is empty.
     bool AfficherFeuille();
     // The width that shows the longest line whole, within the screen's, never
-    // narrower than the window as drawn (609).
+    // narrower than the window as drawn (609). A line wider than the window is
+    // wrapped to it, never cut.
     void AjusterLargeur();
     // The window's links become a copy of Dictionnaire (line index -> link).
     void AlimenterDictionnaireLienErreur(const QMap<int, QString>* Dictionnaire);

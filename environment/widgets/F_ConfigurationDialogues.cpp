@@ -92,7 +92,7 @@ TFormConfigurationConfirmation::TFormConfigurationConfirmation(QWidget* Parent) 
     // Only the word in capitals confirms: "oui" does not.
     connect(EditConfirmation, &QLineEdit::textChanged, this,
             [this](const QString& Texte) { BitBtnConfirmer->setEnabled(Texte == QLatin1String("OUI")); });
-    connect(BitBtnConfirmer, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    // "Confirmer" closes through its own modal result: a second handler would close a second time.
 }
 
 void TFormConfigurationConfirmation::Preparer(int Hauteur, int HauteurMessage, const QString& Message)
@@ -264,8 +264,8 @@ TFormParamComptaNomade::TFormParamComptaNomade(QWidget* Parent) : TFicheMacro(Pa
     RadioAucun->setChecked(true);
     XPBitBtnFermer = BoutonDialogue(QStringLiteral("XPBitBtnFermer"), QStringLiteral("&Fermer"), this);
     XPBitBtnFermer->SetCancel(true);
+    // One close, by the button's own modal result.
     XPBitBtnFermer->SetModalResult(mrOk);
-    connect(XPBitBtnFermer, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     auto* colonne = new QVBoxLayout(this);
     colonne->addLayout(formulaire);
     colonne->addWidget(ged);

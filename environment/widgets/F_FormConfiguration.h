@@ -132,6 +132,7 @@ public:
     void XPBitBtnEnregistrerClick();
     void ComboBoxConfigChange(int Index);
     bool FormCloseQuery();
+    bool EnregistrerSaisieAvantFermeture();
     void XPBitBtnAjouterClick();
     void XPBitBtnSupprimerClick();
     void BitBtnDefinirDefClick();

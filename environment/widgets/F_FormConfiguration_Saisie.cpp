@@ -308,14 +308,37 @@ void TFormConfiguration::AppliquerConfigActive()
     CreerRepertoires();
 }
 
+// Folders typed and not yet saved ("&Valider") are never dropped without a word: closing asks
+// whether to save them; "Oui", the default, saves them as "&Valider" does (the dialog stays open
+// when they are refused), "Non" drops them, "Annuler" goes back to the dialog.
+bool TFormConfiguration::EnregistrerSaisieAvantFermeture()
+{
+    if (!EstModifNonSauvegardees) return true;
+    const int reponse = ZubMessageDlg::Afficher(QStringLiteral("Enregistrer les répertoires saisis ?"), mtConfirmation,
+                                                mbYesNoCancel, 0, mrYes);
+    if (reponse == mrYes) {
+        if (PageControl->isTabVisible(PageControl->indexOf(TabPaie)) && !VerifierServeursPaie()) return false;
+        if (!VerifierSaisie()) return false;
+        if (EstDeploye() && FConfirmation->AfficherFenetreEnregistrer() != mrOk) return false;
+        return EnregistrerConfig();
+    }
+    if (reponse != mrNo) return false;
+    ConfigRep.Lire();
+    MarquerModification(false);
+    AfficherConfig();
+    return true;
+}
+
 bool TFormConfiguration::FormCloseQuery()
 {
+    if (!EnregistrerSaisieAvantFermeture()) return false;
     if (VerifierSaisie()) {
         if (NouvelleConfig) InitialiserRepertoires(false);
         AppliquerConfigActive();
         return true;
     }
+    // Staying is the safe answer: "Non" is the default.
     return ZubMessageDlg::Afficher(QStringLiteral("Voulez-vous quitter sans enregistrer les modifications ?"), mtConfirmation,
-                                   mbYesNo)
+                                   mbYesNo, 0, mrNo)
            == mrYes;
 }

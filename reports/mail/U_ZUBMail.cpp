@@ -1,6 +1,8 @@
 #include "U_ZUBMail.h"
 
+#include "FilPrincipal.h"
 #include "InterfaceUtilisateur.h"
+#include "TAttente.h"
 #include "Registre.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBRegistre.h"
@@ -11,7 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -21,6 +23,9 @@
 #include <stdexcept>
 
 namespace {
+
+// How often the wait for the mail program reads whether the user stopped waiting.
+constexpr int IntervalleAnnulation = 100;
 
 struct CurlLibere {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -93,6 +98,43 @@ void Envoyer(const TConfigurationSMTP& Config, const QStringList& Dest, const QS
     Verifier(curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get()));
     const CURLcode r = curl_easy_perform(c);
     if (r != CURLE_OK) throw std::runtime_error(*erreur ? erreur : curl_easy_strerror(r));
+}
+
+bool Reussi(const QProcess& Processus)
+{
+    return Processus.exitStatus() == QProcess::NormalExit && Processus.exitCode() == 0;
+}
+
+// The desktop's mail program may be the one that stays until its message is sent or closed. On the
+// windows' thread its wait is told in a wait window: the windows repaint meanwhile, a click on
+// another window is refused as under any dialog (never kept to be acted on once the mail program
+// ends), and "Annuler" lets the user go on at once: the mail program then stays open, on its own,
+// and its message counts as handed over.
+bool AttendreMessagerie(std::unique_ptr<QProcess> Processus)
+{
+    TAttente attente(QStringLiteral("AttenteMessagerie"));
+    attente.SetTitre(QStringLiteral("Messagerie"));
+    attente.SetTexte(QStringLiteral("Le programme de messagerie est ouvert : le programme attend que le message y soit envoyé "
+                                    "ou fermé. « Annuler » vous rend la main sans attendre."));
+    attente.SetAnnulable(true);
+    attente.SurTraitement = [&Processus](TAttente* Sender) {
+        QEventLoop boucle;
+        QObject::connect(Processus.get(), &QProcess::finished, &boucle, &QEventLoop::quit);
+        QTimer annulation;
+        QObject::connect(&annulation, &QTimer::timeout, &boucle, [&] {
+            if (Sender && Sender->AnnulationDemandee()) boucle.quit();
+        });
+        annulation.start(IntervalleAnnulation);
+        if (Processus->state() != QProcess::NotRunning) boucle.exec();
+    };
+    attente.Executer();
+    if (Processus->state() == QProcess::NotRunning) return Reussi(*Processus);
+    ZUBLog::Signaler(QStringLiteral("EnvoyerMAPI : le programme de messagerie reste ouvert ; son envoi n'est plus attendu."));
+    // Left running: a process object destroyed would end the mail program with it. It goes once
+    // the mail program ends; still running when this program ends, it is left to the user.
+    QProcess* laisse = Processus.release();
+    QObject::connect(laisse, &QProcess::finished, laisse, &QObject::deleteLater);
+    return true;
 }
 
 } // namespace
@@ -169,23 +211,17 @@ bool TZUBMail::EnvoyerMAPI(const QString& Destinataire, const QString& Sujet, co
     QStringList adresses;
     for (const QString& d : Destinataires(Destinataire)) adresses << QString::fromLatin1(QUrl::toPercentEncoding(d, "@"));
     if (!adresses.isEmpty()) arguments << QStringLiteral("mailto:") + adresses.join(u',');
-    QProcess p;
-    p.start(QStringLiteral("xdg-email"), arguments);
-    if (!p.waitForStarted(-1)) {
+    auto processus = std::make_unique<QProcess>();
+    processus->start(QStringLiteral("xdg-email"), arguments);
+    if (!processus->waitForStarted(-1)) {
         ZUBLog::Signaler(QStringLiteral("EnvoyerMAPI : le programme de messagerie du bureau (xdg-email) est introuvable."));
         return false;
     }
-    // The desktop's mail program may be the one that stays until its message is sent: on the
-    // windows' thread the wait goes on with their events, so that they still repaint (the user's
-    // clicks wait for its end, as under a dialog).
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application && QThread::currentThread() == application->thread()) {
-        QEventLoop boucle;
-        QObject::connect(&p, &QProcess::finished, &boucle, &QEventLoop::quit);
-        if (p.state() != QProcess::NotRunning) boucle.exec(QEventLoop::ExcludeUserInputEvents);
-    } else
-        p.waitForFinished(-1);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!QCoreApplication::instance() || !EstFilPrincipal()) {
+        processus->waitForFinished(-1);
+        return Reussi(*processus);
+    }
+    return AttendreMessagerie(std::move(processus));
 }
 
 bool TZUBMail::EnvoyerEmailOutlookSansFenetre(const QString& Destinataire, const QString& Sujet, const QString& Texte,

@@ -35,6 +35,8 @@ public:
     static bool EnvoyerSMTP(const QString& Destinataire, const QString& Sujet, const QString& Texte,
                             const QStringList& Fichiers, bool EstBodyHtml);
     // Opens the desktop's compose window (at most 32 attachments); true when it was handed over.
+    // On the windows' thread the wait for the mail program is shown in a wait window whose
+    // "Annuler" stops waiting (the mail program stays open; true).
     static bool EnvoyerMAPI(const QString& Destinataire, const QString& Sujet, const QString& Texte,
                             const QStringList& Fichiers);
     // There is no mail automation without window on this system: false, with a line in the error

@@ -703,7 +703,8 @@ protected:
     }
     void TearDown() override
     {
-        RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
+        // A set-up skipped (no server) made no copy and put no refusal: the server is not asked.
+        if (!this->Copie.isEmpty()) RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
         DefinirRevueIntegrationWeb(nullptr);
         ServicesDossierCompta().AfficherListeErreurs = nullptr;
         CopieWebDossier<Contexte>::TearDown();

@@ -7,9 +7,12 @@
 #include <TAttente.h>
 #include <ZubMessageDlg.h>
 
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <thread>
@@ -159,6 +162,48 @@ TEST_F(AttenteFenetreTest, TexteLongEntierEtFenetreAuDessusDeCelleQuElleBloque)
     EXPECT_GE(barre.top(), etiquette.bottom());
     EXPECT_GT(hauteurApres, hauteurUneLigne);
     EXPECT_EQ(parent, principale.windowHandle());
+}
+
+// Under a window manager that ignores the transient parent, the blocked window may come forward
+// without the program hearing of it: while the program is in use, the wait window raises itself
+// again on its own, with no other window activated or raised meanwhile.
+TEST_F(AttenteFenetreTest, SeRemetAuDessusDElleMeme)
+{
+    QDialog principale;
+    principale.show();
+    principale.activateWindow();
+    QCoreApplication::processEvents();
+    class TCompteur : public QObject {
+    public:
+        int Elevations = 0;
+        bool eventFilter(QObject*, QEvent* Evenement) override
+        {
+            if (Evenement->type() == QEvent::ZOrderChange) ++Elevations;
+            return false;
+        }
+    } compteur;
+    bool actif = false;
+    Attente.SurTraitement = [&](TAttente*) {
+        TFormAttente* fenetre = Interface->FenetreAttente(Attente);
+        ASSERT_NE(fenetre, nullptr);
+        fenetre->activateWindow();
+        QCoreApplication::processEvents();
+        actif = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        fenetre->installEventFilter(&compteur);
+        QEventLoop boucle;
+        QTimer verification;
+        QObject::connect(&verification, &QTimer::timeout, &boucle, [&] {
+            if (compteur.Elevations >= 2) boucle.quit();
+        });
+        verification.start(10);
+        // A bound for a wait window that never raises itself: the test fails rather than hangs.
+        QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
+        boucle.exec();
+        fenetre->removeEventFilter(&compteur);
+    };
+    Attente.Executer();
+    ASSERT_TRUE(actif);
+    EXPECT_GE(compteur.Elevations, 2);
 }
 
 TEST_F(AttenteFenetreTest, EchecMontreUneFoisPuisAbandonSilencieux)

@@ -2,10 +2,13 @@
 #include "Fenetres.h"
 
 #include <F_Erreurs.h>
+#include <U_UnitesInsecables.h>
 #include <mdBUTTONS.h>
 
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -59,6 +62,49 @@ TEST_F(ErreursTest, LaLargeurSuitLaPlusLongueLigne)
     Remplir({longue.repeated(20)});
     Fenetre.AjusterLargeur();
     EXPECT_LE(Fenetre.width(), Fenetre.screen()->availableGeometry().width());
+}
+
+// A line wider than the screen (a refusal's way out, the closing line) is wrapped to the window:
+// every line stays inside the list's width, the long one on several rows, and no horizontal
+// scroll bar hides its end.
+TEST_F(ErreursTest, UneLigneTropLongueEstRepliee)
+{
+    const QString longue = QString("*** Le dossier \"MARTIN\" a échoué : donnez le droit d'écriture sur ce dossier, puis "
+                                   "recommencez ; ").repeated(12) + "FIN ***";
+    Remplir({"court", longue, "*** Fin du traitement ***"});
+    Fenetre.AjusterLargeur();
+    Fenetre.show();
+    QCoreApplication::processEvents();
+    QListWidget* liste = Fenetre.ListBoxErreurs;
+    liste->doItemsLayout();
+    EXPECT_FALSE(liste->horizontalScrollBar()->isVisible());
+    const int ligne = liste->visualItemRect(liste->item(0)).height();
+    for (int i = 0; i < liste->count(); ++i)
+        EXPECT_LE(liste->visualItemRect(liste->item(i)).right(), liste->viewport()->width()) << i;
+    EXPECT_GE(liste->visualItemRect(liste->item(1)).height(), 3 * ligne);
+    EXPECT_EQ(liste->visualItemRect(liste->item(2)).height(), ligne);
+    Fenetre.hide();
+}
+
+// A number and its unit are never parted by a wrap, in the list as in the wait window; the words
+// that only start like a unit are left alone, and the lines themselves (printed, replayed) keep
+// their text.
+TEST_F(ErreursTest, UnNombreResteSurLaLigneDeSonUnite)
+{
+    const struct {
+        const char* Texte;
+        const char* Attendu;
+    } cas[] = {{"attente de sa fermeture (120 s au plus)…", "attente de sa fermeture (120\u00A0s au plus)…"},
+               {"reste 3 min, 12 % fait, 2 Mo.", "reste 3\u00A0min, 12\u00A0% fait, 2\u00A0Mo."},
+               {"le 3 septembre, 4 ha, 120 s", "le 3 septembre, 4 ha, 120\u00A0s"}};
+    for (const auto& c : cas) EXPECT_EQ(UnitesInsecables(QString::fromUtf8(c.Texte)), QString::fromUtf8(c.Attendu)) << c.Texte;
+
+    const QString ligne = QStringLiteral("Le dossier \"DURAND\" est ouvert par un autre programme : attente (120 s au plus)");
+    Remplir({ligne});
+    const QAbstractItemDelegate* delegue = Fenetre.ListBoxErreurs->itemDelegate();
+    ASSERT_NE(qobject_cast<const QStyledItemDelegate*>(delegue), nullptr);
+    EXPECT_TRUE(static_cast<const QStyledItemDelegate*>(delegue)->displayText(ligne, QLocale()).endsWith(u"(120\u00A0s au plus)"));
+    EXPECT_EQ(Fenetre.Lignes(), QStringList{ligne});
 }
 
 TEST_F(ErreursTest, PendantUnRejeuLesLignesVontAuCompteRendu)

@@ -63,7 +63,9 @@ TEST(OuvrirCabinet, UnMauvaisMotDePasseEstDemandeDeNouveauPuisRefuse)
     t.Scenario->Saisir(QStringLiteral("faux")).Saisir(QString());
     t.Scenario->Repondre(mrOk);
     EXPECT_FALSE(Ouvrir());
-    EXPECT_EQ(t.Scenario->Dialogues().last().Message, QStringLiteral("Mot de passe incorrect pour le collaborateur \"JEAN\" !"));
+    // The last refusal says that the program ends.
+    EXPECT_EQ(t.Scenario->Dialogues().last().Message, QStringLiteral("Mot de passe incorrect pour le collaborateur \"JEAN\" !\r\n"
+                                                                     "Le cabinet n'est pas ouvert : l'application va se fermer."));
     ASSERT_EQ(t.Scenario->Saisies().size(), 2);
     EXPECT_TRUE(t.Scenario->Saisies()[0].Masquee);
     EXPECT_TRUE(t.Scenario->Saisies()[0].Invite.startsWith(
@@ -85,15 +87,29 @@ TEST(OuvrirCabinet, UnMauvaisMotDePasseCorrigeOuvreLeCabinet)
     EXPECT_EQ(t.Scenario->Saisies().size(), 1);
 }
 
+// A collaborator refused before any password: an unknown code is told as unknown, a known one
+// without access to the firm as such; each says that the program ends.
 TEST(OuvrirCabinet, UnCollaborateurInconnuEstRefuse)
 {
-    TCabinetTest t;
-    t.Creer(DescriptionTest(QString()));
-    t.Parametres({QStringLiteral("/UTIL=PAUL"), QStringLiteral("/MDPC=x")});
-    t.Scenario->Repondre(mrOk);
-    EXPECT_FALSE(Ouvrir());
-    EXPECT_EQ(t.Scenario->Dialogues().last().Message,
-              QStringLiteral("Le collaborateur \"PAUL\" n'existe pas ou n'a pas de sécurité par défaut !"));
+    const struct {
+        const char* Code;
+        const char* Debut;
+    } cas[] = {{"PAUL", "Le collaborateur \"PAUL\" n'existe pas : vérifiez le code donné par le paramètre /UTIL="},
+               {"JEAN", "Le collaborateur \"JEAN\" n'a pas accès au cabinet \"1\""}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Code);
+        TCabinetTest t;
+        t.Creer(DescriptionTest(QString()));
+        if (QString::fromLatin1(c.Code) == QStringLiteral("JEAN"))
+            t.ExecuterCommun({QStringLiteral("DELETE FROM DOSSIER_COLLABORATEUR_SECURITE WHERE COL_CODE = 'JEAN'")});
+        t.Parametres({QStringLiteral("/UTIL=") + QString::fromLatin1(c.Code), QStringLiteral("/MDPC=x")});
+        t.Scenario->Repondre(mrOk);
+        EXPECT_FALSE(Ouvrir());
+        const QString message = t.Scenario->Dialogues().last().Message;
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.Debut))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("l'application va se fermer."))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("sécurité par défaut"))) << message.toStdString();
+    }
 }
 
 TEST(OuvrirCabinet, SecuritesParDefautAvecCodeDossierNull)

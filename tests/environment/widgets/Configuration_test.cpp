@@ -141,19 +141,60 @@ TEST_F(Configuration, LeModeModificationSeValideOuSAnnuleEtUnCheminInvalideReste
     EXPECT_EQ(Lue(-1).Libelle, QStringLiteral("Formation"));
 }
 
-// "&Fermer" on entries that do not pass asks once whether to quit without saving: "Non" leaves the
-// dialog open on them.
-TEST_F(Configuration, NonAQuitterSansEnregistrerRevientAuDialogue)
+// "&Fermer" with folders typed and not saved asks whether to save them, "Oui" the default: "Oui"
+// saves them (and closes), or, refused, shows why and keeps the dialog open on them; "Non" drops
+// them and closes; "Annuler" stays. Closing on entries that still do not pass asks whether to
+// quit without saving, "Non" the default, which keeps the dialog open.
+TEST_F(Configuration, FermerDemandeSIlFautEnregistrerLesRepertoiresSaisis)
 {
+    const QString question = QStringLiteral("Enregistrer les répertoires saisis ?");
+    struct Cas {
+        const char* Nom;
+        QString Saisi;
+        QList<int> Reponses;
+        bool Ferme;
+        QString Enregistre;
+        QString Affiche;
+    };
+    const QString ancien = QStringLiteral("C:\\Suite\\Donnees");
+    const QList<Cas> cas = {
+        {"Oui", QStringLiteral("E:\\Compta"), {mrYes}, true, QStringLiteral("E:\\Compta"), QStringLiteral("E:\\Compta")},
+        {"Oui refusé", QStringLiteral("Donnees"), {mrYes, mrOk}, false, ancien, QStringLiteral("Donnees")},
+        {"Non", QStringLiteral("E:\\Compta"), {mrNo}, true, ancien, ancien},
+        {"Annuler", QStringLiteral("E:\\Compta"), {mrCancel}, false, ancien, QStringLiteral("E:\\Compta")}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Environnement(0, QStringLiteral("Production"), QStringLiteral("C:\\Suite"));
+        Fiche = std::make_unique<TFormConfiguration>();
+        Fiche->FormShow();
+        const qsizetype avant = t.Scenario->Dialogues().size();
+        Fiche->BitBtnModifier->click();
+        Champ("EditRepCompta")->setText(c.Saisi);
+        for (int reponse : c.Reponses) t.Scenario->Repondre(reponse);
+        Fiche->XPBitBtnFermer->click();
+        const QList<TDemandeDialogue> dialogues = t.Scenario->Dialogues().mid(avant);
+        ASSERT_FALSE(dialogues.isEmpty());
+        EXPECT_EQ(dialogues[0].Message, question);
+        EXPECT_EQ(dialogues[0].Defaut, mrYes);
+        EXPECT_EQ(Fiche->result() != 0, c.Ferme);
+        EXPECT_EQ(Lue(0).WinCompta, c.Enregistre);
+        EXPECT_EQ(Champ("EditRepCompta")->text(), c.Affiche);
+    }
+
+    // Entries that still do not pass once the question is answered: quitting without saving is
+    // asked, "Non" the default, and the dialog stays on them.
+    Fiche = std::make_unique<TFormConfiguration>();
+    Fiche->FormShow();
     Fiche->BitBtnModifier->click();
     Champ("EditRepCompta")->setText(QStringLiteral("Donnees"));
+    Fiche->MarquerModification(false);
     t.Scenario->Repondre(mrOk);
     t.Scenario->Repondre(mrNo);
     Fiche->XPBitBtnFermer->click();
-    EXPECT_EQ(Messages().count(QStringLiteral("Voulez-vous quitter sans enregistrer les modifications ?")), 1)
-        << Messages().join(u'\n').toStdString();
+    ASSERT_FALSE(t.Scenario->Dialogues().isEmpty());
+    EXPECT_EQ(t.Scenario->Dialogues().last().Message, QStringLiteral("Voulez-vous quitter sans enregistrer les modifications ?"));
+    EXPECT_EQ(t.Scenario->Dialogues().last().Defaut, mrNo);
     EXPECT_EQ(Fiche->result(), 0);
-    EXPECT_TRUE(Fiche->EstModifEnCours);
     EXPECT_EQ(Champ("EditRepCompta")->text(), QStringLiteral("Donnees"));
 }
 
@@ -187,6 +228,9 @@ TEST_F(Configuration, LaConfirmationDemandeOUIEnMajuscules)
 {
     TFormConfigurationConfirmation confirmation;
     int resultat = 0;
+    // "Confirmer" closes the window once: a second close would have its caller's question asked twice.
+    int fermetures = 0;
+    QObject::connect(&confirmation, &QDialog::finished, [&] { ++fermetures; });
     PendantAffichageConfiguration([&] {
         EXPECT_EQ(confirmation.EditConfirmation->text(), QStringLiteral("NON"));
         EXPECT_FALSE(confirmation.BitBtnConfirmer->isEnabled());
@@ -199,6 +243,7 @@ TEST_F(Configuration, LaConfirmationDemandeOUIEnMajuscules)
     });
     resultat = confirmation.AfficherFenetreDeployer();
     EXPECT_EQ(resultat, mrOk);
+    EXPECT_EQ(fermetures, 1);
     PendantAffichageConfiguration([&] { confirmation.BitBtnAnnuler->click(); });
     EXPECT_NE(confirmation.AfficherFenetreEnregistrer(), mrOk);
 }
@@ -381,8 +426,8 @@ TEST(ConfigurationAuDemarrage, SeuleLaRacineDesDonneesSuffitPourUnCabinetDuCreat
     qputenv("XDG_DATA_HOME", xdg);
 }
 
-// An environment whose programs folder lacks "Base": the error names both folders where it was
-// looked for and, in a program that offers the dialog again, says that the dialog comes next.
+// An environment whose programs folder lacks "Base": the error, about the folders, names both
+// folders where it was looked for and, in a program that offers the dialog again, says that the dialog comes next.
 TEST(ConfigurationAuDemarrage, UneBaseIntrouvableEstNommeeEtLaSuiteDite)
 {
     ApplicationConfiguration();
@@ -404,6 +449,10 @@ TEST(ConfigurationAuDemarrage, UneBaseIntrouvableEstNommeeEtLaSuiteDite)
     EXPECT_THROW(DataModuleBDDCommun().InitialiserCommun(), EArretApplication);
     ASSERT_FALSE(t.Scenario->Dialogues().isEmpty());
     const QString message = t.Scenario->Dialogues().last().Message;
+    // It speaks of the folders to correct, not of the workstation's temporary database.
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Les répertoires de l'environnement ne sont pas ceux du cabinet.")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("temporaire"))) << message.toStdString();
     EXPECT_TRUE(message.contains(t.Chemin(QStringLiteral("Ailleurs/Base")))) << message.toStdString();
     EXPECT_TRUE(message.contains(t.Chemin(QStringLiteral("Commun/Base")))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("La gestion des environnements va s'afficher pour corriger les répertoires, "

@@ -64,7 +64,9 @@ TEST(ArretPrecoce, ChaqueArretEcritSaRaisonDansLeLogAvecLeCodeDuReadme)
     const QString fichierAbsent = cabinet.Chemin(QStringLiteral("absent.txt"));
     const TCasArret cas[] = {
         {"mot de passe refusé", {QStringLiteral("/MDPC=faux")}, 1,
-         QStringLiteral("Mot de passe incorrect pour le collaborateur \"ADMIN\" !"), NonOuvert},
+         QStringLiteral("Mot de passe incorrect pour le collaborateur \"ADMIN\" ! Le cabinet n'est pas ouvert : "
+                        "l'application va se fermer."),
+         NonOuvert},
         {"sans /UTIL=", {QStringLiteral("/UTIL=")}, 1,
          QStringLiteral("Le collaborateur n'a pas été indiqué : le paramètre /UTIL= est obligatoire pour le cabinet \"1\" !"),
          NonOuvert},

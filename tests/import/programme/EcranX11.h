@@ -46,6 +46,20 @@ public:
         return rang;
     }
 
+    // Brings the shown top-level window of that title above the others, as a window manager does
+    // on a click on its title bar: the program is told nothing.
+    void Lever(const QString& Titre) const
+    {
+        const Reponse<xcb_query_tree_reply_t> arbre(xcb_query_tree_reply(FConnexion, xcb_query_tree(FConnexion, Racine()->root), nullptr));
+        if (!arbre) return;
+        const xcb_window_t* fenetres = xcb_query_tree_children(arbre.get());
+        const uint32_t dessus = XCB_STACK_MODE_ABOVE;
+        for (int i = 0; i < xcb_query_tree_children_length(arbre.get()); ++i)
+            if (Affichee(fenetres[i]) && TitreDe(fenetres[i]) == Titre)
+                xcb_configure_window(FConnexion, fenetres[i], XCB_CONFIG_WINDOW_STACK_MODE, &dessus);
+        xcb_flush(FConnexion);
+    }
+
     // The whole screen (24-bit colour, as Xvfb's screen of the tests is).
     QImage Image() const
     {

@@ -71,6 +71,32 @@ TEST(FenetreProcessus, UnMauvaisRepertoireAuPremierDemarrageRedonneLeDialogue)
     }
 }
 
+// The very first start, the right folders typed in "Gestion des environnements" and "&Fermer"
+// pressed without "&Valider": the dialog asks whether to save them ("Oui" by default), and the
+// firm opens with them at once: the dialog is shown once, and the program goes on to its window
+// (closed without a run: 0).
+TEST(FenetreProcessus, FermerApresDesRepertoiresSaisisDemandeEtContinue)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    QStringList arguments = cabinet.Parametres;
+    arguments.removeIf([](const QString& a) { return a.startsWith(QStringLiteral("/FICHIERCONFIG=")); });
+    arguments << QStringLiteral("/UTIL=ADMIN") << QStringLiteral("/MDPC=admin");
+    ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("registre"))));
+    ASSERT_TRUE(QDir().mkpath(cabinet.Chemin(QStringLiteral("xdg"))));
+    QProcessEnvironment utilisateur;
+    utilisateur.insert(QStringLiteral("XDG_DATA_HOME"), cabinet.Chemin(QStringLiteral("xdg")));
+    utilisateur.insert(QStringLiteral("MELIX_ENVIRONNEMENT_CABINET"), cabinet.Chemin(QStringLiteral("cabinet")));
+    utilisateur.insert(QStringLiteral("MELIX_FERMER_SANS_VALIDER"), QStringLiteral("1"));
+    const TExecution execution = LancerEnFenetre(cabinet, arguments, utilisateur);
+    EXPECT_FALSE(execution.Tue);
+    EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
+    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("message : Enregistrer les répertoires saisis ?")))
+        << execution.Erreurs.toStdString();
+    EXPECT_EQ(execution.Erreurs.count(QStringLiteral("environnements\n")), 1) << execution.Erreurs.toStdString();
+    EXPECT_FALSE(execution.Erreurs.contains(QStringLiteral("L'application va se fermer"))) << execution.Erreurs.toStdString();
+}
+
 // The window closed during a run asks whether to stop it; "Oui" stops the run between two entries
 // and closes the window: the dossiers not integrated wait for the rerun (2), the file keeps its name.
 TEST(FenetreProcessus, FermerLaFenetrePendantUnImportProposeDeLArreter)

@@ -543,6 +543,7 @@ TEST(FenetresImport, LaFenetreDAttenteResteAuDessusEtSaFermetureDemandeLArret)
         attente.SetEntete(QStringLiteral("Dossier \"DUPONT\" (1/2)"));
         QWindow* parent = nullptr;
         bool auDessus = false;
+        bool auDessusSansAvis = false;
         QString question;
         bool arretDemande = false;
         QString texteAttente, texteTenu;
@@ -559,6 +560,10 @@ TEST(FenetresImport, LaFenetreDAttenteResteAuDessusEtSaFermetureDemandeLArret)
             if (SousX11()) {
                 const TEcranX11 ecran;
                 auDessus = Attendre([&] { return ecran.Rang(dialogue->windowTitle()) > ecran.Rang(titrePrincipale); });
+                // A window manager that ignores the transient parent raises the main window and
+                // tells the program nothing: the wait window puts itself back above.
+                ecran.Lever(titrePrincipale);
+                auDessusSansAvis = Attendre([&] { return ecran.Rang(dialogue->windowTitle()) > ecran.Rang(titrePrincipale); });
             }
             texteAttente = dialogue->findChild<QLabel*>(QStringLiteral("LabelAttente"))->text();
             Photographier(QStringLiteral("attente-au-dessus-apres-clic-sur-la-fenetre"));
@@ -596,10 +601,12 @@ TEST(FenetresImport, LaFenetreDAttenteResteAuDessusEtSaFermetureDemandeLArret)
         EXPECT_EQ(parent, fenetre.windowHandle());
         if (SousX11()) {
             EXPECT_TRUE(auDessus);
+            EXPECT_TRUE(auDessusSansAvis);
         }
-        EXPECT_TRUE(texteAttente.endsWith(QStringLiteral("(120 s au plus).")));
+        // "120" and "s" are never broken over two lines.
+        EXPECT_TRUE(texteAttente.endsWith(QStringLiteral("(120\u00A0s au plus).")));
         EXPECT_EQ(texteTenu, QStringLiteral("Le dossier \"DUPONT\" est ouvert par un autre programme : attente de sa fermeture "
-                                            "(120 s au plus)…"));
+                                            "(120\u00A0s au plus)…"));
         EXPECT_TRUE(question.startsWith(QStringLiteral("Arrêter l'import ?"))) << question.toStdString();
         EXPECT_TRUE(question.contains(QStringLiteral("retiré"))) << question.toStdString();
         EXPECT_TRUE(arretDemande);

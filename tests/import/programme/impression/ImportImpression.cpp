@@ -4,7 +4,8 @@
 // - "Gestion des environnements" (a start without a configuration file): "&Modifier", every folder
 //   set to the firm's folder of MELIX_ENVIRONNEMENT_CABINET (at its first showing, the programs
 //   folder to MELIX_PROGRAMMES_ERRONES and the commons folder to MELIX_COMMUNS_ERRONES when they
-//   are given, as a user's mistake), "&Valider", "&Fermer";
+//   are given, as a user's mistake), "&Valider", "&Fermer" (with MELIX_FERMER_SANS_VALIDER, at its
+//   first showing "&Fermer" alone); each showing written to the error output ("environnements");
 // - the main window, when the program was started without /FICHIER=: the file of
 //   MELIX_FICHIER_SAISI typed in (the deletion of the movements ticked with
 //   MELIX_SUPPRIMER_MOUVEMENTS, and its question answered "Oui") and "&OK" once, then "&Fermer"; with MELIX_FERMER_PENDANT_IMPORT,
@@ -157,6 +158,7 @@ private:
     void Configurer(TFormConfiguration& Fiche)
     {
         Capturer(QStringLiteral("environnements"), &Fiche);
+        QTextStream(stderr) << "environnements\n";
         const QString cabinet = qEnvironmentVariable("MELIX_ENVIRONNEMENT_CABINET");
         const bool premier = FAffichagesConfiguration++ == 0;
         // The folder of the variable Nom at the first showing when it is given, else Juste.
@@ -180,7 +182,7 @@ private:
         QTimer::singleShot(500, this, [this] {
             if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) Agir();
         });
-        Fiche.XPBitBtnEnregistrer->click();
+        if (!premier || qEnvironmentVariableIsEmpty("MELIX_FERMER_SANS_VALIDER")) Fiche.XPBitBtnEnregistrer->click();
         Cliquer(Fiche.XPBitBtnFermer);
     }
 
