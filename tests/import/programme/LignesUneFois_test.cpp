@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         if (GetParam() && !MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+        // The firm before goes first: on the server its schemas have the same names.
+        Cabinet.reset();
         Cabinet = std::make_unique<TCabinetProcessus>(QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, GetParam());
     }
 
@@ -191,6 +193,9 @@ TEST_P(LignesUneFois, UnDossierRestaureConnaitSesLignes)
 // file keeps its name and exit code 2 says so; once mended, the same command imports only what is new.
 TEST_P(LignesUneFois, UnDossierQuiNePeutEtreExamineFaitEchouerLExecution)
 {
+    // The server's opening of the dossier puts a missing column back (empty): the column renamed is
+    // no unreadable dossier there.
+    if (GetParam()) GTEST_SKIP() << "le serveur remet la colonne manquante à l'ouverture du dossier";
     const QString premier = QStringLiteral("DUPONT;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
                                            "DUPONT;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n");
     ASSERT_EQ(Importer(QStringLiteral("premier.txt"), EntreesDeLAnnee(premier)).Code, 0) << Rapport();
