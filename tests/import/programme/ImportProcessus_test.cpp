@@ -391,7 +391,7 @@ TEST(ImportProcessus, AideDesParametres)
         const QString sortie = QString::fromUtf8(programme.readAllStandardOutput());
         for (const char* attendu : {"Utilisation : ZUBImportMultiDossier", "/FICHIER=<fichier>", "/AUTO", "/FICHIER_LOG=<fichier>",
                                     "Codes de sortie :", "  1  le cabinet n'a pas été ouvert",
-                                    "Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier",
+                                    "  3  le fichier a été mis de côté (renommé .SAV)",
                                     "onze colonnes", "  11 libre", "relancez la même commande"})
             EXPECT_TRUE(sortie.contains(QString::fromUtf8(attendu))) << demande << " : " << attendu << "\n" << sortie.toStdString();
         // A terminal's width.
