@@ -342,7 +342,7 @@ TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
                        "importée(s), 5 refusée(s) ; fichier d'entrées renommé \"%1\" ; lancé le ")
             .arg(Scratch.filePath(QStringLiteral("entrees.SAV")))))
         << Rapport.Lignes.last().toStdString();
-    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieDossiersRefuses);
     EXPECT_EQ(Import->DossiersNonIntegres(), (QStringList{QStringLiteral("INCONNU"), QStringLiteral("SECRET")}));
     for (const char* dossier : {"DUPONT", "INCONNU", "SECRET", "MARTIN"})
         EXPECT_FALSE(QFile::exists(FichierIN(QString::fromLatin1(dossier)))) << dossier;
@@ -591,9 +591,8 @@ TEST_F(BoucleDossiers, UnContenuDejaImporteEntreQuandSesMouvementsSontSupprimes)
     executer(false);
     executer(false);
     const QString rapport = Rapport.Lignes.join(u'\n');
-    EXPECT_TRUE(rapport.contains(QStringLiteral("1 écriture(s) (2 ligne(s)) déjà importée(s) dans ce dossier par l'import du "
-                                                "fichier \"%1\"")
-                                     .arg(QFileInfo(Entrees).absoluteFilePath())))
+    EXPECT_TRUE(rapport.contains(QStringLiteral("2 ligne(s) du fichier entrees.txt déjà importée(s) dans ce dossier par un import "
+                                                "précédent")))
         << rapport.toStdString();
     EXPECT_TRUE(rapport.contains(QStringLiteral("Lignes du fichier entrees.txt déjà importées : 1 à 2"))) << rapport.toStdString();
     EXPECT_TRUE(Rapport.Lignes.constLast().contains(QStringLiteral("1 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 0 "

@@ -271,7 +271,8 @@ TEST(ImportProcessus, ChaqueMessageNommeLaLigneDuFichierDEntrees)
                         .arg(a, QString::number(a.toInt() + 2))
                         .toUtf8());
     const TExecution execution = cabinet.Importer(entrees);
-    EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
+    // A dossier the firm lacks: the file is set aside all the same.
+    EXPECT_EQ(execution.Code, 3) << execution.Erreurs.toStdString();
     const QStringList log = cabinet.LignesLog();
     const QString interface = QStringLiteral(" \\(ligne \\d+ du fichier d'interface\\)");
     struct TCas {
@@ -574,7 +575,7 @@ void ImporterCodeAvecBlancFinal(bool SurMariaDB)
     EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT "), QStringLiteral("MARTIN")}, 1, 1));
     const TExecution execution = cabinet.Importer(entrees);
     const QStringList log = cabinet.LignesLog();
-    EXPECT_EQ(execution.Code, 2) << log.join(u'\n').toStdString();
+    EXPECT_EQ(execution.Code, 3) << log.join(u'\n').toStdString();
     EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^\\*\\*\\* Le dossier \"DUPONT \" du cabinet \"[^\"]+\" n'existe pas ! "
                                                            "\\*\\*\\*$"))).size(), 1)
         << log.join(u'\n').toStdString();
