@@ -572,6 +572,22 @@ int LignesDuDossier(const QString& Dossier)
         .AsInteger();
 }
 
+// A stop during a dossier's import leaves for the rerun only the lines the dossier does not hold:
+// those it held already are not named among the lines left.
+TEST_F(BoucleDossiers, UnArretNeLaissePasLesLignesQueLeDossierTient)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    ExecuterEnFenetre(0);
+    ASSERT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EcrireFichier(Entrees, Lignes("DUPONT") + "DUPONT;OD;16/01/2026;P2;601000;Achat;Autre achat;20,00;;;\r\n"
+                                              "DUPONT;OD;16/01/2026;P2;401000;Achat;Autre achat;;20,00;;\r\n");
+    Executer(QStringLiteral("DUPONT"), [] { throw EImportArreteParLeSysteme(QStringLiteral("arrêt demandé")); });
+    EXPECT_EQ(Import->DossiersAReprendre(), QStringList{QStringLiteral("DUPONT")});
+    EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("Lignes du fichier entrees.txt non importées : ")),
+              QStringList{QStringLiteral("Lignes du fichier entrees.txt non importées : 3 à 4")})
+        << Rapport.Lignes.join(u'\n').toStdString();
+}
+
 // The same content again once its run has finished: the dossier holds its entry, so the run brings
 // nothing, says so and ends integrated, the file set aside; a run that deletes the movements first
 // imports it again, once.
