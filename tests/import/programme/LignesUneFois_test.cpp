@@ -10,6 +10,7 @@
 #include "U_ZUBValSQL.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 
 namespace {
 
@@ -187,6 +188,40 @@ TEST_P(LignesUneFois, UnDossierRestaureConnaitSesLignes)
     EXPECT_EQ(Importer(QStringLiteral("premier.txt"), premier).Code, 0) << Rapport();
     EXPECT_TRUE(Fin().contains(QStringLiteral("0 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"))) << Rapport();
     EXPECT_EQ(LignesEnDossier(*Cabinet).size(), 2);
+}
+
+// A server firm run from two workstations, each with its configuration naming its own commons
+// folder: the same file run from the second brings nothing twice, the dossiers knowing their lines.
+TEST_P(LignesUneFois, DeuxPostesNImportentPasDeuxFois)
+{
+    if (!GetParam()) GTEST_SKIP() << "un cabinet sur serveur";
+    const QByteArray contenu = EntreesDeLAnnee(QStringLiteral("DUPONT;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
+                                                               "DUPONT;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n"));
+    ASSERT_EQ(Importer(QStringLiteral("poste1.txt"), contenu).Code, 0) << Rapport();
+    // The second workstation's configuration: another commons folder, without the first one's records.
+    const QString commun = Cabinet->Chemin(QStringLiteral("cabinet/Commun"));
+    const QString autre = Cabinet->Chemin(QStringLiteral("poste2/Commun"));
+    QDirIterator parcours(commun, QDir::Files, QDirIterator::Subdirectories);
+    while (parcours.hasNext()) {
+        const QString fichier = parcours.next();
+        const QString relatif = QDir(commun).relativeFilePath(fichier);
+        if (relatif.startsWith(QStringLiteral("IMPORT_"))) continue;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(QDir(autre).filePath(relatif)).path()));
+        ASSERT_TRUE(QFile::copy(fichier, QDir(autre).filePath(relatif))) << relatif.toStdString();
+    }
+    QFile configuration(Cabinet->Chemin(QStringLiteral("cabinet/melix.cfg")));
+    ASSERT_TRUE(configuration.open(QIODevice::ReadOnly));
+    QByteArray texte = configuration.readAll();
+    configuration.close();
+    ASSERT_TRUE(texte.contains(commun.toUtf8())) << texte.toStdString();
+    texte.replace(commun.toUtf8(), autre.toUtf8());
+    ASSERT_TRUE(configuration.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    configuration.write(texte);
+    configuration.close();
+    EXPECT_EQ(Importer(QStringLiteral("poste2.txt"), contenu).Code, 0) << Rapport();
+    EXPECT_TRUE(Fin().contains(QStringLiteral("0 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"))) << Rapport();
+    EXPECT_EQ(LignesEnDossier(*Cabinet).size(), 2);
+    EXPECT_TRUE(QDir(autre).exists(QStringLiteral("IMPORT_1"))) << "le second poste garde ses exécutions dans ses communs";
 }
 
 // The dossier's lines cannot be examined (their column gone): the dossier fails with the cause, the
