@@ -109,6 +109,8 @@ struct TLigneEcriture {
     Currency LE_QTE2;
     QString UN_CODE2;
     QString LE_INFOS_EIC;
+    // The identity of the interface record an import wrote the line from (empty: none).
+    QString LE_IMPORT;
     int Origine_Ana_LE_CODE = 0;
 };
 

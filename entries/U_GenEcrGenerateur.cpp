@@ -117,10 +117,10 @@ struct TModeleRetenu {
 struct TGenererEcriture::TModeleLigneRetenue : TModeleRetenu {
     // The note of a new record: a line with that note leaves it as the record has it.
     QString Note;
-    // The field SetTexteLigne gave when it was taken: its literal is that line's text. Its index
-    // in the table (-1: none).
-    QString ChampTexte;
-    int IndexTexte = -1;
+    // The fields SetTexteLigne gave when it was taken: their literals are that line's texts.
+    // Their indexes in the table.
+    QStringList ChampsTexte;
+    QVector<int> IndexTexte;
 };
 
 // The model of new headers, as the one of new lines, with the fields given when it was taken and
@@ -835,7 +835,7 @@ bool TGenererEcriture::RetenirLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, 
 
 bool TGenererEcriture::ModeleLigneValable(const TZUBMoteurMySQL& Moteur, TZUBTable& Lignes) const
 {
-    return FModeleLigne && FModeleLigne->Valable(Moteur, Lignes) && FModeleLigne->ChampTexte == FChampTexteLigne;
+    return FModeleLigne && FModeleLigne->Valable(Moteur, Lignes) && FModeleLigne->ChampsTexte == FChampsTexteLigne;
 }
 
 void TGenererEcriture::PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Lignes, const TValeursChamps& Valeurs,
@@ -848,8 +848,8 @@ void TGenererEcriture::PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Li
     auto modele = std::make_unique<TModeleLigneRetenue>();
     modele->Prendre(Moteur, Lignes);
     modele->Note = *FNoteNeuve;
-    modele->ChampTexte = FChampTexteLigne;
-    modele->IndexTexte = FTexteLigne ? Lignes.FieldByName(FChampTexteLigne).Index() : -1;
+    modele->ChampsTexte = FChampsTexteLigne;
+    modele->IndexTexte = IndexTextesLigne(Lignes);
     if (!ChampsMaitresDonnes(modele->ChampsMaitres, FChampsLigne.Names().mid(0, Valeurs.size())))
         return;
     QString ligne;
@@ -863,7 +863,7 @@ void TGenererEcriture::PrendreModeleLigne(TZUBMoteurMySQL& Moteur, TZUBTable& Li
 }
 
 const TValeursChamps& TGenererEcriture::ValeursParChamp(TZUBTable& Lignes, const TValeursChamps& Valeurs, bool SansNote,
-                                                       int IndexTexte)
+                                                       const QVector<int>& IndexTexte)
 {
     FChampsLigne.Resolve(Lignes);
     const qsizetype nombre = static_cast<const TMemDataSet&>(Lignes).FieldCount();
@@ -878,8 +878,8 @@ const TValeursChamps& TGenererEcriture::ValeursParChamp(TZUBTable& Lignes, const
     for (qsizetype i = 0; i < Valeurs.size(); ++i)
         if (!SansNote || i != note)
             parChamp[FChampsLigne[static_cast<int>(i)].Index()] = Valeurs[i];
-    if (FTexteLigne && IndexTexte >= 0)
-        parChamp[IndexTexte] = Variant(FTexteLigne());
+    for (qsizetype k = 0; k < IndexTexte.size(); ++k)
+        parChamp[IndexTexte[k]] = Variant(FTextesLigne[std::size_t(k)]());
     return FValeursParChamp;
 }
 
@@ -912,16 +912,16 @@ struct TGenererEcriture::TModeleLigneFichier {
     QString ChampsMaitres;
     // The note of a new record: a line with that note leaves it as the record has it.
     QString Note;
-    // The field SetTexteLigne gave when it was taken and its index in the table (-1: none).
-    QString ChampTexte;
-    int IndexTexte = -1;
+    // The fields SetTexteLigne gave when it was taken and their indexes in the table.
+    QStringList ChampsTexte;
+    QVector<int> IndexTexte;
     TValeursChamps Enregistrement;
     bool Refuse = false;
 
-    bool Valable(const TZUBTable& Lignes, const QString& Texte) const
+    bool Valable(const TZUBTable& Lignes, const QStringList& Textes) const
     {
         return Table == &Lignes && MarqueChamps == Lignes.FieldsStamp() && ChampsMaitres == Lignes.MasterFields()
-               && ChampTexte == Texte;
+               && ChampsTexte == Textes;
     }
 };
 
@@ -938,10 +938,10 @@ TZUBMoteurJet* TGenererEcriture::MoteurLignesSansEnregistrement(bool Nouvelle, b
 
 bool TGenererEcriture::ModeleLigneFichierValable(const TZUBTable& Lignes) const
 {
-    return FModeleLigneFichier && !FModeleLigneFichier->Refuse && FModeleLigneFichier->Valable(Lignes, FChampTexteLigne);
+    return FModeleLigneFichier && !FModeleLigneFichier->Refuse && FModeleLigneFichier->Valable(Lignes, FChampsTexteLigne);
 }
 
-void TGenererEcriture::PrendreModeleLigneFichier(TZUBTable& Lignes, const TValeursChamps& Valeurs, const QString& Texte)
+void TGenererEcriture::PrendreModeleLigneFichier(TZUBTable& Lignes, const TValeursChamps& Valeurs, const QStringList& Textes)
 {
     FModeleLigneFichier.reset();
     // The record's note must be its own for the model to have it.
@@ -954,20 +954,20 @@ void TGenererEcriture::PrendreModeleLigneFichier(TZUBTable& Lignes, const TValeu
     modele->MarqueChamps = Lignes.FieldsStamp();
     modele->ChampsMaitres = Lignes.MasterFields();
     modele->Note = *FNoteNeuve;
-    modele->ChampTexte = FChampTexteLigne;
-    modele->IndexTexte = FTexteLigne ? Lignes.FieldByName(FChampTexteLigne).Index() : -1;
+    modele->ChampsTexte = FChampsTexteLigne;
+    modele->IndexTexte = IndexTextesLigne(Lignes);
     const TMemDataSet& donnees = Lignes;
     for (int i = 0; i < donnees.FieldCount(); ++i)
         modele->Enregistrement.append(donnees.Fields(i).Value());
     // The record is what the model must make from the same values.
     TValeursChamps refaite;
-    modele->Refuse = !ValeursLigneFichier(Lignes, *modele, Valeurs, *FNoteNeuve, Texte, refaite)
+    modele->Refuse = !ValeursLigneFichier(Lignes, *modele, Valeurs, *FNoteNeuve, Textes, refaite)
                      || !MemesValeurs(refaite, modele->Enregistrement);
     FModeleLigneFichier = std::move(modele);
 }
 
 bool TGenererEcriture::ValeursLigneFichier(TZUBTable& Lignes, const TModeleLigneFichier& Modele,
-                                           const TValeursChamps& Valeurs, const QString& Note, const QString& Texte,
+                                           const TValeursChamps& Valeurs, const QString& Note, const QStringList& Textes,
                                            TValeursChamps& Ligne)
 {
     FChampsLigne.Resolve(Lignes);
@@ -986,11 +986,14 @@ bool TGenererEcriture::ValeursLigneFichier(TZUBTable& Lignes, const TModeleLigne
         if (champ.ReadOnly || !TZUBMoteurMySQL::ValeurRelue(champ, Valeurs[i], Ligne[champ.Index()]))
             return false;
     }
-    if (Modele.IndexTexte < 0)
-        return true;
-    const TField& texte = static_cast<const TMemDataSet&>(Lignes).Fields(Modele.IndexTexte);
-    // As SetAsString gives it: empty, a field of another kind than text is cleared.
-    return !texte.ReadOnly && TZUBMoteurMySQL::ValeurRelue(texte, Variant(Texte), Ligne[Modele.IndexTexte]);
+    for (qsizetype k = 0; k < Modele.IndexTexte.size(); ++k) {
+        const int index = Modele.IndexTexte[k];
+        const TField& texte = static_cast<const TMemDataSet&>(Lignes).Fields(index);
+        // As SetAsString gives it: empty, a field of another kind than text is cleared.
+        if (texte.ReadOnly || !TZUBMoteurMySQL::ValeurRelue(texte, Variant(Textes.value(k)), Ligne[index]))
+            return false;
+    }
+    return true;
 }
 
 bool TGenererEcriture::EcrireLigneSansEnregistrement(TZUBMoteurJet& Moteur, TZUBTable& Lignes,
@@ -1000,8 +1003,7 @@ bool TGenererEcriture::EcrireLigneSansEnregistrement(TZUBMoteurJet& Moteur, TZUB
         || GestionnairesPost(Lignes))
         return false;
     const TModeleLigneFichier& modele = *FModeleLigneFichier;
-    const QString texte = modele.IndexTexte >= 0 ? FTexteLigne() : QString();
-    if (!ValeursLigneFichier(Lignes, modele, Valeurs, Note, texte, FLigneFichier))
+    if (!ValeursLigneFichier(Lignes, modele, Valeurs, Note, TextesLigne(), FLigneFichier))
         return false;
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
     base.VerifierConnectee();
@@ -1020,8 +1022,36 @@ bool TGenererEcriture::EcrireLigneSansEnregistrement(TZUBMoteurJet& Moteur, TZUB
 
 void TGenererEcriture::SetTexteLigne(const QString& Champ, std::function<QString()> Texte)
 {
-    FChampTexteLigne = Champ;
-    FTexteLigne = Champ.isEmpty() ? nullptr : std::move(Texte);
+    if (Champ.isEmpty()) {
+        FChampsTexteLigne.clear();
+        FTextesLigne.clear();
+        return;
+    }
+    const qsizetype rang = FChampsTexteLigne.indexOf(Champ);
+    if (rang >= 0) {
+        FChampsTexteLigne.removeAt(rang);
+        FTextesLigne.erase(FTextesLigne.begin() + rang);
+    }
+    if (!Texte)
+        return;
+    FChampsTexteLigne << Champ;
+    FTextesLigne.push_back(std::move(Texte));
+}
+
+QStringList TGenererEcriture::TextesLigne() const
+{
+    QStringList textes;
+    for (const auto& texte : FTextesLigne)
+        textes << texte();
+    return textes;
+}
+
+QVector<int> TGenererEcriture::IndexTextesLigne(TZUBTable& Lignes) const
+{
+    QVector<int> index;
+    for (const QString& champ : FChampsTexteLigne)
+        index << Lignes.FieldByName(champ).Index();
+    return index;
 }
 
 QStringList TGenererEcriture::LignesRetenues() const

@@ -80,8 +80,9 @@ public:
     TEcriture Ecriture() const override;
     int NbLignes() const override;
     // A text field of each line's row set, after the line's own fields and before
-    // SurAvantValiderLIGNE_ECRITURE, to what Texte gives then (the import's LE_INFOS_EIC). Unlike
-    // a hook setting it, it lets a held line be made without a record. An empty Champ sets none.
+    // SurAvantValiderLIGNE_ECRITURE, to what Texte gives then (the import's LE_INFOS_EIC and
+    // LE_IMPORT). Unlike a hook setting it, it lets a held line be made without a record. Each
+    // field keeps its own text; a null Texte lets that field go, an empty Champ every field.
     void SetTexteLigne(const QString& Champ, std::function<QString()> Texte);
     // The rows of the new lines held now, and how many lines so far were held (on the server) or
     // written (on files) without a record of the table of lines.
@@ -447,13 +448,13 @@ private:
     struct TModeleLigneFichier;
     bool ModeleLigneFichierValable(const TZUBTable& Lignes) const;
     // Takes the model of new rows of Lignes from the record about to be posted, given Valeurs and
-    // the line's text Texte (SetTexteLigne's); refused when it would make another record of them.
-    void PrendreModeleLigneFichier(TZUBTable& Lignes, const QList<Variant>& Valeurs, const QString& Texte);
-    // The values of a new record of Lignes given Valeurs, the note Note and the text Texte: the
+    // the line's texts Textes (SetTexteLigne's); refused when it would make another record of them.
+    void PrendreModeleLigneFichier(TZUBTable& Lignes, const QList<Variant>& Valeurs, const QStringList& Textes);
+    // The values of a new record of Lignes given Valeurs, the note Note and the texts Textes: the
     // model's record's, each given field's as it would read back. False when a field would
     // refuse its value.
     bool ValeursLigneFichier(TZUBTable& Lignes, const TModeleLigneFichier& Modele, const QList<Variant>& Valeurs,
-                             const QString& Note, const QString& Texte, QList<Variant>& Ligne);
+                             const QString& Note, const QStringList& Textes, QList<Variant>& Ligne);
     // A new line written on files by the engine's prepared statement from the values and the
     // model's record, without a record of Lignes, which the next reader of the table reads again;
     // LeCode receives its key. Only where the model serves, the table at rest and without
@@ -461,9 +462,9 @@ private:
     bool EcrireLigneSansEnregistrement(TZUBMoteurJet& Moteur, TZUBTable& Lignes, const QList<Variant>& Valeurs,
                                        const QString& Note, int& LeCode);
     // The values by the index of their fields in Lignes, the note left out when SansNote, the
-    // line's text at IndexTexte (SetTexteLigne's field's index). Valid until the next call.
+    // line's texts at IndexTexte (SetTexteLigne's fields' indexes). Valid until the next call.
     const QList<Variant>& ValeursParChamp(TZUBTable& Lignes, const QList<Variant>& Valeurs, bool SansNote,
-                                          int IndexTexte);
+                                          const QVector<int>& IndexTexte);
     // The place of LE_NOTE in ChampsLigneEcriture().
     static int RangNoteLigne();
     // Whether the model of new rows serves for Lignes on Moteur now (and for the field
@@ -587,8 +588,13 @@ private:
     TNamedFields FChampsEntete{ChampsEntete(0)};
     qint32 FNumeroImport = 0;
     std::size_t FNbEntetesSansEnregistrement = 0;
-    QString FChampTexteLigne;
-    std::function<QString()> FTexteLigne;
+    // SetTexteLigne's fields, in the order they were given, and their texts.
+    QStringList FChampsTexteLigne;
+    std::vector<std::function<QString()>> FTextesLigne;
+    // The texts of the line being written, in the fields' order.
+    QStringList TextesLigne() const;
+    // The indexes of those fields in Lignes.
+    QVector<int> IndexTextesLigne(TZUBTable& Lignes) const;
     // The note of the record AffecterLigne set last, when it left the note as the record had it.
     std::optional<QString> FNoteNeuve;
     QString FEnteteLignesDifferees;

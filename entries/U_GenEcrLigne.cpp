@@ -333,8 +333,8 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
             ZUBBdd::EditerEnreg(lignes);
         }
         AffecterLigne(L, valeurs);
-        if (FTexteLigne)
-            lignes.FieldByName(FChampTexteLigne).SetAsString(FTexteLigne());
+        for (std::size_t k = 0; k < FTextesLigne.size(); ++k)
+            lignes.FieldByName(FChampsTexteLigne[qsizetype(k)]).SetAsString(FTextesLigne[k]());
         if (FSurAvantValiderLIGNE_ECRITURE)
             FSurAvantValiderLIGNE_ECRITURE(*this);
         FChampsLigne.Resolve(lignes);
@@ -357,8 +357,13 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
                 throw EGestion(QStringLiteral("La ligne ne peut être écrite avant l'en-tête de son écriture !"));
             }
             // The first new line on files gives the model of those written without a record.
-            if (fichier && !ModeleLigneFichierValable(lignes))
-                PrendreModeleLigneFichier(lignes, valeurs, FTexteLigne ? lignes.FieldByName(FChampTexteLigne).AsString() : QString());
+            if (fichier && !ModeleLigneFichierValable(lignes)) {
+                // The texts as the record holds them.
+                QStringList textes;
+                for (const QString& champ : std::as_const(FChampsTexteLigne))
+                    textes << lignes.FieldByName(champ).AsString();
+                PrendreModeleLigneFichier(lignes, valeurs, textes);
+            }
             ZUBBdd::ValiderEnreg(lignes);
             // What ran since may have rebuilt the table's fields.
             FChampsLigne.Resolve(lignes);

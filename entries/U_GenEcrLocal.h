@@ -65,6 +65,9 @@ public:
     bool Analytique() const override { return FAnalytique; }
     void SetAnalytique(bool Value) override { FAnalytique = Value; }
     void SetFaireSynchronisation(bool Value) override { FFaireSynchronisation = Value; }
+    // The identity each new line carries (LE_IMPORT), as the import's record gives it then; none
+    // when null.
+    void SetImportLigne(std::function<QString()> Texte) { FImportLigne = std::move(Texte); }
     void SetAutoriserCreationCptSansFct(bool Value) override { FAutoriserCreationCptSansFct = Value; }
     void SetNumeroImport(qint32 Numero) override { FNumeroImport = Numero; }
     TEvenementGenerateur SurAvantValiderECRITURE() const override { return FSurAvantValiderECRITURE; }
@@ -310,6 +313,7 @@ private:
     bool FAnalytique = true;
     bool FGestionEcartConv = true;
     bool FFaireSynchronisation = true;
+    std::function<QString()> FImportLigne;
     bool FSynchroUneTransaction = false;
     bool FRazVisasRevCompte = true;
     bool FAutoriserCreationCptSansFct = true;

@@ -37,6 +37,7 @@ TErreurEcriture TGenererEcritureLocale::AjouterLigne(
                                              LeDateTva, LeNote, LeLetPartiel, LeChampLibre1, LeChampLibre2, LeQte2,
                                              UnCode2, LeDateLet, OrigineAnaLECode);
     l.LE_INFOS_EIC = LeInfosEic;
+    if (FImportLigne) l.LE_IMPORT = FImportLigne();
     return AjouterEnregLigne(l, -1);
 }
 

@@ -93,7 +93,7 @@ void ColonnesHistoEcriture(TLigneAEcrire& c, const TEcritureLocale& e, bool Inse
     if (Insertion && Import != 0) c << std::pair{"HE_IMPORT", VEntier(Import)};
 }
 
-void ColonnesLigne(TSortieColonnes& c, const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run)
+void ColonnesLigne(TSortieColonnes& c, const TLigneLocale& r, int EcrCode, bool Insertion, quint32 Run, bool AvecImport = false)
 {
     const TLigneEcriture& l = r.Ligne;
     c.Entier("ECR_CODE", EcrCode);
@@ -133,6 +133,8 @@ void ColonnesLigne(TSortieColonnes& c, const TLigneLocale& r, int EcrCode, bool 
     c.Montant("LE_QTE2", l.LE_QTE2);
     c.Texte("UN_CODE2", l.UN_CODE2);
     c.Texte("LE_INFOS_EIC", l.LE_INFOS_EIC);
+    // Where the entries have ECR_IMPORT: the rows of one writer all have it, or none.
+    if (Insertion && AvecImport) c.Texte("LE_IMPORT", l.LE_IMPORT);
     // An updated line keeps its lettering date.
     if (Insertion) c.Date("LE_DATE_LET", l.LE_DATE_LET);
     c.Entier("LE_THREADID", qint32(Run));
@@ -729,6 +731,8 @@ void TSynchroniserEcritureLocale::SynchroniserLignes(bool Histo)
                 const quint32 marque = Marque();
                 if (Histo)
                     insertions.AjouterRangee([&l = l, ecr, marque](TSortieColonnes& C) { ColonnesHistoLigne(C, l, ecr, true, marque); });
+                else if (FNumeroImport != 0)
+                    insertions.AjouterRangee([&l = l, ecr, marque](TSortieColonnes& C) { ColonnesLigne(C, l, ecr, true, marque, true); });
                 else
                     insertions.AjouterRangee([&l = l, ecr, marque](TSortieColonnes& C) { ColonnesLigne(C, l, ecr, true, marque); });
                 temporaires << code;

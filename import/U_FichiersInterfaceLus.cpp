@@ -27,7 +27,7 @@ TFichierInterfaceLu LireFichierInterface(const QString& Fichier)
         lu.Lignes << ligne;
         debut = fin + 1;
     }
-    lu.Ecritures = EcrituresInterface(lu.Lignes);
+    lu.Empreintes = EmpreintesLignes(lu.Lignes);
     return lu;
 }
 

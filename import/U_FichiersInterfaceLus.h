@@ -1,13 +1,13 @@
 #pragma once
 // The dossiers' interface files read one ahead: while a dossier is imported, the next one's file
-// is read and its entries' identities computed on a thread of their own, so that telling apart
-// the entries a dossier already holds adds little more to the import than looking them up. Only
-// the interface files are read ahead: the firm's list of what each dossier holds is read under
-// the dossier's lock, when its turn comes.
+// is read and its lines' identities computed on a thread of their own, so that telling apart
+// the lines a dossier already holds adds little more to the import than looking them up. Only
+// the interface files are read ahead: what each dossier holds is read from the dossier, under its
+// lock, when its turn comes.
 //
 // Main thread; the reading ahead on a worker thread.
 
-#include "U_EcrituresImportees.h"
+#include "U_LignesImportees.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,14 +18,14 @@
 #include <future>
 #include <vector>
 
-// An interface file read with its entries.
+// An interface file read with its lines' identities.
 struct TFichierInterfaceLu {
-    QByteArray Contenu;                        // its bytes
-    QList<QByteArrayView> Lignes;              // its lines without their ends, in Contenu
-    std::vector<TEcritureInterface> Ecritures; // its entries, whose references view Contenu too
+    QByteArray Contenu;                      // its bytes
+    QList<QByteArrayView> Lignes;            // its lines without their ends, in Contenu
+    std::vector<TEmpreinteLigne> Empreintes; // by line (EmpreintesLignes)
 };
 
-// Fichier (a local path) read with its entries; EInOutError when it cannot be read.
+// Fichier (a local path) read with its lines' identities; EInOutError when it cannot be read.
 TFichierInterfaceLu LireFichierInterface(const QString& Fichier);
 
 class TFichiersInterfaceLus {
@@ -37,7 +37,7 @@ public:
     TFichiersInterfaceLus(const TFichiersInterfaceLus&) = delete;
     TFichiersInterfaceLus& operator=(const TFichiersInterfaceLus&) = delete;
 
-    // Fichier read with its entries, read ahead when it was the one awaited, now otherwise (a
+    // Fichier read with its lines' identities, read ahead when it was the one awaited, now otherwise (a
     // dossier left aside, a rerun); the reading of the file after it then starts. A failed
     // reading of Fichier is thrown here.
     TFichierInterfaceLu Prendre(const QString& Fichier);

@@ -1,6 +1,7 @@
 #include "U_ImportMultiDossier.h"
 
 #include "CheminWindows.h"
+#include "CodePage.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "ErreurSysteme.h"
@@ -14,8 +15,8 @@
 #include "U_ConseilsImport.h"
 #include "U_DecoupageMultiDossier.h"
 #include "FichierEntier.h"
-#include "U_EcrituresImportees.h"
 #include "U_FichiersInterfaceLus.h"
+#include "U_LignesImportees.h"
 #include "U_EchecOuvertureDit.h"
 #include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
@@ -132,7 +133,9 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
         Conclure();
         throw;
     }
-    if (!FNonIntegres.isEmpty()) FCodeSortie = SortieErreur;
+    if (!FNonIntegres.isEmpty() && FCodeSortie == SortieIntegre)
+        // A file set aside with dossiers refused for good ends otherwise than a file kept for a rerun.
+        FCodeSortie = FAReprendre.isEmpty() && !FSauvegarde.isEmpty() ? SortieDossiersRefuses : SortieErreur;
     Conclure();
 }
 
@@ -379,6 +382,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     FBilansMiseAJour.clear();
     FLignesReprise.clear();
     FLignesDejaImportees.clear();
+    FOrigineRestante.reset();
     if (FReprise->Integre(CodeDossier)) {
         FBilan.DejaIntegres << CodeDossier;
         OuvrirPartieDossier();
@@ -578,22 +582,15 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     }
     // A file kept from an earlier attempt says nothing of this one.
     QFile::remove(ChangerExtension(CheminWindows::VersLocal(Fichier), QStringLiteral(".ERR")));
-    TOrigineLignes origine = Origine;
-    const TEcrituresDuFichier ecritures = EcarterDejaImportees(Fichier, CodeDossier, origine);
+    TOrigineLignes& origine = FOrigineRestante.emplace(Origine);
+    const TLignesDuFichier lignes = EcarterDejaImportees(Fichier, CodeDossier, origine);
     TBilanFichier bilan;
-    // A dossier that holds every entry of its file already has nothing to import: it is integrated.
-    const bool integre = ecritures.Nouvelles.empty() && ecritures.Ecartees > 0
+    // A dossier that holds every line of its file already has nothing to import: it is integrated.
+    const bool integre = lignes.Nouvelles == 0 && lignes.Ecartees > 0
                              ? true
                              : ImporterFichier(Fichier, origine, FSLListeRapportIN, FEffacement, Attente, bilan);
     RapportDossier(CodeDossier);
     if (integre) {
-        {
-            // Kept before the dossier is said integrated: a stop in between has the rerun remove
-            // and import the dossier's entries again, and write the same identities.
-            const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
-            FEcrituresDossier->Enregistrer(DataModuleBDDCompta().DatabaseD_COMPTA(),
-                                           {FReprise->Numero(), FReprise->Debut(), FReprise->Fichier()}, ecritures.Nouvelles);
-        }
         FBilan.Integres << CodeDossier;
         FBilan.Refusees[CodeDossier] = bilan.LignesRefusees;
         FBilan.ComptesRenommes[CodeDossier] = bilan.ComptesRenommes;
@@ -662,86 +659,97 @@ void RetirerLignes(const QString& Fichier, const QList<QByteArrayView>& Lignes, 
     Origines = origines;
 }
 
+// The user's lines (their numbers in Origines) that come in beside lines of their entry the dossier
+// holds already: an entry an earlier run imported without them, which they now complete.
+QVector<int> LignesCompletantUneEcriture(const QList<QByteArrayView>& Lignes, const QVector<bool>& Ecartees,
+                                         const QVector<int>& Origines)
+{
+    QSet<QString> ecritures;
+    for (qsizetype i = 0; i < Lignes.size(); ++i)
+        if (Ecartees[i]) ecritures.insert(CleEcriture(CodePage::DecoderAnsi(Lignes[i])));
+    QVector<int> completees;
+    for (qsizetype i = 0; i < Lignes.size(); ++i)
+        if (!Ecartees[i] && EstLigneEcriture(Lignes[i]) && ecritures.contains(CleEcriture(CodePage::DecoderAnsi(Lignes[i]))))
+            completees << Origines.value(i);
+    return completees;
+}
+
 } // namespace
 
-TImportMultiDossier::TEcrituresDuFichier TImportMultiDossier::EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier,
-                                                                                   TOrigineLignes& Origine)
+TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier,
+                                                                               TOrigineLignes& Origine)
 {
     const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
     const QString local = CheminWindows::VersLocal(Fichier);
     const TFichierInterfaceLu lu = FFichiersLus ? FFichiersLus->Prendre(local) : LireFichierInterface(local);
     const QList<QByteArrayView>& lignes = lu.Lignes;
-    const std::vector<TEcritureInterface>& ecritures = lu.Ecritures;
-    FEcrituresDossier = std::make_unique<TEcrituresImportees>(RepertoireCabinet(), CodeDossier);
-    TEcrituresDuFichier resultat;
-    // Deleting the movements takes the entries the dossier held away: every entry imports.
-    // The runs that integrated each identity of the file; each time an entry was integrated
-    // matches one entry of the file, in the file's order.
-    std::unordered_map<TEmpreinteEcriture, QList<qint32>, THachageEmpreinte> restants;
-    QSet<qint32> numeros;
-    if (!FEffacement && !FEcrituresDossier->Vide())
-        for (const TEcritureInterface& ecriture : ecritures)
-            if (const auto [integrations, nouvelle] = restants.try_emplace(ecriture.Empreinte); nouvelle) {
-                integrations->second = FEcrituresDossier->Numeros(ecriture.Empreinte);
-                for (const qint32 numero : std::as_const(integrations->second)) numeros.insert(numero);
-            }
-    if (numeros.isEmpty()) {
-        for (const TEcritureInterface& ecriture : ecritures) resultat.Nouvelles.push_back(ecriture.Empreinte);
-        return resultat;
-    }
-    const TEcrituresImportees::TPresence presence =
-        FEcrituresDossier->Presence(DataModuleBDDCompta().DatabaseD_COMPTA(), numeros);
+    TLignesDuFichier resultat;
+    for (const QByteArrayView ligne : lignes)
+        if (EstLigneEcriture(ligne)) ++resultat.Nouvelles;
+    // Deleting the movements takes the lines the dossier held away: every line imports.
+    if (FEffacement) return resultat;
+    TLignesImportees importees(DataModuleBDDCompta().DatabaseD_COMPTA(), CodeDossier);
+    if (importees.Vide()) return resultat;
     QVector<bool> ecartes(lignes.size(), false);
-    QHash<qint32, QVector<int>> lignesParImport;
-    QHash<qint32, int> ecrituresParImport;
-    for (const TEcritureInterface& ecriture : ecritures) {
-        QList<qint32>& integrations = restants[ecriture.Empreinte];
-        const QString reference = integrations.isEmpty() ? QString() : ReferenceStockee(ecriture);
-        const auto numero = std::find_if(integrations.begin(), integrations.end(), [&](qint32 n) { return presence.Contient(n, reference); });
-        if (numero == integrations.end()) {
-            resultat.Nouvelles.push_back(ecriture.Empreinte);
-            continue;
+    QVector<int> origines;
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        if (EstLigneEcriture(lignes[i]) && importees.Prendre(lu.Empreintes[std::size_t(i)])) {
+            ecartes[i] = true;
+            origines << Origine.Lignes.value(i);
         }
-        ++ecrituresParImport[*numero];
-        for (qsizetype i = ecriture.Premiere; i <= ecriture.Derniere; ++i)
-            if (lignes[i].size() > 1) {
-                ecartes[i] = true;
-                lignesParImport[*numero] << Origine.Lignes.value(i);
-            }
-        integrations.erase(numero);
-        ++resultat.Ecartees;
-    }
-    if (resultat.Ecartees == 0) return resultat;
+    if (origines.isEmpty()) return resultat;
+    resultat.Ecartees = int(origines.size());
+    resultat.Nouvelles -= resultat.Ecartees;
+    const QVector<int> completees = LignesCompletantUneEcriture(lignes, ecartes, Origine.Lignes);
     RetirerLignes(local, lignes, LignesGardees(lignes, ecartes), Origine.Lignes);
-    int ecartees = 0;
-    for (const QVector<int>& numerosLignes : std::as_const(lignesParImport)) ecartees += int(numerosLignes.size());
-    FBilan.DejaImportees[CodeDossier] += ecartees;
-    FBilan.Lignes[CodeDossier] -= ecartees;
-    RapporterDejaImportees(lignesParImport, ecrituresParImport, Origine.Fichier);
+    FBilan.DejaImportees[CodeDossier] += resultat.Ecartees;
+    FBilan.Lignes[CodeDossier] -= resultat.Ecartees;
+    OublierLignesEcartees(origines, resultat.Nouvelles == 0, CodeDossier);
+    RapporterDejaImportees(origines, Origine.Fichier);
+    if (!completees.isEmpty())
+        FLignesDejaImportees << QStringLiteral("Lignes du fichier %1 %2 : elles complètent une écriture déjà importée (même journal, "
+                                               "date et pièce) et forment une écriture à part. Si l'écriture déjà importée avait "
+                                               "été équilibrée sur le compte 471 (ligne « Rééquilibrage d'écriture »), sa ligne "
+                                               "471 et celle de la nouvelle écriture se compensent : supprimez-les toutes deux.")
+                                    .arg(Origine.Fichier, DecrireLignes(completees));
     return resultat;
 }
 
-// The report names each earlier run whose entries the dossier held, with the lines of the user's
-// file they are, and the way to import an entry a second time.
-void TImportMultiDossier::RapporterDejaImportees(const QHash<qint32, QVector<int>>& LignesParImport,
-                                                 const QHash<qint32, int>& EcrituresParImport, const QString& FichierEntrees)
+// The report of a dossier speaks of the lines it imports: what the splitter changed in the lines
+// it holds already (labels, separators, cut journal codes) was told when they came in.
+void TImportMultiDossier::OublierLignesEcartees(const QVector<int>& Lignes, bool Toutes, const QString& CodeDossier)
 {
-    QList<qint32> numeros = EcrituresParImport.keys();
-    const auto& imports = FEcrituresDossier->Imports();
-    std::sort(numeros.begin(), numeros.end(), [&](qint32 a, qint32 b) { return imports.value(a).Debut < imports.value(b).Debut; });
-    for (const qint32 numero : std::as_const(numeros)) {
-        const TImportEnregistre import = imports.value(numero);
-        const QVector<int>& lignes = LignesParImport.value(numero);
-        FLignesDejaImportees << QStringLiteral("%1 écriture(s) (%2 ligne(s)) déjà importée(s) dans ce dossier par l'import du "
-                                               "fichier \"%3\" du %4 : elles n'ont pas été importées à nouveau.")
-                                    .arg(QString::number(EcrituresParImport.value(numero)), QString::number(lignes.size()), import.Fichier,
-                                         import.Debut.isValid() ? import.Debut.toString(QStringLiteral("dd/MM/yyyy à HH:mm"))
-                                                                : QStringLiteral("(date inconnue)"));
-        if (const QString texte = DecrireLignes(lignes); !texte.isEmpty())
-            FLignesDejaImportees << QStringLiteral("Lignes du fichier %1 déjà importées : %2").arg(FichierEntrees, texte);
+    if (Toutes) {
+        FLibellesModifies = 0;
+        FLignesLibelles.clear();
+        FLignesSeparateurs.clear();
+        FJournauxCoupes.clear();
+        FBilan.JournauxCoupes[CodeDossier] = 0;
+        return;
     }
-    FLignesDejaImportees << QStringLiteral("Pour importer une seconde fois une écriture déjà importée, donnez-lui une nouvelle "
-                                           "pièce, ou supprimez d'abord les mouvements du dossier (« Supprimer les mouvements "
+    const QSet<int> ecartees(Lignes.cbegin(), Lignes.cend());
+    const auto oublier = [&ecartees](QVector<int>& Numeros) {
+        return Numeros.removeIf([&ecartees](int Numero) { return ecartees.contains(Numero); });
+    };
+    oublier(FLignesSeparateurs);
+    // A line may have had both its labels changed: the count stays within what the lines left allow.
+    if (const qsizetype retirees = oublier(FLignesLibelles); retirees > 0) {
+        const int restantes = int(FLignesLibelles.size());
+        FLibellesModifies = std::clamp(FLibellesModifies - int(retirees), restantes, 2 * restantes);
+    }
+}
+
+// The report names the lines of the user's file the dossier held already, and the way to import a
+// line a second time.
+void TImportMultiDossier::RapporterDejaImportees(const QVector<int>& Lignes, const QString& FichierEntrees)
+{
+    FLignesDejaImportees << QStringLiteral("%1 ligne(s) du fichier %2 déjà importée(s) dans ce dossier par un import précédent : "
+                                           "elles n'ont pas été importées à nouveau.")
+                                .arg(QString::number(Lignes.size()), FichierEntrees);
+    if (const QString texte = DecrireLignes(Lignes); !texte.isEmpty())
+        FLignesDejaImportees << QStringLiteral("Lignes du fichier %1 déjà importées : %2").arg(FichierEntrees, texte);
+    FLignesDejaImportees << QStringLiteral("Pour importer une seconde fois une ligne déjà importée, changez sa pièce, ou "
+                                           "supprimez d'abord les mouvements du dossier (« Supprimer les mouvements "
                                            "existants avant import sur l'exercice N et N+1 » dans la fenêtre de l'import).");
 }
 
@@ -802,6 +810,8 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
 // rerun, which the line says. A system's stop is told once more by the run's own report.
 void TImportMultiDossier::SignalerArret(const QString& CodeDossier, const TOrigineLignes& Origine, TArret Cause)
 {
+    // The lines the dossier held already are not left for the rerun: they are in it.
+    const TOrigineLignes& restantes = FOrigineRestante ? *FOrigineRestante : Origine;
     LaisserDossier(CodeDossier);
     RapportDossier(CodeDossier);
     switch (Cause) {
@@ -823,7 +833,7 @@ void TImportMultiDossier::SignalerArret(const QString& CodeDossier, const TOrigi
     }
     if (FReprise->Reperes(CodeDossier))
         FRapport.Ajouter(RetirerApresEchec(CodeDossier));
-    RapporterLignesNonImportees(Origine);
+    RapporterLignesNonImportees(restantes);
     FermerEtDire();
 }
 

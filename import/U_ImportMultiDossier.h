@@ -16,11 +16,11 @@
 // extension ".SAV" (under a free name when that one is taken; the file itself, when it was named by
 // a symbolic link), so that a second run does not import it again; while a dossier is left for a
 // rerun (failed, refused by the import's checks, locked by another program) the file keeps its
-// name and the progress record stays. An entry an earlier run integrated into a dossier, and that
-// the dossier still holds, is not imported again, whatever file brings it (U_EcrituresImportees.h):
-// it is named in the dossier's report and counted apart; the rest of the dossier imports, and a
-// dossier that holds every entry of its file already is integrated. A run that deletes the
-// movements (EffacementMouvements) imports every entry.
+// name and the progress record stays. A line an earlier run wrote into a dossier, and that the
+// dossier still holds, is not imported again, whatever file brings it (U_LignesImportees.h): it is
+// named in the dossier's report and counted apart; the rest of the dossier imports, and a dossier
+// that holds every line of its file already is integrated. A run that deletes the movements
+// (EffacementMouvements) imports every line.
 //
 // A stopped run is abandoned rather than resumed with AbandonnerReprise: what it wrote into the
 // dossiers it had begun goes, the dossiers it integrated stay as they are, and its folder goes;
@@ -30,13 +30,13 @@
 // with one closing line: the dossiers integrated, left for a rerun and refused, the lines imported,
 // refused and waiting, the name the entries file was set aside under, the run's date and duration.
 //
-// Exit codes: 0 every dossier integrated (refused lines and entries already there are in the
-// report); 2 the run stopped on
-// an error, or a dossier was not integrated. An EArretApplication raised during the run reaches
-// the caller with its own code. Main thread.
+// Exit codes: 0 every dossier integrated (refused lines and lines already there are in the
+// report); 2 the run stopped on an error, or a dossier was left for a rerun: the file keeps its
+// name; 3 the file was set aside, every dossier integrated but those the firm refuses for good
+// (absent, protected). An EArretApplication raised during the run reaches the caller with its own
+// code. Main thread.
 
 #include "TStringList.h"
-#include "U_EcrituresImportees.h"
 #include "U_FichiersInterfaceLus.h"
 #include "U_IntMelixImportation.h"
 
@@ -118,6 +118,10 @@ class TImportMultiDossier {
 public:
     static constexpr int SortieIntegre = 0;
     static constexpr int SortieErreur = 2;
+    // Every dossier integrated but those refused for good (absent from the firm, protected by a
+    // password): the file was set aside, as 0 says, and their lines are to be imported again once
+    // corrected, as 2 would not say.
+    static constexpr int SortieDossiersRefuses = 3;
 
     TImportMultiDossier(IRapportImport& Rapport, const QString& RepTemporaire);
     ~TImportMultiDossier();
@@ -152,8 +156,7 @@ public:
     const QString& FichierSauvegarde() const { return FSauvegarde; }
 
     // The firm's folder of import records, beside its commons ("IMPORT_<firm>"), seen by every
-    // collaborator whatever their temporary folder: the identities of the entries its runs brought
-    // into each dossier (U_EcrituresImportees.h).
+    // collaborator whatever their temporary folder: the progress records of its runs.
     static QString RepertoireCabinet();
 
     // The free name beside Fichier with the extension ".SAV": "<name>.SAV", else "<name>_2.SAV" ...
@@ -162,15 +165,15 @@ public:
 private:
     void ExecuterTraitement(const QString& FichierEntrees);
     void VerifierAvantDossiers(const QString& FichierEntrees, const TStringList& ListeIN);
-    // The entries of a dossier's file: the identities of those left to import, and how many went
-    // as already in the dossier.
-    struct TEcrituresDuFichier {
-        std::vector<TEmpreinteEcriture> Nouvelles;
+    // The entry lines of a dossier's file: those left to import, and those that went as already in
+    // the dossier (taken out of the file and of Origine).
+    struct TLignesDuFichier {
+        int Nouvelles = 0;
         int Ecartees = 0;
     };
-    TEcrituresDuFichier EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier, TOrigineLignes& Origine);
-    void RapporterDejaImportees(const QHash<qint32, QVector<int>>& LignesParImport, const QHash<qint32, int>& EcrituresParImport,
-                                const QString& FichierEntrees);
+    TLignesDuFichier EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier, TOrigineLignes& Origine);
+    void OublierLignesEcartees(const QVector<int>& Lignes, bool Toutes, const QString& CodeDossier);
+    void RapporterDejaImportees(const QVector<int>& Lignes, const QString& FichierEntrees);
     bool InchangeDepuisLaLecture();
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     static QStringList CodesDossiersCabinet();
@@ -249,10 +252,10 @@ private:
     QStringList FBilansMiseAJour;
     // What a resumed dossier's earlier rows were, told in its report.
     QStringList FLignesReprise;
-    // The entries of the dossier's file it held already, told in its report.
+    // The lines of the dossier's file it held already, told in its report.
     QStringList FLignesDejaImportees;
-    // The identities of the entries the firm's runs brought into the dossier being imported.
-    std::unique_ptr<TEcrituresImportees> FEcrituresDossier;
+    // The origins of the dossier's lines left to import once those it held are taken out.
+    std::optional<TOrigineLignes> FOrigineRestante;
     // The interface files of the run, each read while the dossier before it is imported.
     std::unique_ptr<TFichiersInterfaceLus> FFichiersLus;
     std::unique_ptr<TRepriseImport> FReprise;

@@ -421,6 +421,9 @@ protected:
     void EffacerDocumentsClasses();
     TEcrStatut FStatutImport = tesImport;
     qint32 FNumeroImport = 0;
+    // The identity of the entry line being written (LE_IMPORT), empty for a line no record of the
+    // file gives (a balancing line) and outside a run of the multi-dossier import.
+    QString FEmpreinteLigne;
     // The transactions the dossier's storage had undone by itself when the import began (its
     // server sessions lost): one more stops it.
     quint64 FPertesDebut = 0;

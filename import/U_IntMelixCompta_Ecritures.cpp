@@ -18,6 +18,7 @@
 #include "U_GenEcrListes.h"
 #include "U_IntMelixComptaValeurs.h"
 #include "U_IntMelixConversions.h"
+#include "U_LignesImportees.h"
 #include "U_Lettrage.h"
 #include "U_Quivane.h"
 #include "U_TraceSuspendue.h"
@@ -38,6 +39,8 @@
 #include "U_ZUBTable.h"
 #include "U_ZUBType.h"
 #include "U_ZUBValSQL.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -377,6 +380,10 @@ bool TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
         if (ligneEcriture)
             ++FApports.LignesEcriture;
         try {
+            // Only the line the record makes carries it: the lines the entry's closing adds don't.
+            const auto effacer = qScopeGuard([this] { FEmpreinteLigne.clear(); });
+            if (FNumeroImport != 0 && !Historique && EstLigneEcriture(Ligne))
+                FEmpreinteLigne = TexteEmpreinte(EmpreinteLigne(Ligne));
             TraiterLigneEcriture(Ligne, e);
         } catch (const std::exception& erreur) {
             ControlerStockage(&erreur);
@@ -461,6 +468,8 @@ void TImportationComptaMelix::PreparerGenerateur(TEcritureEnCours& E)
     g.SetAnalytique(FRepAnalytique);
     if ((!FMajBalanceEnDirect && !E.Historique) || (E.Historique && CompteCree))
         BalanceARafraichir = true;
+    if (auto* locale = E.Historique ? nullptr : dynamic_cast<TGenererEcritureLocale*>(E.Generateur); locale && FNumeroImport != 0)
+        locale->SetImportLigne([this] { return FEmpreinteLigne; });
     auto* base = E.Historique ? nullptr : dynamic_cast<TGenererEcriture*>(E.Generateur);
     if (base) {
         TInfosEIC* infos = E.InfosEIC.get();
@@ -468,6 +477,9 @@ void TImportationComptaMelix::PreparerGenerateur(TEcritureEnCours& E)
             [infos](IGenererEcriture&) { infos->MAJInfosEICEcriture(DataModuleBDDCompta().TableECRITURE()); });
         // What MAJInfosEICLigneEcriture sets, given as the line's text rather than by a hook.
         base->SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [infos] { return infos->LEInfosEIC(); });
+        // What the dossier holds of the multi-dossier import's files is known by its lines.
+        if (FNumeroImport != 0)
+            base->SetTexteLigne(QStringLiteral("LE_IMPORT"), [this] { return FEmpreinteLigne; });
     }
 
 }

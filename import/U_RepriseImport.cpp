@@ -60,8 +60,20 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
 {
     const QString chemin = QDir(Repertoire).filePath(NomEtat);
     QFile etat(chemin);
-    if (!etat.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QStringList lignes = QString::fromUtf8(etat.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // Only a record that is not there is no record: one that cannot be read may be a stopped run's,
+    // whose dossiers a fresh start would import a second time.
+    errno = 0;
+    if (!etat.open(QIODevice::ReadOnly)) {
+        const int erreur = ErreurSystemeOuES();
+        if (erreur == ENOENT) return std::nullopt;
+        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(erreur)));
+    }
+    errno = 0;
+    const QByteArray contenu = etat.readAll();
+    if (etat.error() != QFileDevice::NoError)
+        throw EInOutError(
+            QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(ErreurSystemeOuES())));
+    const QStringList lignes = QString::fromUtf8(contenu).split(u'\n', Qt::SkipEmptyParts);
     if (lignes.isEmpty() || !lignes.first().startsWith(QStringLiteral("EMPREINTE;"))) return std::nullopt;
     TExecutionEnAttente e;
     e.Repertoire = Repertoire;

@@ -32,8 +32,9 @@
 // Once the entries file has been set aside, the record and the lock file are removed. A record
 // that says "FIN" (the run stopped between the renaming and the removal) is a finished run too:
 // it holds no other file back, is never reported as waiting, and the next run of its content is a
-// new run. What a finished run brought into each dossier is known by its entries
-// (U_EcrituresImportees.h).
+// new run. What a finished run brought into each dossier is known by the dossier's lines
+// (U_LignesImportees.h). A record that is there and cannot be read stops the run (EInOutError):
+// taken for no record, it would have a stopped run's dossiers imported a second time.
 //
 // One run is pending per entries file name: a run finds the records pending in the firm's import
 // folder (any content) before it makes its own, and refuses to start when one of them is of a

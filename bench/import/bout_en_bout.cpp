@@ -20,7 +20,7 @@
 // before the import and before the floor, so that each starts clean. Each MariaDB case drops the
 // schemas its firm made once it is measured.
 // Then the next import of as many other lines into the firm whose dossiers hold the first, where
-// each dossier's list of the entries it holds is read, looked up and written again longer.
+// the identities of the lines each dossier holds are read and looked up.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
 #include "BaseSQLite.h"
 #include "CheminsConstruits.h"
@@ -121,13 +121,14 @@ void AfficherPhases(const QList<std::pair<QString, double>>& Phases, double Tota
     std::printf("  %-16s %7.2f s  %5.1f %%\n", "reste", Total - mesure, 100.0 * (Total - mesure) / Total);
 }
 
-// What telling apart the entries a dossier already holds costs (the digests of the file's entries,
-// the lists kept with the firm): the run with it, and without it.
+// What telling apart the lines a dossier already holds costs at its reading (the file's identities
+// awaited, the dossier's read and looked up): the run with it, and without it. The identity each
+// line carries into its row is paid in the entries' phase.
 void AfficherCoutEcrituresImportees(const QList<std::pair<QString, double>>& Phases, double Total)
 {
     for (const auto& [nom, secondes] : Phases)
         if (nom == u"ecritures_importees")
-            std::printf("Écritures déjà importées : avec %.1f s, sans %.1f s, soit %.2f s (%.1f %%)\n", Total, Total - secondes,
+            std::printf("Lignes déjà importées : avec %.1f s, sans %.1f s, soit %.2f s (%.1f %%)\n", Total, Total - secondes,
                         secondes, 100.0 * secondes / Total);
 }
 

@@ -324,7 +324,11 @@ int TFormZUBImportMultiDossier::DemanderAbandon(const ERepriseEnAttente& Refus, 
 int TFormZUBImportMultiDossier::CodeSortie() const
 {
     int code = TImportMultiDossier::SortieIntegre;
-    for (const int codeFichier : FCodesFichiers) code = qMax(code, codeFichier);
+    for (const int codeFichier : FCodesFichiers) {
+        // A file left under its name for a rerun is what the user must not miss.
+        if (codeFichier == TImportMultiDossier::SortieErreur) return codeFichier;
+        code = qMax(code, codeFichier);
+    }
     return code;
 }
 

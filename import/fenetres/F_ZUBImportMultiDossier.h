@@ -58,7 +58,7 @@ public:
     // the window, the program's end, without its list.
     int XPBitBtnOkClick();
     // The program's exit code once the window is closed: the highest of the last run's code of
-    // each file run from the window (2 while one of them waits for its rerun), 0 without a run.
+    // each file run from the window, 2 while one of them waits for its rerun, 0 without a run.
     int CodeSortie() const;
 
     TLancementImport Lancement;

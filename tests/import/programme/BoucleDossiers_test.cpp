@@ -342,7 +342,7 @@ TEST_F(BoucleDossiers, DossiersAbsentOuProtegesRefusesLesAutresImportes)
                        "importée(s), 5 refusée(s) ; fichier d'entrées renommé \"%1\" ; lancé le ")
             .arg(Scratch.filePath(QStringLiteral("entrees.SAV")))))
         << Rapport.Lignes.last().toStdString();
-    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieDossiersRefuses);
     EXPECT_EQ(Import->DossiersNonIntegres(), (QStringList{QStringLiteral("INCONNU"), QStringLiteral("SECRET")}));
     for (const char* dossier : {"DUPONT", "INCONNU", "SECRET", "MARTIN"})
         EXPECT_FALSE(QFile::exists(FichierIN(QString::fromLatin1(dossier)))) << dossier;
@@ -573,6 +573,22 @@ int LignesDuDossier(const QString& Dossier)
         .AsInteger();
 }
 
+// A stop during a dossier's import leaves for the rerun only the lines the dossier does not hold:
+// those it held already are not named among the lines left.
+TEST_F(BoucleDossiers, UnArretNeLaissePasLesLignesQueLeDossierTient)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT"));
+    ExecuterEnFenetre(0);
+    ASSERT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EcrireFichier(Entrees, Lignes("DUPONT") + "DUPONT;OD;16/01/2026;P2;601000;Achat;Autre achat;20,00;;;\r\n"
+                                              "DUPONT;OD;16/01/2026;P2;401000;Achat;Autre achat;;20,00;;\r\n");
+    Executer(QStringLiteral("DUPONT"), [] { throw EImportArreteParLeSysteme(QStringLiteral("arrêt demandé")); });
+    EXPECT_EQ(Import->DossiersAReprendre(), QStringList{QStringLiteral("DUPONT")});
+    EXPECT_EQ(Rapport.Lignes.filter(QStringLiteral("Lignes du fichier entrees.txt non importées : ")),
+              QStringList{QStringLiteral("Lignes du fichier entrees.txt non importées : 3 à 4")})
+        << Rapport.Lignes.join(u'\n').toStdString();
+}
+
 // The same content again once its run has finished: the dossier holds its entry, so the run brings
 // nothing, says so and ends integrated, the file set aside; a run that deletes the movements first
 // imports it again, once.
@@ -592,9 +608,8 @@ TEST_F(BoucleDossiers, UnContenuDejaImporteEntreQuandSesMouvementsSontSupprimes)
     executer(false);
     executer(false);
     const QString rapport = Rapport.Lignes.join(u'\n');
-    EXPECT_TRUE(rapport.contains(QStringLiteral("1 écriture(s) (2 ligne(s)) déjà importée(s) dans ce dossier par l'import du "
-                                                "fichier \"%1\"")
-                                     .arg(QFileInfo(Entrees).absoluteFilePath())))
+    EXPECT_TRUE(rapport.contains(QStringLiteral("2 ligne(s) du fichier entrees.txt déjà importée(s) dans ce dossier par un import "
+                                                "précédent")))
         << rapport.toStdString();
     EXPECT_TRUE(rapport.contains(QStringLiteral("Lignes du fichier entrees.txt déjà importées : 1 à 2"))) << rapport.toStdString();
     EXPECT_TRUE(Rapport.Lignes.constLast().contains(QStringLiteral("1 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 0 "

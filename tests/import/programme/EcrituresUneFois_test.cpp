@@ -27,24 +27,23 @@ QString Rapport(const TCabinetProcessus& Cabinet)
 }
 
 // The user mistyped DUPONT: that dossier is refused, the two others imported and the file set
-// aside. The corrected file, saved under the same name and imported again as the report invites,
-// brings DUPONT's lines only; MARTIN's and DURAND's are named as imported already, by the first file.
+// aside (exit code 3). The corrected file, saved under the same name and imported again as the
+// report invites, brings DUPONT's lines only; MARTIN's and DURAND's are named as imported already.
 TEST(EcrituresUneFois, LeFichierCorrigeNApporteQueLeDossierCorrige)
 {
     TCabinetProcessus cabinet(Dossiers);
     const QString entrees = cabinet.Chemin(QStringLiteral("in.txt"));
     QByteArray contenu = EntreesDossiers({QStringLiteral("DUPONTT"), QStringLiteral("MARTIN"), QStringLiteral("DURAND")}, 1, 4);
     EcrireFichier(entrees, contenu);
-    const QString premier = QFileInfo(entrees).canonicalFilePath();
     const TExecution refusee = ImporterSansLog(cabinet, entrees);
-    ASSERT_EQ(refusee.Code, 2) << Rapport(cabinet).toStdString();
+    ASSERT_EQ(refusee.Code, 3) << Rapport(cabinet).toStdString();
     ASSERT_TRUE(QFile::exists(cabinet.Chemin(QStringLiteral("in.SAV"))));
 
     EcrireFichier(entrees, contenu.replace("DUPONTT;", "DUPONT;"));
     const TExecution corrigee = ImporterSansLog(cabinet, entrees);
     EXPECT_EQ(corrigee.Code, 0) << Rapport(cabinet).toStdString();
     const QStringList deja = cabinet.LignesLog().filter(
-        QStringLiteral("4 écriture(s) (12 ligne(s)) déjà importée(s) dans ce dossier par l'import du fichier \"%1\"").arg(premier));
+        QStringLiteral("12 ligne(s) du fichier in.txt déjà importée(s) dans ce dossier"));
     EXPECT_EQ(deja.size(), 2) << Rapport(cabinet).toStdString();
     EXPECT_TRUE(cabinet.LignesLog().constLast().contains(QStringLiteral("12 ligne(s) importée(s), 0 refusée(s), 24 déjà importée(s)")))
         << Rapport(cabinet).toStdString();

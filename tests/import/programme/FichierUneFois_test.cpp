@@ -89,16 +89,17 @@ TEST(FichierUneFois, UnNomRelatifDesigneLeFichierDeSonDossier)
 }
 
 // A content a finished run integrated, run again: nothing comes in twice, each dossier's report
-// names the entries it held already with the finished run's file and date, the closing line counts
-// them apart, and the run ends integrated with its file set aside. Original: the finished run's file.
+// names the lines it held already, the closing line counts them apart, and the run ends integrated
+// with its file set aside. Original: the finished run's file (which the report does not name: it
+// was set aside under another name since).
 void VerifierDejaImporte(const TCabinetProcessus& Cabinet, const TExecution& Execution, const QString& Original)
 {
     const QStringList log = Cabinet.LignesLog();
     EXPECT_EQ(Execution.Code, 0) << log.join(u'\n').toStdString();
-    const QStringList deja = log.filter(QStringLiteral("déjà importée(s) dans ce dossier par l'import du fichier \"%1\" du %2")
-                                            .arg(Original, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    Q_UNUSED(Original);
+    const QStringList deja = log.filter(QStringLiteral("déjà importée(s) dans ce dossier par un import précédent"));
     ASSERT_EQ(deja.size(), DossiersUneFois.size()) << log.join(u'\n').toStdString();
-    for (const QString& ligne : deja) EXPECT_TRUE(ligne.startsWith(QStringLiteral("6 écriture(s) (18 ligne(s))"))) << ligne.toStdString();
+    for (const QString& ligne : deja) EXPECT_TRUE(ligne.startsWith(QStringLiteral("18 ligne(s) du fichier"))) << ligne.toStdString();
     EXPECT_TRUE(log.value(log.size() - 1).contains(QStringLiteral("0 ligne(s) importée(s), 0 refusée(s), 36 déjà importée(s)")))
         << log.join(u'\n').toStdString();
     VerifierUneFois(Cabinet);

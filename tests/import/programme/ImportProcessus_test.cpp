@@ -271,7 +271,8 @@ TEST(ImportProcessus, ChaqueMessageNommeLaLigneDuFichierDEntrees)
                         .arg(a, QString::number(a.toInt() + 2))
                         .toUtf8());
     const TExecution execution = cabinet.Importer(entrees);
-    EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
+    // A dossier the firm lacks: the file is set aside all the same.
+    EXPECT_EQ(execution.Code, 3) << execution.Erreurs.toStdString();
     const QStringList log = cabinet.LignesLog();
     const QString interface = QStringLiteral(" \\(ligne \\d+ du fichier d'interface\\)");
     struct TCas {
@@ -391,7 +392,7 @@ TEST(ImportProcessus, AideDesParametres)
         const QString sortie = QString::fromUtf8(programme.readAllStandardOutput());
         for (const char* attendu : {"Utilisation : ZUBImportMultiDossier", "/FICHIER=<fichier>", "/AUTO", "/FICHIER_LOG=<fichier>",
                                     "Codes de sortie :", "  1  le cabinet n'a pas été ouvert",
-                                    "Le fichier n'est mis de côté (renommé .SAV) qu'une fois chaque dossier",
+                                    "  3  le fichier a été mis de côté (renommé .SAV)",
                                     "onze colonnes", "  11 libre", "relancez la même commande"})
             EXPECT_TRUE(sortie.contains(QString::fromUtf8(attendu))) << demande << " : " << attendu << "\n" << sortie.toStdString();
         // A terminal's width.
@@ -574,7 +575,7 @@ void ImporterCodeAvecBlancFinal(bool SurMariaDB)
     EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT "), QStringLiteral("MARTIN")}, 1, 1));
     const TExecution execution = cabinet.Importer(entrees);
     const QStringList log = cabinet.LignesLog();
-    EXPECT_EQ(execution.Code, 2) << log.join(u'\n').toStdString();
+    EXPECT_EQ(execution.Code, 3) << log.join(u'\n').toStdString();
     EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^\\*\\*\\* Le dossier \"DUPONT \" du cabinet \"[^\"]+\" n'existe pas ! "
                                                            "\\*\\*\\*$"))).size(), 1)
         << log.join(u'\n').toStdString();

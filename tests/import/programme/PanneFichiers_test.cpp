@@ -19,7 +19,6 @@ struct TFichierPanne {
 };
 
 const QString JournalMartin = QStringLiteral("/1MARTIN/D_COMPTA.MDB-journal");
-const QString EcrituresMartin = QStringLiteral("MARTIN.ECR");
 const QString EtatExecution = QStringLiteral("IMPORT.ETAT");
 const QString Log = QStringLiteral("import.log");
 const QString RapportErreurs = QStringLiteral("/erreurs_");
@@ -70,7 +69,6 @@ TEST(PanneFichiers, ChaqueFichierEtChaqueAppelLeCodeEtLeNomDuFichierSAccordent)
     const TFichierPanne cas[] = {
         {"le journal du dossier", JournalMartin, QStringLiteral("c")},
         {"l'état de l'exécution", EtatExecution, QStringLiteral("cws")},
-        {"les écritures importées du dossier", EcrituresMartin, QStringLiteral("cwsrl")},
         {"le fichier d'interface", QStringLiteral("MARTININ"), QStringLiteral("cwrl")},
         {"le log", Log, QStringLiteral("cw")},
         {"le fichier d'entrées", QStringLiteral("entrees.txt"), QStringLiteral("rl")},
@@ -116,53 +114,6 @@ TEST(PanneFichiers, JournalDuDossierNonCreeLeDossierEchoueEntier)
                 << rapport.toStdString();
         }
         EXPECT_EQ(PanneAppelPuisReprise(panne, journal, moment, GenresSysteme[moment % std::size(GenresSysteme)]), coupee.Code);
-    }
-}
-
-// A dossier's imported entries with any call of their writing failing (the file beside it made,
-// written, synced, renamed) are replaced whole or not at all, and the dossier fails with the cause
-// said: the run ends with 2, its entries file keeping its name, and what the dossier was given goes.
-// The rerun, then the same contents run again, never import an entry twice: the entries already
-// there are named and left, the run ends with 0.
-TEST(PanneFichiers, EcrituresImporteesNonEcritesLaissentLeFichierEtRienNEstImporteDeuxFois)
-{
-    TCabinetPanne panne(false);
-    panne.ImporterProprement();
-    const QString fichier = QDir(panne.Cabinet.Etats()).filePath(EcrituresMartin);
-    const auto lignes = [&] {
-        QFile ecritures(fichier);
-        EXPECT_TRUE(ecritures.open(QIODevice::ReadOnly)) << fichier.toStdString();
-        const QList<QByteArray> toutes = ecritures.readAll().split('\n');
-        return QSet<QByteArray>(toutes.cbegin(), toutes.cend());
-    };
-    const qsizetype propres = lignes().size();
-    panne.Preparer();
-    const QSet<QByteArray> avant = lignes();
-    ASSERT_GT(propres, avant.size());
-    const TFichierPanne cas{"les écritures importées du dossier", EcrituresMartin, QStringLiteral("cwsr")};
-    const qsizetype appels = panne.TracerAppels(cas.Fichier, cas.Appels).size();
-    ASSERT_GE(appels, 4);
-    for (long moment = 1; moment <= appels; ++moment) {
-        SCOPED_TRACE(moment);
-        const TExecution coupee =
-            panne.ImporterAppelEnPanne(cas.Fichier, cas.Appels, moment, GenresSysteme[moment % std::size(GenresSysteme)]);
-        const QString rapport = Texte(panne);
-        EXPECT_TRUE(rapport.contains(QStringLiteral("L'intégration du dossier \"MARTIN\" a échoué : Impossible d'écrire le fichier")))
-            << rapport.toStdString();
-        EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
-        EXPECT_TRUE(QFile::exists(panne.Entrees));
-        const QSet<QByteArray> texte = lignes();
-        EXPECT_TRUE(texte == avant || (texte.contains(avant) && texte.size() == propres));
-        panne.VerifierReprise();
-        const std::pair<int, int> contenus[] = {{4, 9}, {1, 3}};
-        for (const auto& [premiere, derniere] : contenus) {
-            EcrireFichier(panne.Entrees, EntreesDossiers(DossiersPanne, premiere, derniere));
-            QFile::remove(panne.Sauvegarde);
-            QFile::remove(panne.Cabinet.Log());
-            EXPECT_EQ(panne.Cabinet.Importer(panne.Entrees).Code, 0) << Texte(panne).toStdString();
-            EXPECT_TRUE(Texte(panne).contains(QStringLiteral("déjà importée(s)"))) << Texte(panne).toStdString();
-        }
-        VerifierCommeImportPropre(panne.Cabinet, panne.Propres);
     }
 }
 

@@ -1,0 +1,291 @@
+// Each line of the user's file once in its dossier, known by the dossier itself, on files and on
+// the server: a day's bank lines exported again with one more operation, a statement number shared
+// by the day's lines, the program's advice followed after a refused line, the same invoice in
+// another order or with its journal in lower case, an entry refused by the dossier's final edition
+// date then admitted, a dossier restored from a copy; a dossier whose lines cannot be examined and a
+// run record that cannot be read fail the run with their cause; a dossier code refused for good
+// sets the file aside with exit code 3.
+#include "ProcessusImport.h"
+
+#include "U_ZUBValSQL.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+
+namespace {
+
+QString AnneeCourante()
+{
+    return QString::number(QDate::currentDate().year());
+}
+
+QByteArray EntreesDeLAnnee(const QString& Lignes)
+{
+    return QString(Lignes).replace(QStringLiteral("%Y"), AnneeCourante()).toUtf8();
+}
+
+// The lines of the dossier's entries: journal, month, day, account, label, debit, credit.
+QStringList LignesEnDossier(const TCabinetProcessus& Cabinet, const QString& Dossier = QStringLiteral("DUPONT"))
+{
+    auto base = Cabinet.BaseDossier(Dossier);
+    VerifierCoherence(*base, Dossier);
+    return Lignes(*base, QStringLiteral("SELECT E.JNL_CODE, E.ECR_MOIS, L.LE_JOUR, L.CPT_CODE, L.LE_LIB, L.LE_DEB_PIV, "
+                                        "L.LE_CRE_PIV FROM ECRITURE E INNER JOIN LIGNE_ECRITURE L ON L.ECR_CODE = "
+                                        "E.ECR_CODE ORDER BY E.JNL_CODE, E.ECR_MOIS, L.LE_JOUR, L.CPT_CODE, L.LE_LIB"));
+}
+
+class LignesUneFois : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() && !MariaDBDisponible()) GTEST_SKIP() << "pas de serveur MariaDB de test (scripts/test-mariadb)";
+        // The firm before goes first: on the server its schemas have the same names.
+        Cabinet.reset();
+        Cabinet = std::make_unique<TCabinetProcessus>(QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, GetParam());
+    }
+
+    // The file Nom of these lines imported unattended.
+    TExecution Importer(const QString& Nom, const QByteArray& Contenu)
+    {
+        EcrireFichier(Cabinet->Chemin(Nom), Contenu);
+        return ImporterSansLog(*Cabinet, Cabinet->Chemin(Nom));
+    }
+    std::string Rapport() const { return Cabinet->LignesLog().join(u'\n').toStdString(); }
+    QString Fin() const { return Cabinet->LignesLog().value(Cabinet->LignesLog().size() - 1); }
+
+    std::unique_ptr<TCabinetProcessus> Cabinet;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stockages, LignesUneFois, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& Info) { return Info.param ? "Serveur" : "Fichiers"; });
+
+// A bank's export of a day, then the same day exported again at the month's end with one more
+// operation: only that operation comes in, whether the lines have no reference or share the
+// statement's number.
+TEST_P(LignesUneFois, UnJourDeBanqueReexporteNApporteQueSaNouvelleOperation)
+{
+    for (const QString& piece : {QString(), QStringLiteral("REL01")}) {
+        SCOPED_TRACE(piece.toStdString());
+        SetUp();
+        const QString jour = QStringLiteral("DUPONT;BQ;10/03/%Y;") + piece + u';';
+        const QString virement = jour + QStringLiteral("512000;Banque;Virement Martin;100,00;;;\r\n") + jour
+                                 + QStringLiteral("411000;Banque;Virement Martin;;100,00;;\r\n");
+        ASSERT_EQ(Importer(QStringLiteral("releve1.txt"), EntreesDeLAnnee(virement)).Code, 0) << Rapport();
+        const QString frais = jour + QStringLiteral("627000;Banque;Frais;5,00;;;\r\n") + jour
+                              + QStringLiteral("512000;Banque;Frais;;5,00;;\r\n");
+        EXPECT_EQ(Importer(QStringLiteral("releve2.txt"), EntreesDeLAnnee(virement + frais)).Code, 0) << Rapport();
+        EXPECT_TRUE(Fin().contains(QStringLiteral("2 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"))) << Rapport();
+        EXPECT_EQ(LignesEnDossier(*Cabinet),
+                  (QStringList{QStringLiteral("BQ|3|10|411000|Virement Martin|0.00|100.00"), QStringLiteral("BQ|3|10|512000|Frais|0.00|5.00"),
+                               QStringLiteral("BQ|3|10|512000|Virement Martin|100.00|0.00"),
+                               QStringLiteral("BQ|3|10|627000|Frais|5.00|0.00")}));
+    }
+}
+
+// The same invoice again, its lines in another order or its journal typed in lower case: nothing
+// comes in twice.
+TEST_P(LignesUneFois, LaMemeFactureAutrementEcriteNEntrePasDeuxFois)
+{
+    const QString facture = QStringLiteral("DUPONT;AC;05/01/%Y;F1;401000;EDF;Facture;;120,00;04/02/%Y;\r\n"
+                                           "DUPONT;AC;05/01/%Y;F1;606100;EDF;Facture;100,00;;;\r\n"
+                                           "DUPONT;AC;05/01/%Y;F1;445660;EDF;TVA;20,00;;;\r\n");
+    QStringList lignes = facture.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    std::reverse(lignes.begin(), lignes.end());
+    const struct {
+        const char* Nom;
+        QString Fichier;
+    } cas[] = {
+        {"autre ordre", lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")},
+        {"journal en minuscules", QString(facture).replace(QStringLiteral(";AC;"), QStringLiteral(";ac;"))},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        SetUp();
+        ASSERT_EQ(Importer(QStringLiteral("facture.txt"), EntreesDeLAnnee(facture)).Code, 0) << Rapport();
+        const QStringList avant = LignesEnDossier(*Cabinet);
+        ASSERT_EQ(avant.size(), 3);
+        EXPECT_EQ(Importer(QStringLiteral("autre.txt"), EntreesDeLAnnee(c.Fichier)).Code, 0) << Rapport();
+        EXPECT_TRUE(Fin().contains(QStringLiteral("0 ligne(s) importée(s), 0 refusée(s), 3 déjà importée(s)"))) << Rapport();
+        EXPECT_EQ(LignesEnDossier(*Cabinet), avant);
+    }
+}
+
+// A line refused (its journal left empty): the rest of its entry comes in, balanced on 471. The
+// line corrected and the file imported again, as the report advises: only that line comes in, and
+// the report says how its 471 line and the earlier one make up for each other.
+TEST_P(LignesUneFois, LaLigneCorrigeeSeuleEntreEtSaLigne471EstExpliquee)
+{
+    const QString corrigee = QStringLiteral("DUPONT;AC;02/01/%Y;P1;606000;Achat;Achat 1;10,00;;;\r\n"
+                                            "DUPONT;AC;02/01/%Y;P1;401000;Achat;Fournisseur 1;;11,00;;\r\n"
+                                            "DUPONT;AC;02/01/%Y;P1;445660;Achat;TVA 1;1,00;;;\r\n");
+    const QString refusee = QString(corrigee).replace(QStringLiteral("DUPONT;AC;02/01/%Y;P1;445660"), QStringLiteral("DUPONT;;02/01/%Y;P1;445660"));
+    ASSERT_EQ(Importer(QStringLiteral("achats.txt"), EntreesDeLAnnee(refusee)).Code, 0) << Rapport();
+    ASSERT_EQ(LignesEnDossier(*Cabinet).size(), 3) << Rapport();
+    EXPECT_EQ(Importer(QStringLiteral("achats.txt"), EntreesDeLAnnee(corrigee)).Code, 0) << Rapport();
+    EXPECT_TRUE(Fin().contains(QStringLiteral("1 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"))) << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("Lignes du fichier achats.txt 3 : elles complètent une écriture déjà importée")).size(), 1)
+        << Rapport();
+    const QStringList lignes = LignesEnDossier(*Cabinet);
+    EXPECT_EQ(lignes.filter(QRegularExpression(QStringLiteral("^AC\\|1\\|2\\|(606000|401000|445660)\\|"))).size(), 3) << lignes.join(u'\n').toStdString();
+    const QStringList compte471 = lignes.filter(QRegularExpression(QStringLiteral("^AC\\|1\\|2\\|471")));
+    ASSERT_EQ(compte471.size(), 2) << lignes.join(u'\n').toStdString();
+    // One on each side, of the same amount.
+    EXPECT_EQ(compte471[0].section(u'|', 5, 5), compte471[1].section(u'|', 6, 6)) << lignes.join(u'\n').toStdString();
+    EXPECT_EQ(compte471[0].section(u'|', 6, 6), compte471[1].section(u'|', 5, 5)) << lignes.join(u'\n').toStdString();
+}
+
+// An entry refused by the dossier's final edition date, the date then moved back and the same file
+// run again: that entry comes in, the other not a second time.
+TEST_P(LignesUneFois, UneEcritureRefuseeEntreQuandElleEstAdmise)
+{
+    const auto editionDefinitive = [&](int Annee, int Mois, int Jour) {
+        auto base = Cabinet->BaseDossier(QStringLiteral("DUPONT"));
+        ZUBBdd::ExecuterSQL(*base, QStringLiteral("UPDATE PARAMETRE_COMPTA SET PAR_ED_DEF = %1")
+                                       .arg(ZUBValSQLJet::LaDate(EncodeDate(Annee, Mois, Jour))));
+    };
+    // The dossier's parameters are written at its first import.
+    ASSERT_EQ(Importer(QStringLiteral("premieres.txt"), EntreesDeLAnnee(QStringLiteral("DUPONT;BQ;10/03/%Y;R0;512000;Banque;Remise;30,00;;;\r\n"
+                                                                                   "DUPONT;BQ;10/03/%Y;R0;411000;Banque;Remise;;30,00;;\r\n")))
+                  .Code,
+              0)
+        << Rapport();
+    editionDefinitive(AnneeCourante().toInt(), 1, 31);
+    const QByteArray contenu = EntreesDeLAnnee(QStringLiteral("DUPONT;OD;15/01/%Y;P1;601000;Achat;Achat de janvier;10,00;;;\r\n"
+                                                    "DUPONT;OD;15/01/%Y;P1;401000;Achat;Achat de janvier;;10,00;;\r\n"
+                                                    "DUPONT;AC;10/02/%Y;P2;601000;Achat;Achat de février;20,00;;;\r\n"
+                                                    "DUPONT;AC;10/02/%Y;P2;401000;Achat;Achat de février;;20,00;;\r\n"));
+    ASSERT_EQ(Importer(QStringLiteral("achats.txt"), contenu).Code, 0) << Rapport();
+    ASSERT_EQ(LignesEnDossier(*Cabinet).size(), 4) << Rapport();
+    editionDefinitive(AnneeCourante().toInt() - 5, 1, 1);
+    EXPECT_EQ(Importer(QStringLiteral("achats.txt"), contenu).Code, 0) << Rapport();
+    EXPECT_TRUE(Fin().contains(QStringLiteral("2 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"))) << Rapport();
+    EXPECT_EQ(LignesEnDossier(*Cabinet).size(), 6);
+}
+
+// What the dossier holds is known by the dossier: a copy of it put back after its lines were deleted
+// and other lines imported knows the first file's lines again.
+TEST_P(LignesUneFois, UnDossierRestaureConnaitSesLignes)
+{
+    if (GetParam()) GTEST_SKIP() << "la copie d'un dossier sur fichiers";
+    const QString base = Cabinet->Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB"));
+    const QByteArray premier = EntreesDeLAnnee(QStringLiteral("DUPONT;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
+                                                    "DUPONT;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n"));
+    ASSERT_EQ(Importer(QStringLiteral("premier.txt"), premier).Code, 0) << Rapport();
+    const QString copie = Cabinet->Chemin(QStringLiteral("D_COMPTA.copie"));
+    ASSERT_TRUE(QFile::copy(base, copie));
+    {
+        auto dossier = Cabinet->BaseDossier(QStringLiteral("DUPONT"));
+        ZUBBdd::ExecuterSQL(*dossier, QStringLiteral("DELETE FROM LIGNE_ECRITURE"));
+        ZUBBdd::ExecuterSQL(*dossier, QStringLiteral("DELETE FROM ECRITURE"));
+    }
+    ASSERT_EQ(Importer(QStringLiteral("second.txt"), EntreesDeLAnnee(QStringLiteral("DUPONT;BQ;11/03/%Y;R2;512000;Banque;Remise;40,00;;;\r\n"
+                                                                          "DUPONT;BQ;11/03/%Y;R2;411000;Banque;Remise;;40,00;;\r\n")))
+                  .Code,
+              0)
+        << Rapport();
+    ASSERT_TRUE(QFile::remove(base));
+    ASSERT_TRUE(QFile::copy(copie, base));
+    EXPECT_EQ(Importer(QStringLiteral("premier.txt"), premier).Code, 0) << Rapport();
+    EXPECT_TRUE(Fin().contains(QStringLiteral("0 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"))) << Rapport();
+    EXPECT_EQ(LignesEnDossier(*Cabinet).size(), 2);
+}
+
+// A server firm run from two workstations, each with its configuration naming its own commons
+// folder: the same file run from the second brings nothing twice, the dossiers knowing their lines.
+TEST_P(LignesUneFois, DeuxPostesNImportentPasDeuxFois)
+{
+    if (!GetParam()) GTEST_SKIP() << "un cabinet sur serveur";
+    const QByteArray contenu = EntreesDeLAnnee(QStringLiteral("DUPONT;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
+                                                               "DUPONT;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n"));
+    ASSERT_EQ(Importer(QStringLiteral("poste1.txt"), contenu).Code, 0) << Rapport();
+    // The second workstation's configuration: another commons folder, without the first one's records.
+    const QString commun = Cabinet->Chemin(QStringLiteral("cabinet/Commun"));
+    const QString autre = Cabinet->Chemin(QStringLiteral("poste2/Commun"));
+    QDirIterator parcours(commun, QDir::Files, QDirIterator::Subdirectories);
+    while (parcours.hasNext()) {
+        const QString fichier = parcours.next();
+        const QString relatif = QDir(commun).relativeFilePath(fichier);
+        if (relatif.startsWith(QStringLiteral("IMPORT_"))) continue;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(QDir(autre).filePath(relatif)).path()));
+        ASSERT_TRUE(QFile::copy(fichier, QDir(autre).filePath(relatif))) << relatif.toStdString();
+    }
+    QFile configuration(Cabinet->Chemin(QStringLiteral("cabinet/melix.cfg")));
+    ASSERT_TRUE(configuration.open(QIODevice::ReadOnly));
+    QByteArray texte = configuration.readAll();
+    configuration.close();
+    ASSERT_TRUE(texte.contains(commun.toUtf8())) << texte.toStdString();
+    texte.replace(commun.toUtf8(), autre.toUtf8());
+    ASSERT_TRUE(configuration.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    configuration.write(texte);
+    configuration.close();
+    EXPECT_EQ(Importer(QStringLiteral("poste2.txt"), contenu).Code, 0) << Rapport();
+    EXPECT_TRUE(Fin().contains(QStringLiteral("0 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"))) << Rapport();
+    EXPECT_EQ(LignesEnDossier(*Cabinet).size(), 2);
+    EXPECT_TRUE(QDir(autre).exists(QStringLiteral("IMPORT_1"))) << "le second poste garde ses exécutions dans ses communs";
+}
+
+// The dossier's lines cannot be examined (their column gone): the dossier fails with the cause, the
+// file keeps its name and exit code 2 says so; once mended, the same command imports only what is new.
+TEST_P(LignesUneFois, UnDossierQuiNePeutEtreExamineFaitEchouerLExecution)
+{
+    // The server's opening of the dossier puts a missing column back (empty): the column renamed is
+    // no unreadable dossier there.
+    if (GetParam()) GTEST_SKIP() << "le serveur remet la colonne manquante à l'ouverture du dossier";
+    const QString premier = QStringLiteral("DUPONT;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
+                                           "DUPONT;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n");
+    ASSERT_EQ(Importer(QStringLiteral("premier.txt"), EntreesDeLAnnee(premier)).Code, 0) << Rapport();
+    const auto renommer = [&](const char* De, const char* Vers) {
+        auto base = Cabinet->BaseDossier(QStringLiteral("DUPONT"));
+        ZUBBdd::ExecuterSQL(*base, QStringLiteral("ALTER TABLE LIGNE_ECRITURE RENAME COLUMN %1 TO %2")
+                                       .arg(QLatin1String(De), QLatin1String(Vers)));
+    };
+    renommer("LE_IMPORT", "LE_IMPORT_CACHE");
+    const QString second = premier + QStringLiteral("DUPONT;BQ;11/03/%Y;R2;512000;Banque;Remise;40,00;;;\r\n"
+                                                    "DUPONT;BQ;11/03/%Y;R2;411000;Banque;Remise;;40,00;;\r\n");
+    EXPECT_EQ(Importer(QStringLiteral("second.txt"), EntreesDeLAnnee(second)).Code, 2) << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("Les lignes déjà importées dans le dossier \"DUPONT\" n'ont pas pu être lues")).size(),
+              1)
+        << Rapport();
+    EXPECT_TRUE(QFile::exists(Cabinet->Chemin(QStringLiteral("second.txt"))));
+    EXPECT_EQ(LignesEnDossier(*Cabinet).size(), 2);
+    renommer("LE_IMPORT_CACHE", "LE_IMPORT");
+    EXPECT_EQ(ImporterSansLog(*Cabinet, Cabinet->Chemin(QStringLiteral("second.txt"))).Code, 0) << Rapport();
+    EXPECT_EQ(LignesEnDossier(*Cabinet).size(), 4);
+}
+
+// The record of a stopped run of the file cannot be read: the run stops with the cause, before any
+// dossier, and the file keeps its name; it is never taken for no record.
+TEST_P(LignesUneFois, UnEtatIllisibleArreteLExecution)
+{
+    const QByteArray contenu = EntreesDeLAnnee(QStringLiteral("DUPONT;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
+                                                    "DUPONT;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n"));
+    const QString etat = QDir(Cabinet->Etats())
+                             .filePath(QStringLiteral("IMPORT_1_%1/IMPORT.ETAT")
+                                           .arg(QString::fromLatin1(QCryptographicHash::hash(contenu, QCryptographicHash::Sha256).toHex().left(16))));
+    // A record that is a folder: its opening fails as an unreadable disk's would.
+    ASSERT_TRUE(QDir().mkpath(etat));
+    EXPECT_EQ(Importer(QStringLiteral("remise.txt"), contenu).Code, 2) << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu").arg(etat)).size(), 1)
+        << Rapport();
+    EXPECT_TRUE(QFile::exists(Cabinet->Chemin(QStringLiteral("remise.txt"))));
+    EXPECT_TRUE(LignesEnDossier(*Cabinet).isEmpty());
+}
+
+// A dossier code the firm does not have: the other dossiers are integrated and the file set aside,
+// which exit code 3 says; the corrected file brings the refused dossier's lines only.
+TEST_P(LignesUneFois, UnCodeDeDossierRefuseMetLeFichierDeCoteAvecLeCode3)
+{
+    const QString lignes = QStringLiteral("DUPONTT;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
+                                          "DUPONTT;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n"
+                                          "MARTIN;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
+                                          "MARTIN;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n");
+    EXPECT_EQ(Importer(QStringLiteral("remises.txt"), EntreesDeLAnnee(lignes)).Code, 3) << Rapport();
+    EXPECT_FALSE(QFile::exists(Cabinet->Chemin(QStringLiteral("remises.txt"))));
+    EXPECT_TRUE(QFile::exists(Cabinet->Chemin(QStringLiteral("remises.SAV"))));
+    EXPECT_EQ(Importer(QStringLiteral("remises.txt"), EntreesDeLAnnee(QString(lignes).replace(QStringLiteral("DUPONTT;"), QStringLiteral("DUPONT;")))).Code, 0)
+        << Rapport();
+    EXPECT_EQ(LignesEnDossier(*Cabinet).size(), 2);
+    EXPECT_EQ(LignesEnDossier(*Cabinet, QStringLiteral("MARTIN")).size(), 2);
+}
+
+} // namespace
