@@ -41,13 +41,17 @@ bool OuvrirFichierOrdinaire(QFile& Fichier, const QString& Chemin, QIODevice::Op
     if (descripteur < 0) return Echec(descripteur, errno, Erreur);
     struct stat etat {};
     if (::fstat(descripteur, &etat) != 0) return Echec(descripteur, errno, Erreur);
-    if (!S_ISREG(etat.st_mode)) {
+    // A character device written says what becomes of each write (/dev/null takes them, /dev/full
+    // refuses them as a full disk); read, it would never end.
+    const bool ecrit = Mode & (QIODevice::WriteOnly | QIODevice::Append);
+    if (!S_ISREG(etat.st_mode) && !(ecrit && S_ISCHR(etat.st_mode))) {
         ::close(descripteur);
         Erreur = CausePasFichierOrdinaire();
         return false;
     }
     // Truncated only once known to be a regular file.
-    if ((Mode & QIODevice::Truncate) && ::ftruncate(descripteur, 0) != 0) return Echec(descripteur, errno, Erreur);
+    if ((Mode & QIODevice::Truncate) && S_ISREG(etat.st_mode) && ::ftruncate(descripteur, 0) != 0)
+        return Echec(descripteur, errno, Erreur);
     const int etats = ::fcntl(descripteur, F_GETFL);
     if (etats < 0 || ::fcntl(descripteur, F_SETFL, etats & ~O_NONBLOCK) != 0) return Echec(descripteur, errno, Erreur);
     Fichier.setFileName(Chemin);

@@ -157,7 +157,7 @@ TEST_F(CabinetFabrique, UnDossierQueLeCabinetNaPasNEstPasCree)
     }
 }
 
-// A log that is a named pipe (no program at its other end) or a device: the run stops before any
+// A log that is a named pipe (no program at its other end) or a full device: the run stops before any
 // dossier, the entries file as it was; never a run blocked for good on it.
 TEST_F(CabinetFabrique, UnLogQuiNEstPasUnFichierArreteLeTraitementAvantToutDossier)
 {
