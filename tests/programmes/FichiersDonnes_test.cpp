@@ -221,4 +221,31 @@ TEST(FichiersDonnes, UnCheminDeCabinetTropLongEstDitTel)
     EXPECT_FALSE(sortie.Erreurs.contains(QStringLiteral("unable to open"))) << sortie.Erreurs.toStdString();
 }
 
+// A tool under every address-space limit from the one its libraries need to one it works under:
+// memory exhausted wherever it runs out is said in French and ends the tool with 1, never by a
+// signal (an uncaught std::bad_alloc aborted it).
+TEST(FichiersDonnes, UnOutilSansMemoireLeDitEnFrancais)
+{
+    TDossierProgrammes d;
+    const QString script = QStringLiteral("prlimit --as=$1 -- \"$0\" \"$2\" \"$3\" 2>&1; echo \"code=$?\"");
+    bool charge = false;
+    for (qint64 megas = 32; megas <= 128; megas += 4) {
+        SCOPED_TRACE(megas);
+        const QString cible = d.Chemin(QStringLiteral("base%1").arg(megas));
+        const TSortie sortie = d.Lancer(nullptr, {QStringLiteral("-c"), script, CheminConstruit("MELIX_GENERER_BASE"),
+                                                  QString::number(megas << 20), CheminConstruit("MELIX_BASE_DIR"), cible});
+        const QString code = sortie.Sortie.section(QStringLiteral("code="), -1).trimmed();
+        // Below what the system needs to load its libraries, the tool never starts.
+        if (code == u"127" && !charge) continue;
+        charge = true;
+        EXPECT_TRUE(code == u"0" || code == u"1") << sortie.Sortie.toStdString();
+        if (code == u"1")
+            EXPECT_TRUE(sortie.Sortie.contains(QStringLiteral("émoire insuffisante")) || sortie.Sortie.contains(QStringLiteral("mémoire est insuffisante")))
+                << sortie.Sortie.toStdString();
+        // From there on it works: each run is a whole build of the Base folder.
+        if (code == u"0") break;
+    }
+    EXPECT_TRUE(charge);
+}
+
 } // namespace
