@@ -171,6 +171,9 @@ TEST_F(CabinetFabrique, UnLogQuiNEstPasUnFichierArreteLeTraitementAvantToutDossi
         const TSortie sortie = D.Lancer("MELIX_PROGRAMME_IMPORT", Parametres + QStringList{QStringLiteral("/FICHIER=") + entrees,
                                                                                            QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + log});
         EXPECT_EQ(sortie.Code, 2) << sortie.Erreurs.toStdString();
+        EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("Le fichier log \"%1\" ne peut pas être écrit").arg(log))
+                    && sortie.Erreurs.contains(QStringLiteral("aucun fichier n'a été importé")))
+            << sortie.Erreurs.toStdString();
         EXPECT_EQ(Contenu(entrees), lignes);
     }
     EXPECT_TRUE(QFileInfo(tube).isSymLink() || !QFileInfo(tube).isFile());
