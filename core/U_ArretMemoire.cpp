@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,7 +53,7 @@ void EcrireTout(int Fd, const char* Octets, std::size_t Taille) noexcept
 void EcrireLog(const TLignesPretes& Pretes) noexcept
 {
     if (Pretes.Log.isEmpty()) return;
-    const int fd = ::open(Pretes.Log.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(Pretes.Log.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return;
     char horodatage[32] = {};
     const std::time_t maintenant = std::time(nullptr);
@@ -106,4 +107,17 @@ void ArretMemoire::Oublier()
     if (Pretes()) std::free(Pretes()->Reserve);
     Pretes().reset();
     Ecrites() = false;
+}
+
+int ArretMemoire::ExecuterOutil(const std::function<int()>& Programme, int CodeEchec)
+{
+    try {
+        return Programme();
+    } catch (const std::bad_alloc&) {
+        // Written from a literal: nothing is allocated to say it.
+        static const char message[] = "Mémoire insuffisante : le programme s'arrête sans avoir terminé (fermez d'autres programmes, "
+                                      "puis relancez-le).\n";
+        EcrireTout(STDERR_FILENO, message, sizeof message - 1);
+        return CodeEchec;
+    }
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ArretMemoire {
 
 // Makes ready LignesLog for the timestamped log FichierLog (none when it is empty), each written as
@@ -20,5 +22,9 @@ void Preparer(const QString& FichierLog, const QStringList& LignesLog, const QSt
 bool Signaler() noexcept;
 // Forgets the lines and frees the reserve (end of the program).
 void Oublier();
+// Runs Programme, a tool's whole work, and returns its code; memory exhausted anywhere in it is
+// said on the error output in French and ends it with CodeEchec, rather than the process aborting
+// on an exception nothing caught.
+int ExecuterOutil(const std::function<int()>& Programme, int CodeEchec);
 
 } // namespace ArretMemoire

@@ -1,5 +1,8 @@
 #include "U_CodeCabinetDossier.h"
 
+#include "CheminWindows.h"
+#include "EGestion.h"
+#include "FiltreCaracteres.h"
 #include "TexteOutils.h"
 
 QString CodeCabinetDossier(const QString& CabCode, const QString& DosCode)
@@ -22,4 +25,28 @@ bool SeparerCodeCabinetDossier(const QString& Code, QString& CabCode, QString& D
         DosCode = Code.mid(1);
     }
     return true;
+}
+
+QString RefusCode(const QString& Nature, const QString& Code)
+{
+    if (Code.trimmed().isEmpty()) return QStringLiteral("Le code %1 est vide !").arg(Nature);
+    if (Code.contains(u'/'))
+        return QStringLiteral("Le code %1 \"%2\" contient \"/\", qui ne peut pas entrer dans un nom de fichier !").arg(Nature, Code);
+    if (FiltrerCaracteres(Code) == Code) return QString();
+    QString refuses;
+    for (const QChar c : Code)
+        if (FiltrerCaracteres(QStringView(&c, 1)).isEmpty() && !refuses.contains(c)) refuses += c;
+    return QStringLiteral("Le code %1 \"%2\" contient des caractères que l'import des écritures ne garde pas : \"%3\" !")
+        .arg(Nature, Code, refuses);
+}
+
+QString RepertoireCabinetDossier(const QString& Racine, const QString& CabCode, const QString& DosCode)
+{
+    const QString nom = CodeCabinetDossier(CabCode, DosCode);
+    const auto separateur = [](const QString& Code) { return Code.contains(u'/') || Code.contains(u'\\'); };
+    if (separateur(CabCode) || separateur(DosCode) || nom == QLatin1String(".") || nom == QLatin1String(".."))
+        throw EGestion(QStringLiteral("Le code \"%1\" ne peut pas nommer un répertoire du cabinet : il contient \"/\" ou \"\\\" "
+                                      "ou désigne un répertoire parent. Rien n'a été créé.")
+                           .arg(nom));
+    return CheminWindows::Joindre(Racine, nom);
 }

@@ -1,7 +1,6 @@
 #include "U_ZUBLigneCommande.h"
 
 #include <QCommandLineParser>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -59,7 +58,37 @@ QString OptionConnue(const QStringList& Reconnus, const QString& Argument)
     return QString();
 }
 
+// The switches whose empty value has a meaning: a password that is none.
+bool VidePermis(const QString& Nom)
+{
+    static const QStringList noms = {QStringLiteral("/MDPC="), QStringLiteral("/MDPC_SQL="), QStringLiteral("/PASSCRYPTE=")};
+    return noms.contains(Nom, Qt::CaseInsensitive);
+}
+
+// The separator of a switch ("=" or ":"), -1 when it has none.
+qsizetype Separateur(const QString& Argument)
+{
+    const qsizetype egal = Argument.indexOf(u'=');
+    const qsizetype deuxPoints = Argument.indexOf(u':');
+    if (egal < 0 || deuxPoints < 0) return std::max(egal, deuxPoints);
+    return std::min(egal, deuxPoints);
+}
+
 } // namespace
+
+QString ZUBLigneCommande::Montrable(const QString& Texte)
+{
+    QString resultat;
+    resultat.reserve(Texte.size());
+    for (const QChar c : Texte) {
+        // A control character would act on the terminal (an escape sequence) or hide what follows.
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            resultat += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            resultat += c;
+    }
+    return resultat;
+}
 
 QString ZUBLigneCommande::ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres)
 {
@@ -81,12 +110,22 @@ QString ZUBLigneCommande::ParametreInconnu(const QStringList& Arguments, const Q
     return QString();
 }
 
+QString ZUBLigneCommande::ParametreVide(const QStringList& Arguments)
+{
+    for (const QString& argument : Arguments) {
+        if (!argument.startsWith(u'/')) continue;
+        const qsizetype separateur = Separateur(argument);
+        if (separateur >= 0 && separateur == argument.size() - 1 && !VidePermis(argument)) return argument;
+    }
+    return QString();
+}
+
 QString ZUBLigneCommande::ParametreRepete(const QStringList& Arguments)
 {
     QStringList vus;
     for (const QString& argument : Arguments) {
         if (!argument.startsWith(u'/')) continue;
-        const qsizetype separateur = argument.indexOf(QRegularExpression(QStringLiteral("[=:]")));
+        const qsizetype separateur = Separateur(argument);
         const QString nom = argument.left(separateur).toUpper();
         if (vus.contains(nom)) return separateur < 0 ? argument : argument.left(separateur + 1);
         vus << nom;
@@ -97,9 +136,12 @@ QString ZUBLigneCommande::ParametreRepete(const QStringList& Arguments)
 QString ZUBLigneCommande::RefusParametres(const QStringList& Arguments, const QStringList& AutresParametres)
 {
     if (const QString inconnu = ParametreInconnu(Arguments, AutresParametres); !inconnu.isEmpty())
-        return QStringLiteral("Paramètre inconnu : ") + inconnu;
+        return QStringLiteral("Paramètre inconnu : ") + Montrable(inconnu);
     if (const QString repete = ParametreRepete(Arguments); !repete.isEmpty())
-        return QStringLiteral("Paramètre répété : %1 (il ne se donne qu'une fois)").arg(repete);
+        return QStringLiteral("Paramètre répété : %1 (il ne se donne qu'une fois)").arg(Montrable(repete));
+    // A variable a script left unset: taken as absent, the run would go on without what it names.
+    if (const QString vide = ParametreVide(Arguments); !vide.isEmpty())
+        return QStringLiteral("Argument vide : %1 (donnez sa valeur, ou retirez-le)").arg(Montrable(vide));
     return QString();
 }
 
@@ -110,7 +152,7 @@ void ZUBLigneCommande::SignalerParametreInconnu(const QString& Parametre)
 
 void ZUBLigneCommande::SignalerRefus(const QString& Refus)
 {
-    QTextStream(stderr) << Refus << QStringLiteral("\nLa liste des paramètres est donnée par --help.\n");
+    QTextStream(stderr) << Montrable(Refus) << QStringLiteral("\nLa liste des paramètres est donnée par --help.\n");
 }
 
 bool ZUBLigneCommande::VerifierParametres(const QStringList& Arguments, const QStringList& AutresParametres)
@@ -121,27 +163,49 @@ bool ZUBLigneCommande::VerifierParametres(const QStringList& Arguments, const QS
     return false;
 }
 
-QString ZUBLigneCommande::ArgumentIllisible(int argc, const char* const* argv)
+namespace {
+
+const QByteArray MarqueOrdreOctets("\xEF\xBB\xBF");
+
+// The first argument the program cannot take back as it was given, and its index (0 when none).
+int IndexIllisible(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray octets(argv[i]);
-        const QString texte = QString::fromLocal8Bit(octets);
-        // A byte that is no character came back as U+FFFD: a file of that name would be another.
-        if (texte.toLocal8Bit() == octets) continue;
-        const qsizetype egal = texte.indexOf(u'=');
-        if ((texte.startsWith(u'/') || texte.startsWith(u'-')) && egal > 0) return texte.left(egal + 1);
-        return u'"' + texte + u'"';
+        // A byte that is no character came back as U+FFFD, and a leading U+FEFF is dropped by the
+        // decoding: a file of that name would be another.
+        if (!octets.startsWith(MarqueOrdreOctets) && QString::fromLocal8Bit(octets).toLocal8Bit() == octets) continue;
+        return i;
     }
-    return QString();
+    return 0;
+}
+
+} // namespace
+
+QString ZUBLigneCommande::ArgumentIllisible(int argc, const char* const* argv)
+{
+    const int i = IndexIllisible(argc, argv);
+    if (i == 0) return QString();
+    QByteArray octets(argv[i]);
+    if (octets.startsWith(MarqueOrdreOctets)) octets.remove(0, MarqueOrdreOctets.size());
+    const QString texte = Montrable(QString::fromLocal8Bit(octets));
+    const qsizetype egal = texte.indexOf(u'=');
+    if ((texte.startsWith(u'/') || texte.startsWith(u'-')) && egal > 0) return texte.left(egal + 1);
+    return u'"' + texte + u'"';
 }
 
 QString ZUBLigneCommande::RefusArgumentIllisible(int argc, const char* const* argv)
 {
-    const QString illisible = ArgumentIllisible(argc, argv);
-    if (illisible.isEmpty()) return QString();
+    const int i = IndexIllisible(argc, argv);
+    if (i == 0) return QString();
+    // Copied from a document, an argument may begin with the invisible byte order mark.
+    if (QByteArray(argv[i]).startsWith(MarqueOrdreOctets))
+        return QStringLiteral("Argument illisible : %1 (il commence par le caractère invisible U+FEFF, une marque d'ordre des "
+                              "octets copiée avec lui : retirez-la)")
+            .arg(ArgumentIllisible(argc, argv));
     return QStringLiteral("Argument illisible : %1 (des octets n'y sont pas du texte UTF-8 : le programme ne peut pas le prendre tel "
                           "quel)")
-        .arg(illisible);
+        .arg(ArgumentIllisible(argc, argv));
 }
 
 bool ZUBLigneCommande::VerifierArgumentsLisibles(int argc, const char* const* argv)
@@ -157,7 +221,7 @@ bool ZUBLigneCommande::VerifierLigneCommande(QCommandLineParser& Ligne, const QS
     if (Ligne.parse(Arguments)) return true;
     const QStringList inconnues = Ligne.unknownOptionNames();
     if (inconnues.isEmpty()) {
-        QTextStream(stderr) << Ligne.errorText() << QStringLiteral("\nLa liste des paramètres est donnée par --help.\n");
+        QTextStream(stderr) << Montrable(Ligne.errorText()) << QStringLiteral("\nLa liste des paramètres est donnée par --help.\n");
         return false;
     }
     // Named as typed ("-AUTO" rather than the "-A" Qt reads first in it), up to its "=".

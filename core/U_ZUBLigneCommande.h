@@ -35,8 +35,14 @@ public:
     // and "/CONFIG=2" are one switch), named up to its separator included; empty when none is.
     // Only the first would be read: the other would be dropped without a word.
     static QString ParametreRepete(const QStringList& Arguments);
+    // The first switch given with an empty value ("/CABINET="), as given; empty when none is. A
+    // password switch (/MDPC=...) may be empty: a password that is none.
+    static QString ParametreVide(const QStringList& Arguments);
+    // Texte with its control characters written "\x1B": an argument echoed back never acts on the
+    // terminal.
+    static QString Montrable(const QString& Texte);
     // Why the program does not take Arguments, as one line ("Paramètre inconnu : /FICHER=",
-    // "Paramètre répété : /FICHIER="); empty when it takes them.
+    // "Paramètre répété : /FICHIER=", "Argument vide : /CABINET="); empty when it takes them.
     static QString RefusParametres(const QStringList& Arguments, const QStringList& AutresParametres = {});
     // "Paramètre inconnu : <Parametre>" on the error output, with where the list is given.
     static void SignalerParametreInconnu(const QString& Parametre);

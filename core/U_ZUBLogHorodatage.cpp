@@ -76,7 +76,9 @@ void TZUBLogHorodatage::Ecrire(const QString& Texte)
 
 void TZUBLogHorodatage::VerifierArchivage(const QString& Fichier, TDateTime Maintenant)
 {
-    if (!QFileInfo::exists(Fichier)) return;
+    // Only a regular file has a first date to read: a pipe would block the reading for good (its
+    // lines are then refused by their writing).
+    if (!QFileInfo(Fichier).isFile()) return;
     if (FDateFichierLogHorodatage == 0) FDateFichierLogHorodatage = LireDateFichier(Fichier);
     if (std::floor(double(Maintenant)) == std::floor(double(FDateFichierLogHorodatage))) return;
     Archiver(Fichier, Maintenant);

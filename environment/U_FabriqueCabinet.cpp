@@ -2,7 +2,7 @@
 
 #include "CheminWindows.h"
 #include "EGestion.h"
-#include "FiltreCaracteres.h"
+#include "U_CodeCabinetDossier.h"
 #include "SysUtils.h"
 #include "U_Cryptage.h"
 #include "U_CachesRubriques.h"
@@ -54,21 +54,31 @@ void RefuserCabinet(const QString& Message)
     throw EGestion(Message);
 }
 
-// The entries file's lines reach a dossier through the splitter's character filter, and its code
-// names the dossier's interface file: a code that the filter would change, or that holds "/", could
-// never be imported into.
-void VerifierCodeDossier(const QString& Code)
+// A scrambled password takes two characters a byte and its mark: a Jet text holds 255 of them.
+constexpr qsizetype LongueurMaxMotDePasseCrypte = 255;
+
+// Everything the description names checked before a file is written: the codes (the firm's and the
+// dossiers' name folders, and the entries file's lines reach a dossier through the splitter's
+// character filter), each dossier and collaborator given once (the second would end the making on
+// the commons' key, after its files), and passwords that can be stored whole.
+void VerifierDescription(const TDescriptionCabinet& Description)
 {
-    if (Code.trimmed().isEmpty()) RefuserCabinet(QStringLiteral("Le code dossier est vide !"));
-    if (Code.contains(u'/'))
-        RefuserCabinet(QStringLiteral("Le code dossier \"%1\" contient \"/\", qui ne peut pas entrer dans un nom de fichier !")
-                    .arg(Code));
-    if (FiltrerCaracteres(Code) != Code) {
-        QString refuses;
-        for (const QChar c : Code)
-            if (FiltrerCaracteres(QStringView(&c, 1)).isEmpty() && !refuses.contains(c)) refuses += c;
-        RefuserCabinet(QStringLiteral("Le code dossier \"%1\" contient des caractères que l'import des écritures ne garde pas : "
-                               "\"%2\" !").arg(Code, refuses));
+    if (const QString refus = RefusCode(QStringLiteral("cabinet"), Description.Code); !refus.isEmpty()) RefuserCabinet(refus);
+    QStringList vus;
+    for (const TDossierFabrique& dossier : Description.Dossiers) {
+        if (const QString refus = RefusCode(QStringLiteral("dossier"), dossier.Code); !refus.isEmpty()) RefuserCabinet(refus);
+        if (vus.contains(dossier.Code, Qt::CaseInsensitive))
+            RefuserCabinet(QStringLiteral("Le dossier \"%1\" est donné deux fois !").arg(dossier.Code));
+        vus << dossier.Code;
+    }
+    vus.clear();
+    for (const TCollaborateurFabrique& c : Description.Collaborateurs) {
+        const QString code = c.Code.toUpper();
+        if (vus.contains(code)) RefuserCabinet(QStringLiteral("Le collaborateur \"%1\" est donné deux fois !").arg(code));
+        vus << code;
+        if (CrypterMotDePasse(c.MotDePasse, CleCryptageMotDePasse, code == QStringLiteral("ADMIN")).size() > LongueurMaxMotDePasseCrypte)
+            RefuserCabinet(QStringLiteral("Le mot de passe du collaborateur \"%1\" est trop long : %2 caractères au plus.")
+                               .arg(code, QString::number((LongueurMaxMotDePasseCrypte - 1) / 2)));
     }
 }
 
@@ -155,7 +165,7 @@ void CopierParametresPaie(const TDossiersCabinet& d)
 void CreerDossierPaie(const TDossiersCabinet& d, const QString& CodeCabinet, const TDossierFabrique& Dossier)
 {
     if (Dossier.MillesimesPaie.isEmpty()) return;
-    const QString repertoire = QDir(d.Paie).filePath(CodeCabinetDossier(CodeCabinet, Dossier.Code));
+    const QString repertoire = RepertoireCabinetDossier(d.Paie, CodeCabinet, Dossier.Code);
     if (!QDir().mkpath(repertoire)) RefuserCabinet(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
     for (const int annee : Dossier.MillesimesPaie)
         CopierFichierModele(QDir(d.Base).filePath(QStringLiteral("D_PAIE.MDB")),
@@ -294,7 +304,7 @@ TCabinetFabrique Fabriquer(const TDescriptionCabinet& Description, const TDossie
     }
     for (const TDossierFabrique& dossier : Description.Dossiers) {
         // A dossier on the server keeps its folder for the files beside its databases.
-        const QString repertoire = QDir(d.Donnees).filePath(CodeCabinetDossier(Description.Code, dossier.Code));
+        const QString repertoire = RepertoireCabinetDossier(d.Donnees, Description.Code, dossier.Code);
         if (!QDir().mkpath(repertoire)) RefuserCabinet(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(repertoire));
         if (mySQL) {
             Schemas << ZUBGestionBddSQL::ObtenirNomSchema(QStringLiteral("D_COMPTA.MDB"), dossier.Code);
@@ -306,7 +316,7 @@ TCabinetFabrique Fabriquer(const TDescriptionCabinet& Description, const TDossie
     for (const TDossierFabrique& dossier : Description.Dossiers)
         if (!mySQL && !dossier.MotDePasse.isEmpty()) {
             const QString fichier =
-                QDir(d.Donnees).filePath(CodeCabinetDossier(Description.Code, dossier.Code) + QStringLiteral("/D_COMPTA.MDB"));
+                QDir(RepertoireCabinetDossier(d.Donnees, Description.Code, dossier.Code)).filePath(QStringLiteral("D_COMPTA.MDB"));
             TransfererMDPDossierDansBDD(fichier, QString(),
                                         CrypterMotDePasse(dossier.MotDePasse.toUpper(), CleCryptageMotDePasse, false));
             ChangerMotDePasseMDB(fichier, QString(), QStringLiteral("X"));
@@ -328,7 +338,7 @@ TCabinetFabrique Fabriquer(const TDescriptionCabinet& Description, const TDossie
 
 TCabinetFabrique CreerCabinet(const TDescriptionCabinet& Description)
 {
-    for (const TDossierFabrique& dossier : Description.Dossiers) VerifierCodeDossier(dossier.Code);
+    VerifierDescription(Description);
     const TDossiersCabinet d = Dossiers(Description.Repertoire);
     PreparerRepertoires(d);
     QStringList schemas;

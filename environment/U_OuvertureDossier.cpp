@@ -4,6 +4,7 @@
 #include "D_BDDCommun.h"
 #include "EGestion.h"
 #include "SysUtils.h"
+#include "U_CodeCabinetDossier.h"
 #include "TAttente.h"
 #include "U_UtilsGestion_OuvrirCommun.h"
 #include "U_ModulesApplications.h"
@@ -133,7 +134,7 @@ private:
 void MigrerSiBesoin(const QString& DosCode, bool MigrerSiNecessaire)
 {
     if (!MoteurCommunEst(TTypeMoteurZUB::MySQL)) return;
-    const QString dossier = CheminWindows::Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CodeCabinet(), DosCode));
+    const QString dossier = RepertoireCabinetDossier(ParametrageCommun().RepCompta, CodeCabinet(), DosCode);
     if (!QFileInfo(CheminWindows::VersLocal(dossier)).isDir()) {
         MigrerDossierSQL(DosCode);
         return;
@@ -178,6 +179,19 @@ bool PaieCloturee()
     return false;
 }
 
+// A dossier the commons do not hold is opened nowhere: its folder and databases would be made for a
+// code no firm has (a mistyped code, one naming another folder), and the opening fail only then.
+void VerifierDossierDuCabinet(const QString& DosCode)
+{
+    // A client of the data web service reads its dossiers through the service, which says so.
+    if (DataModuleBDDCommun().ModeAccesClient()) return;
+    TZUBTable& dossiers = DataModuleBDDCommun().TableDOSSIER;
+    if (!dossiers.Active()) dossiers.Open();
+    if (!dossiers.FindKey({Variant(CodeCabinet()), Variant(DosCode)}))
+        throw EGestion(QStringLiteral("Le dossier \"%1\" n'existe pas dans le cabinet \"%2\" : rien n'a été ouvert ni créé.")
+                           .arg(DosCode, CodeCabinet()));
+}
+
 } // namespace
 
 void OuvrirCommun(const QString& CabCode, const QString& ColCode, TAppli Appli)
@@ -196,6 +210,7 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
         throw EGestion(QStringLiteral("Le dossier \"%1\" ne peut être ouvert car le dossier \"%2\" est déjà actif !")
                            .arg(DosCode, CodeDossier()));
     if (Appli.EstVide()) throw EGestion(QStringLiteral("Impossible d'ouvrir le dossier aucune application active !"));
+    if (!DossierOuvert()) VerifierDossierDuCabinet(DosCode);
     // Each base of the dossier goes through the password gate, and the accounting base checks
     // its copy of the password: the stored one is read once.
     const TMotsDePasseLusOuverture motsDePasse;
@@ -298,7 +313,7 @@ void FermerCommun(TAppli Appli, TAttente* Attente)
 bool OuvrirBaseDossier(const QString& CabCode, const QString& DosCode, const QString& Repertoire,
                        const QString& NomBase, TZUBDataBase& Base, bool Script)
 {
-    const QString dossier = CheminWindows::Joindre(Repertoire, CodeCabinetDossier(CabCode, DosCode));
+    const QString dossier = RepertoireCabinetDossier(Repertoire, CabCode, DosCode);
     QString fichier = CheminWindows::Joindre(dossier, NomBase);
     QString modele = NomBase;
     const bool paie = NomBase.toUpper() == QStringLiteral("D_PAIE");
@@ -321,7 +336,7 @@ bool OuvrirBaseDossier(const QString& CabCode, const QString& DosCode, const QSt
 
 void CopierBasesDossierManquantes(const QString& CabCode, const QString& DosCode)
 {
-    const QString dossier = CheminWindows::Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CabCode, DosCode));
+    const QString dossier = RepertoireCabinetDossier(ParametrageCommun().RepCompta, CabCode, DosCode);
     for (const char* const base : {"D_COMPTA.MDB", "D_IMMO.MDB", "D_REVISION.MDB"}) {
         const QString nom = QString::fromLatin1(base);
         const QString fichier = CheminWindows::Joindre(dossier, nom);

@@ -3,6 +3,7 @@
 
 #include "CheminWindows.h"
 #include "EGestion.h"
+#include "FichierOrdinaire.h"
 #include "Exceptions.h"
 #include "Registre.h"
 #include "SysUtils.h"
@@ -64,9 +65,27 @@ TEncodageTexte EncodageSansMarque(const QString& Fichier)
     return utf8.hasError() ? TEncodageTexte::Ansi : TEncodageTexte::Utf8;
 }
 
+// A configuration holds a few dozen lines: a file far larger is none (a device, a wrong name), and
+// reading it whole would take the machine's memory.
+constexpr qint64 TailleMaxConfiguration = 1024 * 1024;
+
+// Refuses, before a byte is read, a configuration that is no regular file (a pipe would block the
+// reading for good, a device never end it) or one far too large; an absent one is said so by its
+// reading.
+void VerifierFichierConfiguration(const QString& Fichier)
+{
+    const QFileInfo infos(CheminWindows::VersLocal(Fichier));
+    if (!infos.exists()) return;
+    if (!infos.isFile())
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2.").arg(Fichier, CausePasFichierOrdinaire()));
+    if (infos.size() > TailleMaxConfiguration)
+        throw EFOpenError(QStringLiteral("Le fichier \"%1\" dépasse 1 Mo : ce n'est pas un fichier de configuration.").arg(Fichier));
+}
+
 // The lines of a configuration file; those of "autoconfig.zub" are decrypted one by one.
 TStringList LireConfiguration(const QString& Fichier)
 {
+    VerifierFichierConfiguration(Fichier);
     TStringList lignes;
     lignes.LoadFromFile(CheminWindows::VersLocal(Fichier), EncodageSansMarque(Fichier));
     if (QFileInfo(CheminWindows::VersLocalSansResolution(Fichier)).fileName().compare(QLatin1String("autoconfig.zub"), Qt::CaseInsensitive) != 0)

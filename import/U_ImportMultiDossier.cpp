@@ -15,6 +15,7 @@
 #include "U_ConseilsImport.h"
 #include "U_DecoupageMultiDossier.h"
 #include "FichierEntier.h"
+#include "LigneJournal.h"
 #include "U_FichiersInterfaceLus.h"
 #include "U_LignesImportees.h"
 #include "U_EchecOuvertureDit.h"
@@ -78,12 +79,15 @@ TRapportLog::TRapportLog(const QString& FichierLog) : FLog(std::make_unique<TZUB
 {
     // The timestamped log loses a line it cannot write and goes on; but this log is the run's only
     // report: a run that cannot write it would import, refuse lines and end on success with none
-    // of it told.
-    QFile log(CheminWindows::VersLocal(FichierLog));
-    errno = 0;
-    if (!log.open(QIODevice::Append))
-        throw EInOutError(QStringLiteral("Le fichier log \"%1\" ne peut pas être écrit (%2) : aucun fichier n'a été importé.")
-                              .arg(FichierLog, CauseErreurSysteme(ErreurSystemeOuES())));
+    // of it told. Its first lines are written by now: one lost (a full disk, a pipe) stops the run
+    // before any dossier.
+    if (FLog->LignesPerdues() == 0) return;
+    // Its cause: one more line tried, nothing when it fails as the others did.
+    QString cause;
+    if (AjouterLigneJournal(CheminWindows::VersLocal(FichierLog), QString(), false, cause))
+        cause = QStringLiteral("ses premières lignes n'ont pas pu y être écrites");
+    throw EInOutError(QStringLiteral("Le fichier log \"%1\" ne peut pas être écrit (%2) : aucun fichier n'a été importé.")
+                          .arg(FichierLog, cause));
 }
 
 TRapportLog::~TRapportLog() = default;

@@ -38,6 +38,7 @@
 #include "ZubMessageDlg.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextStream>
@@ -47,6 +48,7 @@
 #include <new>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -548,6 +550,35 @@ void MontrerRefusEnFenetre(int& argc, char* argv[],
                                 mtError, {mbOK});
 }
 
+// The same file: one file of the disk (a link to it included), or, for a log not made yet, the same
+// path.
+bool MemeFichier(const QString& A, const QString& B)
+{
+    const QString a = CheminWindows::VersLocal(A);
+    const QString b = CheminWindows::VersLocal(B);
+    struct stat etatA {};
+    struct stat etatB {};
+    if (::stat(QFile::encodeName(a).constData(), &etatA) == 0 && ::stat(QFile::encodeName(b).constData(), &etatB) == 0)
+        return etatA.st_dev == etatB.st_dev && etatA.st_ino == etatB.st_ino;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// The log of /FICHIER_LOG= is no file the run reads: its lines would be appended to the user's
+// entries file or to the configuration. Empty when it is none of them.
+QString RefusLogSurUneEntree()
+{
+    const QString log = ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' ');
+    if (log.isEmpty()) return QString();
+    for (const QString& entree : {QStringLiteral("/FICHIER"), QStringLiteral("/FICHIERCONFIG")}) {
+        const QString fichier = ZUBParametre::Lire(entree, u'=', u' ');
+        if (!fichier.isEmpty() && MemeFichier(log, fichier))
+            return QStringLiteral("Le fichier log \"%1\" est aussi le fichier donné par %2= : rien n'y a été écrit, donnez un "
+                                  "autre fichier log.")
+                .arg(log, entree);
+    }
+    return QString();
+}
+
 } // namespace
 
 QString ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres)
@@ -578,13 +609,16 @@ int ExecuterProgramme(int& argc, char* argv[], const std::function<std::unique_p
     // A mistyped or repeated switch would otherwise be ignored and the run go on without it (no
     // log, another file), a value the program cannot read taken for another: nothing starts. A
     // scheduled task's log still says why, /AUTO given or not, unless its own name is unreadable.
+    // A log that is one of the run's inputs receives nothing, whatever else is refused.
     const QString illisible = ZUBLigneCommande::ArgumentIllisible(argc, argv);
-    const QString refus = illisible.isEmpty() ? ZUBLigneCommande::RefusParametres(arguments, ParametresImport() + AutresParametres)
-                                              : ZUBLigneCommande::RefusArgumentIllisible(argc, argv);
+    const QString refusLog = illisible.isEmpty() ? RefusLogSurUneEntree() : QString();
+    QString refus = illisible.isEmpty() ? ZUBLigneCommande::RefusParametres(arguments, ParametresImport() + AutresParametres)
+                                        : ZUBLigneCommande::RefusArgumentIllisible(argc, argv);
+    if (refus.isEmpty()) refus = refusLog;
     if (!refus.isEmpty()) {
         ZUBLigneCommande::SignalerRefus(refus);
         const QString message = refus + QStringLiteral(" (la liste des paramètres est donnée par --help)");
-        if (illisible.compare(QLatin1String("/FICHIER_LOG="), Qt::CaseInsensitive) != 0)
+        if (refusLog.isEmpty() && illisible.compare(QLatin1String("/FICHIER_LOG="), Qt::CaseInsensitive) != 0)
             EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, AucunFichierImporte));
         MontrerRefusEnFenetre(argc, argv, CreerApplication, message);
         ZUBParametre::Finaliser();

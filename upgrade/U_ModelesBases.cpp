@@ -139,9 +139,39 @@ QStringList BasesGenerees()
     return fichiers;
 }
 
+namespace {
+
+// A path with its links resolved, the part of it not made yet kept as written.
+QString CheminResolu(const QString& Chemin)
+{
+    QString existant = QDir::cleanPath(QFileInfo(Chemin).absoluteFilePath());
+    QString reste;
+    while (!QFileInfo::exists(existant)) {
+        reste = u'/' + QFileInfo(existant).fileName() + reste;
+        existant = QFileInfo(existant).absolutePath();
+    }
+    return QDir::cleanPath(QFileInfo(existant).canonicalFilePath() + reste);
+}
+
+// The target is a folder apart from the source: the source's files would be removed before being
+// copied onto themselves, and a target inside it would be read as a part of the next source.
+void VerifierCible(const QString& Source, const QString& Cible)
+{
+    const QString source = CheminResolu(Source);
+    const QString cible = CheminResolu(Cible);
+    const QString dedans = source.endsWith(u'/') ? source : source + u'/';
+    if (cible == source || cible.startsWith(dedans))
+        throw EGestion(QStringLiteral("Le dossier cible \"%1\" est le dossier source \"%2\" ou se trouve dans lui : aucun dossier "
+                                      "Base n'a été fait.")
+                           .arg(Cible, Source));
+}
+
+} // namespace
+
 void GenererRepertoireBase(const QString& Source, const QString& Cible)
 {
     VerifierSource(Source);
+    VerifierCible(Source, Cible);
     if (!QDir().mkpath(Cible))
         throw EGestion(QStringLiteral("Création du dossier \"%1\" impossible !").arg(Cible));
     const QDir source(Source);

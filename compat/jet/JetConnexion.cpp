@@ -227,6 +227,15 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
                          .arg(QString::fromUtf8(sqlite3_errstr(configuration))));
     if (!Creer && !QFile::exists(Chemin))
         return Echec(QStringLiteral("La base de données \"%1\" n'existe pas").arg(Chemin));
+    // SQLite takes a path of so many bytes and no more, its journal's name included, and would only
+    // say that it cannot open the file.
+    const sqlite3_vfs* systeme = sqlite3_vfs_find(nullptr);
+    const qsizetype longueur = QFileInfo(Chemin).absoluteFilePath().toUtf8().size();
+    const qsizetype maximum = systeme ? systeme->mxPathname - qsizetype(std::strlen("-journal")) : longueur;
+    if (longueur > maximum)
+        return Echec(QStringLiteral("Ouverture de la base \"%1\" impossible : son chemin est trop long (%2 octets, %3 au plus ; "
+                                    "rapprochez son dossier de la racine du disque)")
+                         .arg(Chemin, QString::number(longueur), QString::number(maximum)));
     const int options = SQLITE_OPEN_READWRITE | (Creer ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(Chemin.toUtf8().constData(), &FBase, options, nullptr) != SQLITE_OK) {
         const QString message = FBase ? MessageSQLite(FBase) : QStringLiteral("mémoire insuffisante");

@@ -168,6 +168,25 @@ void TraduireDelete(Jetons& jetons)
     jetons.append({TypeJeton::Symbole, QStringLiteral(")")});
 }
 
+// The target of one assignment: "c" or "Q.c", nothing else. Any other token (a literal, a second
+// dot) would otherwise be dropped and the names around it taken for a table and a column.
+bool LireCible(const Jetons& cible, QString& qual, QString& colonne)
+{
+    QList<Jeton> utiles;
+    for (const Jeton& j : cible)
+        if (j.Type != TypeJeton::Blanc)
+            utiles << j;
+    if (utiles.size() == 1 && utiles[0].EstNom()) {
+        colonne = utiles[0].Texte;
+        return true;
+    }
+    if (utiles.size() != 3 || !utiles[0].EstNom() || utiles[1].Texte != QLatin1String(".") || !utiles[2].EstNom())
+        return false;
+    qual = utiles[0].Texte;
+    colonne = utiles[2].Texte;
+    return true;
+}
+
 // UPDATE source-with-join SET Q.c = v, ... [WHERE w].
 bool TraduireUpdate(Jetons& jetons, QString& erreur)
 {
@@ -192,14 +211,12 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
             erreur = QStringLiteral("Affectation sans \"=\" dans la mise à jour");
             return false;
         }
-        const Jetons cible(affectation.begin(), affectation.begin() + egal);
         QString colonne;
         QString qual;
-        for (qsizetype k = 0; k < cible.size(); ++k)
-            if (cible[k].EstNom()) {
-                qual = colonne;
-                colonne = cible[k].Texte;
-            }
+        if (!LireCible(Jetons(affectation.begin(), affectation.begin() + egal), qual, colonne)) {
+            erreur = QStringLiteral("Instruction Jet non traduisible : cible de mise à jour illisible");
+            return false;
+        }
         if (qualificatif.isEmpty())
             qualificatif = qual;
         colonnes << colonne;

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "ErreurSysteme.h"
+#include "FichierOrdinaire.h"
 
 #include <QFile>
 
@@ -9,12 +10,10 @@
 
 bool AjouterLigneJournal(const QString& Fichier, const QString& Ligne, bool Remplacer, QString& Erreur)
 {
-    QFile fichier(Fichier);
-    errno = 0;
-    if (!fichier.open(Remplacer ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append)) {
-        Erreur = CauseErreurSysteme(ErreurSystemeOuES());
+    QFile fichier;
+    if (!OuvrirFichierOrdinaire(fichier, Fichier, Remplacer ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append,
+                                Erreur))
         return false;
-    }
     const QByteArray octets = CodePage::EncoderAnsi(QString(Ligne + QStringLiteral("\r\n")));
     errno = 0;
     const bool ecrit = fichier.write(octets) == octets.size() && fichier.flush();

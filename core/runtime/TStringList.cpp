@@ -1,6 +1,7 @@
 #include "TStringList.h"
 
 #include "CheminWindows.h"
+#include "FichierOrdinaire.h"
 
 #include <QCollator>
 #include <QFile>
@@ -524,6 +525,9 @@ void TStringList::SetCommaText(const QString& texte)
 void TStringList::LoadFromFile(const QString& fichier, TEncodageTexte encodage)
 {
     QFile f(CheminWindows::VersLocal(fichier));
+    // A pipe or a device would block the open or be read without end.
+    if (!f.fileName().isEmpty() && QFileInfo::exists(f.fileName()) && !QFileInfo(f.fileName()).isFile())
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2.").arg(fichier, CausePasFichierOrdinaire()));
     if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fichier, raisonFichier(f)));
     const QByteArray octets = f.readAll();

@@ -1,6 +1,7 @@
 // Creates a firm in a folder: its program Base folder, commons, collaborators, securities,
 // dossiers and the configuration file that points the program at it.
 //   creer-cabinet [options] <folder>
+#include "U_ArretMemoire.h"
 #include "Exceptions.h"
 #include "TDateTime.h"
 #include "TraductionsQt.h"
@@ -62,9 +63,7 @@ QString Codes(const TDescriptionCabinet& Description)
     return codes.join(QStringLiteral(", "));
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int Principal(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     // The help of --help in French, Qt's own lines included.
@@ -162,4 +161,11 @@ int main(int argc, char* argv[])
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return ArretMemoire::ExecuterOutil([&] { return Principal(argc, argv); }, 1);
 }

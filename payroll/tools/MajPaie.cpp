@@ -11,6 +11,7 @@
 // whose application fails is named as such (the next opening of the firm, or the same command run
 // again, applies it). The exchange file is this run's own, in its private folder, so a file left by
 // an earlier delivery is never imported and one left by a killed run goes with that run's folder.
+#include "U_ArretMemoire.h"
 #include "D_BDDPaie.h"
 #include "EGestion.h"
 #include "Exceptions.h"
@@ -216,9 +217,7 @@ int LireVersion(const QCommandLineParser& Ligne, const QCommandLineOption& Optio
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int Principal(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser ligne;
@@ -260,4 +259,11 @@ int main(int argc, char* argv[])
     DefinirRapportPaie(nullptr);
     ZUBParametre::Finaliser();
     return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return ArretMemoire::ExecuterOutil([&] { return Principal(argc, argv); }, 1);
 }

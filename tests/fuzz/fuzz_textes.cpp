@@ -1,7 +1,8 @@
 // fuzz-libs: utils
 // The readers of text: string lists from text, delimited text and files in each encoding, the
 // code-page decoders, the UTF-8 test of a file, the plain text of a rich text, and the format
-// text of Format. A refusal is an Exception; a fault or anything else is a finding.
+// text of Format, and a command line's refusal (one argument a line). A refusal is an Exception;
+// a fault, a control character in what is echoed back, or anything else is a finding.
 
 #include "CodePage.h"
 #include "Exceptions.h"
@@ -9,11 +10,14 @@
 #include "TStringList.h"
 #include "U_UtilsDivers.h"
 #include "U_ZUBFichier.h"
+#include "U_ZUBLigneCommande.h"
 
 #include "DossierFuzz.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,19 @@ void Essayer(Action action)
     } catch (const Exception&) {
         // A text the reader refuses.
     }
+}
+
+// The refusal of the arguments, each line one, as every program echoes it: never a control
+// character, which would act on the user's terminal.
+void VerifierRefus(const QString& Texte, const QByteArray& Octets)
+{
+    const QStringList arguments = Texte.split(u'\n');
+    QList<QByteArray> lignes = Octets.split('\n');
+    std::vector<const char*> argv{"programme"};
+    for (const QByteArray& ligne : lignes) argv.push_back(ligne.constData());
+    const QString refus = ZUBLigneCommande::RefusParametres(arguments) + ZUBLigneCommande::RefusArgumentIllisible(int(argv.size()), argv.data());
+    for (const QChar c : ZUBLigneCommande::Montrable(refus))
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) std::abort();
 }
 
 } // namespace
@@ -46,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
     ZUBFichier::EstFichierUTF8(fichier);
     for (const TEncodageTexte encodage : {TEncodageTexte::Ansi, TEncodageTexte::Oem, TEncodageTexte::Utf8, TEncodageTexte::Utf16LE})
         Essayer([&] { liste.LoadFromFile(fichier, encodage); });
+    VerifierRefus(texte, octets.toByteArray());
     ConvertirRTFEnTexte(texte);
     Essayer([&] { Format(texte, {12, QStringLiteral("abc"), 2.5, Currency::FromRaw(12345)}); });
     return 0;

@@ -1,6 +1,6 @@
 // Every program refuses an argument it does not take, with or without "/": a misspelt option, a
 // switch whose "/" was lost, a stray word; and one given empty, twice, or in bytes that are no
-// text. It ends with 2, names the argument and opens or writes nothing (the import's log alone says
+// text (its control characters shown escaped). It ends with 2, names the argument and opens or writes nothing (the import's log alone says
 // why); "--help" and "/?" still print the help.
 #include "Programmes.h"
 
@@ -65,6 +65,8 @@ TEST(LigneCommande, ChaqueProgrammeRefuseUnArgumentVideRepeteOuIllisible)
     const QString log = QStringLiteral("/FICHIER_LOG=") + d.Chemin(QStringLiteral("import.log"));
     const QString base = d.Chemin(QStringLiteral("base"));
     const QString version = QStringLiteral("--version");
+    const QString Echap(QChar(0x1B));
+    const QString Bom(QChar(0xFEFF));
     struct Cas {
         const char* Programme;
         QStringList Arguments;
@@ -86,6 +88,17 @@ TEST(LigneCommande, ChaqueProgrammeRefuseUnArgumentVideRepeteOuIllisible)
         {"MELIX_CREER_CABINET", {"--cabinet", "1", "--cabinet", "2", d.Chemin("cabinet")}, "Argument répété : --cabinet"},
         {"MELIX_CREER_CABINET", {"--raison-sociale=", d.Chemin("cabinet")}, "Argument vide : --raison-sociale"},
         {"MELIX_CREER_CABINET", {d.Chemin("cabinet#FF#")}, "Argument illisible : \"" + d.Chemin("cabinet")},
+        // A variable a script left unset: named before anything opens, never taken as absent.
+        {"MELIX_PROGRAMME_IMPORT", {"/CABINET=", "/FICHIER=" + entrees, "/AUTO", log, configuration}, "Argument vide : /CABINET="},
+        {"MELIX_PROGRAMME_IMPORT", {"/FICHIER=", "/AUTO", log, configuration}, "Argument vide : /FICHIER="},
+        {"MELIX_GENERER_ETAT", {configuration, "/DOSSIER=DUPONT", "/UTIL="}, "Argument vide : /UTIL="},
+        // A control character is shown escaped, never sent to the terminal.
+        {"MELIX_PROGRAMME_IMPORT", {"/FICHIER=" + entrees, "/AUTO", "/X" + Echap + "[2J", log, configuration}, "Paramètre inconnu : /X\\x1B[2J"},
+        {"MELIX_GENERER_ETAT", {configuration, "/DOSSIER=DUPONT", "/X" + Echap + "]0;titre"}, "Paramètre inconnu : /X\\x1B]0;titre"},
+        {"MELIX_CREER_CABINET", {"--x" + Echap, d.Chemin("cabinet")}, "\\x1B"},
+        // Copied from a document, an argument may begin with an invisible byte order mark.
+        {"MELIX_PROGRAMME_IMPORT", {"/FICHIER=" + entrees, Bom + "/AUTO", log, configuration}, "Argument illisible : \"/AUTO\" (il commence par le caractère invisible U+FEFF"},
+        {"MELIX_GENERER_ETAT", {configuration, Bom + "/DOSSIER=DUPONT"}, "Argument illisible : /DOSSIER= (il commence par le caractère invisible U+FEFF"},
     };
     const QStringList avant = d.Contenu();
     for (const Cas& c : cas) {
@@ -93,6 +106,7 @@ TEST(LigneCommande, ChaqueProgrammeRefuseUnArgumentVideRepeteOuIllisible)
         const TSortie sortie = d.LancerOctetFF(c.Programme, c.Arguments);
         EXPECT_EQ(sortie.Code, 2) << sortie.Erreurs.toStdString();
         EXPECT_TRUE(sortie.Erreurs.contains(c.Refus)) << sortie.Erreurs.toStdString();
+        EXPECT_FALSE(sortie.Erreurs.contains(Echap)) << sortie.Erreurs.toStdString();
         // Nothing made, in its folders nor in the current one.
         QStringList apres = d.Contenu();
         apres.removeAll(QStringLiteral("import.log"));

@@ -1,6 +1,7 @@
 // Makes the delivered Base folder: the files of the source folder copied, the reference databases
 // and empty templates made from the structure files.
 //   melix_generer_base <source folder> <target folder>
+#include "U_ArretMemoire.h"
 #include "Exceptions.h"
 #include "U_ModelesBases.h"
 #include "U_ZUBMoteursFichiers.h"
@@ -11,7 +12,9 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
+namespace {
+
+int Principal(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser ligne;
@@ -35,4 +38,11 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return ArretMemoire::ExecuterOutil([&] { return Principal(argc, argv); }, 1);
 }

@@ -6,6 +6,7 @@
 // code, label, then the amount of each exercise (N, N-1 ... as far as the dossier has them),
 // separated by ";". Exit code 0, 1 with the reason on standard error, 2 for a command line refused
 // (an unknown switch, no /DOSSIER=) before anything is opened.
+#include "U_ArretMemoire.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "Exceptions.h"
@@ -121,9 +122,7 @@ int Executer()
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int Principal(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -166,4 +165,11 @@ int main(int argc, char* argv[])
     ZUBParametre::Finaliser();
     ZUBLog::Finaliser();
     return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return ArretMemoire::ExecuterOutil([&] { return Principal(argc, argv); }, 1);
 }

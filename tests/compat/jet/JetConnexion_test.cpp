@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -146,6 +147,11 @@ TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
         {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY KEY (A 'x')", "Instruction Jet non traduisible : clé primaire illisible"},
         {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY * KEY (A)", "Instruction Jet non traduisible : clé primaire illisible"},
         {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY KEY (A,, B)", "Instruction Jet non traduisible : clé primaire illisible"},
+        // The target of a joined update is a column, qualified or not: a literal inside it is no
+        // dot between a table and a column.
+        {"UPDATE T INNER JOIN L ON T.C = L.C SET L.X'a'Y = 1", "Instruction Jet non traduisible : cible de mise à jour illisible"},
+        {"UPDATE T INNER JOIN L ON T.C = L.C SET L.X.Y = 1", "Instruction Jet non traduisible : cible de mise à jour illisible"},
+        {"UPDATE T INNER JOIN L ON T.C = L.C SET [L] . [X] = 1, Y = 2", nullptr},
         {"CREATE TABLE Z1 (A INTEGER); DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
         {"SELECT 1; DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
         {"SELECT \"abc", "Texte entre guillemets non terminé : \"abc"},
@@ -179,6 +185,32 @@ TEST_F(JetBase, SQLiteSettingsTakeBeforeItStarts)
         Executer(QStringLiteral("INSERT INTO T (A) VALUES ('ligne %1')").arg(i));
     EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM T")), QStringList{QStringLiteral("100")});
     EXPECT_EQ(sqlite3_memory_used(), 0);
+}
+
+// A base whose path is longer than SQLite takes, its journal's name included, is refused with that
+// cause; the longest one taken opens and writes through its journal.
+TEST(JetConnexion, APathTooLongIsSaidSo)
+{
+    QTemporaryDir racine;
+    ASSERT_TRUE(racine.isValid());
+    const qsizetype maximum = sqlite3_vfs_find(nullptr)->mxPathname - qsizetype(std::strlen("-journal"));
+    const QString nom = QStringLiteral("/D_COMPTA.MDB");
+    const qsizetype dossier = maximum - nom.size() - QDir(racine.path()).canonicalPath().toUtf8().size();
+    ASSERT_GT(dossier, 2);
+    // Folders of about a hundred characters, each name within what a file system takes.
+    QString repertoire = QDir(racine.path()).canonicalPath();
+    for (qsizetype reste = dossier; reste > 0;) {
+        const qsizetype partie = reste > 202 ? 100 : reste - 1;
+        repertoire += u'/' + QString(partie, u'd');
+        reste -= partie + 1;
+    }
+    ASSERT_TRUE(QDir().mkpath(repertoire + u'e'));
+    JetConnexion base;
+    EXPECT_FALSE(base.Ouvrir(repertoire + u'e' + nom, true));
+    EXPECT_TRUE(base.DerniereErreur().contains(QStringLiteral("son chemin est trop long"))) << base.DerniereErreur().toStdString();
+    ASSERT_TRUE(QDir().mkpath(repertoire));
+    ASSERT_TRUE(base.Ouvrir(repertoire + nom, true)) << base.DerniereErreur().toStdString();
+    EXPECT_GE(base.Executer(QStringLiteral("CREATE TABLE T (A LONG)")), 0) << base.DerniereErreur().toStdString();
 }
 
 TEST_F(JetBase, TheSameStatementsRunOnTheFile)

@@ -5,7 +5,9 @@
 // imports each line once.
 #include "ProcessusImport.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +120,24 @@ TEST(ArretDuSysteme, ParSonLanceurDesLePremierInstant)
     }
 }
 
+// The launcher's own first instant, before it blocks the signal, is the caller's: a scheduler that
+// starts it with SIGTERM blocked (as the README says) may send its stop at once, before the
+// launcher has run a single instruction; the run takes it as a request.
+TEST(ArretDuSysteme, ParSonLanceurDemarreSignalBloqueAucunInstantSansLaDemande)
+{
+    TCabinetProcessus cabinet(DossiersArretSysteme);
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers(DossiersArretSysteme, 1, 6));
+    auto programme = cabinet.Demarrer(entrees, QProcessEnvironment(), cabinet.Log(), BloquerSigterm, CheminConstruit("MELIX_LANCER_IMPORT"));
+    programme->Signaler(SIGTERM);
+    const TExecution arretee = programme->Fin();
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_FALSE(arretee.Tue) << arretee.Erreurs.toStdString();
+    EXPECT_EQ(arretee.Code, 2) << log.join(u'\n').toStdString();
+    VerifierLogArret(log);
+    EXPECT_TRUE(QFile::exists(entrees));
+}
+
 // A stop the system asks once the run is over (the process ending) leaves the run's own code.
 TEST(ArretDuSysteme, ApresLaFinDuTraitementLeCodeDuTraitement)
 {
@@ -128,6 +148,36 @@ TEST(ArretDuSysteme, ApresLaFinDuTraitementLeCodeDuTraitement)
     EXPECT_FALSE(finie.Tue);
     EXPECT_EQ(finie.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(entrees));
+}
+
+// The launcher in a folder whose path nearly fills what the system takes (4 090 characters): it
+// runs the program beside it, whose own path is longer still, never one of a folder above.
+TEST(ArretDuSysteme, LeLanceurTrouveSonProgrammeQuelleQueSoitLaLongueurDeSonChemin)
+{
+    QTemporaryDir racine;
+    ASSERT_TRUE(racine.isValid());
+    const QString lanceur = QStringLiteral("lancer-import");
+    QString dossier = racine.path();
+    while (dossier.size() + 1 + lanceur.size() < 4090)
+        dossier += u'/' + QString(std::min<qsizetype>(200, 4090 - dossier.size() - 2 - lanceur.size()), u'd');
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    const QString chemin = dossier + u'/' + lanceur;
+    ASSERT_EQ(chemin.size(), 4090);
+    ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_LANCER_IMPORT"), chemin));
+    ASSERT_TRUE(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::ExeOwner));
+    // Beside it, the program's path is longer than one name the system takes: made from its folder.
+    const int repertoire = ::open(QFile::encodeName(dossier).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(repertoire, 0);
+    const int lien = ::symlinkat(QFile::encodeName(CheminConstruit("MELIX_PROGRAMME_IMPORT")).constData(), repertoire, "ZUBImportMultiDossier");
+    ::close(repertoire);
+    ASSERT_EQ(lien, 0);
+    QProcess processus;
+    processus.start(chemin, {QStringLiteral("--help")});
+    ASSERT_TRUE(processus.waitForFinished(-1));
+    const QString erreurs = QString::fromUtf8(processus.readAllStandardError());
+    EXPECT_EQ(processus.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(processus.exitCode(), 0) << erreurs.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(processus.readAllStandardOutput()).contains(QStringLiteral("/FICHIER_LOG="))) << erreurs.toStdString();
 }
 
 } // namespace

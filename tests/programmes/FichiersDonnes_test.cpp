@@ -1,0 +1,254 @@
+// What each program is given by name is never harmed nor waited on for good: a Base folder made
+// onto its source, a log naming the entries file or the configuration, a configuration or a log
+// that is a named pipe or a device, a dossier or firm code naming a folder outside the firm, a
+// dossier or collaborator given twice to the firm maker. Each is refused, named, before anything
+// is written.
+#include "ParametresImprimes.h"
+#include "Programmes.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList ListeDossier(const QString& Chemin)
+{
+    QStringList noms;
+    QDirIterator parcours(Chemin, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (parcours.hasNext()) noms << parcours.next();
+    noms.sort();
+    return noms;
+}
+
+QByteArray Contenu(const QString& Fichier)
+{
+    QFile fichier(Fichier);
+    EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << Fichier.toStdString();
+    return fichier.readAll();
+}
+
+void Ecrire(const QString& Fichier, const QByteArray& Octets)
+{
+    QFile fichier(Fichier);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(Octets);
+}
+
+// A copy of the delivered structure files, as a source of its own.
+QString CopieSource(const TDossierProgrammes& D)
+{
+    const QString source = D.Chemin(QStringLiteral("source"));
+    EXPECT_TRUE(QDir().mkpath(source));
+    const QDir livree(CheminConstruit("MELIX_BASE_DIR"));
+    for (const QString& nom : livree.entryList(QDir::Files))
+        EXPECT_TRUE(QFile::copy(livree.filePath(nom), QDir(source).filePath(nom))) << nom.toStdString();
+    return source;
+}
+
+TEST(FichiersDonnes, LeDossierBaseNEstJamaisFaitDansSaSource)
+{
+    TDossierProgrammes d;
+    const QString source = CopieSource(d);
+    ASSERT_TRUE(QFile::link(source, d.Chemin(QStringLiteral("lien"))));
+    const QStringList avant = ListeDossier(source);
+    ASSERT_TRUE(avant.contains(QDir(source).filePath(QStringLiteral("compta.ini"))));
+    const QByteArray ini = Contenu(QDir(source).filePath(QStringLiteral("compta.ini")));
+    for (const QString& cible : {source, source + QStringLiteral("/"), QDir(source).filePath(QStringLiteral("Base/neuve")),
+                                 d.Chemin(QStringLiteral("lien")), d.Chemin(QStringLiteral("lien/../source"))}) {
+        SCOPED_TRACE(cible.toStdString());
+        const TSortie sortie = d.Lancer("MELIX_GENERER_BASE", {source, cible});
+        EXPECT_EQ(sortie.Code, 1) << sortie.Erreurs.toStdString();
+        EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("est le dossier source"))) << sortie.Erreurs.toStdString();
+        EXPECT_EQ(ListeDossier(source), avant);
+        EXPECT_EQ(Contenu(QDir(source).filePath(QStringLiteral("compta.ini"))), ini);
+    }
+}
+
+// The tools that read a configuration before anything else: a pipe or a device is refused at once,
+// never read (a pipe would wait for a writer for good, /dev/zero fill the memory).
+TEST(FichiersDonnes, UneConfigurationQuiNEstPasUnFichierEstRefusee)
+{
+    TDossierProgrammes d;
+    const QString tube = d.Chemin(QStringLiteral("tube.cfg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+    const QString entrees = d.Chemin(QStringLiteral("entrees.txt"));
+    Ecrire(entrees, "DUPONT;OD;15/03/2026;P1;601000;Achat;Fournitures;10,00;;;\r\n");
+    for (const QString& configuration : {tube, QStringLiteral("/dev/zero")}) {
+        const QString parametre = QStringLiteral("/FICHIERCONFIG=") + configuration;
+        const struct {
+            const char* Programme;
+            QStringList Arguments;
+        } cas[] = {
+            {"MELIX_PROGRAMME_IMPORT", {QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"), parametre,
+                                        QStringLiteral("/FICHIER_LOG=") + d.Chemin(QStringLiteral("import.log"))}},
+            {"MELIX_GENERER_ETAT", {parametre, QStringLiteral("/DOSSIER=DUPONT")}},
+            {"MELIX_MAJ_PAIE", {QStringLiteral("--version"), QStringLiteral("90"), entrees, parametre}},
+        };
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(c.Programme) + " " + configuration.toStdString());
+            const TSortie sortie = d.Lancer(c.Programme, c.Arguments);
+            EXPECT_EQ(sortie.Code, 1) << sortie.Erreurs.toStdString();
+            const QString dit = sortie.Erreurs + sortie.Sortie + QString::fromUtf8(QFile::exists(d.Chemin(QStringLiteral("import.log")))
+                                                                                        ? Contenu(d.Chemin(QStringLiteral("import.log")))
+                                                                                        : QByteArray());
+            EXPECT_TRUE(dit.contains(QStringLiteral("ce n'est pas un fichier ordinaire"))) << dit.toStdString();
+            QFile::remove(d.Chemin(QStringLiteral("import.log")));
+        }
+    }
+}
+
+// The log of an unattended import is none of the files the run reads: the entries file (or a link
+// to it) and the configuration are left as they were, and nothing is opened.
+TEST(FichiersDonnes, LeLogNEstPasUnFichierLu)
+{
+    TDossierProgrammes d;
+    const QString entrees = d.Chemin(QStringLiteral("entrees.txt"));
+    const QByteArray lignes = "DUPONT;OD;15/03/2026;P1;601000;Achat;Fournitures;10,00;;;\r\n";
+    Ecrire(entrees, lignes);
+    ASSERT_TRUE(QFile::link(entrees, d.Chemin(QStringLiteral("lien.log"))));
+    const QString configuration = d.Chemin(QStringLiteral("melix.cfg"));
+    Ecrire(configuration, "[Configuration]\r\n");
+    const QStringList avant = d.Contenu();
+    for (const QString& log : {entrees, d.Chemin(QStringLiteral("lien.log")), d.Chemin(QStringLiteral("courant/../entrees.txt")), configuration}) {
+        SCOPED_TRACE(log.toStdString());
+        const TSortie sortie = d.Lancer("MELIX_PROGRAMME_IMPORT", {QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
+                                                                   QStringLiteral("/FICHIERCONFIG=") + configuration,
+                                                                   QStringLiteral("/FICHIER_LOG=") + log});
+        EXPECT_EQ(sortie.Code, 2) << sortie.Erreurs.toStdString();
+        EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("Le fichier log \"%1\" est aussi le fichier donné par").arg(log)))
+            << sortie.Erreurs.toStdString();
+        EXPECT_EQ(Contenu(entrees), lignes);
+        EXPECT_EQ(Contenu(configuration), QByteArray("[Configuration]\r\n"));
+        EXPECT_EQ(d.Contenu(), avant);
+    }
+}
+
+// A firm made by the firm maker, for the tests that open it.
+class CabinetFabrique : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const TSortie creation = D.Lancer("MELIX_CREER_CABINET", {QStringLiteral("--dossier"), QStringLiteral("DUPONT"), Cabinet});
+        ASSERT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
+        Parametres = ParametresImprimes(creation.Sortie) + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+    }
+
+    TDossierProgrammes D;
+    const QString Cabinet = D.Chemin(QStringLiteral("cabinet"));
+    QStringList Parametres;
+};
+
+// A dossier code no firm holds, or one whose folder would be outside the firm's: nothing is made,
+// neither in the firm's dossiers nor anywhere else, and the code is named.
+TEST_F(CabinetFabrique, UnDossierQueLeCabinetNaPasNEstPasCree)
+{
+    const QString donnees = QDir(Cabinet).filePath(QStringLiteral("Donnees"));
+    const QStringList avant = ListeDossier(donnees);
+    for (const QString& code : {QStringLiteral("INCONNU"), QStringLiteral("/../../../EVADE"), QStringLiteral("../EVADE")}) {
+        SCOPED_TRACE(code.toStdString());
+        const TSortie etat = D.Lancer("MELIX_GENERER_ETAT", Parametres + QStringList{QStringLiteral("/DOSSIER=") + code});
+        EXPECT_EQ(etat.Code, 1) << etat.Erreurs.toStdString();
+        EXPECT_TRUE(etat.Erreurs.contains(QStringLiteral("Le dossier \"%1\" n'existe pas dans le cabinet").arg(code.toUpper())))
+            << etat.Erreurs.toStdString();
+        EXPECT_EQ(ListeDossier(donnees), avant);
+        EXPECT_FALSE(QFileInfo::exists(D.Chemin(QStringLiteral("EVADE"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir(Cabinet).filePath(QStringLiteral("EVADE"))));
+    }
+}
+
+// A log that is a named pipe (no program at its other end) or a full device: the run stops before any
+// dossier, the entries file as it was; never a run blocked for good on it.
+TEST_F(CabinetFabrique, UnLogQuiNEstPasUnFichierArreteLeTraitementAvantToutDossier)
+{
+    const QString tube = D.Chemin(QStringLiteral("tube.log"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+    const QString entrees = D.Chemin(QStringLiteral("entrees.txt"));
+    const QByteArray lignes = "DUPONT;OD;15/03/2026;P1;601000;Achat;Fournitures;10,00;;;\r\n";
+    Ecrire(entrees, lignes);
+    for (const QString& log : {tube, QStringLiteral("/dev/full")}) {
+        SCOPED_TRACE(log.toStdString());
+        const TSortie sortie = D.Lancer("MELIX_PROGRAMME_IMPORT", Parametres + QStringList{QStringLiteral("/FICHIER=") + entrees,
+                                                                                           QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + log});
+        EXPECT_EQ(sortie.Code, 2) << sortie.Erreurs.toStdString();
+        EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("Le fichier log \"%1\" ne peut pas être écrit").arg(log))
+                    && sortie.Erreurs.contains(QStringLiteral("aucun fichier n'a été importé")))
+            << sortie.Erreurs.toStdString();
+        EXPECT_EQ(Contenu(entrees), lignes);
+    }
+    EXPECT_TRUE(QFileInfo(tube).isSymLink() || !QFileInfo(tube).isFile());
+}
+
+// The firm maker checks all it is given before it writes anything: a firm code naming a folder
+// elsewhere, a dossier or a collaborator given twice, a password longer than is stored.
+TEST(FichiersDonnes, LaFabriqueRefuseAvantDEcrire)
+{
+    TDossierProgrammes d;
+    const QString cabinet = d.Chemin(QStringLiteral("cabinet"));
+    const QString motDePasse(128, u'm');
+    const struct {
+        QStringList Arguments;
+        QString Refus;
+    } cas[] = {
+        {{QStringLiteral("--cabinet"), QStringLiteral("../../../x")}, QStringLiteral("Le code cabinet \"../../../X\" contient \"/\"")},
+        {{QStringLiteral("--cabinet"), QStringLiteral("..")}, QStringLiteral("Le code cabinet \"..\" contient des caractères")},
+        {{QStringLiteral("--dossier"), QStringLiteral("DUPONT"), QStringLiteral("--dossier"), QStringLiteral("dupont:Autre")},
+         QStringLiteral("Le dossier \"DUPONT\" est donné deux fois !")},
+        {{QStringLiteral("--collaborateur"), QStringLiteral("ADMIN:a"), QStringLiteral("--collaborateur"), QStringLiteral("admin:b")},
+         QStringLiteral("Le collaborateur \"ADMIN\" est donné deux fois !")},
+        {{QStringLiteral("--collaborateur"), QStringLiteral("ADMIN:") + motDePasse},
+         QStringLiteral("Le mot de passe du collaborateur \"ADMIN\" est trop long : 127 caractères au plus.")},
+    };
+    const QStringList avant = d.Contenu();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+        const TSortie sortie = d.Lancer("MELIX_CREER_CABINET", c.Arguments + QStringList{cabinet});
+        EXPECT_EQ(sortie.Code, 1) << sortie.Erreurs.toStdString();
+        EXPECT_TRUE(sortie.Erreurs.contains(c.Refus)) << sortie.Erreurs.toStdString();
+        EXPECT_FALSE(sortie.Sortie.contains(QStringLiteral("Cabinet créé"))) << sortie.Sortie.toStdString();
+        EXPECT_EQ(d.Contenu(), avant);
+    }
+    // The longest password stored whole is taken.
+    const TSortie creation = d.Lancer("MELIX_CREER_CABINET", {QStringLiteral("--collaborateur"), QStringLiteral("ADMIN:") + motDePasse.chopped(1), cabinet});
+    EXPECT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
+}
+
+// A firm folder too long for the databases' paths is said so, not as a file that cannot be opened.
+TEST(FichiersDonnes, UnCheminDeCabinetTropLongEstDitTel)
+{
+    TDossierProgrammes d;
+    const QString cabinet = d.Chemin(QString(240, u'c') + u'/' + QString(240, u'c'));
+    const TSortie sortie = d.Lancer("MELIX_CREER_CABINET", {cabinet});
+    EXPECT_EQ(sortie.Code, 1);
+    EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("son chemin est trop long"))) << sortie.Erreurs.toStdString();
+    EXPECT_FALSE(sortie.Erreurs.contains(QStringLiteral("unable to open"))) << sortie.Erreurs.toStdString();
+}
+
+// A tool under every address-space limit from the one its libraries need to one it works under:
+// memory exhausted wherever it runs out is said in French and ends the tool with 1, never by a
+// signal (an uncaught std::bad_alloc aborted it).
+TEST(FichiersDonnes, UnOutilSansMemoireLeDitEnFrancais)
+{
+    TDossierProgrammes d;
+    const QString script = QStringLiteral("prlimit --as=$1 -- \"$0\" \"$2\" \"$3\" 2>&1; echo \"code=$?\"");
+    bool charge = false;
+    for (qint64 megas = 32; megas <= 128; megas += 4) {
+        SCOPED_TRACE(megas);
+        const QString cible = d.Chemin(QStringLiteral("base%1").arg(megas));
+        const TSortie sortie = d.Lancer(nullptr, {QStringLiteral("-c"), script, CheminConstruit("MELIX_GENERER_BASE"),
+                                                  QString::number(megas << 20), CheminConstruit("MELIX_BASE_DIR"), cible});
+        const QString code = sortie.Sortie.section(QStringLiteral("code="), -1).trimmed();
+        // Below what the system needs to load its libraries, the tool never starts.
+        if (code == u"127" && !charge) continue;
+        charge = true;
+        EXPECT_TRUE(code == u"0" || code == u"1") << sortie.Sortie.toStdString();
+        if (code == u"1")
+            EXPECT_TRUE(sortie.Sortie.contains(QStringLiteral("émoire insuffisante")) || sortie.Sortie.contains(QStringLiteral("mémoire est insuffisante")))
+                << sortie.Sortie.toStdString();
+        // From there on it works: each run is a whole build of the Base folder.
+        if (code == u"0") break;
+    }
+    EXPECT_TRUE(charge);
+}
+
+} // namespace
