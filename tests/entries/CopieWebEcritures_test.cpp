@@ -2193,3 +2193,21 @@ TYPED_TEST(CopieWebEcritures, LettrageRetireParLeGenerateurSuiviDansLaCopie)
         this->VerifierCoherence();
     }
 }
+
+// A lettering's mark that cannot be read is set aside at the first catch-up, said once, and stops
+// neither the marks after it nor the reading of the lines waiting for the copy.
+TYPED_TEST(CopieWebEcritures, MarqueDeLettrageIllisibleEcarteeUneFois)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    this->Sql(QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES ('Copie web lettrage 0-00001', '!!')"));
+    this->Sql(QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES ('Copie web lettrage 0-00002', '')"));
+    const QStringList echecs = ReprendreCopiesEnAttente();
+    ASSERT_EQ(echecs.size(), 1);
+    EXPECT_TRUE(echecs[0].startsWith(QStringLiteral("Copie web : marque « Copie web lettrage 0-00001 » illisible, écartée : ")))
+        << echecs[0].toStdString();
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+    EXPECT_EQ(LignesEnAttenteDeCopie(), QSet<int>());
+    EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT IF_FENETRE FROM INFOS_FENETRE")),
+              QStringList{QStringLiteral("Copie web illisible 0-00001")});
+}
