@@ -35,14 +35,7 @@ TCopieEcritureWeb::~TCopieEcritureWeb()
     }
     // What was not removed in a transaction of the dossier goes in one statement.
     RetirerCopiesFaites(FMarquesFaites, QStringLiteral("des écritures copiées"));
-    for (const QString& marque : std::as_const(FAutresMarquesFaites)) {
-        try {
-            RetirerMarqueEnAttente(marque);
-        } catch (const std::exception& e) {
-            // Sent again by the next integration, which finds the copy equal.
-            ZUBLog::Signaler(QStringLiteral("Copie web : retrait de la marque « %1 » : %2").arg(marque, QString::fromUtf8(e.what())));
-        }
-    }
+    RetirerMarquesFaites(FAutresMarquesFaites, QStringLiteral("des lettrages copiés"));
     // The copies that waited for a caller follow once the dossier's transaction is over.
     if (FDifferees.isEmpty() || DossierDansTransactionAppelant(true) || CopieWebEnTransaction())
         return;

@@ -26,6 +26,7 @@ namespace {
 const QString PrefixeMarque = QStringLiteral("Copie web écriture ");
 const QString PrefixeRun = QStringLiteral("Copie web synchronisation ");
 const QString PrefixeLettrage = QStringLiteral("Copie web lettrage ");
+const QString PrefixeIllisible = QStringLiteral("Copie web illisible ");
 
 QString Marque(int EcrCode)
 {
@@ -89,6 +90,32 @@ QList<std::pair<QString, QString>> Marques(const QString& Prefixe)
         if (const QString nom = q->Fields(0).AsString(); nom.startsWith(Prefixe))
             marques.append({nom, q->Fields(1).AsString()});
     return marques;
+}
+
+// The letterings' marks in their order, read. One that cannot be read is set aside: renamed
+// "Copie web illisible <moment>-<n>", which no integration reads again, it is said once, in the
+// error report and in Echecs when given; it stops neither the other marks nor the lettering's
+// synchronisation.
+QList<std::pair<QString, TCopieDiffereeWeb>> MarquesLettrage(QStringList* Echecs)
+{
+    QList<std::pair<QString, QString>> marques = Marques(PrefixeLettrage);
+    std::sort(marques.begin(), marques.end());
+    QList<std::pair<QString, TCopieDiffereeWeb>> lues;
+    for (const auto& [nom, info] : std::as_const(marques)) {
+        try {
+            lues.append({nom, TCopieDiffereeWeb::Lire(info)});
+        } catch (const EGestion& e) {
+            const QString message = QStringLiteral("Copie web : marque « %1 » illisible, écartée : %2").arg(nom, e.Message());
+            ZUBLog::Signaler(message);
+            if (Echecs)
+                *Echecs << message;
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                                QStringLiteral("UPDATE INFOS_FENETRE SET IF_FENETRE = %1 WHERE IF_FENETRE = %2")
+                                    .arg(ZUBValSQLJet::Texte(PrefixeIllisible + nom.mid(PrefixeLettrage.size())),
+                                         ZUBValSQLJet::Texte(nom)));
+        }
+    }
+    return lues;
 }
 
 void EcrireMarque(const QString& Nom, const QString& Info)
@@ -228,18 +255,15 @@ QString MarquerLettrageEnAttente(const TLettrageCopieWeb& Lettrage)
     return nom;
 }
 
-QString EnvoyerLettragesEnAttente(const QString& Marque, const QString& Objet)
+QString EnvoyerLettragesEnAttente(const QString& Marque, const QString& Objet, QStringList* Ecartees)
 {
-    QList<std::pair<QString, QString>> marques = Marques(PrefixeLettrage);
-    std::sort(marques.begin(), marques.end());
     // Sent within another change of the copy, they are committed or rolled back with it: their
     // marks stay for the next integration, which sends them again.
     const bool dansUnChangement = CopieWebEnTransaction();
-    for (const auto& [nom, info] : std::as_const(marques)) {
+    for (const auto& [nom, copie] : MarquesLettrage(Ecartees)) {
         const QString objet = nom == Marque && !Objet.isEmpty() ? Objet : QStringLiteral("du lettrage");
         QString echec;
         try {
-            const TCopieDiffereeWeb copie = TCopieDiffereeWeb::Lire(info);
             echec = EnvoyerCopieWeb(objet, copie.Requetes + RequetesLettrageCopieWeb(copie.Lettrage));
         } catch (const std::exception& e) {
             echec = QString::fromUtf8(e.what());
@@ -247,16 +271,22 @@ QString EnvoyerLettragesEnAttente(const QString& Marque, const QString& Objet)
         }
         if (!echec.isEmpty())
             return echec;
-        if (dansUnChangement)
-            continue;
+        if (!dansUnChangement)
+            RetirerMarquesFaites({nom}, objet);
+    }
+    return QString();
+}
+
+void RetirerMarquesFaites(const QStringList& Noms, const QString& Objet)
+{
+    for (const QString& nom : Noms) {
         try {
             RetirerMarqueEnAttente(nom);
         } catch (const std::exception& e) {
-            // Sent again by the next integration, which then removes it.
-            ZUBLog::Signaler(QStringLiteral("Copie web %1 : retrait de la marque : %2").arg(objet, QString::fromUtf8(e.what())));
+            // Sent again by the next integration, which finds the copy equal and then removes it.
+            ZUBLog::Signaler(QStringLiteral("Copie web %1 : retrait de la marque « %2 » : %3").arg(Objet, nom, QString::fromUtf8(e.what())));
         }
     }
-    return QString();
 }
 
 QStringList ReprendreCopiesMarquees(const QList<int>& Codes)
@@ -278,7 +308,7 @@ QStringList ReprendreCopiesEnAttente()
     QStringList echecs;
     if (!DossierPublieSurWeb(false))
         return echecs;
-    if (const QString echec = EnvoyerLettragesEnAttente(); !echec.isEmpty())
+    if (const QString echec = EnvoyerLettragesEnAttente(QString(), QString(), &echecs); !echec.isEmpty())
         echecs << QStringLiteral("Copie web du lettrage : %1").arg(echec);
     ReprendreMarquees(CopiesEnAttente(), echecs);
     for (const auto& [nom, info] : Marques(PrefixeRun))
@@ -289,8 +319,8 @@ QStringList ReprendreCopiesEnAttente()
 QSet<int> LignesEnAttenteDeCopie()
 {
     QSet<int> lignes;
-    for (const auto& [nom, info] : Marques(PrefixeLettrage))
-        lignes.unite(TCopieDiffereeWeb::Lire(info).Lettrage.Lignes);
+    for (const auto& [nom, copie] : MarquesLettrage(nullptr))
+        lignes.unite(copie.Lettrage.Lignes);
     QList<int> ecritures = CopiesEnAttente();
     for (const auto& [nom, info] : Marques(PrefixeRun))
         ecritures << CodesDesPlages(info, nom);

@@ -28,8 +28,15 @@ QString MarquerLettrageEnAttente(const TLettrageCopieWeb& Lettrage);
 // lettering their lines hold in the dossier now (U_CopieLettrageWeb; a mark written by an older
 // version holds statements, sent as they stand), and removes each mark once sent; the first
 // failure stops them and is returned, written to the error report under the change's name: Objet
-// for the mark Marque, "du lettrage" for the others. Empty when all were sent.
-QString EnvoyerLettragesEnAttente(const QString& Marque = QString(), const QString& Objet = QString());
+// for the mark Marque, "du lettrage" for the others. Empty when all were sent. A mark that cannot
+// be read is set aside once (renamed "Copie web illisible …", read no more), written to the error
+// report and to Ecartees when given; the others go on.
+QString EnvoyerLettragesEnAttente(const QString& Marque = QString(), const QString& Objet = QString(),
+                                  QStringList* Ecartees = nullptr);
+// The marks Noms removed one by one, for changes the copy holds already; a refusal leaves the
+// mark (the next integration finds the copy equal), goes to the error report under Objet and
+// stops none of the others.
+void RetirerMarquesFaites(const QStringList& Noms, const QString& Objet);
 // The mark of the entry EcrCode, written unless it is there or the dossier is not published.
 void MarquerCopieEnAttente(int EcrCode);
 // The marks of Codes removed, in one statement (joining the dossier's open transaction, if any).
@@ -60,7 +67,7 @@ QList<int> CopiesEnAttente();
 QStringList ReprendreCopiesEnAttente();
 // The dossier's lines whose change the copy may not hold yet: those the letterings' marks name
 // and those of the entries marked one by one or by a run. Their lettering in the copy is no
-// portal's work.
+// portal's work. A lettering's mark that cannot be read is set aside as EnvoyerLettragesEnAttente does.
 QSet<int> LignesEnAttenteDeCopie();
 // The same for the entries Codes whose marks stand; the others are passed over.
 QStringList ReprendreCopiesMarquees(const QList<int>& Codes);

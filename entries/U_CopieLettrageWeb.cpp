@@ -10,6 +10,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -25,17 +26,21 @@ QList<T> Tries(const QSet<T>& Valeurs)
     return liste;
 }
 
+// The dossier's rows Requete reads, its "%1" given the literals of one batch.
+std::unique_ptr<TZUBQuery> LireLot(const QString& Requete, const QStringList& Litteraux)
+{
+    return ZUBBdd::CreerRequete(AliasBDDDossierCompta, Requete.arg(Litteraux.join(u',')), true);
+}
+
 // The lines of one batch grouped by the lettering they hold: one statement per lettering.
 void RequetesLignes(const QList<int>& Lot, QStringList& Requetes)
 {
     QStringList codes;
     for (const int code : Lot)
         codes << QString::number(code);
-    auto lignes = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
-                                       QStringLiteral("SELECT LE_CODE, LE_LET, LE_LETP1, LE_LET_PARTIEL, LE_DATE_LET FROM "
-                                                      "LIGNE_ECRITURE WHERE LE_CODE IN (%1)")
-                                           .arg(codes.join(u',')),
-                                       true);
+    auto lignes = LireLot(QStringLiteral("SELECT LE_CODE, LE_LET, LE_LETP1, LE_LET_PARTIEL, LE_DATE_LET FROM LIGNE_ECRITURE "
+                                         "WHERE LE_CODE IN (%1)"),
+                          codes);
     QMap<std::tuple<QString, bool, bool, double>, QStringList> parLettrage;
     for (lignes->First(); !lignes->Eof(); lignes->Next())
         parLettrage[{lignes->Fields(1).AsString(), lignes->Fields(2).AsBoolean(), lignes->Fields(3).AsBoolean(),
@@ -49,17 +54,17 @@ void RequetesLignes(const QList<int>& Lot, QStringList& Requetes)
     }
 }
 
-void RequetesComptes(const QList<QString>& Comptes, QStringList& Requetes)
+// The last codes of one batch of accounts, read in one statement.
+void RequetesComptes(const QList<QString>& Lot, QStringList& Requetes)
 {
-    for (const QString& compte : Comptes) {
-        auto dernier = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
-                                            QStringLiteral("SELECT CPT_DER_LET FROM COMPTE WHERE CPT_CODE = %1")
-                                                .arg(ZUBValSQLJet::Texte(compte)),
-                                            true);
-        if (!dernier->Eof())
-            Requetes << QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2)")
-                            .arg(TexteCopieWeb(dernier->Fields(0).AsString()), TexteCopieWeb(compte));
-    }
+    QStringList comptes;
+    for (const QString& compte : Lot)
+        comptes << ZUBValSQLJet::Texte(compte);
+    auto derniers = LireLot(QStringLiteral("SELECT CPT_CODE, CPT_DER_LET FROM COMPTE WHERE CPT_CODE IN (%1) ORDER BY CPT_CODE"),
+                            comptes);
+    for (derniers->First(); !derniers->Eof(); derniers->Next())
+        Requetes << QStringLiteral("UPDATE COMPTE SET CPT_DER_LET = %1 WHERE (CPT_CODE = %2)")
+                        .arg(TexteCopieWeb(derniers->Fields(1).AsString()), TexteCopieWeb(derniers->Fields(0).AsString()));
 }
 
 } // namespace
@@ -90,6 +95,8 @@ QStringList RequetesLettrageCopieWeb(const TLettrageCopieWeb& Lettrage)
     const QList<int> lignes = Tries(Lettrage.Lignes);
     for (qsizetype debut = 0; debut < lignes.size(); debut += TailleLot)
         RequetesLignes(lignes.mid(debut, TailleLot), requetes);
-    RequetesComptes(Tries(Lettrage.Comptes), requetes);
+    const QList<QString> comptes = Tries(Lettrage.Comptes);
+    for (qsizetype debut = 0; debut < comptes.size(); debut += TailleLot)
+        RequetesComptes(comptes.mid(debut, TailleLot), requetes);
     return requetes;
 }

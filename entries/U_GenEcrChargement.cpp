@@ -103,6 +103,7 @@ void TGenererEcriture::AjouterListes(TLigneEcriture& Ligne, const QString& CptCo
 void TGenererEcriture::Charger(int EcrCode, bool Complet)
 {
     ReinitialiserCache(false);
+    FEcritureChargee = !ExportIN();
     AvertNp1 = true;
     FEcriture.ECR_CODE = EcrCode;
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
@@ -219,6 +220,15 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
 
 TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
                                                    const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture)
+{
+    TErreurEcriture resultat = eeOk;
+    DansChangementCharge(
+        [&] { resultat = ModifierEnteteChargee(EcrAnnee, EcrMois, JnlCode, EcrExt, EcrRef, EcrGed, EcrTypeFacture); });
+    return resultat;
+}
+
+TErreurEcriture TGenererEcriture::ModifierEnteteChargee(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
+                                                        const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture)
 {
     EcrireDifferes();
     if (!ExportIN()) {

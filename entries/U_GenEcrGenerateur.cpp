@@ -28,6 +28,7 @@
 #include "U_ZUBTable.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -135,6 +136,19 @@ TGenererEcriture::TGenererEcriture() = default;
 
 TGenererEcriture::~TGenererEcriture()
 {
+    // A loaded entry's changes are committed, unless a stop is on its way (an exception): they are
+    // then taken back whole. First: the balance thread waits for them. A destructor cannot raise,
+    // so a failure goes to the error report.
+    try {
+        if (std::uncaught_exceptions() > 0)
+            AbandonnerChangementCharge(QStringLiteral("arrêt pendant le changement de l'écriture"));
+        else
+            TerminerChangementCharge();
+        EnvoyerLettrageRetenu();
+    } catch (const std::exception& e) {
+        ZUBLog::Signaler(QStringLiteral("Changements de l'écriture %1 non écrits : %2")
+                             .arg(QString::number(FEcriture.ECR_CODE), QString::fromUtf8(e.what())));
+    }
     // The thread first: it may still be applying a movement to the data module's tables. A
     // movement it could not apply is applied here; a destructor cannot raise, so a second failure
     // goes to the error report.
@@ -219,7 +233,10 @@ void TGenererEcriture::RetirerLigne(int Index)
 
 void TGenererEcriture::ReinitialiserCache(bool)
 {
-    // The lines stay written: so do those held back and their due dates.
+    // The lines stay written: so do those held back and their due dates, and a loaded entry's
+    // changes.
+    TerminerChangementCharge();
+    FEcritureChargee = false;
     EcrireDifferes();
     FSoldePivotDiffere.reset();
     while (!LE.empty())
@@ -688,13 +705,20 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
                                                const QString& LeChampLibre2, Currency LeQte2, const QString& UnCode2,
                                                TDateTime LeDateLet, const QString&, int OrigineAnaLECode)
 {
-    return AjouterLignePropre(NouvelleLigneEcriture(static_cast<int>(LE.size()), LeJour, LePiece, LeFacture, LeLib,
+    const auto ajouter = [&] {
+        return AjouterLignePropre(NouvelleLigneEcriture(static_cast<int>(LE.size()), LeJour, LePiece, LeFacture, LeLib,
                                                    LeLet, LeLetP1, LeRapp, LeAnc, LeDebOrg, LeCreOrg, CptCode, LeFolio,
                                                    LeValEcr, LeBqeDossier, LeBqeTiers, LeRegl, TvaCode, LeQte, UnCode,
                                                    LeCptTrf, LeGed, LeTaux, LeDateTva, LeNote, LeLetPartiel,
                                                    LeChampLibre1, LeChampLibre2, LeQte2, UnCode2, LeDateLet,
                                                    OrigineAnaLECode),
                              -1);
+    };
+    if (!FEcritureChargee)
+        return ajouter();
+    TErreurEcriture resultat = eeOk;
+    DansChangementCharge([&] { resultat = ajouter(); });
+    return resultat;
 }
 
 TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
@@ -1325,11 +1349,25 @@ void TGenererEcriture::CopierLettrage(const TLettrageChangement& Lettrage)
 {
     if (Lettrage.Copie.Vide())
         return;
+    FLettrageRetenu.Ajouter(Lettrage.Copie);
+    if (!Lettrage.Marque.isEmpty())
+        FMarquesLettrageRetenu << Lettrage.Marque;
+    if (!DossierDansTransactionAppelant(true))
+        EnvoyerLettrageRetenu();
+}
+
+void TGenererEcriture::EnvoyerLettrageRetenu()
+{
+    const TLettrageCopieWeb lettrage = std::exchange(FLettrageRetenu, {});
+    const QStringList marques = std::exchange(FMarquesLettrageRetenu, {});
+    if (lettrage.Vide() || DossierDansTransactionAppelant(true))
+        return;
     FCopieWeb->Ecrire([&] {
         FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
-        for (const QString& requete : RequetesLettrageCopieWeb(Lettrage.Copie))
+        for (const QString& requete : RequetesLettrageCopieWeb(lettrage))
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);
-        FCopieWeb->AssocierMarque(Lettrage.Marque);
+        for (const QString& marque : marques)
+            FCopieWeb->AssocierMarque(marque);
     });
 }
 

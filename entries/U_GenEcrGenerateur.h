@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,6 +48,7 @@ class TZUBMoteurJet;
 class TZUBMoteurMySQL;
 class TZUBTable;
 class TZUBBlocTransactionnel;
+class TZUBTransactionEcriture;
 class TLettrage;
 
 // The accounting module's table of lines, read again first when held lines were written beside
@@ -314,6 +316,22 @@ private:
     bool TerminerCopieWeb();
     // Ends a block of the generator's that failed (U_GenEcrModification.cpp).
     void AbandonnerBloc(std::optional<TZUBBlocTransactionnel>& Bloc, const QString& Cause, bool CopieEcrite);
+    // After a block or transaction of the generator's failed and was rolled back (Propre: it was
+    // its own, not a caller's): what the change sent to the copy goes back too (CopieEcrite), and
+    // the module's tables, which hold what the dossier no longer has, are read again.
+    void AbandonnerEcriture(bool Propre, const QString& Cause, bool CopieEcrite);
+    // The changes of a loaded entry (its lines changed, added or removed with their lettering's
+    // consequences, its header) go in one write transaction of the dossier, opened at the first
+    // of them, the copy's change opened before it (which it would otherwise take for a caller's),
+    // and committed when the change ends (TerminerChangementCharge: at validation, before the
+    // copy's commit, or when the entry is left); a failure in one of them, or a stop, takes them
+    // all back, the entry in memory back to its state before them. Inside a caller's transaction
+    // nothing is opened: the caller's commit or rollback decides. The balance thread, which
+    // shares the connection, waits meanwhile.
+    void DansChangementCharge(const std::function<void()>& Corps);
+    void OuvrirChangementCharge();
+    void TerminerChangementCharge();
+    void AbandonnerChangementCharge(const QString& Cause);
     void SupprimerEcritureDuDossier();
     // What a lettering of the change gives the copy: the lines it touched, and their mark written
     // with its writes. The mark names the entry's own lines too: the entry's catch-up, after a
@@ -329,8 +347,15 @@ private:
     TLettrageChangement LettrerDansLeDossier(const QString& Compte, const std::function<void(TLettrage&)>& Operation,
                                              const QSet<int>& Lignes = {});
     // The lettering of those lines, as the dossier holds it, sent as one of the change's writes;
-    // the mark goes once the change is committed, and stays when it waits or fails.
+    // the mark goes once the change is committed, and stays when it waits or fails. Inside a
+    // block or transaction of the dossier it is kept until the end of the change (see
+    // EnvoyerLettrageRetenu): a server engine still buffers the block's writes, so a read then
+    // would give the copy the lines' former lettering, and the mark would go with it.
     void CopierLettrage(const TLettrageChangement& Lettrage);
+    // The letterings kept by CopierLettrage sent, read from the dossier now, with their marks;
+    // dropped when the dossier is still inside a caller's transaction (their marks, written in
+    // it, go with it and are sent after its commit). Called before the change ends.
+    void EnvoyerLettrageRetenu();
     // Removes Ligne from its partial group, the copy following within the change.
     void DelettrerLignePartielle(const TLigneEcriture& Ligne);
     // The lettering code LeLet of the account CptCode cleared from the lines in memory.
@@ -340,6 +365,13 @@ private:
     // other entries' lines: a stop or a failure between them would leave a group of one line, or
     // partner lines the copy never learns of (U_GenEcrModification.cpp).
     TErreurEcriture EcrireLigneDelettree(TLigneEcriture& L, const TLigneEcriture& Ancienne);
+    // The bodies of ModifierEnregLigne, InsererEnregLigne and SupprimerEnregLigne, inside the
+    // loaded entry's change.
+    TErreurEcriture ModifierLigneChargee(int Index, const TLigneEcriture& EnregLigne);
+    TErreurEcriture InsererLigneChargee(int Index, const TLigneEcriture& EnregLigne);
+    void SupprimerLigneChargee(int NumLgn);
+    TErreurEcriture ModifierEnteteChargee(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
+                                          const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture);
     void InsererEnteteWeb(bool AvecDateNetvane);
     // The lines in memory inserted into the copy under the copy's entry, with their due dates,
     // analytic rows and the copy's balances. A Remplacement of the copy's older version rewrites
@@ -543,6 +575,16 @@ private:
     bool FGestionEcartConv = true;
     bool FGarderEcartConv = false;
     TPresenceNetvane FPresenceNetvane;
+    // The entry in memory was loaded from the dossier; the transaction of its changes, and what
+    // the entry was before them.
+    bool FEcritureChargee = false;
+    std::unique_ptr<TZUBTransactionEcriture> FChangementCharge;
+    std::unique_lock<std::recursive_mutex> FExclusionBalanceCharge;
+    std::vector<TLigneEcriture> FLignesAvantChangement;
+    TEcriture FEcritureAvantChangement;
+    // The letterings of the change kept until the dossier's block or transaction is committed.
+    TLettrageCopieWeb FLettrageRetenu;
+    QStringList FMarquesLettrageRetenu;
     // The copy's side of the entry's change in progress; its due date lists share it.
     std::shared_ptr<TCopieEcritureWeb> FCopieWeb = std::make_shared<TCopieEcritureWeb>();
     bool FIgnorerRazVisasRevNp1 = false;

@@ -136,7 +136,11 @@ QStringList TGenererEcriture::ChampsLigneEcriture()
 
 TErreurEcriture TGenererEcriture::AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert)
 {
-    return AjouterLignePropre(EnregLigne, IndexInsert);
+    if (!FEcritureChargee)
+        return AjouterLignePropre(EnregLigne, IndexInsert);
+    TErreurEcriture resultat = eeOk;
+    DansChangementCharge([&] { resultat = AjouterLignePropre(EnregLigne, IndexInsert); });
+    return resultat;
 }
 
 TErreurEcriture TGenererEcriture::AjouterLignePropre(TLigneEcriture Ligne, int IndexInsert)

@@ -38,13 +38,86 @@ void TGenererEcriture::AbandonnerBloc(std::optional<TZUBBlocTransactionnel>& Blo
 {
     const bool propre = Bloc && Bloc->BlocOuvert();
     Bloc.reset();
+    AbandonnerEcriture(propre, Cause, CopieEcrite);
+}
+
+void TGenererEcriture::AbandonnerEcriture(bool Propre, const QString& Cause, bool CopieEcrite)
+{
     if (CopieEcrite && FCopieWeb->Ouverte())
         FCopieWeb->Echouer(Cause);
-    if (propre)
+    if (Propre)
         RelireTablesEcritures(QStringLiteral("Ecriture %1").arg(FEcriture.ECR_CODE));
 }
 
+// ---- the changes of a loaded entry, whole
+
+void TGenererEcriture::DansChangementCharge(const std::function<void()>& Corps)
+{
+    OuvrirChangementCharge();
+    try {
+        Corps();
+    } catch (const std::exception& e) {
+        AbandonnerChangementCharge(QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+void TGenererEcriture::OuvrirChangementCharge()
+{
+    if (!FEcritureChargee || FChangementCharge || ExportIN())
+        return;
+    if (EcrNetvaneExiste())
+        FCopieWeb->Ecrire([&] { FCopieWeb->Ouvrir(FEcriture.ECR_CODE); });
+    if (FThreadBalanceCpt)
+        FExclusionBalanceCharge = std::unique_lock(FThreadBalanceCpt->SCThreadBalanceSuspendu);
+    FLignesAvantChangement = LE;
+    FEcritureAvantChangement = FEcriture;
+    FChangementCharge = std::make_unique<TZUBTransactionEcriture>(DataModuleBDDCompta().DatabaseD_COMPTA());
+}
+
+void TGenererEcriture::TerminerChangementCharge()
+{
+    if (!FChangementCharge)
+        return;
+    try {
+        // Held lines belong to the change: they are written inside its transaction.
+        EcrireDifferes();
+        FChangementCharge->Valider();
+    } catch (const std::exception& e) {
+        AbandonnerChangementCharge(QString::fromUtf8(e.what()));
+        throw;
+    }
+    FChangementCharge.reset();
+    FExclusionBalanceCharge = {};
+    FLignesAvantChangement.clear();
+}
+
+void TGenererEcriture::AbandonnerChangementCharge(const QString& Cause)
+{
+    if (!FChangementCharge)
+        return;
+    const bool propre = FChangementCharge->Ouverte();
+    FChangementCharge.reset();
+    FExclusionBalanceCharge = {};
+    // The letterings kept for the copy were rolled back with their marks.
+    FLettrageRetenu.Vider();
+    FMarquesLettrageRetenu.clear();
+    AbandonnerEcriture(propre, Cause, true);
+    // A caller's rollback is the caller's: the entry in memory is left as the change made it.
+    if (propre) {
+        LE = std::exchange(FLignesAvantChangement, {});
+        FEcriture = FEcritureAvantChangement;
+    }
+}
+
 TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
+{
+    TErreurEcriture resultat = eeOk;
+    DansChangementCharge([&] { resultat = ModifierLigneChargee(Index, EnregLigne); });
+    return resultat;
+}
+
+TErreurEcriture TGenererEcriture::ModifierLigneChargee(int Index, const TLigneEcriture& EnregLigne)
 {
     EcrireDifferes();
     const TLigneEcriture ancienne = LLignes(Index);
@@ -99,10 +172,7 @@ TErreurEcriture TGenererEcriture::EcrireLigneDelettree(TLigneEcriture& L, const 
         // to the copy goes back too.
         const bool propre = transaction->Ouverte();
         transaction.reset();
-        if (FCopieWeb->Ouverte())
-            FCopieWeb->Echouer(QString::fromUtf8(e.what()));
-        if (propre)
-            RelireTablesEcritures(QStringLiteral("Ecriture %1").arg(FEcriture.ECR_CODE));
+        AbandonnerEcriture(propre, QString::fromUtf8(e.what()), true);
         throw;
     }
     if (!Ancienne.LE_LET_PARTIEL)
@@ -112,6 +182,13 @@ TErreurEcriture TGenererEcriture::EcrireLigneDelettree(TLigneEcriture& L, const 
 }
 
 TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne)
+{
+    TErreurEcriture resultat = eeOk;
+    DansChangementCharge([&] { resultat = InsererLigneChargee(Index, EnregLigne); });
+    return resultat;
+}
+
+TErreurEcriture TGenererEcriture::InsererLigneChargee(int Index, const TLigneEcriture& EnregLigne)
 {
     const TErreurEcriture resultat = AjouterEnregLigne(EnregLigne, Index);
     if (resultat != eeOk)
@@ -141,6 +218,11 @@ TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcrit
 }
 
 void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
+{
+    DansChangementCharge([&] { SupprimerLigneChargee(NumLgn); });
+}
+
+void TGenererEcriture::SupprimerLigneChargee(int NumLgn)
 {
     EcrireDifferes();
     const TLigneEcriture l = LLignes(NumLgn);
@@ -237,12 +319,13 @@ void TGenererEcriture::Annuler()
         } catch (const std::exception& e) {
             LE = lignes;
             AbandonnerBloc(bloc, QString::fromUtf8(e.what()), true);
+            AbandonnerChangementCharge(QString::fromUtf8(e.what()));
             throw;
         }
         exclusion = {};
     } else if (FEcriture.ECR_CODE > 0) {
         for (int i = static_cast<int>(LE.size()) - 1; i >= 0; --i)
-            SupprimerEnregLigne(i);
+            SupprimerLigneChargee(i);
     } else {
         // An exported entry: nothing was written.
         while (!LE.empty())
@@ -257,7 +340,7 @@ void TGenererEcriture::Annuler()
 void TGenererEcriture::SupprimerEcritureDuDossier()
 {
     for (int i = static_cast<int>(LE.size()) - 1; i >= 0; --i)
-        SupprimerEnregLigne(i);
+        SupprimerLigneChargee(i);
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     TZUBTable& ecritures = dm.TableECRITURE();
     if (ecritures.FieldByName(QStringLiteral("ECR_CODE")).AsInteger() != FEcriture.ECR_CODE)

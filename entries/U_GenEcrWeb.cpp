@@ -143,6 +143,9 @@ void TGenererEcriture::ModifierEnteteWeb()
 
 bool TGenererEcriture::TerminerCopieWeb()
 {
+    // The dossier's part first: the copy then takes what the dossier holds.
+    TerminerChangementCharge();
+    EnvoyerLettrageRetenu();
     // A change waiting for its caller's transaction sent nothing: the copy follows later, whole.
     const bool differee = FCopieWeb->Differee();
     const QString echec = FCopieWeb->Terminer();

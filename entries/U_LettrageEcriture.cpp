@@ -25,6 +25,11 @@ QString FinExercice()
     return ZUBValSQLJet::LaDate(DateFinExercice());
 }
 
+void MettreAJourLignes(const QString& Affectations, const QString& Condition)
+{
+    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 WHERE %2").arg(Affectations, Condition));
+}
+
 } // namespace
 
 // Runs "UPDATE LIGNE_ECRITURE SET Affectations WHERE Condition" on the dossier; on a published
@@ -37,7 +42,7 @@ void TLettrage::Executer(const QString& Affectations, const QString& Condition)
         for (lignes->First(); !lignes->Eof(); lignes->Next())
             CopieCourante().Lignes.insert(lignes->Fields(0).AsInteger());
     }
-    ZUBBdd::ExecuterSQL(AliasBDDDossierCompta, QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 WHERE %2").arg(Affectations, Condition));
+    MettreAJourLignes(Affectations, Condition);
 }
 
 QStringList TLettrage::Conditions(const TDictionaryLeCodeDate& Dictionnaire) const
@@ -137,8 +142,9 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
 
     if (GroupeConcerneNp1(Dictionnaire, CodeLettre)) {
         if (!Partiel || suppression) {
+            // The copy has these lines already: they are the dictionary's.
             for (const QString& condition : conditions)
-                Executer(QStringLiteral("LE_LETP1 = %1").arg(ZUBValSQLJet::Booleen(!suppression)), condition);
+                MettreAJourLignes(QStringLiteral("LE_LETP1 = %1").arg(ZUBValSQLJet::Booleen(!suppression)), condition);
         } else {
             Executer(QStringLiteral("LE_LETP1 = TRUE"), ClauseGroupe(CodeLettre));
         }

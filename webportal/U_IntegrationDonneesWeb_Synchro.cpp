@@ -10,7 +10,10 @@
 #include "SysUtils.h"
 #include "TexteOutils.h"
 #include "U_CopieDiffereeWeb.h"
+#include "U_CopieEcritureWeb.h"
 #include "U_CopieEnAttenteWeb.h"
+#include "U_CopieLettrageWeb.h"
+#include "U_ZUBDataBase_Blocs.h"
 #include "U_GenEcrCopieNetvane.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_GenEcrSuppression.h"
@@ -47,23 +50,15 @@ bool InstructionsMultiples(const QString& Requete)
     return false;
 }
 
-// The set of pairs (line code, value) of the local lines: what the dossier already holds.
-QSet<QString> PairesLocales(const QString& Requete, IProgressionIntegrationWeb& Progression, bool Lettrage)
+// The set of pairs (line code, reconciliation date) of the local lines: what the dossier already holds.
+QSet<QString> PairesLocales(const QString& Requete, IProgressionIntegrationWeb& Progression)
 {
     auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta, Requete, true);
-    if (Lettrage)
-        Progression.SetMaxBarreLet(q->RecordCount());
-    else
-        Progression.SetMaxBarreRapp(q->RecordCount());
+    Progression.SetMaxBarreRapp(q->RecordCount());
     QSet<QString> paires;
     for (q->First(); !q->Eof(); q->Next()) {
-        const TField& valeur = q->Fields(1);
-        paires.insert(QString::number(q->Fields(0).AsInteger()) + u'|'
-                      + (Lettrage ? valeur.AsString() : QString::number(valeur.AsDateTime().Valeur, 'f', 0)));
-        if (Lettrage)
-            Progression.SetPositionBarreLet(Progression.PositionBarreLet() + 1);
-        else
-            Progression.SetPositionBarreRapp(Progression.PositionBarreRapp() + 1);
+        paires.insert(QString::number(q->Fields(0).AsInteger()) + u'|' + QString::number(q->Fields(1).AsDateTime().Valeur, 'f', 0));
+        Progression.SetPositionBarreRapp(Progression.PositionBarreRapp() + 1);
     }
     return paires;
 }
@@ -116,6 +111,148 @@ bool RejouerEtRetirerLigneSur(const QString& Base, const TZUBQuery& Ligne, const
     return AppliquerLigne(Ligne, [&Base, &Appliquer](int SeCode, const QString& Empreinte, const std::function<void()>& Retirer) {
         return AppliquerRejeuWebUneFois(Base, GenreRejeuSynchro, SeCode, Empreinte, Appliquer, Retirer);
     });
+}
+
+// A lettered line of the dossier: its account and letter.
+struct TLigneLettree {
+    QString Compte;
+    QString Lettre;
+};
+
+// The dossier's lettered lines by their codes, and the size of each group ("account|letter").
+struct TLettrageDossier {
+    QHash<int, TLigneLettree> Lignes;
+    QHash<QString, int> Groupes;
+};
+
+TLettrageDossier LettrageDuDossier(IProgressionIntegrationWeb& Progression)
+{
+    auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
+                                  QStringLiteral("SELECT LE_CODE, LE_LET, CPT_CODE FROM LIGNE_ECRITURE WHERE (LE_LET <> \"\")"), true);
+    Progression.SetMaxBarreLet(q->RecordCount());
+    TLettrageDossier lettrage;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString compte = q->Fields(2).AsString();
+        const QString lettre = q->Fields(1).AsString();
+        lettrage.Lignes.insert(q->Fields(0).AsInteger(), {compte, lettre});
+        ++lettrage.Groupes[compte + u'|' + lettre];
+        Progression.SetPositionBarreLet(Progression.PositionBarreLet() + 1);
+    }
+    return lettrage;
+}
+
+// The copy's lines of one letter on one account, read in one pass; a line the dossier does not
+// hold yet (a portal entry not integrated) has the code 0.
+struct TGroupePortail {
+    QString Compte;
+    QString Lettre;
+    QList<int> Lignes;
+    QList<bool> LetP1;
+};
+
+QList<TGroupePortail> GroupesLettresDeLaCopie()
+{
+    auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT LE_CODE_MDB, LE_LET, LE_LETP1, CPT_CODE FROM LIGNE_ECRITURE "
+                                                               "WHERE ((LE_LET IS NOT NULL) AND (LE_LET <> \"\")) ORDER BY "
+                                                               "CPT_CODE, LE_LET, LE_CODE_MDB"),
+                                    true);
+    QList<TGroupePortail> groupes;
+    for (web->First(); !web->Eof(); web->Next()) {
+        const QString compte = web->Fields(3).AsString();
+        const QString lettre = web->Fields(1).AsString();
+        if (groupes.isEmpty() || groupes.back().Compte != compte || groupes.back().Lettre != lettre)
+            groupes.append({compte, lettre, {}, {}});
+        groupes.back().Lignes << web->Fields(0).AsInteger();
+        groupes.back().LetP1 << (web->Fields(2).AsInteger() != 0);
+    }
+    return groupes;
+}
+
+// The accounts of the groups' lines the dossier holds unlettered (the lettered ones are known).
+QHash<int, QString> ComptesDesLignes(const QList<TGroupePortail>& Groupes, const QHash<int, TLigneLettree>& Locales)
+{
+    QStringList codes;
+    for (const TGroupePortail& groupe : Groupes)
+        for (const int code : groupe.Lignes)
+            if (code != 0 && !Locales.contains(code))
+                codes << QString::number(code);
+    QHash<int, QString> comptes;
+    for (qsizetype debut = 0; debut < codes.size(); debut += 500) {
+        auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
+                                      QStringLiteral("SELECT LE_CODE, CPT_CODE FROM LIGNE_ECRITURE WHERE LE_CODE IN (%1)")
+                                          .arg(codes.mid(debut, 500).join(u',')),
+                                      true);
+        for (q->First(); !q->Eof(); q->Next())
+            comptes.insert(q->Fields(0).AsInteger(), q->Fields(1).AsString());
+    }
+    return comptes;
+}
+
+enum class TIssueGroupe { DejaPris, Pris, Ecarte, EnAttente };
+
+// What the integration does with a group of the copy. The dossier's lettering wins on the lines
+// it touched: a group is taken whole, only where each of its lines is the dossier's, on its
+// account, open or holding that letter already, no change of the dossier waits for the copy on
+// it, and no other line of the account holds the letter in the dossier; then at least two lines.
+// Otherwise it is set aside whole (the copy brought back to the dossier's lettering of its lines),
+// or, when a line belongs to a portal entry the dossier has not taken yet, left for a later run.
+TIssueGroupe IssueGroupePortail(const TGroupePortail& Groupe, const TLettrageDossier& Dossier, const QSet<int>& EnAttente,
+                                const QHash<int, QString>& Comptes)
+{
+    const QHash<int, TLigneLettree>& Locales = Dossier.Lignes;
+    int dejaLettrees = 0;
+    int attendues = 0;
+    bool conflit = Groupe.Lignes.size() < 2;
+    for (const int code : Groupe.Lignes) {
+        if (code == 0)
+            return TIssueGroupe::EnAttente;
+        attendues += EnAttente.contains(code) ? 1 : 0;
+        const auto locale = Locales.constFind(code);
+        if (locale != Locales.cend()) {
+            const bool meme = locale->Lettre == Groupe.Lettre && locale->Compte == Groupe.Compte;
+            dejaLettrees += meme ? 1 : 0;
+            conflit = conflit || !meme;
+        } else {
+            conflit = conflit || Comptes.value(code) != Groupe.Compte;
+        }
+    }
+    // The dossier's own lettering as the copy holds it (a part of its group, when the copy lacks
+    // an entry), or a group whose every line waits for the dossier's change: nothing of the portal.
+    if (dejaLettrees == Groupe.Lignes.size() || attendues == Groupe.Lignes.size())
+        return TIssueGroupe::DejaPris;
+    if (conflit || attendues > 0)
+        return TIssueGroupe::Ecarte;
+    return Dossier.Groupes.value(Groupe.Compte + u'|' + Groupe.Lettre) == dejaLettrees ? TIssueGroupe::Pris
+                                                                                       : TIssueGroupe::Ecarte;
+}
+
+// The group's letter written on its open lines of the dossier, all or none.
+void PrendreGroupePortail(const TGroupePortail& Groupe, const QHash<int, TLigneLettree>& Locales)
+{
+    TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+    for (qsizetype i = 0; i < Groupe.Lignes.size(); ++i) {
+        if (Locales.contains(Groupe.Lignes[i]))
+            continue;
+        // Only an open line takes the letter (an empty or NULL one).
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                            Format(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %s, LE_LETP1 = %s WHERE ((LE_CODE = %d) "
+                                                  "AND ((LE_LET = \"\") OR (LE_LET IS NULL)))"),
+                                   {ZUBValSQLJet::Texte(Groupe.Lettre), ZUBValSQLJet::Booleen(Groupe.LetP1[i]), Groupe.Lignes[i]}));
+    }
+    transaction.Valider();
+}
+
+// The copy's lines of the group given the lettering the dossier holds for them; the user told.
+void EcarterGroupePortail(const TGroupePortail& Groupe, QStringList& Refus)
+{
+    Refus << Format(QStringLiteral("Lettrage « %s » du compte %s fait sur le portail non repris : ses lignes ont été lettrées "
+                                   "ou modifiées dans le dossier depuis ; la comptabilité en ligne reprend le lettrage du dossier."),
+                    {Groupe.Lettre, Groupe.Compte});
+    TLettrageCopieWeb lettrage;
+    lettrage.Lignes = QSet<int>(Groupe.Lignes.cbegin(), Groupe.Lignes.cend());
+    const QString objet = QStringLiteral("du lettrage du compte %1").arg(Groupe.Compte);
+    if (const QString echec = EnvoyerCopieWeb(objet, RequetesLettrageCopieWeb(lettrage)); !echec.isEmpty())
+        Refus << QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec);
 }
 
 }  // namespace
@@ -387,37 +524,34 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
 {
     Progression.SetIntituleLettrage(QStringLiteral("Synchronisation du lettrage..."));
     Progression.SetPositionBarreLet(0);
-    const QSet<QString> locales =
-        PairesLocales(QStringLiteral("SELECT LE_CODE, LE_LET FROM LIGNE_ECRITURE WHERE (LE_LET <> \"\")"), Progression, true);
-    // Only the portal's lettering comes back: a line whose change of the dossier the copy may not
-    // hold yet (a mark stands) carries the dossier's former letter there, and a letter on a
-    // single line of the copy groups nothing (the rest of its group left the copy with a change
-    // of the dossier); taken, either would undo the dossier's unlettering.
+    const TLettrageDossier dossier = LettrageDuDossier(Progression);
     const QSet<int> enAttente = LignesEnAttenteDeCopie();
-    auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT LE_CODE_MDB, LE_LET, LE_LETP1, CPT_CODE FROM LIGNE_ECRITURE "
-                                                               "WHERE ((LE_LET IS NOT NULL) AND (LE_LET <> \"\"))"),
-                                    true);
-    QHash<QString, int> groupes;
-    for (web->First(); !web->Eof(); web->Next())
-        ++groupes[web->FieldByName(QStringLiteral("CPT_CODE")).AsString() + u'|' + web->FieldByName(QStringLiteral("LE_LET")).AsString()];
+    const QList<TGroupePortail> groupes = GroupesLettresDeLaCopie();
     Progression.SetIntituleLettrage(QStringLiteral("Récupération du lettrage..."));
     Progression.SetPositionBarreLet(0);
-    Progression.SetMaxBarreLet(web->RecordCount());
-    for (web->First(); !web->Eof(); web->Next()) {
+    Progression.SetMaxBarreLet(static_cast<int>(groupes.size()));
+    const QHash<int, QString> comptes = ComptesDesLignes(groupes, dossier.Lignes);
+    QStringList refus;
+    for (const TGroupePortail& groupe : groupes) {
         Progression.SetPositionBarreLet(Progression.PositionBarreLet() + 1);
-        const int leCode = web->FieldByName(QStringLiteral("LE_CODE_MDB")).AsInteger();
-        const QString lettre = web->FieldByName(QStringLiteral("LE_LET")).AsString();
-        if (leCode == 0 || locales.contains(QString::number(leCode) + u'|' + lettre) || enAttente.contains(leCode)
-            || groupes.value(web->FieldByName(QStringLiteral("CPT_CODE")).AsString() + u'|' + lettre) < 2)
-            continue;
-        // A line lettered locally keeps its letter (an empty or NULL one takes the web letter).
-        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
-                            Format(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %s, LE_LETP1 = %s WHERE ((LE_CODE = %d) "
-                                                  "AND ((LE_LET = \"\") OR (LE_LET IS NULL)))"),
-                                   {ZUBValSQLJet::Texte(lettre),
-                                    ZUBValSQLJet::Booleen(web->FieldByName(QStringLiteral("LE_LETP1")).AsInteger() != 0),
-                                    leCode}));
+        switch (IssueGroupePortail(groupe, dossier, enAttente, comptes)) {
+        case TIssueGroupe::Pris:
+            PrendreGroupePortail(groupe, dossier.Lignes);
+            break;
+        case TIssueGroupe::Ecarte:
+            EcarterGroupePortail(groupe, refus);
+            break;
+        case TIssueGroupe::EnAttente:
+            refus << Format(QStringLiteral("Lettrage « %s » du compte %s fait sur le portail non repris : une de ses écritures "
+                                           "n'est pas encore intégrée dans le dossier."),
+                            {groupe.Lettre, groupe.Compte});
+            break;
+        case TIssueGroupe::DejaPris:
+            break;
+        }
     }
+    if (!refus.isEmpty())
+        MontrerErreurs(QStringLiteral("Lettrage du portail"), refus);
 }
 
 // ---- bank reconciliation
@@ -439,7 +573,7 @@ void TIntegrationDonneesWeb::SynchroniserRapprochement(IProgressionIntegrationWe
     Progression.SetIntituleRapp(QStringLiteral("Synchronisation du rapprochement bancaire..."));
     Progression.SetPositionBarreRapp(0);
     const QSet<QString> locales = PairesLocales(
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE (%2 <> 0)").arg(cle, colonne, table), Progression, false);
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE (%2 <> 0)").arg(cle, colonne, table), Progression);
     auto web = ZUBBdd::CreerRequete(
         CopieWeb(),
         Historique ? QStringLiteral("SELECT HLE_CODE, HLE_RAPP FROM HISTO_LIGNE_ECRITURE WHERE (HLE_RAPP <> 0)")

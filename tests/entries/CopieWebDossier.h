@@ -181,6 +181,18 @@ protected:
                   QStringList())
             << "copie";
     }
+    // Each entry balances, in the dossier and in the copy: the entries out of balance, none.
+    void VerifierEcrituresEquilibrees()
+    {
+        EXPECT_EQ(LireDossier(QStringLiteral("SELECT ECR_CODE FROM LIGNE_ECRITURE GROUP BY ECR_CODE HAVING "
+                                             "SUM(LE_DEB_PIV) <> SUM(LE_CRE_PIV)")),
+                  QStringList())
+            << "dossier";
+        EXPECT_EQ(LireCopie(QStringLiteral("SELECT E.ECR_CODE_MDB FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = "
+                                           "E.ECR_CODE GROUP BY E.ECR_CODE_MDB HAVING SUM(L.LE_DEB_PIV) <> SUM(L.LE_CRE_PIV)")),
+                  QStringList())
+            << "copie";
+    }
     // The groups ("account|letter") of lines "account|letter|debit - credit|partial" that hold one
     // line, or do not balance without being partial.
     static QStringList GroupesFautifs(const QStringList& Lignes)

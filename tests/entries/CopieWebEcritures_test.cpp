@@ -1719,10 +1719,11 @@ TYPED_TEST(CopieWebEcritures, RattrapageDUneEcritureQueLaCopieTientDeja)
     }
 }
 
-// A lettering made while the change of an entry holds the copy's transaction (the entry loaded
-// and a line changed, not yet validated) is whole on its own within it: the copy refusing the
-// account's last code takes back the lines' lettering as well, the failure is shown and written to
-// the error report, and the entry's change still reaches the copy at its validation.
+// A lettering made while the change of an entry holds the copy's transaction (a new entry, a line
+// written, not yet validated) is whole on its own within it: the copy refusing the account's last
+// code takes back the lines' lettering as well, the failure is shown and written to the error
+// report, and the entry still reaches the copy at its validation. (A loaded entry's change holds
+// the dossier's transaction too: a lettering then joins it and waits for its commit.)
 TYPED_TEST(CopieWebEcritures, LettragePendantLeChangementDUneEcriture)
 {
     this->OuvrirPublie();
@@ -1733,26 +1734,23 @@ TYPED_TEST(CopieWebEcritures, LettragePendantLeChangementDUneEcriture)
     this->AchatEtReglement(*achat, *reglement);
     if (this->HasFatalFailure()) return;
     const TDictionaryLeCodeDate lignes{{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}};
-    auto od = this->NouveauGenerateur();
-    this->EcritureOD(*od);
-    if (this->HasFatalFailure()) return;
-    const int code = od->Ecriture().ECR_CODE;
-    const QString ligne = QString::number(od->LLignes(0).LE_CODE);
     EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
 
-    // The trigger goes first: its creation would wait for the change's transaction.
-    this->Casser(QStringLiteral("BEFORE UPDATE ON COMPTE"));
+    // The trigger goes first: its creation would wait for the change's transaction. It refuses the
+    // supplier's account alone: the entry's own accounts go on.
+    this->SqlCopie(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON COMPTE FOR EACH ROW BEGIN IF NEW.CPT_CODE = '401000' "
+                                  "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refus de la copie'; END IF; END"));
     auto changer = this->NouveauGenerateur();
-    changer->ChargerEcriture(code, false);
-    ASSERT_EQ(changer->ModifierLigne(0, 10, QString(), QStringLiteral("Libellé changé"), Mt("100"), Currency(),
-                                     QStringLiteral("606100"), QString(), Currency(), QString(), QString(), Currency(), QString()),
-              eeOk);
+    ASSERT_EQ(changer->InitEcriture(2024, 12, u'E', QStringLiteral("OD"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*changer, 10, "606100", "100", "0", QStringLiteral("Libellé changé")), eeOk);
     const qsizetype vus = this->Dialogues->Dialogues().size();
     this->Dialogues->Repondre(mrOk);
     TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime()).LettrerLignes(lignes, Currency());
     this->VerifierAvertissement(vus, QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : "));
     EXPECT_TRUE(rapport.Lire().contains("du lettrage du compte 401000 : "));
+    ASSERT_EQ(this->Ligne(*changer, 10, "512000", "0", "100"), eeOk);
     ASSERT_EQ(changer->Valider(true), eeOk);
+    const QString ligne = QString::number(changer->LLignes(0).LE_CODE);
     changer.reset();
     this->Reparer(QStringLiteral("BEFORE UPDATE ON COMPTE"));
 
@@ -2145,4 +2143,71 @@ TYPED_TEST(CopieWebEcritures, RattrapageDUneEcritureLettree)
     EXPECT_EQ(CopiesEnAttente(), QList<int>());
     this->VerifierCopie();
     this->VerifierCoherence();
+}
+
+// A purchase and its payment lettered together; the payment loaded, then either its lettered line
+// removed and booked again, or the payment cancelled: the dossier leaves the purchase's line open,
+// and so does the copy, with no lettering's mark left standing.
+TYPED_TEST(CopieWebEcritures, LettrageRetireParLeGenerateurSuiviDansLaCopie)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    for (const bool annuler : {false, true}) {
+        SCOPED_TRACE(annuler ? "Annuler" : "SupprimerEnregLigne");
+        auto achat = this->NouveauGenerateur();
+        auto reglement = this->NouveauGenerateur();
+        ASSERT_EQ(achat->InitEcriture(2024, 12, u'E', QStringLiteral("AC"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*achat, 10, "606100", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*achat, 10, "401000", "0", "100"), eeOk);
+        ASSERT_EQ(achat->Valider(true), eeOk);
+        ASSERT_EQ(reglement->InitEcriture(2024, 12, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0),
+                  eeOk);
+        ASSERT_EQ(this->Ligne(*reglement, 20, "401000", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*reglement, 20, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(reglement->Valider(true), eeOk);
+        const int code = reglement->Ecriture().ECR_CODE;
+        TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+            .LettrerLignes({{achat->LLignes(1).LE_CODE, TDateTime()}, {reglement->LLignes(0).LE_CODE, TDateTime()}}, Currency());
+        achat.reset();
+        reglement.reset();
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")),
+                  QStringList{QStringLiteral("2")});
+
+        auto changer = this->NouveauGenerateur();
+        changer->ChargerEcriture(code, false);
+        if (annuler) {
+            changer->Annuler();
+        } else {
+            changer->SupprimerEnregLigne(0);
+            ASSERT_EQ(this->Ligne(*changer, 21, "401000", "100", "0"), eeOk);
+            ASSERT_EQ(changer->Valider(true), eeOk);
+        }
+        changer.reset();
+        EXPECT_TRUE(DataModuleBDDCompta().TachesCopieWeb().AttendreTout().isEmpty());
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 0);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE LIKE 'Copie web%'")), 0);
+        this->VerifierCopie();
+        this->VerifierCoherence();
+    }
+}
+
+// A lettering's mark that cannot be read is set aside at the first catch-up, said once, and stops
+// neither the marks after it nor the reading of the lines waiting for the copy.
+TYPED_TEST(CopieWebEcritures, MarqueDeLettrageIllisibleEcarteeUneFois)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    this->Sql(QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES ('Copie web lettrage 0-00001', '!!')"));
+    this->Sql(QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES ('Copie web lettrage 0-00002', '')"));
+    const QStringList echecs = ReprendreCopiesEnAttente();
+    ASSERT_EQ(echecs.size(), 1);
+    EXPECT_TRUE(echecs[0].startsWith(QStringLiteral("Copie web : marque « Copie web lettrage 0-00001 » illisible, écartée : ")))
+        << echecs[0].toStdString();
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+    EXPECT_EQ(LignesEnAttenteDeCopie(), QSet<int>());
+    EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT IF_FENETRE FROM INFOS_FENETRE")),
+              QStringList{QStringLiteral("Copie web illisible 0-00001")});
 }

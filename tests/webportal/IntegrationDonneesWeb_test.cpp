@@ -303,8 +303,8 @@ TEST_F(IntegrationDonneesWeb, RejeuDeLaTableDeSynchronisation)
 }
 
 // Lettering and reconciliation made on the portal: a local line already lettered keeps its
-// letter, an unlettered one (empty or NULL) takes the web letter and its partial flag; a line
-// reconciled locally keeps its date, the other takes the portal's.
+// letter, a group of the portal on unlettered lines (empty or NULL) takes the web letter and its
+// N+1 flag; a line reconciled locally keeps its date, the other takes the portal's.
 TEST_F(IntegrationDonneesWeb, LettrageEtRapprochementDuPortail)
 {
     OuvrirPublie();
@@ -316,8 +316,9 @@ TEST_F(IntegrationDonneesWeb, LettrageEtRapprochementDuPortail)
     SqlCopie(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_CODE_MDB) VALUES (1, 'OD', 2024, 3, 1)"));
     for (int code = 1; code <= 3; ++code)
         SqlCopie(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_LET, LE_LETP1, LE_RAPP, LE_CODE_MDB) "
-                                "VALUES (%1, 1, '401000', 'BB', 1, '2024-04-30', %1)")
-                     .arg(code));
+                                "VALUES (%1, 1, '401000', '%2', %3, '2024-04-30', %1)")
+                     .arg(QString::number(code), code == 1 ? QStringLiteral("AA") : QStringLiteral("BB"),
+                          code == 1 ? QStringLiteral("0") : QStringLiteral("1")));
     Synchro(QStringLiteral("CLET"), QString());
     Revue({});
 
@@ -675,7 +676,9 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
 // Travaux: no deletion, the dossier's own work on the published dossier before the integration
 // (Travailler), the task queued. Import: the same with a file imported into the dossier by the
 // import (Importer) in place of that work.
-enum class TIssueSuppression { Appliquee, Refusee, Extournee, EcriturePortail, Travaux, Import };
+// ChangementCharge: no deletion; a purchase lettered with its payment, whose two lines the
+// dossier's work changes (100 to 90) before the integration.
+enum class TIssueSuppression { Appliquee, Refusee, Extournee, EcriturePortail, Travaux, Import, ChangementCharge };
 
 // The scenario that drops a session on the server when the reversal is asked for: inside the
 // replay's transaction of the dossier, before its commit.
@@ -717,8 +720,11 @@ protected:
             PreparerEcriturePortail();
             return;
         }
-        if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import) {
+        if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import
+            || Issue == TIssueSuppression::ChangementCharge) {
             this->OuvrirPublie();
+            if (Issue == TIssueSuppression::ChangementCharge)
+                PreparerReglementLettre();
             TacheApres();
             return;
         }
@@ -772,6 +778,35 @@ protected:
         }
         TacheApres();
         Selectionner(TIssueSuppression::EcriturePortail);
+    }
+    // A purchase (606100 / 401000, 100) and its payment (401000 / 512000), lettered together.
+    void PreparerReglementLettre()
+    {
+        QList<int> tiers;
+        auto g = this->NouveauGenerateur();
+        for (const auto& [journal, debit, credit] : {std::tuple{"AC", "606100", "401000"}, std::tuple{"BQ", "401000", "512000"}}) {
+            ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QString::fromLatin1(journal), false, QString(), QString(), tesImport, 0, 0), eeOk);
+            ASSERT_EQ(this->Ligne(*g, 5, debit, "100", "0"), eeOk);
+            ASSERT_EQ(this->Ligne(*g, 5, credit, "0", "100"), eeOk);
+            ASSERT_EQ(g->Valider(true), eeOk);
+            tiers << g->LLignes(tiers.isEmpty() ? 1 : 0).LE_CODE;
+        }
+        g.reset();
+        TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+            .LettrerLignes({{tiers[0], TDateTime()}, {tiers[1], TDateTime()}}, Currency());
+    }
+    // The payment loaded and its two lines changed, 100 to 90, then validated: the lettered one
+    // first, which unletters the purchase.
+    void ChangerReglement()
+    {
+        auto g = this->NouveauGenerateur();
+        g->ChargerEcriture(this->Valeur(QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE JNL_CODE = 'BQ'")).AsInteger(), false);
+        for (int i = 0; i < 2; ++i) {
+            TLigneEcriture ligne = g->LLignes(i);
+            (i == 0 ? ligne.LE_DEB_ORG : ligne.LE_CRE_ORG) = Mt("90");
+            ASSERT_EQ(g->ModifierEnregLigne(i, ligne), eeOk);
+        }
+        ASSERT_EQ(g->Valider(true), eeOk);
     }
     void TacheApres()
     {
@@ -864,7 +899,8 @@ protected:
         TSelectionIntegrationWeb selection;
         if (Issue == TIssueSuppression::EcriturePortail)
             selection.ListeEcr = {1};
-        else if (Issue != TIssueSuppression::Travaux && Issue != TIssueSuppression::Import)
+        else if (Issue != TIssueSuppression::Travaux && Issue != TIssueSuppression::Import
+                 && Issue != TIssueSuppression::ChangementCharge)
             (Issue == TIssueSuppression::Refusee ? selection.ListeSupEcrNonCoche : selection.ListeSupEcrCoche) = {7};
         DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
     }
@@ -886,9 +922,12 @@ protected:
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"3"});
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
         }
-        if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import) {
-            // Whatever the work left in the dossier, the copy holds it, each entry once.
+        if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import
+            || Issue == TIssueSuppression::ChangementCharge) {
+            // Whatever the work left in the dossier, the copy holds it, each entry once and
+            // balanced on each side.
             this->VerifierCopie();
+            this->VerifierEcrituresEquilibrees();
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
             EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
             EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
@@ -902,6 +941,7 @@ protected:
                       QStringList{"1|1"});
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT SUM(LE_CODE_MDB <> 0) FROM LIGNE_ECRITURE")), QStringList{"3"});
             this->VerifierCopie();
+            this->VerifierEcrituresEquilibrees();
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
             EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
             EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'après'")), 1);
@@ -1215,6 +1255,60 @@ protected:
         this->VerifierLettrage();
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
     }
+    // The purchase lettered on the portal with the payment ("P" in the copy) and in the dossier
+    // with a second payment, between two integrations: the dossier's lettering waiting for the
+    // copy while the portal letters (PortailApres: the dossier's sent at once, then the portal
+    // lettering the purchase again). The dossier's lettering wins: the portal's group is set
+    // aside whole and the user told; both stores then hold the dossier's group alone.
+    void LettrerDesDeuxCotes(bool PortailApres)
+    {
+        this->OuvrirPublie();
+        if (this->HasFatalFailure()) return;
+        const auto [achat, ligneReglement, reglement] = AchatEtReglement();
+        auto g = this->NouveauGenerateur();
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 6, "401000", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 6, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        const int second = g->LLignes(0).LE_CODE;
+        g.reset();
+        const auto lettrerSurLePortail = [&] {
+            this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'P', LE_LETP1 = 0 WHERE LE_CODE_MDB IN (%1, %2)")
+                               .arg(achat)
+                               .arg(ligneReglement));
+        };
+        const TDictionaryLeCodeDate dossier{{achat, TDateTime()}, {second, TDateTime()}};
+        if (PortailApres) {
+            TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime()).LettrerLignes(dossier, Currency());
+            lettrerSurLePortail();
+        } else {
+            lettrerSurLePortail();
+            TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+            TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime()).LettrerLignes(dossier, Currency());
+            transaction.Valider();
+        }
+        this->TacheApres();
+        this->Selectionner(TIssueSuppression::Travaux);
+        QStringList listes;
+        ServicesDossierCompta().AfficherListeErreurs = [&listes](const QString& Titre, const QStringList& Lignes) {
+            listes << Titre + u':' + Lignes.join(u'|');
+        };
+        EXPECT_TRUE(this->Integrer({}));
+        ServicesDossierCompta().AfficherListeErreurs = [](const QString&, const QStringList&) {};
+        EXPECT_TRUE(listes.join(u'\n').contains(QStringLiteral("Lettrage du portail:Lettrage « P » du compte 401000 fait sur le "
+                                                               "portail non repris")))
+            << listes.join(u'\n').toStdString();
+
+        const QString lettrees = QStringLiteral("%1,%2").arg(std::min(achat, second)).arg(std::max(achat, second));
+        EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE LE_LET <> '' ORDER BY LE_CODE")).join(u','),
+                  lettrees);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_CODE_MDB FROM LIGNE_ECRITURE WHERE LE_LET <> '' ORDER BY LE_CODE_MDB"))
+                      .join(u','),
+                  lettrees);
+        this->VerifierCopie();
+        this->VerifierLettrage();
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+    }
     // Nothing lettered on either side, no mark left.
     void VerifierDelettre()
     {
@@ -1242,6 +1336,42 @@ TYPED_TEST(LettrageSuiviParLaCopie, SuppressionDansUneTransactionTravailDuPortai
 {
     this->Derouler(TRetardLettrage::SuppressionDansUneTransaction, true);
 }
+
+// The payment's two lines changed (100 to 90), its bank line first, then its lettered supplier
+// line, whose lettering's mark the dossier refuses: the change goes back whole, never one line
+// alone. Both lines at 100 and lettered in both stores, each entry balanced, the generator's lines
+// as loaded.
+TYPED_TEST(LettrageSuiviParLaCopie, ChangementsDUnReglementDefaitsEnsemble)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    const auto [achat, ligneReglement, reglement] = this->AchatEtReglement();
+    TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+        .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
+    // The refusal goes first: the change's transaction would keep its trigger from being made.
+    RefuserMarquesLettrage(this->FContexteSuite);
+    auto g = this->NouveauGenerateur();
+    g->ChargerEcriture(reglement, false);
+    TLigneEcriture banque = g->LLignes(1);
+    banque.LE_CRE_ORG = Mt("90");
+    ASSERT_EQ(g->ModifierEnregLigne(1, banque), eeOk);
+    TLigneEcriture tiers = g->LLignes(0);
+    tiers.LE_DEB_ORG = Mt("90");
+    EXPECT_ANY_THROW(g->ModifierEnregLigne(0, tiers));
+    EXPECT_EQ(g->LLignes(1).LE_CRE_ORG, Mt("100"));
+    EXPECT_FALSE(g->LLignes(0).LE_LET.isEmpty());
+    g.reset();
+    RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_PIV = 100 OR LE_CRE_PIV = 100")), 4);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 2);
+    this->VerifierEcrituresEquilibrees();
+    this->VerifierCopie();
+    this->VerifierLettrage();
+    this->VerifierCoherence();
+}
+
+TYPED_TEST(LettrageSuiviParLaCopie, PortailPuisDossierLettrentLaMemeLigne) { this->LettrerDesDeuxCotes(false); }
+TYPED_TEST(LettrageSuiviParLaCopie, DossierPuisPortailLettrentLaMemeLigne) { this->LettrerDesDeuxCotes(true); }
 
 TYPED_TEST(LettrageSuiviParLaCopie, ChangementDUneLigneLettree) { this->ChangerLigneLettree(false, false); }
 TYPED_TEST(LettrageSuiviParLaCopie, ChangementDUneLigneLettreeDansUneTransaction) { this->ChangerLigneLettree(true, false); }
@@ -1699,6 +1829,8 @@ TYPED_TEST(IntegrationEnfant, Integrer)
         this->Travailler();
     if (this->Tache.Issue == TIssueSuppression::Import && (this->Tache.Travail || this->Compter(QStringLiteral("ECRITURE")) == 0))
         this->Importer(this->Tache.Dossier);
+    if (this->Tache.Travail && this->Tache.Issue == TIssueSuppression::ChangementCharge)
+        this->ChangerReglement();
     const qsizetype vus = this->Dialogues->Dialogues().size();
     TIntegrationDonneesWeb integration;
     integration.SetForcerIntegration(true);
@@ -1820,6 +1952,7 @@ TYPED_TEST(ProcessusTue, AChaqueEcritureSuppressionExtournee) { this->Balayer(TI
 TYPED_TEST(ProcessusTue, AChaqueEcritureEcriturePortail) { this->Balayer(TIssueSuppression::EcriturePortail); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureTravauxDuDossier) { this->Balayer(TIssueSuppression::Travaux); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureImport) { this->Balayer(TIssueSuppression::Import); }
+TYPED_TEST(ProcessusTue, AChaqueEcritureChangementCharge) { this->Balayer(TIssueSuppression::ChangementCharge); }
 
 // The copy lost while an entry's write-backs are sent, after the dossier's commit: none of them
 // stays, the dossier keeps the entry with the mark of its write-backs; the next integration sends
