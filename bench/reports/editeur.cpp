@@ -1,59 +1,23 @@
 // A note of bookmarks opened in the note editor's window as a recipient's note is: read, its
 // bookmarks marked, the window shown and its events handled (the rows' heights, the links). 25 000
-// bookmarks one per paragraph (1.6 MB) and 50 000 in one paragraph (2.1 MB). Prints the processor's
+// bookmarks one per paragraph (1.3 MB) and 50 000 in one paragraph (2.1 MB). Prints the processor's
 // seconds (the machine's other work left out) and those seconds per MB; a note opened in more than
 // five times the floor's seconds per MB (plain paragraphs opened the same way), and more than one
-// second per MB, is said and ends the benchmark with exit code 1 once every note is measured. The bookmarks once looked up one by one took minutes.
+// second per MB, is said and ends the benchmark with exit code 1 once every note is measured. The
+// bookmarks once looked up one by one took minutes.
 
-#include "ExecuterBenchmarks.h"
 #include "F_DialoguesEditeurRTF.h"
 #include "F_EditeurRTFEtendu.h"
+#include "MesuresNotes.h"
 
 #include <QApplication>
-#include <QStringList>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace {
-
-double SecondesProcesseur()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-QByteArray SignetsParParagraphe()
-{
-    QByteArray note = "{\\rtf1\\ansi ";
-    for (int i = 0; i < 25000; ++i) {
-        const QByteArray nom = "S" + QByteArray::number(i);
-        note += "\\pard {\\*\\bkmkstart " + nom + "}mot{\\*\\bkmkend " + nom + "} de la note\\par\r\n";
-    }
-    return note + '}';
-}
-
-QByteArray SignetsDUnParagraphe()
-{
-    QByteArray note = "{\\rtf1\\ansi \\pard ";
-    for (int i = 0; i < 50000; ++i) {
-        const QByteArray nom = "S" + QByteArray::number(i);
-        note += "{\\*\\bkmkstart " + nom + "}mot{\\*\\bkmkend " + nom + "} ";
-    }
-    return note + "\\par}";
-}
-
-QByteArray Paragraphes()
-{
-    QByteArray note = "{\\rtf1\\ansi ";
-    while (note.size() < 1024 * 1024)
-        note += "\\pard Un paragraphe ordinaire de la note, quelques mots sur une ligne.\\par\r\n";
-    return note + '}';
-}
 
 // The seconds of processor the note takes to open in a window; -1 when its bookmarks are not all
 // there.
@@ -72,11 +36,6 @@ double Ouvrir(const QByteArray& Note, int Signets)
     return complet ? secondes : -1;
 }
 
-double MegaOctets(qsizetype Octets)
-{
-    return Octets / (1024.0 * 1024.0);
-}
-
 double PlancherParMo()
 {
     static const double plancher = [] {
@@ -86,12 +45,6 @@ double PlancherParMo()
         return parMo;
     }();
     return plancher;
-}
-
-QStringList& BornesManquees()
-{
-    static QStringList manquees;
-    return manquees;
 }
 
 void MesurerOuverture(benchmark::State& State, QByteArray (*Faire)(), int Signets)
@@ -117,15 +70,11 @@ void MesurerOuverture(benchmark::State& State, QByteArray (*Faire)(), int Signet
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    benchmark::RegisterBenchmark("25 000 bookmarks one per paragraph", MesurerOuverture, SignetsParParagraphe, 25000)
+    benchmark::RegisterBenchmark("25 000 bookmarks one per paragraph", MesurerOuverture, [] { return SignetsParParagraphe(25000); }, 25000)
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
-    benchmark::RegisterBenchmark("50 000 bookmarks in one paragraph", MesurerOuverture, SignetsDUnParagraphe, 50000)
+    benchmark::RegisterBenchmark("50 000 bookmarks in one paragraph", MesurerOuverture, [] { return SignetsDUnParagraphe(50000); }, 50000)
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
-    if (const int code = ExecuterBenchmarks(argc, argv); code != 0)
-        return code;
-    for (const QString& manquee : std::as_const(BornesManquees()))
-        std::fprintf(stderr, "%s\n", manquee.toUtf8().constData());
-    return BornesManquees().isEmpty() ? 0 : 1;
+    return ExecuterEtDireBornes(argc, argv);
 }

@@ -22,7 +22,7 @@
 // benchmark then ends with exit code 1.
 
 #include "EGestion.h"
-#include "ExecuterBenchmarks.h"
+#include "MesuresNotes.h"
 #include "U_ImageRTF.h"
 #include "U_TexteRiche.h"
 
@@ -30,7 +30,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -43,7 +42,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -124,17 +122,6 @@ QByteArray LignesLarges()
     return note + '}';
 }
 
-// 100 000 bookmarks, each around a word of its own paragraph (5 MB).
-QByteArray Signets()
-{
-    QByteArray note = "{\\rtf1\\ansi ";
-    for (int i = 0; i < 100000; ++i) {
-        const QByteArray nom = "S" + QByteArray::number(i);
-        note += "\\pard {\\*\\bkmkstart " + nom + "}mot{\\*\\bkmkend " + nom + "}\\par\r\n";
-    }
-    return note + '}';
-}
-
 // 100 000 runs of one paragraph, every other one bold, each followed by Entre.
 QByteArray FormatsAlternes(const QByteArray& Entre)
 {
@@ -156,17 +143,6 @@ QByteArray MotDeFormats()
     return FormatsAlternes("");
 }
 
-// 100 000 bookmarks in one paragraph, each around a word (4.3 MB).
-QByteArray SignetsDUnParagraphe()
-{
-    QByteArray note = "{\\rtf1\\ansi \\pard ";
-    for (int i = 0; i < 100000; ++i) {
-        const QByteArray nom = "S" + QByteArray::number(i);
-        note += "{\\*\\bkmkstart " + nom + "}mot{\\*\\bkmkend " + nom + "} ";
-    }
-    return note + "\\par}";
-}
-
 // 20 000 paragraphs each two pages high (22 inches before and after): laid out, taller than a note
 // may be (refused).
 QByteArray ParagraphesHauts()
@@ -183,15 +159,6 @@ QByteArray SautsDePage()
     QByteArray note = "{\\rtf1\\ansi ";
     for (int i = 0; i < 100000; ++i)
         note += "p\\page\r\n";
-    return note + '}';
-}
-
-// Plain paragraphs of words (1 MB): the floor.
-QByteArray Paragraphes()
-{
-    QByteArray note = "{\\rtf1\\ansi ";
-    while (note.size() < 1024 * 1024)
-        note += "\\pard Un paragraphe ordinaire de la note, quelques mots sur une ligne.\\par\r\n";
     return note + '}';
 }
 
@@ -251,14 +218,6 @@ int Refusee(const QTextDocument&)
 {
     // A note read where it should have been refused never counts as refused.
     return RefuseeAttendue + 1;
-}
-
-// The processor's seconds the process has taken: the machine's other work left out.
-double SecondesProcesseur()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 // The note read, laid out on A4 pages at 96 dots per inch and its first page painted; the
@@ -324,11 +283,6 @@ TMesure DansUnEnfant(const std::function<double()>& Travail, const char* Nom)
     return mesure;
 }
 
-double MegaOctets(qsizetype Octets)
-{
-    return Octets / (1024.0 * 1024.0);
-}
-
 void Noter(benchmark::State& State, const char* Nom, qsizetype Octets, const TMesure& Mesure)
 {
     std::printf("\n%-36s %8.1f KB  read and laid out %7.3f s (%6.3f s/MB)  in all %7.3f s (CPU)  peak %7.1f MB\n", Nom,
@@ -384,20 +338,13 @@ const TNoteHostile NotesHostiles[] = {
     {"a table of 10 000 rows", TableLongue, Lignes, 10000, 0, FoisLePlancher},
     {"1 000 rows of 63 cells", LignesLarges, LignesEtColonnes, 1000 * 1000 + 63, 0, FoisLePlancherCellules},
     {"100 000 rows of one cell", CentMilleLignes, Lignes, 100000, 0, FoisLePlancher},
-    {"100 000 bookmarks", Signets, NomsDeSignets, 100000, 0, FoisLePlancher},
+    {"100 000 bookmarks", [] { return SignetsParParagraphe(100000); }, NomsDeSignets, 100000, 0, FoisLePlancher},
     {"100 000 page breaks", SautsDePage, Refusee, RefuseeAttendue, 0, FoisLePlancher},
     {"100 000 bold runs in one paragraph", RunsGras, Blocs, 2, 0, FoisLePlancherFormats},
     {"100 000 formats in one word", MotDeFormats, Refusee, RefuseeAttendue, 0, FoisLePlancher},
-    {"100 000 bookmarks in one paragraph", SignetsDUnParagraphe, NomsDeSignets, 100000, 0, FoisLePlancher},
+    {"100 000 bookmarks in one paragraph", [] { return SignetsDUnParagraphe(100000); }, NomsDeSignets, 100000, 0, FoisLePlancher},
     {"20 000 paragraphs two pages high", ParagraphesHauts, Refusee, RefuseeAttendue, 0, FoisLePlancher},
 };
-
-// The bounds the notes missed, each said once every note is measured.
-QStringList& BornesManquees()
-{
-    static QStringList manquees;
-    return manquees;
-}
 
 void MesurerNote(benchmark::State& State, const TNoteHostile& Note)
 {
@@ -440,9 +387,5 @@ int main(int argc, char** argv)
         return 1;
     for (const TNoteHostile& note : NotesHostiles)
         benchmark::RegisterBenchmark(note.Nom, MesurerNote, note)->Iterations(1)->Unit(benchmark::kSecond);
-    if (const int code = ExecuterBenchmarks(argc, argv); code != 0)
-        return code;
-    for (const QString& manquee : std::as_const(BornesManquees()))
-        std::fprintf(stderr, "%s\n", manquee.toUtf8().constData());
-    return BornesManquees().isEmpty() ? 0 : 1;
+    return ExecuterEtDireBornes(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "F_DialoguesFormatRTF.h"
 #include "Registre.h"
 #include "U_BorduresParagrapheRTF.h"
+#include "U_CurseurAttente.h"
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
@@ -15,7 +16,6 @@
 #include "U_UnitesRTF.h"
 #include "U_ZUBType.h"
 #include "ZubMessageDlg.h"
-#include "U_CurseurAttente.h"
 
 #include <QAction>
 #include <QApplication>
@@ -980,11 +980,14 @@ void TFormEditeurRTFEtendu::ProposerEnregistrement()
         FDocModifie = false;
         return;
     }
+    // A text whose saving was refused stays a change: taken for saved, the next save or close
+    // would store it unchecked.
     if (fichier)
         Enregistrer(false);
-    else if (SurEnregistrerNote && TexteEnregistrable())
+    else if (SurEnregistrerNote && TexteEnregistrable()) {
         SurEnregistrerNote(*this);
-    MemoriserTexte();
+        MemoriserTexte();
+    }
 }
 
 QString TFormEditeurRTFEtendu::RefusEnregistrement()
@@ -997,11 +1000,10 @@ QString TFormEditeurRTFEtendu::RefusEnregistrement()
         return {};
     if (texte != FTexteRelu) {
         const TCurseurAttente attente;
-        FRelisible = RelisibleRTF(texte);
+        FRefusRelecture = RefusRelectureRTF(texte);
         FTexteRelu = texte;
     }
-    static_assert(PlusDePagesRTF == 10000, "the refusal names the bound");
-    return FRelisible ? QString() : QStringLiteral("La note compte plus de 10 000 pages : elle ne pourrait pas être relue.");
+    return FRefusRelecture;
 }
 
 bool TFormEditeurRTFEtendu::VerifierTaille()

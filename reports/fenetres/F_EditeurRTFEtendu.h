@@ -110,8 +110,8 @@ public:
     // The text as printed: the synthesis (when shown) then the note, its codes answered, with the
     // note's footer.
     std::unique_ptr<QTextDocument> DocumentImprime();
-    // "Voulez-vous enregistrer les modifications ?" when the text changed; false when the user
-    // chose to keep the window.
+    // "Voulez-vous enregistrer les modifications ?" when the text changed, and Yes saves it; a text
+    // whose saving failed or was refused stays changed.
     void ProposerEnregistrement();
     // The text can be stored, else the question whether to close without saving: it is within the
     // size stored and, changed since it was loaded, the reading takes it whole again (a note of
@@ -206,7 +206,7 @@ private:
     // The last text the reading was asked to take again, and its answer: the close check and the
     // save that follows it read a long note once.
     QByteArray FTexteRelu;
-    bool FRelisible = true;
+    QString FRefusRelecture;
     QWidgetAction* FActionZoom = nullptr;
     int FPourcentageZoom = 100;
     TZoomPage FZoomPage = TZoomPage::zpAucun;

@@ -920,20 +920,21 @@ QString RefusLectureRTF(const QByteArray& Texte)
     return SautsDePage(Texte) >= PlusDePagesRTF ? RefusPagesRTF() : QString();
 }
 
-bool RelisibleRTF(const QByteArray& Texte)
+QString RefusRelectureRTF(const QByteArray& Texte)
 {
-    if (!RefusLectureRTF(Texte).isEmpty())
-        return false;
+    if (QString refus = RefusLectureRTF(Texte); !refus.isEmpty())
+        return refus;
     // A4 less margins of 1420 twips, in the layout's pixels.
     QTextDocument relu;
     relu.setPageSize(QSizeF((11906 - 2 * 1420) / 15.0, (16838 - 2 * 1420) / 15.0));
     try {
         ChargerRTF(relu, Texte);
-    } catch (const EGestion&) {
-        // The reading's refusals: a word of too many formats, a layout beyond the pages.
-        return false;
+    } catch (const EGestion& e) {
+        // The reading's refusals are the answer: a word of too many formats, a layout beyond the
+        // pages; they are said by the caller.
+        return e.Message();
     }
-    return true;
+    return {};
 }
 
 bool MiseEnPageBorneeRTF(QTextDocument& Document, qreal HauteurPage)

@@ -44,9 +44,9 @@ void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString&
 // note changes.
 QString RefusLectureRTF(const QByteArray& Texte);
 
-// Whether Texte, read on the page a note is printed on (A4, margins of 1420 twips), is read whole:
-// what the editor stores, it can read again.
-bool RelisibleRTF(const QByteArray& Texte);
+// Why Texte, read on the page a note is printed on (A4, margins of 1420 twips), is not read whole,
+// in the reading's own French words; empty when it is: what the editor stores, it can read again.
+QString RefusRelectureRTF(const QByteArray& Texte);
 
 // The document laid out on pages of that height runs down them: every paragraph and table of its
 // body starts below the one before it, and the whole ends within the pages a note may have. A text

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QDropEvent>
 #include <QIntValidator>
 #include <QLabel>
@@ -328,13 +329,25 @@ TEST(EditeurRTF, NoteIlisibleRefuseeAvantStockage)
     ASSERT_LT(fenetre.TexteRTF().size(), TFormEditeurRTFEtendu::TailleMaximale);
     scenario->Repondre(mrOk);
     EXPECT_FALSE(fenetre.TexteEnregistrable());
-    EXPECT_EQ(scenario->Dialogues().last().Message, QStringLiteral("La note compte plus de 10 000 pages : elle ne pourrait pas être "
-                                                                   "relue.\r\nImpossible d'enregistrer les données."));
+    EXPECT_EQ(scenario->Dialogues().last().Message, QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être "
+                                                                   "lue.\r\nImpossible d'enregistrer les données."));
     scenario->Repondre(mrNo);
     EXPECT_FALSE(fenetre.close());
     EXPECT_FALSE(fenetre.TexteRTFCorrecte());
     EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(
-        QStringLiteral("La note compte plus de 10 000 pages : elle ne pourrait pas être relue.\r\nImpossible d'enregistrer")));
+        QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue.\r\nImpossible d'enregistrer")));
+    // Refused for another cause, the refusal names it: a word of more formats than a word may have.
+    fenetre.Editeur().clear();
+    QTextCursor mot(fenetre.Editeur().document());
+    for (int i = 0; i <= PlusDeFormatsParMotRTF; ++i) {
+        QTextCharFormat format;
+        format.setFontWeight(i % 2 ? QFont::Bold : QFont::Normal);
+        mot.insertText(QStringLiteral("x"), format);
+    }
+    scenario->Repondre(mrNo);
+    EXPECT_FALSE(fenetre.close());
+    EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(
+        QStringLiteral("La note compte un mot de plus de 1 000 mises en forme : elle ne peut pas être lue.\r\nImpossible d'enregistrer")));
     scenario->Repondre(mrYes);
     EXPECT_TRUE(fenetre.close());
     EXPECT_EQ(stockees, 0);
@@ -350,6 +363,42 @@ TEST(EditeurRTF, NoteIlisibleRefuseeAvantStockage)
     QTextDocument relue;
     ChargerRTF(relue, stockee);
     EXPECT_EQ(relue.blockCount(), 151);
+}
+
+// A save refused when the editor proposes it leaves the text a change: the next save is refused
+// too and the file keeps what it held (taken for saved, the text was written by the next save).
+TEST(EditeurRTF, EnregistrementRefuseResteAEnregistrer)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("note.rtf"));
+    const QByteArray avant = "{\\rtf1\\ansi Note}";
+    {
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        ASSERT_EQ(fichier.write(avant), avant.size());
+    }
+    const auto contenu = [&chemin] {
+        QFile fichier(chemin);
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    };
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.SetModeUtilisation(TModeUtilisation::tmuUnFichier);
+    fenetre.SetDocument(chemin);
+    fenetre.show();
+    TaperSauts(fenetre.Editeur(), 12000);
+    scenario->Repondre(mrYes).Repondre(mrOk);
+    fenetre.ProposerEnregistrement();
+    EXPECT_EQ(contenu(), avant);
+    EXPECT_TRUE(fenetre.TexteModifie());
+    scenario->Repondre(mrOk);
+    fenetre.Action(QStringLiteral("Enregistrer..."))->trigger();
+    EXPECT_EQ(contenu(), avant);
+    EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("La note compte plus de 10 000 pages")));
+    scenario->Repondre(mrYes);
+    EXPECT_TRUE(fenetre.close());
+    EXPECT_EQ(contenu(), avant);
 }
 
 // A text the reading refuses, dropped or pasted, leaves the note as it was: no text taken out, no

@@ -270,8 +270,8 @@ TEST(DocumentNote, PagesBornees)
             EXPECT_EQ(e.Message(), QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue."));
             EXPECT_TRUE(page.isEmpty());
         }
-        EXPECT_FALSE(RelisibleRTF(hauts + '}'));
+        EXPECT_EQ(RefusRelectureRTF(hauts + '}'), QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue."));
     }
-    EXPECT_FALSE(RelisibleRTF(sauts + '}'));
-    EXPECT_TRUE(RelisibleRTF("{\\rtf1\\ansi \\pard\\sb31680\\sa31680 p\\par}"));
+    EXPECT_EQ(RefusRelectureRTF(sauts + '}'), QStringLiteral("La note compte plus de 10 000 pages : elle ne peut pas être lue."));
+    EXPECT_TRUE(RefusRelectureRTF("{\\rtf1\\ansi \\pard\\sb31680\\sa31680 p\\par}").isEmpty());
 }
