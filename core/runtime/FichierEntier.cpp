@@ -20,6 +20,17 @@ namespace {
     throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(Erreur)));
 }
 
+// The file beside the target named: a leftover the user may have to remove, or give the right to
+// write, is that one, not the target.
+[[noreturn]] void RefuserProvisoire(const QString& Fichier, const QByteArray& Provisoire, int Erreur)
+{
+    const QString cause = Erreur == ELOOP ? QStringLiteral("c'est un lien symbolique, que l'écriture ne suit pas (supprimez-le)")
+                                          : CauseErreurSysteme(Erreur);
+    throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : son fichier provisoire \"%2\" n'a pas pu être "
+                                     "ouvert : %3")
+                          .arg(Fichier, QFile::decodeName(Provisoire), cause));
+}
+
 // A file descriptor closed at the end of its scope, unless Fermer closed it first.
 struct TDescripteur {
     int Valeur;
@@ -62,18 +73,22 @@ int EcrireProvisoire(TDescripteur& Sortie, const QByteArray& Contenu)
 // The file beside the target, open and locked for this writer alone; errno when it cannot be made.
 // Its name is fixed, so that one a stopped writer left is taken over rather than left behind, and
 // the lock keeps a live writer's from a second one: the second waits, then finds the name free
-// (renamed over the target) or a newer file under it, and opens that one.
+// (renamed over the target) or a newer file under it, and opens that one. A link under that name
+// is never followed: emptying the file it points to would destroy another file.
 int PrendreProvisoire(const QByteArray& Provisoire, TDescripteur& Sortie)
 {
     for (;;) {
-        Sortie.Valeur = ::open(Provisoire.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        Sortie.Valeur = ::open(Provisoire.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (Sortie.Valeur < 0) return errno;
         int verrou;
         while ((verrou = ::flock(Sortie.Valeur, LOCK_EX)) != 0 && errno == EINTR) {}
         if (verrou != 0) return errno;
         struct stat ouvert {}, nomme {};
         if (::fstat(Sortie.Valeur, &ouvert) != 0) return errno;
-        if (::stat(Provisoire.constData(), &nomme) == 0 && nomme.st_dev == ouvert.st_dev && nomme.st_ino == ouvert.st_ino)
+        if (::stat(Provisoire.constData(), &nomme) != 0) {
+            // Only a name gone (renamed or removed by the writer before) sends round again.
+            if (errno != ENOENT) return errno;
+        } else if (nomme.st_dev == ouvert.st_dev && nomme.st_ino == ouvert.st_ino)
             return 0;
         ::close(Sortie.Valeur);
         Sortie.Valeur = -1;
@@ -88,7 +103,7 @@ void EcrireFichierEntier(const QString& Fichier, const QByteArray& Contenu)
     const QByteArray provisoire = cible + QByteArrayLiteral(".tmp");
     // Closed, and its lock let go, once the renaming is done or refused.
     TDescripteur sortie{-1};
-    if (const int erreur = PrendreProvisoire(provisoire, sortie); erreur != 0) Refuser(Fichier, erreur);
+    if (const int erreur = PrendreProvisoire(provisoire, sortie); erreur != 0) RefuserProvisoire(Fichier, provisoire, erreur);
     if (const int erreur = EcrireProvisoire(sortie, Contenu); erreur != 0) {
         ::unlink(provisoire.constData());
         Refuser(Fichier, erreur);

@@ -1,5 +1,7 @@
 #include "FichierEntier.h"
 
+#include "Exceptions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +34,31 @@ TEST(FichierEntier, LeFichierLaisseParUnArretEstRepris)
     EcrireFichierEntier(cible, "nouvelle");
     EXPECT_EQ(Lire(cible), QByteArray("nouvelle"));
     EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("liste.txt")});
+}
+
+// A link under the name of the file beside the target (planted, or left by anything but a writer)
+// is never followed: the file it points to keeps its content, the target is not made, and the
+// refusal names the link.
+TEST(FichierEntier, UnLienALaPlaceDuFichierProvisoireNEstPasSuivi)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString autre = dossier.filePath(QStringLiteral("autre.txt"));
+    {
+        QFile fichier(autre);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("garde");
+    }
+    const QString cible = dossier.filePath(QStringLiteral("liste.txt"));
+    ASSERT_TRUE(QFile::link(autre, cible + QStringLiteral(".tmp")));
+    try {
+        EcrireFichierEntier(cible, "nouvelle");
+        ADD_FAILURE() << "le lien a été suivi";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(cible + QStringLiteral(".tmp"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Lire(autre), QByteArray("garde"));
+    EXPECT_FALSE(QFile::exists(cible));
 }
 
 } // namespace
