@@ -134,6 +134,8 @@ void TFormAttente::Attacher()
 
 void TFormAttente::Executer()
 {
+    // A dialog that started the wait stays under it: only a question shown since comes above.
+    FModaleSousJacente = QApplication::activeModalWidget();
     Attacher();
     // Every other window of the program brought forward (a click on its title bar, the focus back
     // after a question) has the wait window brought back above it: a wait window hidden behind the
@@ -168,14 +170,20 @@ bool TFormAttente::eventFilter(QObject* Objet, QEvent* Evenement)
     return TFicheMacro::eventFilter(Objet, Evenement);
 }
 
-// Above every other window of the program, but under a question it shows meanwhile.
+// Above every other window of the program while it is the window the user is to look at. A
+// question shown meanwhile (the stop question, an error, a password, a wait of its own, a message
+// over one of these) is brought forward alone: raising the wait window first would put it above
+// every window under that question, and hide the dialog the user comes back to once it is
+// answered. A list or menu open in a window is left alone.
 void TFormAttente::RamenerDevant()
 {
     FRamenerPrevu = false;
-    if (!isVisible()) return;
-    raise();
+    if (!isVisible() || QApplication::activePopupWidget()) return;
     QWidget* question = QApplication::activeModalWidget();
-    if (question && question != this && question->isVisible()) question->raise();
+    if (question && question != this && question != FModaleSousJacente && question->isVisible())
+        question->raise();
+    else
+        raise();
 }
 
 // A window blocked by a modal one never hears of a request to close it: Qt drops the request.

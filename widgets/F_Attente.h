@@ -7,7 +7,8 @@
 // before is the same as "Annuler" (the owner's question asked first), or
 // nothing when the owner cannot be cancelled. It stays above the window it
 // blocks, which is its transient parent, whichever window is brought forward, and puts itself
-// back above by itself while the program is in use, whatever the window manager. An owner that lets the close of the program's other windows through
+// back above by itself while the program is in use, whatever the window manager; a question shown
+// meanwhile is the one kept in front instead. An owner that lets the close of the program's other windows through
 // (TAttente::FermetureTransmise) has the window shown without blocking them:
 // they are disabled instead, so that a request to close one reaches it.
 // Another wait component run inside the treatment is shown in the same window
@@ -82,5 +83,7 @@ private:
     bool FTraitementEnCours = false;
     bool FFermetureAutorisee = false;
     bool FRamenerPrevu = false;
+    // The modal dialog under which the wait was started, if any.
+    QPointer<QWidget> FModaleSousJacente;
     std::exception_ptr FEchec;
 };

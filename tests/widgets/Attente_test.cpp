@@ -7,6 +7,7 @@
 #include <TAttente.h>
 #include <ZubMessageDlg.h>
 
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -204,6 +205,57 @@ TEST_F(AttenteFenetreTest, SeRemetAuDessusDElleMeme)
     Attente.Executer();
     ASSERT_TRUE(actif);
     EXPECT_GE(compteur.Elevations, 2);
+}
+
+// A question shown during the wait (the password asked again, and an error over it) keeps the
+// front at each beat, and the wait window stays where it is: raised, it would cover the password
+// dialog the user comes back to once the error is read.
+TEST_F(AttenteFenetreTest, UneQuestionPoseePendantLAttenteResteDevant)
+{
+    QDialog principale;
+    principale.show();
+    principale.activateWindow();
+    QCoreApplication::processEvents();
+    class TCompteur : public QObject {
+    public:
+        int Elevations = 0;
+        bool eventFilter(QObject*, QEvent* Evenement) override
+        {
+            if (Evenement->type() == QEvent::ZOrderChange) ++Elevations;
+            return false;
+        }
+    } attente, erreur;
+    bool actif = false;
+    Attente.SurTraitement = [&](TAttente*) {
+        TFormAttente* fenetre = Interface->FenetreAttente(Attente);
+        ASSERT_NE(fenetre, nullptr);
+        QDialog motDePasse(fenetre);
+        motDePasse.setModal(true);
+        motDePasse.show();
+        QDialog message(&motDePasse);
+        message.setModal(true);
+        message.show();
+        message.activateWindow();
+        QCoreApplication::processEvents();
+        actif = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        fenetre->installEventFilter(&attente);
+        message.installEventFilter(&erreur);
+        QEventLoop boucle;
+        QTimer verification;
+        QObject::connect(&verification, &QTimer::timeout, &boucle, [&] {
+            if (erreur.Elevations >= 2) boucle.quit();
+        });
+        verification.start(10);
+        // A bound for a question never brought back: the test fails rather than hangs.
+        QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
+        boucle.exec();
+        fenetre->removeEventFilter(&attente);
+        message.removeEventFilter(&erreur);
+    };
+    Attente.Executer();
+    ASSERT_TRUE(actif);
+    EXPECT_GE(erreur.Elevations, 2);
+    EXPECT_EQ(attente.Elevations, 0);
 }
 
 TEST_F(AttenteFenetreTest, EchecMontreUneFoisPuisAbandonSilencieux)

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -196,6 +197,66 @@ TEST_F(Configuration, FermerDemandeSIlFautEnregistrerLesRepertoiresSaisis)
     EXPECT_EQ(t.Scenario->Dialogues().last().Defaut, mrNo);
     EXPECT_EQ(Fiche->result(), 0);
     EXPECT_EQ(Champ("EditRepCompta")->text(), QStringLiteral("Donnees"));
+}
+
+// "&Valider" after pointing the data root at a firm whose commons folder is empty: the commons
+// receive the firm's commons files, and nothing else is made on the disk: no folder inside the
+// commons, none of the folders that merely follow the root.
+TEST_F(Configuration, ValiderSurUneRacineAuCommunVideNeCreeQueLesFichiersCommuns)
+{
+    t.Creer(DescriptionTest(QString()));
+    TConfigRep reference;
+    reference.NumConfig = 0;
+    reference.Initialiser();
+    reference.Libelle = QStringLiteral("Production");
+    reference.WinProgramme = t.Chemin(QStringLiteral("Programme"));
+    reference.WinCommun = t.Chemin(QStringLiteral("Commun"));
+    reference.WinCompta = t.Chemin(QStringLiteral("Donnees"));
+    reference.Enregistrer(true, true);
+    ActiverEnvironnement(0);
+    const QString racine = QDir::cleanPath(t.Chemin(QStringLiteral("../autre")));
+    for (const char* dossier : {"Programme/Base", "Commun", "Donnees", "Etats"})
+        ASSERT_TRUE(QDir().mkpath(racine + u'/' + QString::fromLatin1(dossier)));
+    // The firm's states already there: no copy of another environment's folders is offered.
+    QFile etat(racine + QStringLiteral("/Etats/Bilan.ets"));
+    ASSERT_TRUE(etat.open(QIODevice::WriteOnly));
+    etat.close();
+    const QDir base(t.Chemin(QStringLiteral("Programme/Base")));
+    for (const QString& nom : base.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(base.filePath(nom), racine + QStringLiteral("/Programme/Base/") + nom));
+    const auto contenu = [&] {
+        QStringList trouves;
+        QDirIterator parcours(racine, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (parcours.hasNext()) trouves << QDir(racine).relativeFilePath(parcours.next());
+        trouves.sort();
+        return trouves;
+    };
+    const QStringList avant = contenu();
+    Fiche = std::make_unique<TFormConfiguration>();
+    Fiche->FormShow();
+    Fiche->BitBtnModifier->click();
+    Fiche->EditRepRacineDonneesEnter();
+    Champ("EditRepRacineDonnees")->setText(racine);
+    Fiche->EstEditRepRacineDonneesModifie = true;
+    t.Scenario->Repondre(mrYes);
+    Fiche->EditRepRacineDonneesExit();
+    ASSERT_EQ(Champ("EditRepCommuns")->text(), racine + QStringLiteral("/Commun"));
+    // The copy of another environment's folders offered meanwhile is declined: nothing asked for.
+    QString copieProposee;
+    QTimer::singleShot(0, Fiche.get(), [&] {
+        auto* copie = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!copie || copie == Fiche.get()) return;
+        copieProposee = copie->objectName();
+        copie->reject();
+    });
+    Fiche->XPBitBtnEnregistrer->click();
+    EXPECT_FALSE(Fiche->EstModifEnCours) << Messages().join(u'\n').toStdString();
+    EXPECT_EQ(Lue(0).WinCommun, racine + QStringLiteral("/Commun"));
+    QStringList attendus = avant;
+    for (const QString& nom : QDir(t.Chemin(QStringLiteral("Programme/Base"))).entryList(QDir::Files))
+        attendus << QStringLiteral("Commun/") + nom;
+    attendus.sort();
+    EXPECT_EQ(contenu(), attendus) << Messages().join(u'\n').toStdString() << copieProposee.toStdString();
 }
 
 TEST_F(Configuration, LaNouvelleRacineDesDonneesEstProposeeAuxChemins)
