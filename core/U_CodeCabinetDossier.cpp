@@ -5,6 +5,8 @@
 #include "FiltreCaracteres.h"
 #include "TexteOutils.h"
 
+#include <algorithm>
+
 QString CodeCabinetDossier(const QString& CabCode, const QString& DosCode)
 {
     return CabCode.size() == 1 ? CabCode + DosCode : CabCode + QLatin1Char(' ') + DosCode;
@@ -38,6 +40,27 @@ QString RefusCode(const QString& Nature, const QString& Code)
         if (FiltrerCaracteres(QStringView(&c, 1)).isEmpty() && !refuses.contains(c)) refuses += c;
     return QStringLiteral("Le code %1 \"%2\" contient des caractères que l'import des écritures ne garde pas : \"%3\" !")
         .arg(Nature, Code, refuses);
+}
+
+QString RefusCodeCabinet(const QString& Code)
+{
+    if (Code.trimmed().isEmpty()) return QStringLiteral("Le code cabinet est vide !");
+    for (const QChar separateur : {u'/', u'\\'})
+        if (Code.contains(separateur))
+            return QStringLiteral("Le code cabinet \"%1\" contient \"%2\", qui ne peut pas entrer dans un nom de fichier !")
+                .arg(Code, separateur);
+    if (Code == QLatin1String(".") || Code == QLatin1String(".."))
+        return QStringLiteral("Le code cabinet \"%1\" désigne un répertoire parent !").arg(Code);
+    // The blank joins the firm code to its dossiers' in their folders' names: read back, a firm code
+    // holding one would be cut there.
+    const bool illisible = std::any_of(Code.cbegin(), Code.cend(), [](QChar c) {
+        return c.isSpace() || c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+    });
+    if (illisible)
+        return QStringLiteral("Le code cabinet \"%1\" contient un blanc ou un caractère de contrôle, qui couperait le nom des "
+                              "répertoires de ses dossiers !")
+            .arg(Code);
+    return QString();
 }
 
 QString RepertoireCabinetDossier(const QString& Racine, const QString& CabCode, const QString& DosCode)

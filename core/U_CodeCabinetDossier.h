@@ -8,10 +8,15 @@ QString CodeCabinetDossier(const QString& CabCode, const QString& DosCode);
 // The reverse of CodeCabinetDossier; false with both codes empty for a blank text.
 bool SeparerCodeCabinetDossier(const QString& Code, QString& CabCode, QString& DosCode);
 
-// Why Code, a firm's or a dossier's (Nature: "cabinet" or "dossier"), cannot be given to a new firm:
-// empty, holding "/" (no file name can), or characters the entries import's filter drops (its
-// lines could never reach the dossier; the dot and the backslash among them). Empty when it can.
+// Why Code, a dossier's (Nature: "dossier"), cannot be given to a new firm: empty, holding "/" (no
+// file name can), or characters the entries import's filter drops (its lines could never reach the
+// dossier; the dot and the backslash among them). Empty when it can.
 QString RefusCode(const QString& Nature, const QString& Code);
+// Why Code cannot be a new firm's code: empty, holding a path separator, "." or "..", or a blank
+// or a control character (its dossiers' folder names could not be read back). The firm code never
+// goes through the entries import's filter: dots, accents and other signs are kept. Empty when it
+// can.
+QString RefusCodeCabinet(const QString& Code);
 // The folder of the dossier DosCode of the firm CabCode under Racine. Raises EGestion, before
 // anything is made, when the codes would name a folder outside Racine (a path separator in a
 // code, "." or ".." as the folder's name).

@@ -63,7 +63,7 @@ constexpr qsizetype LongueurMaxMotDePasseCrypte = 255;
 // the commons' key, after its files), and passwords that can be stored whole.
 void VerifierDescription(const TDescriptionCabinet& Description)
 {
-    if (const QString refus = RefusCode(QStringLiteral("cabinet"), Description.Code); !refus.isEmpty()) RefuserCabinet(refus);
+    if (const QString refus = RefusCodeCabinet(Description.Code); !refus.isEmpty()) RefuserCabinet(refus);
     QStringList vus;
     for (const TDossierFabrique& dossier : Description.Dossiers) {
         if (const QString refus = RefusCode(QStringLiteral("dossier"), dossier.Code); !refus.isEmpty()) RefuserCabinet(refus);

@@ -81,6 +81,15 @@ QString raisonFichier(const QFileDevice& f)
     return f.errorString();
 }
 
+// Why a file could not be opened to be read, Cause being what the system said.
+QString RaisonOuverture(const QString& Chemin, const QString& Cause)
+{
+    const QFileInfo infos(Chemin);
+    if (Chemin.isEmpty() || !infos.exists()) return QStringLiteral("Le fichier spécifié est introuvable.");
+    if (!infos.isReadable()) return QStringLiteral("Accès refusé.");
+    return Cause;
+}
+
 } // namespace
 
 TStringList::TStringList() = default;
@@ -524,12 +533,16 @@ void TStringList::SetCommaText(const QString& texte)
 
 void TStringList::LoadFromFile(const QString& fichier, TEncodageTexte encodage)
 {
-    QFile f(CheminWindows::VersLocal(fichier));
-    // A pipe or a device would block the open or be read without end.
-    if (!f.fileName().isEmpty() && QFileInfo::exists(f.fileName()) && !QFileInfo(f.fileName()).isFile())
-        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2.").arg(fichier, CausePasFichierOrdinaire()));
-    if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fichier, raisonFichier(f)));
+    const QString local = CheminWindows::VersLocal(fichier);
+    QFile f;
+    QString cause;
+    // A pipe or a device would block the open or be read without end: judged on what was opened,
+    // a name swapped for a pipe after a look at it cannot block the reading.
+    if (!OuvrirFichierOrdinaire(f, local, QIODevice::ReadOnly, cause)) {
+        if (cause == CausePasFichierOrdinaire())
+            throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2.").arg(fichier, cause));
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fichier, RaisonOuverture(local, cause)));
+    }
     const QByteArray octets = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\". %2").arg(fichier, f.errorString()));

@@ -191,7 +191,9 @@ TEST(FichiersDonnes, LaFabriqueRefuseAvantDEcrire)
         QString Refus;
     } cas[] = {
         {{QStringLiteral("--cabinet"), QStringLiteral("../../../x")}, QStringLiteral("Le code cabinet \"../../../X\" contient \"/\"")},
-        {{QStringLiteral("--cabinet"), QStringLiteral("..")}, QStringLiteral("Le code cabinet \"..\" contient des caractères")},
+        {{QStringLiteral("--cabinet"), QStringLiteral("..")}, QStringLiteral("Le code cabinet \"..\" désigne un répertoire parent")},
+        {{QStringLiteral("--cabinet"), QStringLiteral("..\\..\\x")}, QStringLiteral("Le code cabinet \"..\\..\\X\" contient \"\\\"")},
+        {{QStringLiteral("--cabinet"), QStringLiteral("A B")}, QStringLiteral("Le code cabinet \"A B\" contient un blanc")},
         {{QStringLiteral("--dossier"), QStringLiteral("DUPONT"), QStringLiteral("--dossier"), QStringLiteral("dupont:Autre")},
          QStringLiteral("Le dossier \"DUPONT\" est donné deux fois !")},
         {{QStringLiteral("--collaborateur"), QStringLiteral("ADMIN:a"), QStringLiteral("--collaborateur"), QStringLiteral("admin:b")},
@@ -211,6 +213,22 @@ TEST(FichiersDonnes, LaFabriqueRefuseAvantDEcrire)
     // The longest password stored whole is taken.
     const TSortie creation = d.Lancer("MELIX_CREER_CABINET", {QStringLiteral("--collaborateur"), QStringLiteral("ADMIN:") + motDePasse.chopped(1), cabinet});
     EXPECT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
+}
+
+// The firm code names only folders: the entries import's filter, which keeps no dot nor capital
+// accent, is no reason to refuse it, and its dossiers' folders are made inside the firm.
+TEST(FichiersDonnes, UnCodeCabinetAvecPointOuAccentEstPris)
+{
+    TDossierProgrammes d;
+    for (const QString& code : {QStringLiteral("A.B"), QStringLiteral("ÉTÉ")}) {
+        SCOPED_TRACE(code.toStdString());
+        const QString cabinet = d.Chemin(QStringLiteral("cabinet ") + code);
+        const TSortie creation =
+            d.Lancer("MELIX_CREER_CABINET", {QStringLiteral("--cabinet"), code, QStringLiteral("--dossier"), QStringLiteral("DUPONT"), cabinet});
+        EXPECT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
+        EXPECT_TRUE(QFileInfo(QDir(cabinet).filePath(QStringLiteral("Donnees/") + code + QStringLiteral(" DUPONT/D_COMPTA.MDB"))).isFile())
+            << ListeDossier(cabinet).join(u'\n').toStdString();
+    }
 }
 
 // A firm folder too long for the databases' paths is said so, not as a file that cannot be opened.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TStringList liste(const QStringList& textes)
@@ -276,6 +278,34 @@ TEST(TStringList, MissingFileRaisesNamingIt)
     }
     EXPECT_EQ(l.Count(), 1);   // nothing lost
     EXPECT_THROW(l.SaveToFile(fichier), EFCreateError);
+}
+
+// A named pipe no program writes to, or a device, is refused as it is opened: never a reading that
+// waits for a writer or never ends. An absent file keeps its own message.
+TEST(TStringList, LoadFromFileRefusesWhatIsNoRegularFile)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString tube = dossier.filePath("tube.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+    const struct {
+        QString Fichier;
+        QString Message;
+    } cas[] = {
+        {tube, QStringLiteral("ce n'est pas un fichier ordinaire")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("ce n'est pas un fichier ordinaire")},
+        {dossier.filePath("absent.txt"), QStringLiteral("Le fichier spécifié est introuvable.")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Fichier.toStdString());
+        TStringList l;
+        try {
+            l.LoadFromFile(c.Fichier);
+            ADD_FAILURE() << "lu";
+        } catch (const EFOpenError& e) {
+            EXPECT_TRUE(e.Message().contains(c.Message)) << e.Message().toStdString();
+        }
+    }
 }
 
 TEST(TStringList, RefusedDuplicateLeavesTheListAsItWas)
