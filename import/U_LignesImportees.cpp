@@ -21,8 +21,10 @@ consteval TPositionLigne Position(std::string_view Nom)
 // The fields that make a line's identity; the first three are its entry's, compared as the
 // dossier compares them, letter case aside.
 constexpr TPositionLigne ChampsEcriture[] = {Position("INT_JAL"), Position("INT_DAT"), Position("INT_PIE3")};
-constexpr TPositionLigne ChampsLigne[] = {Position("INT_CPT"), Position("INT_DC"),   Position("INT_MT"),
-                                          Position("INT_ECH"), Position("INT_LIB2"), Position("INT_INT_50")};
+// The account too is booked whatever its letter case ("411dupont" is "411DUPONT"); the labels keep theirs.
+constexpr TPositionLigne ChampCompte = Position("INT_CPT");
+constexpr TPositionLigne ChampsLigne[] = {Position("INT_DC"), Position("INT_MT"), Position("INT_ECH"), Position("INT_LIB2"),
+                                          Position("INT_INT_50")};
 
 QStringView Champ(QStringView Enregistrement, TPositionLigne Position)
 {
@@ -57,6 +59,8 @@ QString CleEcriture(QStringView Enregistrement)
 TEmpreinteLigne EmpreinteLigne(QStringView Enregistrement)
 {
     QString valeurs = CleEcriture(Enregistrement);
+    valeurs += Champ(Enregistrement, ChampCompte).toString().toCaseFolded();
+    valeurs += u'\x1f';
     for (const TPositionLigne& champ : ChampsLigne) {
         valeurs += Champ(Enregistrement, champ);
         valeurs += u'\x1f';

@@ -7,11 +7,12 @@
 //
 // A record's identity is a digest of the values the splitter wrote from the user's line: the
 // journal, date and reference as the dossier compares them (letter case aside, after the cuts the
-// splitter made), then the account, the side, the amount, the due date and the two labels. Line
-// ends, blank lines, encodings, quoting, order and neighbours make no difference; one amount, one
-// label, one date does. The lines of a file are matched one by one against the dossier's lines
-// of the same identity: each line the dossier holds stands for one line of the file, so that two
-// identical lines of a file, one already there, bring the other in.
+// splitter made), then the account (letter case aside too, as it is booked), the side, the amount,
+// the due date and the two labels. Line ends, blank lines, encodings, quoting, order and
+// neighbours make no difference; one amount, one label, one date does. The lines of a file are
+// matched one by one against the dossier's lines of the same identity: each line the dossier holds
+// stands for one line of the file, so that two identical lines of a file, one already there, bring
+// the other in.
 
 #include <QByteArrayView>
 #include <QList>

@@ -49,7 +49,7 @@ TEmpreinteLigne Empreinte(const TLigneMultiDossier& Valeurs)
 }
 
 // A line is known by its own values and its entry's journal, date and reference, the letter case
-// of those aside; its neighbours and its place make no difference, any other value does.
+// of those and of its account aside; its neighbours and its place make no difference, any other value does.
 TEST(LignesImportees, UneLigneEstConnueParSesValeurs)
 {
     const TLigneMultiDossier ligne = Ligne(QStringLiteral("V-1"), 12345);
@@ -58,6 +58,12 @@ TEST(LignesImportees, UneLigneEstConnueParSesValeurs)
     casse.Journal = QStringLiteral("vt");
     casse.Piece = QStringLiteral("v-1");
     EXPECT_EQ(Empreinte(casse), reference);
+    // The import books an account whatever its letter case: the same line, the same identity.
+    TLigneMultiDossier compte = Ligne(QStringLiteral("V-1"), 12345);
+    compte.Compte = QStringLiteral("411dupont");
+    TLigneMultiDossier compteMajuscules = compte;
+    compteMajuscules.Compte = QStringLiteral("411DUPONT");
+    EXPECT_EQ(Empreinte(compte), Empreinte(compteMajuscules));
 
     const QList<QByteArray> lignes = Interface({Ligne(QStringLiteral("V-1"), 500, '1'), ligne, Ligne(QStringLiteral("V-2"), 9)});
     const std::vector<TEmpreinteLigne> empreintes = EmpreintesLignes(QList<QByteArrayView>(lignes.cbegin(), lignes.cend()));
