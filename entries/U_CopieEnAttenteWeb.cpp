@@ -92,6 +92,22 @@ QList<std::pair<QString, QString>> Marques(const QString& Prefixe)
     return marques;
 }
 
+// The unreadable mark Nom renamed out of the letterings' marks. A refused rename stops nothing:
+// the mark is passed over this time and said again, and set aside, at the next reading. Returns
+// what to add to the mark's message.
+QString EcarterMarque(const QString& Nom)
+{
+    try {
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                            QStringLiteral("UPDATE INFOS_FENETRE SET IF_FENETRE = %1 WHERE IF_FENETRE = %2")
+                                .arg(ZUBValSQLJet::Texte(PrefixeIllisible + Nom.mid(PrefixeLettrage.size())),
+                                     ZUBValSQLJet::Texte(Nom)));
+        return QString();
+    } catch (const std::exception& e) {
+        return QStringLiteral(" (non renommée : %1)").arg(QString::fromUtf8(e.what()));
+    }
+}
+
 // The letterings' marks in their order, read. One that cannot be read is set aside: renamed
 // "Copie web illisible <moment>-<n>", which no integration reads again, it is said once, in the
 // error report and in Echecs when given; it stops neither the other marks nor the lettering's
@@ -105,14 +121,11 @@ QList<std::pair<QString, TCopieDiffereeWeb>> MarquesLettrage(QStringList* Echecs
         try {
             lues.append({nom, TCopieDiffereeWeb::Lire(info)});
         } catch (const EGestion& e) {
-            const QString message = QStringLiteral("Copie web : marque « %1 » illisible, écartée : %2").arg(nom, e.Message());
+            QString message = QStringLiteral("Copie web : marque « %1 » illisible, écartée : %2").arg(nom, e.Message());
+            message += EcarterMarque(nom);
             ZUBLog::Signaler(message);
             if (Echecs)
                 *Echecs << message;
-            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
-                                QStringLiteral("UPDATE INFOS_FENETRE SET IF_FENETRE = %1 WHERE IF_FENETRE = %2")
-                                    .arg(ZUBValSQLJet::Texte(PrefixeIllisible + nom.mid(PrefixeLettrage.size())),
-                                         ZUBValSQLJet::Texte(nom)));
         }
     }
     return lues;

@@ -308,6 +308,9 @@ private:
     };
     const TExerciceEcriture& ExerciceEcriture() const;
     void CompleterAnalytique(const TLigneEcriture& L, int LeCodeTable);
+    // Waits for the balance thread's movement under way; those it could not apply are applied
+    // here, or their error raised.
+    void AppliquerEchecsBalance();
     void MAJBalanceCompte(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr);
     void CopierLigneWeb(const TLigneEcriture& L, bool Nouvelle, int LeCode);
     // Ends the change on the copy (at validation, before another entry starts or is loaded, and

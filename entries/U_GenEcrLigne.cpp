@@ -453,6 +453,15 @@ TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
     return eeOk;
 }
 
+void TGenererEcriture::AppliquerEchecsBalance()
+{
+    for (const TEchecBalance& echec : FThreadBalanceCpt->PrendreEchecs()) {
+        const TMouvementBalance& m = echec.Mouvement;
+        DataModuleBDDCompta().MAJBalance(m.CptCode, m.Debit, m.Credit, m.DateEcr, m.IgnorerSynchroMySQL,
+                                         m.IgnorerRazVisasNp1, true, m.RazVisasRevCptCode);
+    }
+}
+
 void TGenererEcriture::MAJBalanceCompte(const QString& CptCode, Currency Debit, Currency Credit, TDateTime DateEcr)
 {
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
@@ -460,18 +469,16 @@ void TGenererEcriture::MAJBalanceCompte(const QString& CptCode, Currency Debit, 
         dm.GererDerevision(CptCode, Debit, Credit, DateEcr, FIgnorerRazVisasRevNp1);
         return;
     }
-    if (!FBalanceThreadSecondaire) {
+    // A loaded entry's change holds the thread's lock for its whole transaction: a movement
+    // handed over would wait for the change, which would wait for it. Applied here, it is also
+    // inside the change's transaction, taken back with it.
+    if (!FBalanceThreadSecondaire || FChangementCharge) {
         dm.MAJBalance(CptCode, Debit, Credit, DateEcr, true, FIgnorerRazVisasRevNp1, true, FRazVisasRevCompte);
         return;
     }
     if (!FThreadBalanceCpt)
         FThreadBalanceCpt = std::make_unique<TThreadBalanceCpt>(dm.TableBALANCEBrute(), dm.TableCOMPTE());
-    // A movement the thread could not apply is applied here, or its error raised.
-    for (const TEchecBalance& echec : FThreadBalanceCpt->PrendreEchecs()) {
-        const TMouvementBalance& m = echec.Mouvement;
-        dm.MAJBalance(m.CptCode, m.Debit, m.Credit, m.DateEcr, m.IgnorerSynchroMySQL, m.IgnorerRazVisasNp1, true,
-                      m.RazVisasRevCptCode);
-    }
+    AppliquerEchecsBalance();
     TZUBTable& comptes = dm.TableCOMPTE();
     if (!comptes.FindKey({Variant(CptCode)}))
         throw EGestion(QStringLiteral("Compte \"%1\" non trouvé !").arg(CptCode));

@@ -66,6 +66,9 @@ void TGenererEcriture::OuvrirChangementCharge()
 {
     if (!FEcritureChargee || FChangementCharge || ExportIN())
         return;
+    // The thread's movement under way first: it needs the lock the change holds.
+    if (FThreadBalanceCpt)
+        AppliquerEchecsBalance();
     if (EcrNetvaneExiste())
         FCopieWeb->Ecrire([&] { FCopieWeb->Ouvrir(FEcriture.ECR_CODE); });
     if (FThreadBalanceCpt)

@@ -4,6 +4,7 @@
 #include "D_BDDCommun.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
 
+#include "Currency.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "Exceptions.h"
@@ -168,24 +169,32 @@ QList<TGroupePortail> GroupesLettresDeLaCopie()
     return groupes;
 }
 
-// The accounts of the groups' lines the dossier holds unlettered (the lettered ones are known).
-QHash<int, QString> ComptesDesLignes(const QList<TGroupePortail>& Groupes, const QHash<int, TLigneLettree>& Locales)
+// The dossier's lines of the groups: their accounts and their balances (debit - credit).
+struct TLignesDossier {
+    QHash<int, QString> Comptes;
+    QHash<int, Currency> Soldes;
+};
+
+TLignesDossier LignesDesGroupes(const QList<TGroupePortail>& Groupes)
 {
     QStringList codes;
     for (const TGroupePortail& groupe : Groupes)
         for (const int code : groupe.Lignes)
-            if (code != 0 && !Locales.contains(code))
+            if (code != 0)
                 codes << QString::number(code);
-    QHash<int, QString> comptes;
+    TLignesDossier lignes;
     for (qsizetype debut = 0; debut < codes.size(); debut += 500) {
         auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
-                                      QStringLiteral("SELECT LE_CODE, CPT_CODE FROM LIGNE_ECRITURE WHERE LE_CODE IN (%1)")
+                                      QStringLiteral("SELECT LE_CODE, CPT_CODE, LE_DEB_PIV, LE_CRE_PIV FROM LIGNE_ECRITURE WHERE "
+                                                     "LE_CODE IN (%1)")
                                           .arg(codes.mid(debut, 500).join(u',')),
                                       true);
-        for (q->First(); !q->Eof(); q->Next())
-            comptes.insert(q->Fields(0).AsInteger(), q->Fields(1).AsString());
+        for (q->First(); !q->Eof(); q->Next()) {
+            lignes.Comptes.insert(q->Fields(0).AsInteger(), q->Fields(1).AsString());
+            lignes.Soldes.insert(q->Fields(0).AsInteger(), q->Fields(2).AsCurrency() - q->Fields(3).AsCurrency());
+        }
     }
-    return comptes;
+    return lignes;
 }
 
 enum class TIssueGroupe { DejaPris, Pris, Ecarte, EnAttente };
@@ -193,34 +202,38 @@ enum class TIssueGroupe { DejaPris, Pris, Ecarte, EnAttente };
 // What the integration does with a group of the copy. The dossier's lettering wins on the lines
 // it touched: a group is taken whole, only where each of its lines is the dossier's, on its
 // account, open or holding that letter already, no change of the dossier waits for the copy on
-// it, and no other line of the account holds the letter in the dossier; then at least two lines.
+// it, and no other line of the account holds the letter in the dossier; then at least two lines,
+// balanced in the dossier (a line's amount changed in the dossier since the portal lettered it
+// would otherwise leave a group out of balance in both stores).
 // Otherwise it is set aside whole (the copy brought back to the dossier's lettering of its lines),
 // or, when a line belongs to a portal entry the dossier has not taken yet, left for a later run.
 TIssueGroupe IssueGroupePortail(const TGroupePortail& Groupe, const TLettrageDossier& Dossier, const QSet<int>& EnAttente,
-                                const QHash<int, QString>& Comptes)
+                                const TLignesDossier& Lignes)
 {
     const QHash<int, TLigneLettree>& Locales = Dossier.Lignes;
     int dejaLettrees = 0;
     int attendues = 0;
+    Currency solde;
     bool conflit = Groupe.Lignes.size() < 2;
     for (const int code : Groupe.Lignes) {
         if (code == 0)
             return TIssueGroupe::EnAttente;
         attendues += EnAttente.contains(code) ? 1 : 0;
+        solde += Lignes.Soldes.value(code);
         const auto locale = Locales.constFind(code);
         if (locale != Locales.cend()) {
             const bool meme = locale->Lettre == Groupe.Lettre && locale->Compte == Groupe.Compte;
             dejaLettrees += meme ? 1 : 0;
             conflit = conflit || !meme;
         } else {
-            conflit = conflit || Comptes.value(code) != Groupe.Compte;
+            conflit = conflit || Lignes.Comptes.value(code) != Groupe.Compte;
         }
     }
     // The dossier's own lettering as the copy holds it (a part of its group, when the copy lacks
     // an entry), or a group whose every line waits for the dossier's change: nothing of the portal.
     if (dejaLettrees == Groupe.Lignes.size() || attendues == Groupe.Lignes.size())
         return TIssueGroupe::DejaPris;
-    if (conflit || attendues > 0)
+    if (conflit || attendues > 0 || solde != Currency())
         return TIssueGroupe::Ecarte;
     return Dossier.Groupes.value(Groupe.Compte + u'|' + Groupe.Lettre) == dejaLettrees ? TIssueGroupe::Pris
                                                                                        : TIssueGroupe::Ecarte;
@@ -530,11 +543,11 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
     Progression.SetIntituleLettrage(QStringLiteral("Récupération du lettrage..."));
     Progression.SetPositionBarreLet(0);
     Progression.SetMaxBarreLet(static_cast<int>(groupes.size()));
-    const QHash<int, QString> comptes = ComptesDesLignes(groupes, dossier.Lignes);
+    const TLignesDossier lignes = LignesDesGroupes(groupes);
     QStringList refus;
     for (const TGroupePortail& groupe : groupes) {
         Progression.SetPositionBarreLet(Progression.PositionBarreLet() + 1);
-        switch (IssueGroupePortail(groupe, dossier, enAttente, comptes)) {
+        switch (IssueGroupePortail(groupe, dossier, enAttente, lignes)) {
         case TIssueGroupe::Pris:
             PrendreGroupePortail(groupe, dossier.Lignes);
             break;

@@ -2211,3 +2211,28 @@ TYPED_TEST(CopieWebEcritures, MarqueDeLettrageIllisibleEcarteeUneFois)
     EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT IF_FENETRE FROM INFOS_FENETRE")),
               QStringList{QStringLiteral("Copie web illisible 0-00001")});
 }
+
+// The dossier refusing the rename stops nothing either: the readable mark is sent, the
+// unreadable one said with the refusal, then again, and set aside once the dossier takes it.
+TYPED_TEST(CopieWebEcritures, MarqueIllisibleNonRenommee)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    this->Sql(QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES ('Copie web lettrage 0-00001', '!!')"));
+    this->Sql(QStringLiteral("INSERT INTO INFOS_FENETRE (IF_FENETRE, IF_INFO) VALUES ('Copie web lettrage 0-00002', '')"));
+    Refuser(this->FContexteSuite, QStringLiteral("refus_renommage"), QStringLiteral("BEFORE UPDATE ON INFOS_FENETRE"),
+            QStringLiteral("renommage refusé"));
+    for (int fois = 0; fois < 2; ++fois) {
+        const QStringList echecs = ReprendreCopiesEnAttente();
+        ASSERT_EQ(echecs.size(), 1);
+        EXPECT_TRUE(echecs[0].startsWith(QStringLiteral("Copie web : marque « Copie web lettrage 0-00001 » illisible")));
+        EXPECT_TRUE(echecs[0].contains(QStringLiteral("non renommée"))) << echecs[0].toStdString();
+    }
+    EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT IF_FENETRE FROM INFOS_FENETRE")),
+              QStringList{QStringLiteral("Copie web lettrage 0-00001")});
+    RetirerRefus(this->FContexteSuite, QStringLiteral("refus_renommage"));
+    EXPECT_EQ(ReprendreCopiesEnAttente().size(), 1);
+    EXPECT_EQ(ReprendreCopiesEnAttente(), QStringList());
+    EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT IF_FENETRE FROM INFOS_FENETRE")),
+              QStringList{QStringLiteral("Copie web illisible 0-00001")});
+}

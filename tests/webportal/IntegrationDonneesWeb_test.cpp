@@ -308,9 +308,11 @@ TEST_F(IntegrationDonneesWeb, RejeuDeLaTableDeSynchronisation)
 TEST_F(IntegrationDonneesWeb, LettrageEtRapprochementDuPortail)
 {
     OuvrirPublie();
+    // Lines 2 and 3, lettered together on the portal, balance.
     for (int code = 1; code <= 3; ++code)
-        DossierCompta<ContexteJet>::Ligne(code, QStringLiteral("401000"), EncodeDate(2024, 3, 5), QStringLiteral("10"),
-                                          QStringLiteral("0"));
+        DossierCompta<ContexteJet>::Ligne(code, QStringLiteral("401000"), EncodeDate(2024, 3, 5),
+                                          code == 3 ? QStringLiteral("0") : QStringLiteral("10"),
+                                          code == 3 ? QStringLiteral("10") : QStringLiteral("0"));
     Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'AA', LE_RAPP = DATESERIAL(2024, 3, 31) WHERE LE_CODE = 1"));
     Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = NULL WHERE LE_CODE = 3"));
     SqlCopie(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_CODE_MDB) VALUES (1, 'OD', 2024, 3, 1)"));
@@ -1372,6 +1374,49 @@ TYPED_TEST(LettrageSuiviParLaCopie, ChangementsDUnReglementDefaitsEnsemble)
 
 TYPED_TEST(LettrageSuiviParLaCopie, PortailPuisDossierLettrentLaMemeLigne) { this->LettrerDesDeuxCotes(false); }
 TYPED_TEST(LettrageSuiviParLaCopie, DossierPuisPortailLettrentLaMemeLigne) { this->LettrerDesDeuxCotes(true); }
+
+// A purchase of 100 lettered on the portal with two payments (60 and 40), the second payment then
+// changed to 45 in the dossier before the integration: the portal's group no longer balances on the
+// dossier's lines, it is set aside and the user told; no group out of balance in either store.
+TYPED_TEST(LettrageSuiviParLaCopie, GroupeDuPortailDesequilibreParLeDossier)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    auto g = this->NouveauGenerateur();
+    QList<int> ecritures;
+    for (const auto& [journal, compte, montant] :
+         {std::tuple{"AC", "606100", "100"}, std::tuple{"BQ", "512000", "60"}, std::tuple{"BQ", "512000", "40"}}) {
+        const bool achat = ecritures.isEmpty();
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QString::fromLatin1(journal), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 5, achat ? compte : "401000", montant, "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 5, achat ? "401000" : compte, "0", montant), eeOk);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        ecritures << g->Ecriture().ECR_CODE;
+    }
+    this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'P', LE_LETP1 = 0 WHERE CPT_CODE = '401000'"));
+    g->ChargerEcriture(ecritures[2], false);
+    for (int i = 0; i < 2; ++i) {
+        TLigneEcriture ligne = g->LLignes(i);
+        (i == 0 ? ligne.LE_DEB_ORG : ligne.LE_CRE_ORG) = Mt("45");
+        ASSERT_EQ(g->ModifierEnregLigne(i, ligne), eeOk);
+    }
+    ASSERT_EQ(g->Valider(true), eeOk);
+    g.reset();
+    this->TacheApres();
+    this->Selectionner(TIssueSuppression::Travaux);
+    QStringList listes;
+    ServicesDossierCompta().AfficherListeErreurs = [&listes](const QString& Titre, const QStringList& Lignes) {
+        listes << Titre + u':' + Lignes.join(u'|');
+    };
+    EXPECT_TRUE(this->Integrer({}));
+    ServicesDossierCompta().AfficherListeErreurs = [](const QString&, const QStringList&) {};
+    EXPECT_TRUE(listes.join(u'\n').contains(QStringLiteral("Lettrage « P » du compte 401000 fait sur le portail non repris")))
+        << listes.join(u'\n').toStdString();
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"0"});
+    this->VerifierCopie();
+    this->VerifierLettrage();
+}
 
 TYPED_TEST(LettrageSuiviParLaCopie, ChangementDUneLigneLettree) { this->ChangerLigneLettree(false, false); }
 TYPED_TEST(LettrageSuiviParLaCopie, ChangementDUneLigneLettreeDansUneTransaction) { this->ChangerLigneLettree(true, false); }
