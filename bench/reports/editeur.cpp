@@ -58,7 +58,7 @@ void MesurerOuverture(benchmark::State& State, QByteArray (*Faire)(), int Signet
         State.counters["seconds"] = secondes;
         State.counters["s_per_MB"] = parMo;
         if (secondes < 0 || parMo > borne) {
-            const QString manquee = QStringLiteral("%1 signets : ouverts en %2 s par Mo, plus de %3").arg(Signets).arg(parMo).arg(borne);
+            const QString manquee = QStringLiteral("%1 signets : ouverts en %2 s par Mo, plus de %3").arg(QString::number(Signets), QString::number(parMo), QString::number(borne));
             BornesManquees() << manquee;
             State.SkipWithError(manquee.toStdString().c_str());
         }

@@ -363,9 +363,9 @@ void MesurerNote(benchmark::State& State, const TNoteHostile& Note)
         Noter(State, Note.Nom, texte.size(), mesure);
         QString manquee;
         if (Note.PlusDeMegaOctets > 0 && mesure.MegaOctets > Note.PlusDeMegaOctets)
-            manquee = QStringLiteral("%1 : %2 Mo, plus de %3").arg(QString::fromUtf8(Note.Nom)).arg(mesure.MegaOctets).arg(Note.PlusDeMegaOctets);
+            manquee = QStringLiteral("%1 : %2 Mo, plus de %3").arg(QString::fromUtf8(Note.Nom), QString::number(mesure.MegaOctets), QString::number(Note.PlusDeMegaOctets));
         else if (Note.FoisLePlancher > 0 && mesure.Lecture / MegaOctets(texte.size()) > borne)
-            manquee = QStringLiteral("%1 : lue en %2 s par Mo, plus de %3").arg(QString::fromUtf8(Note.Nom)).arg(mesure.Lecture / MegaOctets(texte.size())).arg(borne);
+            manquee = QStringLiteral("%1 : lue en %2 s par Mo, plus de %3").arg(QString::fromUtf8(Note.Nom), QString::number(mesure.Lecture / MegaOctets(texte.size())), QString::number(borne));
         if (!manquee.isEmpty()) {
             BornesManquees() << manquee;
             State.SkipWithError(manquee.toStdString().c_str());

@@ -1301,7 +1301,7 @@ protected:
                                                                "portail non repris")))
             << listes.join(u'\n').toStdString();
 
-        const QString lettrees = QStringLiteral("%1,%2").arg(std::min(achat, second)).arg(std::max(achat, second));
+        const QString lettrees = QStringLiteral("%1,%2").arg(QString::number(std::min(achat, second)), QString::number(std::max(achat, second)));
         EXPECT_EQ(this->LireDossier(QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE LE_LET <> '' ORDER BY LE_CODE")).join(u','),
                   lettrees);
         EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_CODE_MDB FROM LIGNE_ECRITURE WHERE LE_LET <> '' ORDER BY LE_CODE_MDB"))
