@@ -1,6 +1,9 @@
 #include "U_ZUBFichier.h"
 
 #include "CheminWindows.h"
+#include "ErreurSysteme.h"
+#include "Exceptions.h"
+#include "FichierOrdinaire.h"
 #include "RechercheRepertoire.h"
 #include "TStringList.h"
 
@@ -8,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -123,20 +127,37 @@ bool ZUBFichier::Existe(const QString& Fichier)
 
 bool ZUBFichier::EstFichierUTF8(const QString& Fichier)
 {
-    QFile fichier(fichierLocal(Fichier));
-    if (fichier.fileName().isEmpty() || !fichier.open(QIODevice::ReadOnly))
-        return false;
+    const QString local = fichierLocal(Fichier);
+    QFile fichier;
+    QString cause;
+    if (!OuvrirFichierOrdinaire(fichier, local, QIODevice::ReadOnly, cause))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, cause));
+    return EstFichierUTF8(fichier, Fichier);
+}
+
+bool ZUBFichier::EstFichierUTF8(QFileDevice& Fichier, const QString& Nom)
+{
+    errno = 0;
+    if (!Fichier.seek(0))
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES())));
     ValidateurUtf8 validateur;
-    while (true) {
-        const QByteArray bloc = fichier.read(TailleBlocLecture);
-        if (bloc.isEmpty())
+    bool valide = true;
+    QByteArray bloc(TailleBlocLecture, Qt::Uninitialized);
+    while (valide) {
+        errno = 0;
+        const qint64 lus = Fichier.read(bloc.data(), bloc.size());
+        // A read that fails says nothing of the encoding: guessed, every accented label would be
+        // imported mangled.
+        if (lus < 0)
+            throw EInOutError(
+                QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES())));
+        if (lus == 0)
             break;
         // Runs of eight ASCII bytes between characters are passed at once: the large entries files
         // the import splits are mostly ASCII.
         const char* octets = bloc.constData();
-        const qsizetype n = bloc.size();
-        for (qsizetype i = 0; i < n;) {
-            if (validateur.EstComplet() && n - i >= 8) {
+        for (qint64 i = 0; i < lus;) {
+            if (validateur.EstComplet() && lus - i >= 8) {
                 std::uint64_t mot;
                 std::memcpy(&mot, octets + i, sizeof mot);
                 if ((mot & 0x8080808080808080u) == 0) {
@@ -144,11 +165,16 @@ bool ZUBFichier::EstFichierUTF8(const QString& Fichier)
                     continue;
                 }
             }
-            if (!validateur.Ajouter(static_cast<unsigned char>(octets[i++])))
-                return false;
+            if (!validateur.Ajouter(static_cast<unsigned char>(octets[i++]))) {
+                valide = false;
+                break;
+            }
         }
     }
-    return fichier.error() == QFileDevice::NoError && validateur.EstComplet() && validateur.HorsAscii();
+    errno = 0;
+    if (!Fichier.seek(0))
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES())));
+    return valide && validateur.EstComplet() && validateur.HorsAscii();
 }
 
 QString ZUBFichier::ExtraireNomSansExtension(const QString& Fichier)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDevice;
 class TStringList;
 
 class ZUBFichier {
@@ -20,8 +21,13 @@ public:
     // files and folders, "." and ".." included, as a directory search lists
     // them). Otherwise: Fichier is an existing file, not a folder.
     static bool Existe(const QString& Fichier);
-    // The whole file is valid UTF-8 holding at least one byte above 127.
+    // The whole file is valid UTF-8 holding at least one byte above 127. A file that cannot be
+    // opened (absent too) or read raises EInOutError, its cause in French: unread, it is no more
+    // ANSI than UTF-8.
     static bool EstFichierUTF8(const QString& Fichier);
+    // The same for a file already opened for reading (Nom for the messages), read from its start
+    // and put back there.
+    static bool EstFichierUTF8(QFileDevice& Fichier, const QString& Nom);
     // Fichier without the extension of its file name; the folder stays.
     static QString ExtraireNomSansExtension(const QString& Fichier);
     // The file's lines, read as ANSI text, joined with CR LF; empty when the

@@ -2,7 +2,9 @@
 #include "U_UtilsGestion_Parametrage.h"
 
 #include "CheminWindows.h"
+#include "CodePage.h"
 #include "EGestion.h"
+#include "ErreurSysteme.h"
 #include "FichierOrdinaire.h"
 #include "Exceptions.h"
 #include "Registre.h"
@@ -31,6 +33,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
+
 namespace {
 
 const QString MethodeParametrage = QStringLiteral("ChargerParametrageCommun");
@@ -54,14 +58,11 @@ bool Existe(const QString& Chemin)
 
 // The encoding of a configuration file without a mark: UTF-8 when its bytes are valid UTF-8 (one
 // written by hand on this system), Windows-1252 otherwise, as older files were written (accented
-// Windows-1252 text is almost never valid UTF-8). A file that cannot be read is said so by its
-// reading.
-TEncodageTexte EncodageSansMarque(const QString& Fichier)
+// Windows-1252 text is almost never valid UTF-8).
+TEncodageTexte EncodageSansMarque(const QByteArray& Octets)
 {
-    QFile fichier(CheminWindows::VersLocal(Fichier));
-    if (!fichier.open(QIODevice::ReadOnly)) return TEncodageTexte::Ansi;
     QStringDecoder utf8(QStringConverter::Utf8);
-    const QString texte = utf8(fichier.readAll());
+    const QString texte = utf8(Octets);
     return utf8.hasError() ? TEncodageTexte::Ansi : TEncodageTexte::Utf8;
 }
 
@@ -69,25 +70,37 @@ TEncodageTexte EncodageSansMarque(const QString& Fichier)
 // reading it whole would take the machine's memory.
 constexpr qint64 TailleMaxConfiguration = 1024 * 1024;
 
-// Refuses, before a byte is read, a configuration that is no regular file (a pipe would block the
-// reading for good, a device never end it) or one far too large; an absent one is said so by its
-// reading.
-void VerifierFichierConfiguration(const QString& Fichier)
+// The bytes of a configuration file, judged on what was opened: one open that never waits, a
+// regular file of at most 1 MB, read through that descriptor. A name swapped after a look at it
+// for a pipe or a device can neither block the reading nor make it endless.
+QByteArray OctetsConfiguration(const QString& Fichier)
 {
-    const QFileInfo infos(CheminWindows::VersLocal(Fichier));
-    if (!infos.exists()) return;
-    if (!infos.isFile())
-        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2.").arg(Fichier, CausePasFichierOrdinaire()));
-    if (infos.size() > TailleMaxConfiguration)
+    QFile fichier;
+    QString cause;
+    int erreur = 0;
+    if (!OuvrirFichierOrdinaire(fichier, CheminWindows::VersLocal(Fichier), QIODevice::ReadOnly, cause, &erreur)) {
+        if (erreur == ENOENT)
+            throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.").arg(Fichier));
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2.").arg(Fichier, cause));
+    }
+    if (fichier.size() > TailleMaxConfiguration)
         throw EFOpenError(QStringLiteral("Le fichier \"%1\" dépasse 1 Mo : ce n'est pas un fichier de configuration.").arg(Fichier));
+    errno = 0;
+    const QByteArray octets = fichier.read(TailleMaxConfiguration + 1);
+    if (fichier.error() != QFileDevice::NoError)
+        throw EFOpenError(
+            QStringLiteral("Impossible de lire le fichier \"%1\" : %2.").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+    if (octets.size() > TailleMaxConfiguration)
+        throw EFOpenError(QStringLiteral("Le fichier \"%1\" dépasse 1 Mo : ce n'est pas un fichier de configuration.").arg(Fichier));
+    return octets;
 }
 
 // The lines of a configuration file; those of "autoconfig.zub" are decrypted one by one.
 TStringList LireConfiguration(const QString& Fichier)
 {
-    VerifierFichierConfiguration(Fichier);
+    const QByteArray octets = OctetsConfiguration(Fichier);
     TStringList lignes;
-    lignes.LoadFromFile(CheminWindows::VersLocal(Fichier), EncodageSansMarque(Fichier));
+    lignes.SetText(CodePage::DecoderFichier(octets, EncodageSansMarque(octets)));
     if (QFileInfo(CheminWindows::VersLocalSansResolution(Fichier)).fileName().compare(QLatin1String("autoconfig.zub"), Qt::CaseInsensitive) != 0)
         return lignes;
     const auto cle = CryptageAES::CreerCle(QString::fromLatin1(CleAutoConfig));

@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "ErreurSysteme.h"
 #include "Exceptions.h"
+#include "FichierOrdinaire.h"
 #include "TAttente.h"
 #include "U_ZUBFichier.h"
 #include "U_LigneMultiDossier.h"
@@ -50,6 +51,9 @@ public:
         }
     }
 
+    // The errno of a read that failed (the lines then end there), 0 when none did.
+    int Erreur() const { return FErreur; }
+
     // The next line without its line end; false at the end of the file.
     bool Lire(QString& Ligne)
     {
@@ -88,7 +92,9 @@ private:
         FDebut = 0;
         const qsizetype avant = FTampon.size();
         FTampon.resize(avant + TailleTranche);
+        errno = 0;
         const qint64 lus = FEntree.read(FTampon.data() + avant, TailleTranche);
+        if (lus < 0) FErreur = ErreurSystemeOuES();
         FTampon.resize(avant + qMax<qint64>(lus, 0));
         FFinFichier = lus <= 0;
     }
@@ -110,6 +116,7 @@ private:
     QByteArray FTampon;
     qsizetype FDebut = 0;
     bool FFinFichier = false;
+    int FErreur = 0;
 };
 
 // Nothing but blanks, control characters and separators: an empty row, as
@@ -306,10 +313,17 @@ void TDecoupageMultiDossier::SupprimerFichiersEcrits()
 
 QStringList TDecoupageMultiDossier::DossiersDuFichier(const QString& Fichier)
 {
-    const QString chemin = CheminWindows::VersLocal(Fichier);
-    QFile entree(chemin);
-    if (!entree.open(QIODevice::ReadOnly)) return {};
-    TLecteurLignes lecteur(entree, ZUBFichier::EstFichierUTF8(chemin));
+    QFile entree;
+    QString cause;
+    if (!OuvrirFichierOrdinaire(entree, CheminWindows::VersLocal(Fichier), QIODevice::ReadOnly, cause)) return {};
+    bool utf8 = false;
+    try {
+        utf8 = ZUBFichier::EstFichierUTF8(entree, Fichier);
+    } catch (const EInOutError&) {
+        // Unread, as documented: the run that follows says why.
+        return {};
+    }
+    TLecteurLignes lecteur(entree, utf8);
     QStringList dossiers;
     QSet<QString> vus;
     QString texte;
@@ -326,13 +340,14 @@ QStringList TDecoupageMultiDossier::DossiersDuFichier(const QString& Fichier)
 
 void TDecoupageMultiDossier::Lire(const QString& Fichier)
 {
-    const QString chemin = CheminWindows::VersLocal(Fichier);
-    QFile entree(chemin);
-    errno = 0;
-    if (!entree.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+    // Opened once, without waiting (a pipe swapped in would block the run), judged regular on what
+    // was opened, and read through that one descriptor for the encoding and the lines.
+    QFile entree;
+    QString cause;
+    if (!OuvrirFichierOrdinaire(entree, CheminWindows::VersLocal(Fichier), QIODevice::ReadOnly, cause))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, cause));
     RefuserUtf16SansMarque(entree, Fichier);
-    TLecteurLignes lecteur(entree, ZUBFichier::EstFichierUTF8(chemin));
+    TLecteurLignes lecteur(entree, ZUBFichier::EstFichierUTF8(entree, Fichier));
     if (Attente)
         Attente->SetTexte(QStringLiteral("Traitement du fichier..."));
     if (Rapporter)
@@ -388,8 +403,9 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
         }
         lignesLues = true;
     }
-    if (entree.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(EIO)));
+    if (lecteur.Erreur() != 0 || entree.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(Fichier, CauseErreurSysteme(lecteur.Erreur() != 0 ? lecteur.Erreur() : EIO)));
     entree.close();
     // An empty file, or one of blank lines, is most likely not the one meant: set aside as
     // imported, it would be lost from sight with nothing said.

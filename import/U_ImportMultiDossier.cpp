@@ -885,7 +885,7 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
         FCodeSortie = SortieErreur;
         if (!verrou.ErreurOuverture().isEmpty())
             FRapport.Ajouter(QStringLiteral("*** Cette exécution n'a pas été abandonnée : son verrou \"%1\" ne peut pas être "
-                                            "créé : %2 ***")
+                                            "créé ni pris : %2 ***")
                                  .arg(fichierVerrou, verrou.ErreurOuverture()));
         else
             FRapport.Ajouter(QStringLiteral("*** Cette exécution est en cours dans un autre programme : elle n'a pas été "
@@ -902,8 +902,7 @@ void TImportMultiDossier::AbandonnerExecution(const TExecutionEnAttente& Executi
                                         "réglé ***"));
         return;
     }
-    verrou.Liberer();
-    if (!Execution.Supprimer())
+    if (!Execution.Supprimer(verrou))
         ZUBLog::Signaler(QStringLiteral("Le dossier \"%1\" n'a pas pu être supprimé.").arg(Execution.Repertoire));
     // The work files this user's session kept for the run (a ".ERR" file) go with it.
     QDir(CheminWindows::VersLocal(CheminWindows::Joindre(FRepTemporaire, QFileInfo(Execution.Repertoire).fileName())))

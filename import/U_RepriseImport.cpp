@@ -2,6 +2,7 @@
 
 #include "CheminWindows.h"
 #include "ErreurSysteme.h"
+#include "FichierOrdinaire.h"
 #include "U_ConseilsImport.h"
 #include "U_ZUBLog.h"
 #include "Sha256Api.h"
@@ -10,12 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,13 +51,50 @@ bool NomDeDossierDExecution(const QString& Nom, const QString& CodeCabinet)
     });
 }
 
-// Whether a live run holds the folder's lock file.
-bool VerrouTenu(const QString& Repertoire)
+// Whether a live run holds the folder's lock file: only a lock this process could take, or a lock
+// file that is not there, tells a run that is over. One that cannot be opened or tried (a share
+// gone, an input/output error, a colleague's file without the right to read it) tells nothing:
+// Illisible then says why, and the run is taken neither for alive nor for stopped.
+bool VerrouTenu(const QString& Repertoire, QString& Illisible)
 {
     const QString fichier = QDir(Repertoire).filePath(NomVerrou);
-    if (!QFileInfo::exists(fichier)) return false;
-    ZUBBddJetFichiers::TVerrou essai;
-    return !essai.PrendreFichier(fichier);
+    const auto illisible = [&](int Erreur) {
+        Illisible = QStringLiteral("son verrou \"%1\" ne peut pas être lu : %2").arg(fichier, CauseErreurSysteme(Erreur));
+        return false;
+    };
+    const int descripteur = ::open(QFile::encodeName(fichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descripteur < 0) return errno == ENOENT ? false : illisible(errno);
+    const bool pris = ::flock(descripteur, LOCK_EX | LOCK_NB) == 0;
+    const int erreur = pris ? 0 : errno;
+    ::close(descripteur);
+    if (pris || erreur == EWOULDBLOCK) return !pris;
+    return illisible(erreur);
+}
+
+// The names in the firm's import folder; none when the folder was never made. A folder that cannot
+// be read stops the run: taken for empty, it would hide the stopped runs that guard their dossiers.
+QStringList NomsDuDossier(const QString& Repertoire)
+{
+    const auto echec = [&](int Erreur) {
+        return EInOutError(
+            QStringLiteral("Le dossier des exécutions de l'import \"%1\" ne peut pas être lu : %2").arg(Repertoire, CauseErreurSysteme(Erreur)));
+    };
+    DIR* dossier = ::opendir(QFile::encodeName(Repertoire).constData());
+    if (!dossier) {
+        if (errno == ENOENT) return {};
+        throw echec(errno);
+    }
+    const auto fermer = qScopeGuard([dossier] { ::closedir(dossier); });
+    QStringList noms;
+    for (;;) {
+        errno = 0;
+        const dirent* entree = ::readdir(dossier);
+        if (!entree) break;
+        noms << QFile::decodeName(entree->d_name);
+    }
+    if (errno != 0) throw echec(errno);
+    noms.sort();
+    return noms;
 }
 
 // The record in the folder, when there is one.
@@ -61,11 +103,12 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
     const QString chemin = QDir(Repertoire).filePath(NomEtat);
     QFile etat(chemin);
     // Only a record that is not there is no record: one that cannot be read may be a stopped run's,
-    // whose dossiers a fresh start would import a second time.
+    // whose dossiers a fresh start would import a second time. A name of the folder that is no
+    // folder (ENOTDIR) holds no record either.
     errno = 0;
     if (!etat.open(QIODevice::ReadOnly)) {
         const int erreur = ErreurSystemeOuES();
-        if (erreur == ENOENT) return std::nullopt;
+        if (erreur == ENOENT || erreur == ENOTDIR) return std::nullopt;
         throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(erreur)));
     }
     errno = 0;
@@ -116,7 +159,7 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
     }
     // A record kept by an earlier version has no date: its file was last written at the stop.
     if (!e.Debut.isValid()) e.Debut = QFileInfo(chemin).lastModified();
-    e.Vivante = VerrouTenu(Repertoire);
+    e.Vivante = VerrouTenu(Repertoire, e.VerrouIllisible);
     return e;
 }
 
@@ -130,14 +173,30 @@ std::optional<QString> EmpreinteLue(QFile& Fichier)
 
 // Whether the file a stopped run was started with is still there as it was, and is another file
 // than Fichier, the resolved path of this run's file (a byte-identical copy of it under another name).
+// Only a file that is not there is gone: one that cannot be opened or read raises EInOutError,
+// since the copy resumed in its place would leave it looking unfinished.
 bool FichierDOrigineIntact(const TExecutionEnAttente& Execution, const QString& Fichier)
 {
-    const QFileInfo origine(CheminWindows::VersLocal(Execution.Fichier));
-    if (!origine.exists() || origine.canonicalFilePath() == Fichier) return false;
-    QFile fichier(origine.filePath());
-    // A file that cannot be read cannot be run again as it is either.
-    if (!fichier.open(QIODevice::ReadOnly)) return false;
-    return EmpreinteLue(fichier) == Execution.Empreinte;
+    const QString local = CheminWindows::VersLocal(Execution.Fichier);
+    QFile origine;
+    QString cause;
+    int erreur = 0;
+    if (!OuvrirFichierOrdinaire(origine, local, QIODevice::ReadOnly, cause, &erreur)) {
+        // Nothing of that name, or no regular file in its place: not there as it was.
+        if (erreur == 0 || erreur == ENOENT || erreur == ENOTDIR) return false;
+        throw EInOutError(QStringLiteral("Le fichier \"%1\" de l'exécution interrompue ne peut pas être lu : %2").arg(local, cause));
+    }
+    struct stat ouvert{};
+    struct stat celuiCi{};
+    errno = 0;
+    if (::fstat(origine.handle(), &ouvert) != 0 || ::stat(QFile::encodeName(Fichier).constData(), &celuiCi) != 0)
+        throw EInOutError(QStringLiteral("Le fichier \"%1\" ne peut pas être comparé au fichier \"%2\" : %3")
+                              .arg(local, Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+    if (ouvert.st_dev == celuiCi.st_dev && ouvert.st_ino == celuiCi.st_ino) return false;
+    const std::optional<QString> empreinte = EmpreinteLue(origine);
+    if (!empreinte)
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(local, CauseErreurSysteme(EIO)));
+    return *empreinte == Execution.Empreinte;
 }
 
 bool MemeNomDeFichier(const QString& A, const QString& B)
@@ -207,16 +266,39 @@ ERepriseEnAttente::ERepriseEnAttente(const QString& Raison, const TExecutionEnAt
 {
 }
 
-bool TExecutionEnAttente::Supprimer() const
+bool TExecutionEnAttente::PrendreVerrou(ZUBBddJetFichiers::TVerrou& Verrou) const
 {
-    return QDir(Repertoire).removeRecursively();
+    const QString fichier = QDir(Repertoire).filePath(NomVerrou);
+    if (Verrou.PrendreFichierVerrou(fichier)) return true;
+    if (!Verrou.ErreurOuverture().isEmpty())
+        throw EInOutError(QStringLiteral("Le verrou de l'exécution de l'import du fichier \"%1\" (\"%2\") ne peut pas être pris : %3")
+                              .arg(Fichier, fichier, Verrou.ErreurOuverture()));
+    return false;
+}
+
+bool TExecutionEnAttente::Supprimer(ZUBBddJetFichiers::TVerrou& Verrou) const
+{
+    // Held until the folder is gone: no run of its file takes it over meanwhile.
+    if (!Verrou.Pris()) return false;
+    const bool supprime = QDir(Repertoire).removeRecursively();
+    Verrou.Liberer();
+    return supprime;
+}
+
+QString TExecutionEnAttente::VerrouIllisibleDit(const QString& Raison) const
+{
+    return QStringLiteral("%1 : l'exécution de l'import du fichier \"%2\", commencée le %3, ne peut pas être dite en cours ni "
+                          "arrêtée, %4. Rien n'a été importé ni modifié : relancez ce fichier une fois ce verrou lisible "
+                          "(vérifiez le disque ou le partage réseau qui porte le dossier des communs, et les droits sur "
+                          "ce fichier).")
+        .arg(Raison, Fichier, TexteDate(Debut), VerrouIllisible);
 }
 
 std::vector<TExecutionEnAttente> TRepriseImport::EnAttente(const QString& RepEtats, const QString& CodeCabinet)
 {
     std::vector<TExecutionEnAttente> executions;
     const QDir temporaire(RepEtats);
-    for (const QString& nom : temporaire.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& nom : NomsDuDossier(RepEtats)) {
         if (!NomDeDossierDExecution(nom, CodeCabinet)) continue;
         if (auto execution = LireExecution(temporaire.filePath(nom))) executions.push_back(std::move(*execution));
     }
@@ -244,11 +326,11 @@ QString TRepriseImport::FichierResolu(const QString& FichierEntrees)
 
 QString TRepriseImport::Empreinte(const QString& FichierLocal)
 {
-    QFile fichier(FichierLocal);
-    errno = 0;
-    if (!fichier.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2")
-                              .arg(FichierLocal, CauseErreurSysteme(ErreurSystemeOuES())));
+    // Without waiting: a pipe or a device in the file's place is refused, never read without end.
+    QFile fichier;
+    QString cause;
+    if (!OuvrirFichierOrdinaire(fichier, FichierLocal, QIODevice::ReadOnly, cause))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FichierLocal, cause));
     const std::optional<QString> empreinte = EmpreinteLue(fichier);
     if (!empreinte)
         throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(FichierLocal, CauseErreurSysteme(EIO)));
@@ -302,6 +384,9 @@ void TRepriseImport::VerifierAutresExecutions(const QString& CodeCabinet, const 
     const QDateTime limite = QDateTime::currentDateTime().addDays(-JoursConservation);
     for (const TExecutionEnAttente& execution : EnAttente(FRepEtats, CodeCabinet)) {
         if (execution.Empreinte != Empreinte && MemeNomDeFichier(execution.Fichier, FFichier) && !execution.Termine) {
+            if (!execution.VerrouIllisible.isEmpty())
+                throw EInOutError(execution.VerrouIllisibleDit(
+                    QStringLiteral("Le fichier \"%1\" n'a pas été importé").arg(FFichier)));
             if (execution.Vivante)
                 throw EFichierEnCoursImport(
                     QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(execution.Fichier));
@@ -310,10 +395,16 @@ void TRepriseImport::VerifierAutresExecutions(const QString& CodeCabinet, const 
                                                        "import : il n'a pas été importé et aucun dossier n'a été modifié.")
                                             .arg(FFichier),
                                         execution);
-            execution.Supprimer();
+            // Removed only once its lock, taken here, proves the run over.
+            ZUBBddJetFichiers::TVerrou verrou;
+            if (!execution.PrendreVerrou(verrou))
+                throw EFichierEnCoursImport(
+                    QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(execution.Fichier));
+            if (!execution.Supprimer(verrou))
+                ZUBLog::Signaler(QStringLiteral("Le dossier \"%1\" n'a pas pu être supprimé.").arg(execution.Repertoire));
             continue;
         }
-        if (execution.Debut < limite && !execution.Vivante && !execution.Termine)
+        if (execution.Debut < limite && !execution.Vivante && execution.VerrouIllisible.isEmpty() && !execution.Termine)
             FAvertissements << QStringLiteral("*** L'exécution interrompue de l'import du fichier \"%1\", commencée le %2, "
                                               "attend depuis plus de %3 jours dans \"%4\" : relancez ce fichier tel qu'il "
                                               "était ou abandonnez-la avec le paramètre /ABANDONNER_REPRISE. ***")
@@ -331,6 +422,12 @@ void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) cons
         for (const QString& dossier : execution.Integres + execution.Commences + execution.Laisses)
             if (Dossiers.contains(dossier, Qt::CaseInsensitive)) communs << u'"' + dossier + u'"';
         if (communs.isEmpty()) continue;
+        // Perhaps stopped: its dossiers stay guarded, as a stopped run's are.
+        if (!execution.VerrouIllisible.isEmpty())
+            throw EInOutError(execution.VerrouIllisibleDit(
+                QStringLiteral("Le fichier contient des dossiers qu'une exécution non terminée de l'import d'un autre fichier a "
+                               "intégrés, commencés ou laissés pour une reprise (%1)")
+                    .arg(communs.join(QStringLiteral(", ")))));
         throw ERepriseEnAttente(QStringLiteral("Le fichier contient des dossiers qu'une exécution non terminée de l'import d'un "
                                                "autre fichier a intégrés, commencés ou laissés pour une reprise (%1) : il n'a "
                                                "pas été importé et aucun dossier n'a été modifié.")

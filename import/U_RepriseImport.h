@@ -34,7 +34,12 @@
 // it holds no other file back, is never reported as waiting, and the next run of its content is a
 // new run. What a finished run brought into each dossier is known by the dossier's lines
 // (U_LignesImportees.h). A record that is there and cannot be read stops the run (EInOutError):
-// taken for no record, it would have a stopped run's dossiers imported a second time.
+// taken for no record, it would have a stopped run's dossiers imported a second time. So does the
+// firm's import folder that cannot be listed, and a run's lock that cannot be checked where its
+// answer decides (the run of a file of its name, a file that shares its dossiers): taken for a
+// live run's, a stopped run's dossiers would be imported again by another file and its abandon
+// would then remove them; taken for a stopped run's, a live run's folder would be removed under it.
+// A run's folder is removed only with its lock held by the remover.
 //
 // One run is pending per entries file name: a run finds the records pending in the firm's import
 // folder (any content) before it makes its own, and refuses to start when one of them is of a
@@ -72,6 +77,9 @@ struct TExecutionEnAttente {
     qint32 Numero = 0;    // 0: a record of an earlier version, whose entries carry no number
     QDateTime Debut;
     bool Vivante = false; // a live run holds its lock
+    // Why its lock could not be checked, empty when it was: the run is then taken neither for
+    // alive nor for stopped (Vivante false), and what it guards stays guarded.
+    QString VerrouIllisible;
     bool Termine = false; // the file set aside: the run finished (a line of the list, or a record left by a stop)
     QStringList Integres; // in the order they were integrated
     // The dossiers begun and not integrated, with their first marks, in the order they were begun.
@@ -91,8 +99,15 @@ struct TExecutionEnAttente {
     QString TexteDebut() const;
     // Dossiers as the messages name them: between quotes, separated by commas; "aucun" for none.
     static QString TexteDossiers(const QStringList& Dossiers);
-    // Removes the folder and what it holds.
-    bool Supprimer() const;
+    // Takes the run's lock into Verrou, the lock file made when absent: false when a live run
+    // holds it; EInOutError, with its cause in French, when it cannot be opened or tried.
+    bool PrendreVerrou(ZUBBddJetFichiers::TVerrou& Verrou) const;
+    // Removes the folder and what it holds while Verrou, taken by PrendreVerrou, is held (only a
+    // run whose lock was taken is known to be over), then lets it go; false when it was not held
+    // or the folder could not be removed.
+    bool Supprimer(ZUBBddJetFichiers::TVerrou& Verrou) const;
+    // A refusal for a lock that could not be checked: Raison, then the run and the lock's cause.
+    QString VerrouIllisibleDit(const QString& Raison) const;
 };
 
 // A stopped run of a file of the same name, with another content, or of any file that wrote into a

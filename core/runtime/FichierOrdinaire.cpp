@@ -34,13 +34,18 @@ QString CausePasFichierOrdinaire()
     return QStringLiteral("ce n'est pas un fichier ordinaire (un tube, un périphérique ou un dossier porte ce nom)");
 }
 
-bool OuvrirFichierOrdinaire(QFile& Fichier, const QString& Chemin, QIODevice::OpenMode Mode, QString& Erreur)
+bool OuvrirFichierOrdinaire(QFile& Fichier, const QString& Chemin, QIODevice::OpenMode Mode, QString& Erreur, int* CodeErreur)
 {
-    if (Chemin.isEmpty()) return Echec(-1, ENOENT, Erreur);
+    const auto echec = [&](int Descripteur, int Cause) {
+        if (CodeErreur) *CodeErreur = Cause == ENXIO ? 0 : Cause;
+        return Echec(Descripteur, Cause, Erreur);
+    };
+    if (CodeErreur) *CodeErreur = 0;
+    if (Chemin.isEmpty()) return echec(-1, ENOENT);
     const int descripteur = ::open(QFile::encodeName(Chemin).constData(), Drapeaux(Mode), 0666);
-    if (descripteur < 0) return Echec(descripteur, errno, Erreur);
+    if (descripteur < 0) return echec(descripteur, errno);
     struct stat etat {};
-    if (::fstat(descripteur, &etat) != 0) return Echec(descripteur, errno, Erreur);
+    if (::fstat(descripteur, &etat) != 0) return echec(descripteur, errno);
     // A character device written says what becomes of each write (/dev/null takes them, /dev/full
     // refuses them as a full disk); read, it would never end.
     const bool ecrit = Mode & (QIODevice::WriteOnly | QIODevice::Append);
@@ -51,9 +56,9 @@ bool OuvrirFichierOrdinaire(QFile& Fichier, const QString& Chemin, QIODevice::Op
     }
     // Truncated only once known to be a regular file.
     if ((Mode & QIODevice::Truncate) && S_ISREG(etat.st_mode) && ::ftruncate(descripteur, 0) != 0)
-        return Echec(descripteur, errno, Erreur);
+        return echec(descripteur, errno);
     const int etats = ::fcntl(descripteur, F_GETFL);
-    if (etats < 0 || ::fcntl(descripteur, F_SETFL, etats & ~O_NONBLOCK) != 0) return Echec(descripteur, errno, Erreur);
+    if (etats < 0 || ::fcntl(descripteur, F_SETFL, etats & ~O_NONBLOCK) != 0) return echec(descripteur, errno);
     Fichier.setFileName(Chemin);
     if (!Fichier.open(descripteur, Mode, QFileDevice::AutoCloseHandle)) {
         ::close(descripteur);

@@ -7,8 +7,10 @@
 
 // Opens the local path Chemin in Fichier for Mode (ReadOnly, or WriteOnly with Append or
 // Truncate, the file made when absent). False, Fichier closed and Erreur the cause in French, when
-// the system refuses it or when it is none of those (nothing was then truncated).
-bool OuvrirFichierOrdinaire(QFile& Fichier, const QString& Chemin, QIODevice::OpenMode Mode, QString& Erreur);
+// the system refuses it or when it is none of those (nothing was then truncated); CodeErreur, when
+// given, then receives the system's errno (ENOENT: nothing of that name), 0 for no regular file.
+bool OuvrirFichierOrdinaire(QFile& Fichier, const QString& Chemin, QIODevice::OpenMode Mode, QString& Erreur,
+                            int* CodeErreur = nullptr);
 
 // The cause OuvrirFichierOrdinaire gives for what is no regular file.
 QString CausePasFichierOrdinaire();

@@ -1,6 +1,7 @@
 #include "TStringList.h"
 
 #include "CheminWindows.h"
+#include "ErreurSysteme.h"
 #include "FichierOrdinaire.h"
 
 #include <QCollator>
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
 
 namespace {
@@ -82,11 +84,12 @@ QString raisonFichier(const QFileDevice& f)
 }
 
 // Why a file could not be opened to be read, Cause being what the system said.
-QString RaisonOuverture(const QString& Chemin, const QString& Cause)
+// Told by the open's own errno, never by a second look at the name (which a failing disk would
+// answer "absent").
+QString RaisonOuverture(int Erreur, const QString& Cause)
 {
-    const QFileInfo infos(Chemin);
-    if (Chemin.isEmpty() || !infos.exists()) return QStringLiteral("Le fichier spécifié est introuvable.");
-    if (!infos.isReadable()) return QStringLiteral("Accès refusé.");
+    if (Erreur == ENOENT) return QStringLiteral("Le fichier spécifié est introuvable.");
+    if (Erreur == EACCES || Erreur == EPERM) return QStringLiteral("Accès refusé.");
     return Cause;
 }
 
@@ -538,14 +541,17 @@ void TStringList::LoadFromFile(const QString& fichier, TEncodageTexte encodage)
     QString cause;
     // A pipe or a device would block the open or be read without end: judged on what was opened,
     // a name swapped for a pipe after a look at it cannot block the reading.
-    if (!OuvrirFichierOrdinaire(f, local, QIODevice::ReadOnly, cause)) {
+    int erreur = 0;
+    if (!OuvrirFichierOrdinaire(f, local, QIODevice::ReadOnly, cause, &erreur)) {
         if (cause == CausePasFichierOrdinaire())
             throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2.").arg(fichier, cause));
-        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fichier, RaisonOuverture(local, cause)));
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fichier, RaisonOuverture(erreur, cause)));
     }
+    errno = 0;
     const QByteArray octets = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\". %2").arg(fichier, f.errorString()));
+        throw EFOpenError(
+            QStringLiteral("Impossible de lire le fichier \"%1\" : %2.").arg(fichier, CauseErreurSysteme(ErreurSystemeOuES())));
     TEncodageTexte lu = encodage;
     const QString texte = CodePage::DecoderFichier(octets, encodage, &lu);
     SetText(texte);

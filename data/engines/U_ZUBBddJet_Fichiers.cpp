@@ -1,6 +1,7 @@
 #include "U_ZUBBddJet_Fichiers.h"
 
 #include "CheminWindows.h"
+#include "ErreurSysteme.h"
 #include "U_ZUBFichier.h"
 
 #include <QFile>
@@ -96,19 +97,34 @@ bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
     if (Fichier.isEmpty())
         return false;
     const QByteArray chemin = Octets(Fichier);
+    // Only a lock another holder keeps reads as taken: a call that fails (a share gone, an
+    // input/output error, locks the file system refuses) is said with its cause.
+    const auto echec = [this](int Descripteur, int Erreur) {
+        if (Descripteur >= 0)
+            close(Descripteur);
+        FErreurOuverture = CauseErreurSysteme(Erreur);
+        return false;
+    };
     // A holder that deletes the lock file between our open and our lock leaves us holding a
     // file nobody else can see: open again until the lock held is the one at the path.
     for (int essai = 0; essai < 5; ++essai) {
         const int descripteur = open(chemin.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (descripteur < 0) {
-            FErreurOuverture = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
+        if (descripteur < 0)
+            return echec(-1, errno);
         if (flock(descripteur, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                return echec(descripteur, errno);
             close(descripteur);
             return false;
         }
-        if (MemeFichier(descripteur, chemin)) {
+        struct stat ouvert{};
+        struct stat nomme{};
+        if (fstat(descripteur, &ouvert) != 0)
+            return echec(descripteur, errno);
+        // Gone from the path (ENOENT): its holder deleted it, the next open makes it again.
+        if (stat(chemin.constData(), &nomme) != 0 && errno != ENOENT)
+            return echec(descripteur, errno);
+        if (ouvert.st_dev == nomme.st_dev && ouvert.st_ino == nomme.st_ino && nomme.st_ino != 0) {
             FDescripteur = descripteur;
             FFichier = Fichier;
             return true;

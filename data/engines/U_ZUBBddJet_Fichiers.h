@@ -18,10 +18,10 @@ public:
     // holder keeps a lock on it or it cannot be opened.
     bool PrendreFichier(const QString& Fichier);
     // Creates Fichier when absent and takes its exclusive lock, the way a lock file is held;
-    // false when another holder keeps it or the file cannot be opened (ErreurOuverture then says
-    // why).
+    // false when another holder keeps it, or when the file cannot be opened, locked or checked
+    // (ErreurOuverture then says why, in French).
     bool PrendreFichierVerrou(const QString& Fichier);
-    // Why the last PrendreFichierVerrou could not open its file; empty when it could.
+    // Why the last PrendreFichierVerrou failed other than on a lock held elsewhere; empty then.
     const QString& ErreurOuverture() const { return FErreurOuverture; }
     // Deletes the lock file while still holding it, then lets it go.
     void SupprimerEtLiberer();

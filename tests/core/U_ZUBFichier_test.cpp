@@ -1,5 +1,6 @@
 #include "U_ZUBFichier.h"
 
+#include "Exceptions.h"
 #include "TStringList.h"
 
 #include <QDir>
@@ -99,7 +100,8 @@ TEST_F(ZUBFichierTest, Utf8NeedsValidBytesAboveAscii)
     grand += "\xC3\xA9";
     Ecrire("grand", grand);
     EXPECT_TRUE(ZUBFichier::EstFichierUTF8("C:\\grand"));
-    EXPECT_FALSE(ZUBFichier::EstFichierUTF8("C:\\absent"));
+    // Unread is no encoding: an absent file is an error, never "not UTF-8".
+    EXPECT_THROW(ZUBFichier::EstFichierUTF8("C:\\absent"), EInOutError);
 }
 
 TEST(ZUBFichier, NameWithoutExtension)

@@ -8,12 +8,17 @@
  *   MELIX_PANNE_APPELS=<kinds> the calls counted, among: c an open that creates the file (O_CREAT
  *                              while the file is not there), w a write, s a sync (fsync,
  *                              fdatasync), r a renaming from or to such a path, l a read; every
- *                              kind when it is not set;
+ *                              one of those when it is not set; and, only when named: o an open
+ *                              that does not create the file, t a look at the file by its path
+ *                              (stat, lstat, fstatat, statx: an existence check);
  *   MELIX_PANNE_APPEL=N        the Nth call counted fails;
  *   MELIX_PANNE_DUREE=K        and the K - 1 after it too (1 by default); 0: every one from the Nth
  *                              on (a disk that stays full);
  *   MELIX_PANNE_GENRE=es       the failure is an input/output error (EIO); quota: a quota reached
- *                              (EDQUOT); a full disk (ENOSPC) otherwise; a read fails with EIO;
+ *                              (EDQUOT); perime: a network share gone (ESTALE); acces: a file
+ *                              without the right to it (EACCES, which no file mode gives root);
+ *                              a full disk (ENOSPC) otherwise, where a read, an open or a look
+ *                              fails with EIO;
  *   MELIX_TRACE_PANNES=<f>     one line per call counted ("<kind> <n> <path>", " X" at the end when
  *                              it fails) appended to that file.
  * The variables are read at each call. The SQLite VFS of PanneDisque.c counts apart. */
@@ -27,6 +32,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -49,8 +55,8 @@ static const char* Filtre(char Genre)
     const char* filtre = getenv("MELIX_PANNE_FICHIER");
     if (!filtre || !*filtre) return 0;
     const char* genres = getenv("MELIX_PANNE_APPELS");
-    if (genres && *genres && !strchr(genres, Genre)) return 0;
-    return filtre;
+    if (genres && *genres) return strchr(genres, Genre) ? filtre : 0;
+    return Genre == 'o' || Genre == 't' ? 0 : filtre;
 }
 
 static void Tracer(char Genre, long Numero, const char* Chemin, int Echec)
@@ -100,7 +106,9 @@ static int Echec(char Genre, const char* Chemin, const char* Autre)
     Tracer(Genre, numero, suivi, echec);
     if (!echec) return 0;
     const char* genre = getenv("MELIX_PANNE_GENRE");
-    if (Genre == 'l' || (genre && strcmp(genre, "es") == 0)) return EIO;
+    if (genre && strcmp(genre, "perime") == 0) return ESTALE;
+    if (genre && strcmp(genre, "acces") == 0) return EACCES;
+    if (Genre == 'l' || Genre == 'o' || Genre == 't' || (genre && strcmp(genre, "es") == 0)) return EIO;
     if (genre && strcmp(genre, "quota") == 0) return EDQUOT;
     return ENOSPC;
 }
@@ -116,11 +124,13 @@ int MelixEchecSysteme(char Genre, int Descripteur)
     return Echec(Genre, chemin, 0);
 }
 
-/* An open that would create the file Chemin (relative to the folder Dossier). */
+/* An open of the file Chemin (relative to the folder Dossier): one that would create it, or one
+ * of a file that is there. */
 static int EchecCreation(int Dossier, const char* Chemin, int Options)
 {
-    if (!(Options & O_CREAT) || !Filtre('c') || faccessat(Dossier, Chemin, F_OK, 0) == 0) return 0;
-    return Echec('c', Chemin, 0);
+    if (!Filtre('c') && !Filtre('o')) return 0;
+    const char genre = (Options & O_CREAT) && faccessat(Dossier, Chemin, F_OK, 0) != 0 ? 'c' : 'o';
+    return Filtre(genre) ? Echec(genre, Chemin, 0) : 0;
 }
 
 static int ModeDe(int Options, va_list Arguments)
@@ -240,4 +250,41 @@ int renameat2(int DossierAncien, const char* Ancien, int DossierNouveau, const c
     static int (*suivant)(int, const char*, int, const char*, unsigned int) = 0;
     if (!suivant) suivant = (int (*)(int, const char*, int, const char*, unsigned int))Suivant("renameat2");
     return EchecRenommage(Ancien, Nouveau) ? -1 : suivant(DossierAncien, Ancien, DossierNouveau, Nouveau, Options);
+}
+
+/* A look at a file by its path. */
+static int EchecRegard(const char* Chemin)
+{
+    const int erreur = Filtre('t') ? Echec('t', Chemin, 0) : 0;
+    if (erreur) errno = erreur;
+    return erreur;
+}
+
+#define REGARD(Nom, Etat)                                                                                              \
+    int Nom(const char* Chemin, struct Etat* Resultat)                                                                 \
+    {                                                                                                                  \
+        static int (*suivant)(const char*, struct Etat*) = 0;                                                          \
+        if (!suivant) suivant = (int (*)(const char*, struct Etat*))Suivant(#Nom);                                     \
+        return EchecRegard(Chemin) ? -1 : suivant(Chemin, Resultat);                                                   \
+    }
+REGARD(stat, stat)
+REGARD(stat64, stat64)
+REGARD(lstat, stat)
+REGARD(lstat64, stat64)
+
+#define REGARD_DANS(Nom, Etat)                                                                                         \
+    int Nom(int Dossier, const char* Chemin, struct Etat* Resultat, int Options)                                       \
+    {                                                                                                                  \
+        static int (*suivant)(int, const char*, struct Etat*, int) = 0;                                                \
+        if (!suivant) suivant = (int (*)(int, const char*, struct Etat*, int))Suivant(#Nom);                           \
+        return EchecRegard(Chemin) ? -1 : suivant(Dossier, Chemin, Resultat, Options);                                 \
+    }
+REGARD_DANS(fstatat, stat)
+REGARD_DANS(fstatat64, stat64)
+
+int statx(int Dossier, const char* Chemin, int Options, unsigned int Masque, struct statx* Resultat)
+{
+    static int (*suivant)(int, const char*, int, unsigned int, struct statx*) = 0;
+    if (!suivant) suivant = (int (*)(int, const char*, int, unsigned int, struct statx*))Suivant("statx");
+    return EchecRegard(Chemin) ? -1 : suivant(Dossier, Chemin, Options, Masque, Resultat);
 }
