@@ -1,7 +1,7 @@
 // Two import programs on the same dossier at once, each with its own entries file: both end, and
 // the dossier ends up holding each file's entries once, as two clean imports one after the other
 // leave it; a program that found the dossier taken says so, ends with 2, keeps its file, and its
-// rerun integrates it.
+// rerun integrates it. A program that cannot check the other's lock leaves its folder alone.
 #include "ProcessusImport.h"
 
 namespace {
@@ -139,6 +139,59 @@ TEST_F(DeuxProgrammes, PremiereOuvertureDuCabinetParDeuxProgrammes)
     TProgramme::Liberer(fifo);
     const TExecution fin = premier->Fin();
     EXPECT_EQ(fin.Code, 0) << FCabinet.LignesLog(journal).join(u'\n').toStdString();
+    VerifierDupont();
+}
+
+// The first program paused before it wrote into any dossier; a file of the same name and another
+// content, whose program cannot look at the first one's lock (an input/output error on its
+// existence check and its open): it stops with the cause, ends with 2 and keeps its file, never
+// taking the live run for a stopped one whose folder goes. The first then ends with 0 on its own
+// record, and the second file's rerun integrates it.
+TEST_F(DeuxProgrammes, UnVerrouQuiNePeutEtreExamineLaisseLExecutionVivante)
+{
+    const QString fifo = CreerFifo(FCabinet.Chemin(QStringLiteral("pause")));
+    const QString journal = FCabinet.Chemin(QStringLiteral("premier.log"));
+    auto premier = FCabinet.Demarrer(FPremier,
+                                     AvecArretEcritures({{QStringLiteral("MELIX_PAUSE_ECRITURE"), QStringLiteral("1")},
+                                                         {QStringLiteral("MELIX_PAUSE_BASE"), FCabinet.IdentifiantBase(Dupont)},
+                                                         {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}}),
+                                     journal);
+    ASSERT_TRUE(premier->AttendrePause()) << premier->Fin().Erreurs.toStdString();
+    const QStringList executions =
+        QDir(FCabinet.Etats()).entryList({QStringLiteral("IMPORT_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(executions.size(), 1);
+    const QDir dossier(QDir(FCabinet.Etats()).filePath(executions.first()));
+    QFile etat(dossier.filePath(QStringLiteral("IMPORT.ETAT")));
+    ASSERT_TRUE(etat.open(QIODevice::ReadOnly));
+    // Not yet written into a dossier: its record alone would not hold the second file back.
+    ASSERT_FALSE(etat.readAll().contains("DEBUT;"));
+
+    const QString autre = FCabinet.Chemin(QStringLiteral("autre/premier.txt"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(autre).path()));
+    EcrireFichier(autre, EntreesDossiers({Dupont}, 7, 10));
+    QProcessEnvironment panne = AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), executions.first() + QStringLiteral("/IMPORT.LCK")},
+                                                    {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("ot")},
+                                                    {QStringLiteral("MELIX_PANNE_APPEL"), QStringLiteral("1")},
+                                                    {QStringLiteral("MELIX_PANNE_DUREE"), QStringLiteral("0")},
+                                                    {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("es")}});
+    panne.insert(QStringLiteral("MELIX_ATTENTE_VERROU_DOSSIER"), QStringLiteral("0"));
+    const TExecution second = FCabinet.ImporterAvec(autre, panne);
+    const QString rapport = FCabinet.LignesLog().join(u'\n');
+    EXPECT_EQ(second.Code, 2) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("IMPORT.LCK\" ne peut pas être lu : erreur d'entrée-sortie sur le disque")))
+        << rapport.toStdString();
+    EXPECT_TRUE(QFile::exists(autre));
+    EXPECT_TRUE(QFile::exists(dossier.filePath(QStringLiteral("IMPORT.ETAT"))));
+    EXPECT_TRUE(QFile::exists(dossier.filePath(QStringLiteral("IMPORT.LCK"))));
+
+    TProgramme::Liberer(fifo);
+    const TExecution fin = premier->Fin();
+    EXPECT_EQ(fin.Code, 0) << FCabinet.LignesLog(journal).join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(FPremier.chopped(3) + QStringLiteral("SAV")));
+
+    QFile::remove(FCabinet.Log());
+    const TExecution reprise = FCabinet.Importer(autre);
+    EXPECT_EQ(reprise.Code, 0) << FCabinet.LignesLog().join(u'\n').toStdString();
     VerifierDupont();
 }
 

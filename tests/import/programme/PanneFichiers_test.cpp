@@ -187,4 +187,54 @@ TEST(PanneFichiers, FinDExecutionLeCodeEtLeNomDuFichierSAccordent)
     }
 }
 
+// The entries file, its labels accented in UTF-8, with each of its reads failing in turn (an
+// input/output error), those of its encoding check among them: the run ends with 0 and every label
+// as written, or with 2, the cause told and the file keeping its name, never a label read as ANSI
+// ("RÃ©paration"); the rerun then leaves the dossier as one clean import does.
+TEST(PanneFichiers, UneLectureEnEchecNeDecideJamaisDeLEncodage)
+{
+    const QString dupont = QStringLiteral("DUPONT");
+    TCabinetProcessus cabinet({dupont});
+    cabinet.FigerModele();
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    const QString sauvegarde = cabinet.Chemin(QStringLiteral("entrees.SAV"));
+    const QByteArray texte =
+        QString::fromUtf8(EntreesDossiers({dupont}, 1, 3)).replace(QStringLiteral("Achat "), QStringLiteral("Réparation ")).toUtf8();
+    const QString trace = cabinet.Chemin(QStringLiteral("appels"));
+    EcrireFichier(entrees, texte);
+    const TExecution propre = cabinet.ImporterAvec(entrees, AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), QStringLiteral("entrees.txt")},
+                                                                                {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("l")},
+                                                                                {QStringLiteral("MELIX_TRACE_PANNES"), trace}}));
+    ASSERT_EQ(propre.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    const TEtatDossier attendu = EtatDossier(*cabinet.BaseDossier(dupont));
+    ASSERT_TRUE(attendu.Lignes.join(u'\n').contains(QStringLiteral("Réparation 1")));
+    const qsizetype lectures = OperationsTracees(trace).size();
+    ASSERT_GT(lectures, 2);
+    for (long moment = 1; moment <= lectures; ++moment) {
+        SCOPED_TRACE(moment);
+        cabinet.RevenirAuModele();
+        QFile::remove(sauvegarde);
+        QFile::remove(cabinet.Log());
+        EcrireFichier(entrees, texte);
+        const TExecution coupee =
+            cabinet.ImporterAvec(entrees, AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), QStringLiteral("entrees.txt")},
+                                                              {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("l")},
+                                                              {QStringLiteral("MELIX_PANNE_APPEL"), QString::number(moment)},
+                                                              {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("es")}}));
+        const QString rapport = cabinet.LignesLog().join(u'\n');
+        EXPECT_FALSE(EtatDossier(*cabinet.BaseDossier(dupont)).Lignes.join(u'\n').contains(QStringLiteral("Ã")))
+            << rapport.toStdString();
+        if (coupee.Code == 0) {
+            EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(dupont)), attendu);
+            continue;
+        }
+        EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
+        EXPECT_TRUE(rapport.contains(QStringLiteral("erreur d'entrée-sortie sur le disque"))) << rapport.toStdString();
+        EXPECT_TRUE(QFile::exists(entrees));
+        QFile::remove(cabinet.Log());
+        EXPECT_EQ(cabinet.Importer(entrees).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+        EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(dupont)), attendu);
+    }
+}
+
 } // namespace

@@ -6,7 +6,11 @@
 // - the same file changed after the stop (a line appended, a blank line appended) is refused before
 //   any dossier is touched, its message naming the stopped run; /ABANDONNER_REPRISE removes the
 //   stopped run's rows from the cut dossier and its folder, and an import of the missing dossiers
-//   then leaves every dossier as one clean import leaves it.
+//   then leaves every dossier as one clean import leaves it;
+// - the stopped run's lock that cannot be opened (an input/output error, a share gone, a file
+//   without the right to read it) leaves it guarded: a corrected copy holding the cut dossier's
+//   lines is refused with the cause, its abandon too while the lock cannot be taken, and once
+//   abandoned the copy brings every one of its lines.
 #include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
@@ -218,6 +222,84 @@ TEST(RepriseAutresEcritures, UnFichierModifieApresLArretEstRefuseJusquALAbandonP
         const TExecution suite = cabinet->Importer(reste);
         EXPECT_EQ(suite.Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
         VerifierCommeImportPropre(*cabinet, propre.Etats);
+        EXPECT_EQ(DossiersDExecution(*cabinet), QStringList());
+    }
+}
+
+// The variables that make every open of the file whose path holds Fichier fail as Genre says.
+QProcessEnvironment OuvertureEnEchec(const QString& Fichier, const QString& Genre)
+{
+    return AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), Fichier},
+                               {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("o")},
+                               {QStringLiteral("MELIX_PANNE_APPEL"), QStringLiteral("1")},
+                               {QStringLiteral("MELIX_PANNE_DUREE"), QStringLiteral("0")},
+                               {QStringLiteral("MELIX_PANNE_GENRE"), Genre}});
+}
+
+TEST(RepriseAutresEcritures, UnVerrouIllisibleGardeLesDossiersDeLExecutionArretee)
+{
+    const QStringList abandon{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"), QStringLiteral("/ABANDONNER_REPRISE")};
+    for (const TCasVoie& cas : Voies) {
+        SCOPED_TRACE(cas.Nom);
+        if (cas.Voie == TVoieReprise::Memoire || (cas.Voie == TVoieReprise::MariaDB && !MariaDBDisponible())) continue;
+        const QStringList dossiers{Martin, DossierDupont};
+        const auto cabinet = Cabinet(cas.Voie, dossiers);
+        const QString nuit = cabinet->Chemin(QStringLiteral("nuit.txt"));
+        const QByteArray texteNuit = EntreesDossiers(dossiers, 1, 6);
+        const TImportTrace propre(*cabinet, nuit, texteNuit, dossiers, DossierDupont);
+        // The morning's corrected copy of DUPONT's lines, three more among them, as one clean import
+        // leaves it.
+        const QString matin = cabinet->Chemin(QStringLiteral("matin.txt"));
+        const QByteArray texteMatin = EntreesDossiers({DossierDupont}, 1, 9);
+        EcrireFichier(matin, texteMatin);
+        ASSERT_EQ(cabinet->Importer(matin).Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
+        const TEtatDossier attendu = EtatDossier(*cabinet->BaseDossier(DossierDupont));
+        cabinet->RevenirAuModele();
+        QFile::remove(matin.chopped(3) + QStringLiteral("SAV"));
+
+        Tuer(*cabinet, nuit, texteNuit, propre.Arret, DossierDupont);
+        const QMap<QString, TEtatDossier> apresArret = EtatsDossiers(*cabinet, dossiers);
+        const QStringList executions = DossiersDExecution(*cabinet);
+        ASSERT_EQ(executions.size(), 1);
+        const QString verrou = executions.first() + QStringLiteral("/IMPORT.LCK");
+
+        EcrireFichier(matin, texteMatin);
+        const std::pair<QString, QString> genres[] = {
+            {QStringLiteral("es"), QStringLiteral("erreur d'entrée-sortie sur le disque")},
+            {QStringLiteral("perime"), QStringLiteral("le partage réseau qui porte ce fichier n'est plus accessible")},
+            {QStringLiteral("acces"), QStringLiteral("accès refusé")}};
+        for (const auto& [genre, cause] : genres) {
+            SCOPED_TRACE(genre.toStdString());
+            QFile::remove(cabinet->Log());
+            const TExecution refusee = cabinet->Importer(matin, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
+                                                         OuvertureEnEchec(verrou, genre));
+            const QString rapport = cabinet->LignesLog().join(u'\n');
+            EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
+            EXPECT_TRUE(rapport.contains(QStringLiteral("IMPORT.LCK\" ne peut pas être lu : ") + cause)) << rapport.toStdString();
+            EXPECT_TRUE(rapport.contains(QStringLiteral("(\"DUPONT\")"))) << rapport.toStdString();
+            EXPECT_TRUE(QFile::exists(matin));
+            EXPECT_EQ(EtatsDossiers(*cabinet, dossiers), apresArret);
+        }
+
+        // Its abandon, while the lock still cannot be opened, is refused and removes nothing.
+        QFile::remove(cabinet->Log());
+        const TExecution refus = cabinet->Importer(nuit, abandon, OuvertureEnEchec(verrou, QStringLiteral("es")));
+        QString rapport = cabinet->LignesLog().join(u'\n');
+        EXPECT_EQ(refus.Code, 2) << rapport.toStdString();
+        EXPECT_TRUE(rapport.contains(QStringLiteral("n'a pas été abandonnée")) && rapport.contains(genres[0].second))
+            << rapport.toStdString();
+        EXPECT_EQ(DossiersDExecution(*cabinet), executions);
+        EXPECT_EQ(EtatsDossiers(*cabinet, dossiers), apresArret);
+
+        // Abandoned once its lock can be taken, then the copy: no line of it lost.
+        QFile::remove(cabinet->Log());
+        EXPECT_EQ(cabinet->Importer(nuit, abandon).Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
+        QFile::remove(cabinet->Log());
+        EXPECT_EQ(cabinet->Importer(matin).Code, 0) << cabinet->LignesLog().join(u'\n').toStdString();
+        auto base = cabinet->BaseDossier(DossierDupont);
+        EXPECT_EQ(EtatDossier(*base), attendu);
+        VerifierCoherence(*base, DossierDupont);
+        EXPECT_EQ(EtatDossier(*cabinet->BaseDossier(Martin)), propre.Etats[Martin]);
         EXPECT_EQ(DossiersDExecution(*cabinet), QStringList());
     }
 }
