@@ -349,9 +349,12 @@ TRepriseImport::TRepriseImport(const QString& RepEtats, const QString& RepTempor
     FRepertoire = CheminWindows::Joindre(RepTemporaire, nom);
     FLocalTravail = CheminWindows::VersLocal(FRepertoire);
     FLocal = QDir(RepEtats).filePath(nom);
-    for (const QString& repertoire : {FLocal, FLocalTravail})
+    for (const QString& repertoire : {FLocal, FLocalTravail}) {
+        errno = 0;
         if (!QDir().mkpath(repertoire))
-            throw EInOutError(QStringLiteral("Impossible de créer le dossier \"%1\"").arg(repertoire));
+            throw EInOutError(
+                QStringLiteral("Impossible de créer le dossier \"%1\" : %2").arg(repertoire, CauseErreurSysteme(ErreurSystemeOuES())));
+    }
     const QDir dossier(FLocal);
     if (!FVerrou.PrendreFichierVerrou(dossier.filePath(NomVerrou)) && !FVerrou.ErreurOuverture().isEmpty())
         throw EInOutError(QStringLiteral("Le verrou de l'import \"%1\" ne peut pas être créé : %2")
