@@ -10,7 +10,7 @@
  *                              fdatasync), r a renaming from or to such a path, l a read; every
  *                              one of those when it is not set; and, only when named: o an open
  *                              that does not create the file, t a look at the file by its path
- *                              (stat, lstat, fstatat, statx: an existence check);
+ *                              (stat, lstat, fstatat, statx, access: an existence check);
  *   MELIX_PANNE_APPEL=N        the Nth call counted fails;
  *   MELIX_PANNE_DUREE=K        and the K - 1 after it too (1 by default); 0: every one from the Nth
  *                              on (a disk that stays full);
@@ -287,4 +287,12 @@ int statx(int Dossier, const char* Chemin, int Options, unsigned int Masque, str
     static int (*suivant)(int, const char*, int, unsigned int, struct statx*) = 0;
     if (!suivant) suivant = (int (*)(int, const char*, int, unsigned int, struct statx*))Suivant("statx");
     return EchecRegard(Chemin) ? -1 : suivant(Dossier, Chemin, Options, Masque, Resultat);
+}
+
+/* Qt's existence check asks access(F_OK). */
+int access(const char* Chemin, int Mode)
+{
+    static int (*suivant)(const char*, int) = 0;
+    if (!suivant) suivant = (int (*)(const char*, int))Suivant("access");
+    return EchecRegard(Chemin) ? -1 : suivant(Chemin, Mode);
 }
