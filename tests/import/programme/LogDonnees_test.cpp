@@ -1,5 +1,5 @@
 // The log of an unattended run is a log: named as a dossier's database, the commons, a link to one
-// of them or a dossier's import lock, it is refused before anything is written — the file left
+// of them or a run's record, it is refused before anything is written — the file left
 // byte for byte as it was, nothing imported, exit 2, the entries file under its name.
 #include "ProcessusImport.h"
 
@@ -18,11 +18,13 @@ TEST(LogDonnees, UnFichierDuCabinetNommeCommeLogEstRefuseEtLaisseTelQuel)
     const QString compta = cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB"));
     const QString lien = cabinet.Chemin(QStringLiteral("compta.log"));
     ASSERT_TRUE(QFile::link(compta, lien));
-    // A dossier's import lock is left by a first run: empty, a text would not tell it.
     EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT")}, 1, 1));
     ASSERT_EQ(cabinet.Importer(entrees).Code, 0);
-    const QString verrou = cabinet.Chemin(QStringLiteral("cabinet/Commun/IMPORT_1_DUPONT.LCK"));
-    ASSERT_TRUE(QFile::exists(verrou));
+    // A finished run's record: a text, told by the folder it is in.
+    const QString execution = QDir(cabinet.Etats()).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
+    ASSERT_TRUE(QDir().mkpath(execution));
+    const QString etat = QDir(execution).filePath(QStringLiteral("IMPORT.ETAT"));
+    EcrireFichier(etat, "EMPREINTE;00000000000000abcd\nFICHIER;/ailleurs/autre.txt\nNUMERO;12\nINTEGRE;DUPONT\nFIN\n");
     const int lignes = int(EtatDossier(*cabinet.BaseDossier(QStringLiteral("DUPONT"))).Lignes.size());
     const struct {
         QString Log;
@@ -31,7 +33,7 @@ TEST(LogDonnees, UnFichierDuCabinetNommeCommeLogEstRefuseEtLaisseTelQuel)
         {compta, QStringLiteral("n'est pas un fichier texte")},
         {cabinet.Chemin(QStringLiteral("cabinet/Commun/C_COMMUN.MDB")), QStringLiteral("n'est pas un fichier texte")},
         {lien, QStringLiteral("n'est pas un fichier texte")},
-        {verrou, QStringLiteral("est aussi le verrou d'import d'un dossier")},
+        {etat, QStringLiteral("est un fichier de l'import du cabinet")},
     };
     EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT")}, 2, 2));
     for (const auto& c : cas) {
