@@ -187,10 +187,6 @@ TEST(PanneFichiers, FinDExecutionLeCodeEtLeNomDuFichierSAccordent)
     }
 }
 
-} // namespace
-
-namespace {
-
 // Each line of the run's record refused by an input/output error in turn: a dossier whose
 // integration the record could not say fails, its lines removed; the closing line counts as
 // integrated exactly the dossiers that hold the import, and the cause is told as what it is.
