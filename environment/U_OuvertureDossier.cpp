@@ -28,6 +28,7 @@
 #include "U_ZUBQuery.h"
 #include "U_UtilsDivers.h"
 #include "U_ZUBSysteme.h"
+#include "ErreurSysteme.h"
 #include "ZubMessageDlg.h"
 
 #include <QCoreApplication>
@@ -35,9 +36,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <exception>
 
+#include <sys/stat.h>
+
 namespace {
+
+// The caller's choice in force, when one is: the folder is never made, the bases copied are named.
+TOuvertureDossierExistant* OuvertureDossierExistant = nullptr;
 
 // Closes what an opening that failed left open. A failure of that closing is traced: the opening's
 // own cause is what its caller tells.
@@ -69,10 +76,16 @@ bool FichierDossierExiste(const QString& Chemin)
     return QFileInfo(CheminWindows::VersLocal(Chemin)).isFile();
 }
 
-// Creates the folder when missing; EGestion when it cannot be created.
+// Creates the folder when missing; EGestion when it cannot be created, or, under
+// TOuvertureDossierExistant, when it is not there.
 void CreerRepertoire(const QString& Dossier)
 {
     const QString local = CheminWindows::VersLocalSansResolution(Dossier);
+    if (OuvertureDossierExistant) {
+        const QString refus = RefusRepertoireDossier(local);
+        if (!refus.isEmpty()) throw EGestion(refus);
+        return;
+    }
     if (!QDir().mkpath(local)) throw EGestion(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(Dossier));
 }
 
@@ -80,7 +93,11 @@ void CreerRepertoire(const QString& Dossier)
 void CopierModele(const QString& Modele, const QString& Fichier)
 {
     const QString source = CheminWindows::Joindre(RepertoireBase(), Modele);
-    if (!QFile::copy(CheminWindows::VersLocal(source), CheminWindows::VersLocalSansResolution(Fichier)) && !FichierDossierExiste(Fichier))
+    if (QFile::copy(CheminWindows::VersLocal(source), CheminWindows::VersLocalSansResolution(Fichier))) {
+        if (OuvertureDossierExistant) OuvertureDossierExistant->NoterBaseCreee(Fichier);
+        return;
+    }
+    if (!FichierDossierExiste(Fichier))
         throw EGestion(QStringLiteral("Impossible de copier la base de données \"%1\" vers \"%2\" !").arg(source, Fichier));
 }
 
@@ -135,7 +152,10 @@ void MigrerSiBesoin(const QString& DosCode, bool MigrerSiNecessaire)
 {
     if (!MoteurCommunEst(TTypeMoteurZUB::MySQL)) return;
     const QString dossier = RepertoireCabinetDossier(ParametrageCommun().RepCompta, CodeCabinet(), DosCode);
-    if (!QFileInfo(CheminWindows::VersLocal(dossier)).isDir()) {
+    // A dossier without its folder is a new one only to a caller that makes folders.
+    if (OuvertureDossierExistant) {
+        if (const QString refus = RefusRepertoireDossier(CheminWindows::VersLocal(dossier)); !refus.isEmpty()) throw EGestion(refus);
+    } else if (!QFileInfo(CheminWindows::VersLocal(dossier)).isDir()) {
         MigrerDossierSQL(DosCode);
         return;
     }
@@ -193,6 +213,37 @@ void VerifierDossierDuCabinet(const QString& DosCode)
 }
 
 } // namespace
+
+QString RefusRepertoireDossier(const QString& Repertoire, bool* Absent)
+{
+    struct stat etat {};
+    const bool lu = ::stat(QFile::encodeName(Repertoire).constData(), &etat) == 0;
+    const int erreur = lu ? 0 : errno;
+    if (lu && S_ISDIR(etat.st_mode)) return QString();
+    const bool absent = lu || erreur == ENOENT || erreur == ENOTDIR;
+    if (Absent) *Absent = absent;
+    if (!absent)
+        return QStringLiteral("le répertoire du dossier \"%1\" ne peut pas être vérifié : %2. Rien n'a été créé.")
+            .arg(Repertoire, CauseErreurSysteme(erreur));
+    return QStringLiteral("le répertoire du dossier \"%1\" %2 : rien n'a été créé. Vérifiez que le partage qui porte les données "
+                          "du cabinet est monté et que ce répertoire n'a été ni renommé ni déplacé.")
+        .arg(Repertoire, lu ? QStringLiteral("n'est pas un répertoire") : QStringLiteral("n'existe pas"));
+}
+
+TOuvertureDossierExistant::TOuvertureDossierExistant() : FPrecedente(OuvertureDossierExistant)
+{
+    OuvertureDossierExistant = this;
+}
+
+TOuvertureDossierExistant::~TOuvertureDossierExistant()
+{
+    OuvertureDossierExistant = FPrecedente;
+}
+
+void TOuvertureDossierExistant::NoterBaseCreee(const QString& Fichier)
+{
+    FBasesCreees << Fichier;
+}
 
 void OuvrirCommun(const QString& CabCode, const QString& ColCode, TAppli Appli)
 {

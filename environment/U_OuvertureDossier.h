@@ -9,6 +9,7 @@
 #include "U_Appli.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,30 @@ void OuvrirCommun(const QString& CabCode, const QString& ColCode, TAppli Appli);
 // MigrerSiNecessaire creates the dossier's SQL database when the commons say it was moved.
 void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool OuvrirDossierNetvane,
                    bool LeverErreurSiPasOuvert, bool VerifierReparerCompacterSiBesoin, bool MigrerSiNecessaire);
+// The caller's choice, for the dossiers opened while it lives (one at a time): a dossier whose
+// folder is missing is refused (EGestion, RefusRepertoireDossier's cause), nothing made, since a
+// folder that is not there is a share not mounted or a folder renamed, not a new dossier; the bases
+// missing from a folder that is there are still copied from the model, and named in BasesCreees.
+// Without it, the opening makes the folder as well (a new dossier's first opening).
+class TOuvertureDossierExistant {
+public:
+    TOuvertureDossierExistant();
+    ~TOuvertureDossierExistant();
+    TOuvertureDossierExistant(const TOuvertureDossierExistant&) = delete;
+    TOuvertureDossierExistant& operator=(const TOuvertureDossierExistant&) = delete;
+
+    // The files copied from the model while it lived, as the opening names them.
+    const QStringList& BasesCreees() const { return FBasesCreees; }
+    void NoterBaseCreee(const QString& Fichier);
+
+private:
+    QStringList FBasesCreees;
+    TOuvertureDossierExistant* FPrecedente;
+};
+// Why the dossier's folder Repertoire (a local path) cannot be used, in French and beginning
+// lowercase; empty when it is a folder. Absent, when given, tells a folder that is not there (or
+// is not a folder) from one whose check failed (its cause told).
+QString RefusRepertoireDossier(const QString& Repertoire, bool* Absent = nullptr);
 // Closes the dossier for the applications (empty: AppliEnCours); no dossier is open afterwards.
 void FermerDossier(TAppli Appli, bool GererAvancement);
 void FermerCommun(TAppli Appli, TAttente* Attente);

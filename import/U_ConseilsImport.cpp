@@ -117,6 +117,13 @@ QString DossierAbsent()
         .arg(DejaIntegreesUneFois());
 }
 
+QString RepertoireDossierAbsent()
+{
+    return QStringLiteral("Pour importer ses lignes, rendez son répertoire au dossier (partage monté, répertoire à sa place et "
+                          "sous son nom), puis importez de nouveau le fichier : %1.")
+        .arg(DejaIntegreesUneFois());
+}
+
 QString DossierProtege()
 {
     return QStringLiteral("Pour importer ses lignes, retirez le mot de passe du dossier, puis importez de nouveau le fichier : %1.")

@@ -42,6 +42,8 @@ QString DossierIntegreAbandonne(const QString& Dossier);
 // How to import the lines of a dossier the firm refuses: absent, protected by a password.
 QString DossierAbsent();
 QString DossierProtege();
+// How to import the lines of a dossier whose folder is missing.
+QString RepertoireDossierAbsent();
 // How to import the lines of a dossier left for the rerun of the same file (refused by the
 // import's checks, failed).
 QString DossierLaisse();

@@ -2,6 +2,7 @@
 
 #include "CheminWindows.h"
 #include "CodePage.h"
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "ErreurSysteme.h"
@@ -363,6 +364,7 @@ void TImportMultiDossier::EnteteDossier(const QString& CodeDossier)
 void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
 {
     if (!FEnteteDite) EnteteDossier(CodeDossier);
+    for (const QString& ligne : FBasesCreees) FRapport.Ajouter(ligne);
     for (const QString& ligne : FLignesReprise) FRapport.Ajouter(ligne);
     for (const QString& ligne : FLignesDejaImportees) FRapport.Ajouter(ligne);
     for (const QString& bilan : FBilansMiseAJour) FRapport.Ajouter(bilan);
@@ -386,6 +388,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     FBilansMiseAJour.clear();
     FLignesReprise.clear();
     FLignesDejaImportees.clear();
+    FBasesCreees.clear();
     FOrigineRestante.reset();
     if (FReprise->Integre(CodeDossier)) {
         FBilan.DejaIntegres << CodeDossier;
@@ -407,6 +410,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         FNonIntegres << CodeDossier;
         return;
     }
+    if (!RepertoireDossierPresent(CodeDossier, Origine)) return;
     try {
         // Asked only once the dossier was found taken: the wait is said before it is spent.
         bool attenteDite = false;
@@ -564,6 +568,45 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier, QString&
     return true;
 }
 
+// A dossier whose folder is not there (a share not mounted, a folder renamed) is refused for good:
+// its opening would make it again, empty, and its lines would go into a base the firm does not
+// use. A folder that cannot be checked leaves the dossier for the rerun.
+bool TImportMultiDossier::RepertoireDossierPresent(const QString& CodeDossier, const TOrigineLignes& Origine)
+{
+    // A client of the data web service has its dossiers on the service, not in folders of its own.
+    if (DataModuleBDDCommun().ModeAccesClient()) return true;
+    bool absent = false;
+    const QString refus = RefusRepertoireDossier(RepertoireDossierImporte(CodeDossier), &absent);
+    if (refus.isEmpty()) return true;
+    OuvrirPartieDossier();
+    FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été importé : %2 ***").arg(CodeDossier, refus));
+    RapporterLignesNonImportees(Origine);
+    if (!absent) {
+        FRapport.Ajouter(ConseilsImport::DossierLaisse());
+        LaisserDossier(CodeDossier);
+        return false;
+    }
+    FRapport.Ajouter(ConseilsImport::RepertoireDossierAbsent());
+    FNonIntegres << CodeDossier;
+    return false;
+}
+
+// The bases the dossier's opening made from the model, each told: an entries base made is a
+// dossier that held no entry until now, which the firm must know when it had some.
+void TImportMultiDossier::NoterBasesCreees(const QStringList& Bases)
+{
+    for (const QString& base : Bases) {
+        const bool ecritures = QFileInfo(CheminWindows::VersLocal(base)).fileName().compare(QStringLiteral("D_COMPTA.MDB"), Qt::CaseInsensitive) == 0;
+        FBasesCreees << (ecritures ? QStringLiteral("La base des écritures du dossier \"%1\" manquait dans son répertoire : elle a été "
+                                                    "créée vide à partir du modèle, le dossier ne contenait donc aucune écriture avant "
+                                                    "cet import. S'il en avait, sa base a été renommée ou déplacée : retrouvez-la avant "
+                                                    "toute autre saisie.")
+                                   : QStringLiteral("La base \"%1\" du dossier manquait dans son répertoire : elle a été créée vide à "
+                                                    "partir du modèle."))
+                                .arg(base);
+    }
+}
+
 // The marks are recorded before the import writes anything; a dossier an earlier run began keeps
 // its first marks, and what that run wrote goes before the import starts again.
 void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine)
@@ -574,6 +617,9 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
             // The opening brings the dossier's bases up to date: commands that failed there are
             // told in the dossier's report, which nobody else reads in an unattended run.
             const TRetenueBilansMiseAJour bilans(FBilansMiseAJour);
+            // Its folder is never made; a base missing from it is, and told.
+            const TOuvertureDossierExistant existant;
+            const auto noter = qScopeGuard([&] { NoterBasesCreees(existant.BasesCreees()); });
             OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
         }
         if (const auto reperes = FReprise->Reperes(CodeDossier)) {
@@ -595,11 +641,13 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
                              : ImporterFichier(Fichier, origine, FSLListeRapportIN, FEffacement, Attente, bilan);
     RapportDossier(CodeDossier);
     if (integre) {
+        // Integrated once the record says so: a record that cannot say it fails the dossier (its
+        // lines removed), which the closing line then counts as such.
+        FReprise->FinDossier(CodeDossier);
         FBilan.Integres << CodeDossier;
         FBilan.Refusees[CodeDossier] = bilan.LignesRefusees;
         FBilan.ComptesRenommes[CodeDossier] = bilan.ComptesRenommes;
         FBilan.LignesDeplacees[CodeDossier] = bilan.LignesDeplacees;
-        FReprise->FinDossier(CodeDossier);
         if (bilan.LignesRefusees > 0) FRapport.Ajouter(ConseilsImport::LignesRefusees());
         return;
     }
@@ -956,13 +1004,8 @@ void TImportMultiDossier::SupprimerFichiersInterface(const QStringList& Fichiers
 
 QString TImportMultiDossier::NomSauvegardeLibre(const QString& Fichier)
 {
-    const QString nom = ChangerExtension(Fichier, QStringLiteral(".SAV"));
-    if (!QFile::exists(nom)) return nom;
-    const QString base = nom.chopped(4);
-    for (int i = 2;; ++i) {
-        const QString autre = base + QStringLiteral("_%1.SAV").arg(i);
-        if (!QFile::exists(autre)) return autre;
-    }
+    for (int rang = 1;; ++rang)
+        if (const QString nom = NomSauvegarde(Fichier, rang); !QFile::exists(nom)) return nom;
 }
 
 // A file changed since the run split it (lines a program still writing it added) is not set aside

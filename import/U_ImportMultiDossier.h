@@ -11,8 +11,11 @@
 //
 // A dossier that cannot be opened or whose import fails does not stop the run: its message is
 // reported, what it wrote is removed, its interface file is kept beside the others with the
-// extension ".ERR" and the loop goes on. Once every dossier is integrated or finally refused
-// (absent from the commons, protected by a password), the entries file is set aside with the
+// extension ".ERR" and the loop goes on. The import never makes a dossier's folder: a dossier
+// whose folder is not there (a share not mounted, a folder renamed) is refused for good, a base
+// missing from its folder is made from the model and named in its report. Once every dossier is
+// integrated or finally refused (absent from the commons, protected by a password, its folder
+// missing), the entries file is set aside with the
 // extension ".SAV" (under a free name when that one is taken; the file itself, when it was named by
 // a symbolic link), so that a second run does not import it again; while a dossier is left for a
 // rerun (failed, refused by the import's checks, locked by another program) the file keeps its
@@ -33,7 +36,7 @@
 // Exit codes: 0 every dossier integrated (refused lines and lines already there are in the
 // report); 2 the run stopped on an error, or a dossier was left for a rerun: the file keeps its
 // name; 3 the file was set aside, every dossier integrated but those the firm refuses for good
-// (absent, protected). An EArretApplication raised during the run reaches the caller with its own
+// (absent, protected, its folder missing). An EArretApplication raised during the run reaches the caller with its own
 // code. Main thread.
 
 #include "TStringList.h"
@@ -180,6 +183,8 @@ private:
     // False when the firm refuses the dossier (absent, protected), reported; Conseil then says how
     // to import its lines.
     bool DossierImportable(const QString& CodeDossier, QString& Conseil);
+    bool RepertoireDossierPresent(const QString& CodeDossier, const TOrigineLignes& Origine);
+    void NoterBasesCreees(const QStringList& Bases);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);
     void DireAttenteVerrou(const QString& CodeDossier);
     bool Annulee() const;
@@ -250,6 +255,8 @@ private:
     QDateTime FDebut;
     // The closing lines of the upgrades the dossier's opening ran with commands in error.
     QStringList FBilansMiseAJour;
+    // The bases of the dossier its opening made from the model, told in its report.
+    QStringList FBasesCreees;
     // What a resumed dossier's earlier rows were, told in its report.
     QStringList FLignesReprise;
     // The lines of the dossier's file it held already, told in its report.

@@ -12,6 +12,8 @@
 #include "U_Docvane.h"
 #include "U_FinProgramme.h"
 #include "U_IntegrationDonneesWeb.h"
+#include "U_JournalImport.h"
+#include "U_DecoupageMultiDossier.h"
 #include "EGestion.h"
 #include "F_Configuration.h"
 #include "Exceptions.h"
@@ -99,10 +101,60 @@ const QString CabinetNonOuvert = QStringLiteral("le cabinet n'a pas été ouvert
 const QString AucunFichierImporte = QStringLiteral("aucun fichier importé");
 const QString ArretSurErreur = QStringLiteral("le programme s'est arrêté sur cette erreur");
 
-// Lines appended to the timestamped log FichierLog.
+// The files the log of /FICHIER_LOG= must not be: those the run reads (its lines would be appended
+// to the user's entries file or to the configuration) and, once the firm is open, the firm's data
+// the import writes (the commons, the runs' records and the dossiers' locks, the interface files).
+// The dossiers' databases are refused as files that are no text.
+TDonneesInterditesJournal DonneesInterditesJournal(bool AvecCabinet)
+{
+    TDonneesInterditesJournal donnees;
+    for (const QString& entree : {QStringLiteral("/FICHIER"), QStringLiteral("/FICHIERCONFIG")}) {
+        const QString fichier = ZUBParametre::Lire(entree, u'=', u' ');
+        if (fichier.isEmpty()) continue;
+        donnees.Fichiers << CheminWindows::VersLocal(fichier);
+        donnees.Noms << QStringLiteral("le fichier donné par %1=").arg(entree);
+    }
+    if (!AvecCabinet) return donnees;
+    const QString communs = CheminWindows::VersLocal(ParametrageCommun().RepCommun);
+    if (!communs.isEmpty()) {
+        donnees.Fichiers << QDir(communs).filePath(QStringLiteral("C_COMMUN.MDB"));
+        donnees.Noms << QStringLiteral("la base des communs du cabinet");
+    }
+    const QString cabinet = TDecoupageMultiDossier::CodeCabinetFichier(CodeCabinet());
+    // The dossiers' import locks, beside the commons file.
+    if (const QString verrou = TVerrouDossierImport::FichierVerrou(CodeCabinet(), QStringLiteral("X")); !verrou.isEmpty()) {
+        const QDir repertoire = QFileInfo(verrou).dir();
+        for (const QString& nom : repertoire.entryList({QStringLiteral("IMPORT_*.LCK")}, QDir::Files)) {
+            donnees.Fichiers << repertoire.filePath(nom);
+            donnees.Noms << QStringLiteral("le verrou d'import d'un dossier");
+        }
+    }
+    donnees.Repertoires << TImportMultiDossier::RepertoireCabinet();
+    const QDir temporaire(CheminWindows::VersLocal(ParametrageCommun().RepTemporaire));
+    for (const QString& nom : temporaire.entryList({QStringLiteral("IMPORT_%1_*").arg(cabinet)}, QDir::Dirs | QDir::NoDotAndDotDot))
+        donnees.Repertoires << temporaire.filePath(nom);
+    return donnees;
+}
+
+// A log refused once the firm was open: nothing more is written to it, whatever stops the run.
+bool LogRefuse = false;
+
+// Why the log FichierLog takes no line, judged before anything is written to it (with the firm's
+// data once AvecCabinet); empty when it takes them.
+QString RefusLog(const QString& FichierLog, bool AvecCabinet)
+{
+    return RefusJournal(CheminWindows::VersLocal(FichierLog), DonneesInterditesJournal(AvecCabinet));
+}
+
+// Lines appended to the timestamped log FichierLog, unless it is refused (told on the error output
+// then).
 void EcrireLog(const QString& FichierLog, const QStringList& Lignes)
 {
-    if (FichierLog.isEmpty() || Lignes.isEmpty()) return;
+    if (FichierLog.isEmpty() || Lignes.isEmpty() || LogRefuse) return;
+    if (const QString refus = RefusLog(FichierLog, false); !refus.isEmpty()) {
+        std::fputs((refus + u'\n').toLocal8Bit().constData(), stderr);
+        return;
+    }
     try {
         TRapportLog log(FichierLog);
         for (const QString& ligne : Lignes) log.Ajouter(ligne);
@@ -296,7 +348,16 @@ int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements
     AttenteImportation.SurTraitement = [&](TAttente*) {
         // The log lives as long as the run, whatever happens.
         std::unique_ptr<TRapportLog> log;
-        if (ModeAuto) log = std::make_unique<TRapportLog>(FichierLog);
+        if (ModeAuto) {
+            // Judged once the firm's data is known, before its first line.
+            if (const QString refus = RefusLog(FichierLog, true); !refus.isEmpty()) {
+                LogRefuse = true;
+                // Nor the lines made ready for a stop for want of memory.
+                ArretMemoire::Preparer(QString(), QStringList(), MessageException(std::bad_alloc()));
+                throw EInOutError(refus + QStringLiteral(" Aucun fichier n'a été importé."));
+            }
+            log = std::make_unique<TRapportLog>(FichierLog);
+        }
         TImportMultiDossier import(log ? static_cast<IRapportImport&>(*log) : RapportFenetre,
                                    ParametrageCommun().RepTemporaire);
         import.Attente = &AttenteImportation;
@@ -477,11 +538,12 @@ QString AideProgrammeImport(const QString& Programme)
                "     donne aussi 2, le fichier gardant son nom ; un fichier mis de côté\n"
                "     donne 0 (ou 3), même quand les dernières lignes du journal sont perdues.\n"
                "  3  le fichier a été mis de côté (renommé .SAV) : chaque dossier a été\n"
-               "     intégré, sauf ceux refusés pour de bon (dossier absent du cabinet ou\n"
-               "     protégé par un mot de passe), nommés dans le rapport. Un tel dossier\n"
-               "     n'est pas repris : importez de nouveau le fichier une fois son code\n"
-               "     corrigé, le dossier créé ou son mot de passe retiré (les lignes déjà\n"
-               "     intégrées ne le sont pas une seconde fois).\n"
+               "     intégré, sauf ceux refusés pour de bon (dossier absent du cabinet,\n"
+               "     protégé par un mot de passe ou dont le répertoire manque), nommés\n"
+               "     dans le rapport. Un tel dossier n'est pas repris : importez de nouveau\n"
+               "     le fichier une fois son code corrigé, le dossier créé, son mot de\n"
+               "     passe retiré ou son répertoire revenu (les lignes déjà intégrées ne le\n"
+               "     sont pas une seconde fois).\n"
                "  Avec sa fenêtre, le programme se termine, une fois la fenêtre fermée, sur\n"
                "  2 si l'un des fichiers importés depuis elle garde son nom, sinon sur le\n"
                "  plus élevé de leurs derniers codes (0 sans import).\n"
@@ -550,35 +612,6 @@ void MontrerRefusEnFenetre(int& argc, char* argv[],
                                 mtError, {mbOK});
 }
 
-// The same file: one file of the disk (a link to it included), or, for a log not made yet, the same
-// path.
-bool MemeFichier(const QString& A, const QString& B)
-{
-    const QString a = CheminWindows::VersLocal(A);
-    const QString b = CheminWindows::VersLocal(B);
-    struct stat etatA {};
-    struct stat etatB {};
-    if (::stat(QFile::encodeName(a).constData(), &etatA) == 0 && ::stat(QFile::encodeName(b).constData(), &etatB) == 0)
-        return etatA.st_dev == etatB.st_dev && etatA.st_ino == etatB.st_ino;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
-
-// The log of /FICHIER_LOG= is no file the run reads: its lines would be appended to the user's
-// entries file or to the configuration. Empty when it is none of them.
-QString RefusLogSurUneEntree()
-{
-    const QString log = ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' ');
-    if (log.isEmpty()) return QString();
-    for (const QString& entree : {QStringLiteral("/FICHIER"), QStringLiteral("/FICHIERCONFIG")}) {
-        const QString fichier = ZUBParametre::Lire(entree, u'=', u' ');
-        if (!fichier.isEmpty() && MemeFichier(log, fichier))
-            return QStringLiteral("Le fichier log \"%1\" est aussi le fichier donné par %2= : rien n'y a été écrit, donnez un "
-                                  "autre fichier log.")
-                .arg(log, entree);
-    }
-    return QString();
-}
-
 } // namespace
 
 QString ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres)
@@ -611,7 +644,7 @@ int ExecuterProgramme(int& argc, char* argv[], const std::function<std::unique_p
     // scheduled task's log still says why, /AUTO given or not, unless its own name is unreadable.
     // A log that is one of the run's inputs receives nothing, whatever else is refused.
     const QString illisible = ZUBLigneCommande::ArgumentIllisible(argc, argv);
-    const QString refusLog = illisible.isEmpty() ? RefusLogSurUneEntree() : QString();
+    const QString refusLog = illisible.isEmpty() ? RefusLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), false) : QString();
     QString refus = illisible.isEmpty() ? ZUBLigneCommande::RefusParametres(arguments, ParametresImport() + AutresParametres)
                                         : ZUBLigneCommande::RefusArgumentIllisible(argc, argv);
     if (refus.isEmpty()) refus = refusLog;

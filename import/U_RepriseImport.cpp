@@ -51,6 +51,8 @@ bool NomDeDossierDExecution(const QString& Nom, const QString& CodeCabinet)
     });
 }
 
+bool FichierMisDeCote(const TExecutionEnAttente& Execution);
+
 // Whether a live run holds the folder's lock file: only a lock this process could take, or a lock
 // file that is not there, tells a run that is over. One that cannot be opened or tried (a share
 // gone, an input/output error, a colleague's file without the right to read it) tells nothing:
@@ -160,6 +162,7 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
     // A record kept by an earlier version has no date: its file was last written at the stop.
     if (!e.Debut.isValid()) e.Debut = QFileInfo(chemin).lastModified();
     e.Vivante = VerrouTenu(Repertoire, e.VerrouIllisible);
+    if (!e.Termine && !e.Vivante && e.VerrouIllisible.isEmpty()) e.Termine = FichierMisDeCote(e);
     return e;
 }
 
@@ -199,6 +202,26 @@ bool FichierDOrigineIntact(const TExecutionEnAttente& Execution, const QString& 
     return *empreinte == Execution.Empreinte;
 }
 
+// A run stopped between setting its file aside and recording its end had finished: the file is no
+// longer under its name but under one it is set aside under, every dossier integrated or refused for
+// good (no dossier begun nor left for a rerun). Its record then waits for nothing, and no refusal
+// sends anyone to a file that is not there any more.
+bool FichierMisDeCote(const TExecutionEnAttente& Execution)
+{
+    if (!Execution.Commences.isEmpty() || !Execution.Laisses.isEmpty() || Execution.Integres.isEmpty()) return false;
+    const QString fichier = CheminWindows::VersLocal(Execution.Fichier);
+    const auto memeContenu = [&Execution](const QString& Chemin) {
+        QFile lu(Chemin);
+        return lu.open(QIODevice::ReadOnly) && EmpreinteLue(lu) == Execution.Empreinte;
+    };
+    if (fichier.isEmpty() || memeContenu(fichier)) return false;
+    for (int rang = 1;; ++rang) {
+        const QString nom = NomSauvegarde(fichier, rang);
+        if (!QFileInfo::exists(nom)) return false;
+        if (memeContenu(nom)) return true;
+    }
+}
+
 bool MemeNomDeFichier(const QString& A, const QString& B)
 {
     return ZUBBddJetFichiers::NomFichier(A).compare(ZUBBddJetFichiers::NomFichier(B), Qt::CaseInsensitive) == 0;
@@ -234,6 +257,12 @@ void AjouterDurablement(const QString& Fichier, const QByteArray& Texte)
 }
 
 } // namespace
+
+QString NomSauvegarde(const QString& Fichier, int Rang)
+{
+    const QString nom = ZUBBddJetFichiers::ChangerExtension(Fichier, QStringLiteral(".SAV"));
+    return Rang <= 1 ? nom : nom.chopped(4) + QStringLiteral("_%1.SAV").arg(Rang);
+}
 
 QString TExecutionEnAttente::Description() const
 {

@@ -110,6 +110,10 @@ struct TExecutionEnAttente {
     QString VerrouIllisibleDit(const QString& Raison) const;
 };
 
+// The Rang-th name an entries file Fichier is set aside under, the first free one taken:
+// "<name>.SAV", then "<name>_2.SAV", "<name>_3.SAV" ...
+QString NomSauvegarde(const QString& Fichier, int Rang);
+
 // A stopped run of a file of the same name, with another content, or of any file that wrote into a
 // dossier of this one, waits to be resumed or abandoned: the message is the reason of the refusal,
 // then the run's description.

@@ -77,6 +77,13 @@ QString CauseJournalNonCree(int Systeme)
 
 void NoterEchecSQLite(sqlite3* Base, int Code)
 {
+    // A read the system failed with an input/output error reaches the caller as a damaged file
+    // (SQLite turns SQLITE_IOERR_CORRUPTFS into SQLITE_CORRUPT): the system's own errno tells it
+    // from a file really damaged, and the disk is told, not a file to restore.
+    if ((Code & 0xff) == SQLITE_CORRUPT && Base) {
+        const int systeme = sqlite3_system_errno(Base);
+        if (systeme == EIO || systeme == ENXIO || systeme == ERANGE) Code = SQLITE_IOERR_CORRUPTFS;
+    }
     DernierePanne = {Base, Code, (Code & 0xff) == SQLITE_CANTOPEN ? ErreurCreationACote(Base) : 0};
 }
 

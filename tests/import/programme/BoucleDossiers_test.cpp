@@ -29,6 +29,7 @@
 #include "U_ZUBLog.h"
 #include "U_ZUBQuery.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -806,6 +807,30 @@ TEST_F(BoucleDossiers, UnArretPendantLaMiseDeCoteNeRetientPasLeFichierSuivant)
     EXPECT_NO_THROW(Executer());
     EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
+}
+
+// A run stopped once its file was set aside, before its record said it had finished: it had, every
+// dossier integrated. A file with one of its dossiers is imported, not refused in the name of a
+// file that is not there any more.
+TEST_F(BoucleDossiers, UnArretEntreLaMiseDeCoteEtLaFinNeRetientAucunFichier)
+{
+    const QString autre = Scratch.filePath(QStringLiteral("autre.txt"));
+    const QByteArray contenu = Lignes("DUPONT");
+    EcrireFichier(Scratch.filePath(QStringLiteral("autre.SAV")), contenu);
+    const QString empreinte = QString::fromLatin1(QCryptographicHash::hash(contenu, QCryptographicHash::Sha256).toHex());
+    const QString dossier = QDir(Etats).filePath(QStringLiteral("IMPORT_1_") + empreinte.left(16));
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    EcrireFichier(QDir(dossier).filePath(QStringLiteral("IMPORT.ETAT")),
+                  QStringList{QStringLiteral("EMPREINTE;") + empreinte, QStringLiteral("FICHIER;") + autre, QStringLiteral("NUMERO;12"),
+                              QStringLiteral("DATE;") + QDateTime::currentDateTime().toString(Qt::ISODate),
+                              QStringLiteral("DEBUT;DUPONT;1;2;3;4;5"), QStringLiteral("INTEGRE;DUPONT")}
+                      .join(u'\n')
+                      .toUtf8());
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    Importes.clear();
+    EXPECT_NO_THROW(Executer());
+    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    EXPECT_FALSE(Rapport.Lignes.join(u'\n').contains(autre)) << Rapport.Lignes.join(u'\n').toStdString();
 }
 
 // A run whose file could not be set aside after its last dossier (here a dangling link takes the

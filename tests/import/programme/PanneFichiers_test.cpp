@@ -237,4 +237,37 @@ TEST(PanneFichiers, UneLectureEnEchecNeDecideJamaisDeLEncodage)
     }
 }
 
+// Each line of the run's record refused by an input/output error in turn: a dossier whose
+// integration the record could not say fails, its lines removed; the closing line counts as
+// integrated exactly the dossiers that hold the import, and the cause is told as what it is.
+TEST(PanneFichiers, EtatNonEcritLaLigneDeFinCompteCeQueTiennentLesDossiers)
+{
+    TCabinetPanne panne(false);
+    panne.ImporterProprement();
+    const TFichierPanne cas{"l'écriture de l'état", EtatExecution, QStringLiteral("w")};
+    const qsizetype appels = panne.TracerAppels(cas.Fichier, cas.Appels).size();
+    // Its options, then a dossier begun and integrated, twice, then its end.
+    ASSERT_GE(appels, 6);
+    for (long moment = 1; moment <= appels; ++moment) {
+        SCOPED_TRACE(moment);
+        panne.ImporterAppelEnPanne(cas.Fichier, cas.Appels, moment, QStringLiteral("es"));
+        const QStringList log = panne.Cabinet.LignesLog();
+        const QString texte = log.join(u'\n');
+        int integres = 0;
+        for (const QString& dossier : DossiersPanne) {
+            const TEtatDossier etat = EtatDossier(*panne.Cabinet.BaseDossier(dossier));
+            if (etat == panne.Propres[dossier])
+                ++integres;
+            else
+                EXPECT_EQ(etat, panne.Avant[dossier]) << dossier.toStdString();
+        }
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().contains(QStringLiteral("*** Fin du traitement : %1 dossier(s) intégré(s),").arg(integres)))
+            << texte.toStdString();
+        EXPECT_TRUE(texte.contains(QStringLiteral("erreur d'entrée-sortie"))) << texte.toStdString();
+        EXPECT_FALSE(texte.contains(QStringLiteral("endommagé"))) << texte.toStdString();
+        panne.VerifierReprise();
+    }
+}
+
 } // namespace
