@@ -174,6 +174,7 @@ private:
     TLignesDuFichier EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier, TOrigineLignes& Origine);
     void OublierLignesEcartees(const QVector<int>& Lignes, bool Toutes, const QString& CodeDossier);
     void RapporterDejaImportees(const QVector<int>& Lignes, const QString& FichierEntrees);
+    void DireVoisinage(const QString& CodeDossier);
     bool InchangeDepuisLaLecture();
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     static QStringList CodesDossiersCabinet();
@@ -231,6 +232,13 @@ private:
     QString FFichierEntrees;
     // The current dossier's journal codes the splitter cut to four characters, as its report says them.
     QStringList FJournauxCoupes;
+    // The current dossier's lines of the user's file whose journal or reference the splitter cut.
+    QHash<int, QString> FLignesCoupees;
+    // The current dossier held imported lines: the identities (LE_IMPORT text) of its file's lines
+    // left to import, with their lines of the user's file, and of those it held already, counted.
+    bool FVoisinsPossibles = false;
+    QHash<QString, QVector<int>> FLignesNouvelles;
+    QHash<QString, int> FEmpreintesPrises;
     // What the run's closing line counts: the lines of the user's file of each dossier, the
     // dossiers integrated (by this run, by an earlier one), the lines refused by their import, the
     // accounts it renamed and the journal codes cut.
