@@ -19,7 +19,9 @@
 // name and the progress record stays. A line an earlier run wrote into a dossier, and that the
 // dossier still holds, is not imported again, whatever file brings it (U_LignesImportees.h): it is
 // named in the dossier's report and counted apart; the rest of the dossier imports, and a dossier
-// that holds every line of its file already is integrated. A run that deletes the movements
+// that holds every line of its file already is integrated. Beside an entry an earlier import wrote
+// under the same journal, date and reference, the report says what each new line and each 471 line
+// is in the dossier's terms (U_LignesVoisines.h). A run that deletes the movements
 // (EffacementMouvements) imports every line.
 //
 // A stopped run is abandoned rather than resumed with AbandonnerReprise: what it wrote into the

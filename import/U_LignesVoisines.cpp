@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -148,7 +149,7 @@ TVoisinage LireVoisinage(TZUBDataBase& Base, const TReperesDossier& Reperes, qin
         Base, QStringLiteral("E.ECR_CODE > %1 AND E.ECR_IMPORT = %2").arg(QString::number(Reperes.Ecriture), QString::number(Numero)));
     // The earlier imported entries that hold a line of one of their keys, a bounded batch of keys
     // at a time; then those entries whole, their balancing lines with them.
-    QSet<TCle> vues;
+    std::set<TCle> vues;
     QStringList conditions;
     QSet<qint64> anterieures;
     const auto chercher = [&] {
@@ -162,8 +163,7 @@ TVoisinage LireVoisinage(TZUBDataBase& Base, const TReperesDossier& Reperes, qin
         conditions.clear();
     };
     for (const TEcritureVoisine& ecriture : voisinage.Nouvelles) {
-        if (vues.contains(Cle(ecriture))) continue;
-        vues.insert(Cle(ecriture));
+        if (!vues.insert(Cle(ecriture)).second) continue;
         conditions << Condition(ecriture);
         if (conditions.size() == ClesParRequete) chercher();
     }
