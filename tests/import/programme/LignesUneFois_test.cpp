@@ -228,6 +228,27 @@ TEST_P(LignesUneFois, LeRapportDitCeQueDevientChaqueLigne)
     }
 }
 
+// A dossier whose import fails once some of its lines were found already there: each line of the
+// user's file is listed once, the lines it held as already there, the others as not imported.
+TEST_P(LignesUneFois, UnDossierEnEchecNommeChaqueLigneUneFois)
+{
+    if (GetParam()) GTEST_SKIP() << "un déclencheur de la base d'un dossier sur fichiers";
+    const QString premier = QStringLiteral("DUPONT;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
+                                           "DUPONT;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n");
+    ASSERT_EQ(Importer(QStringLiteral("premier.txt"), EntreesDeLAnnee(premier)).Code, 0) << Rapport();
+    {
+        // The balance refused by the base itself once the entries are written: the import fails.
+        TAutreProgramme base(Cabinet->Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB")),
+                             "CREATE TRIGGER REFUS1 BEFORE INSERT ON BALANCE BEGIN SELECT RAISE(ABORT, 'refus'); END; "
+                             "CREATE TRIGGER REFUS2 BEFORE UPDATE ON BALANCE BEGIN SELECT RAISE(ABORT, 'refus'); END");
+    }
+    const QString second = premier + QStringLiteral("DUPONT;BQ;11/03/%Y;R2;512000;Banque;Remise;40,00;;;\r\n"
+                                                    "DUPONT;BQ;11/03/%Y;R2;411000;Banque;Remise;;40,00;;\r\n");
+    EXPECT_EQ(Importer(QStringLiteral("second.txt"), EntreesDeLAnnee(second)).Code, 2) << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("Lignes du fichier second.txt déjà importées : 1 à 2")).size(), 1) << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("Lignes du fichier second.txt non importées : 3 à 4")).size(), 1) << Rapport();
+}
+
 // An entry refused by the dossier's final edition date, the date then moved back and the same file
 // run again: that entry comes in, the other not a second time.
 TEST_P(LignesUneFois, UneEcritureRefuseeEntreQuandElleEstAdmise)
