@@ -220,7 +220,8 @@ QStringList DecrireVoisinage(const TVoisinage& Voisinage, QHash<QString, QVector
             }
             const int n = numero(ligne);
             toutes << n;
-            // Its older self: the earlier line of its account and side that differs by one thing only.
+            // Its older self: the earlier line of its account and side that differs by one thing only,
+            // the one that differs by neither amount nor label first.
             TAncienne* trouvee = nullptr;
             QString difference;
             for (TAncienne& ancienne : libres) {
@@ -229,7 +230,7 @@ QStringList DecrireVoisinage(const TVoisinage& Voisinage, QHash<QString, QVector
                     continue;
                 const QString ecart = Difference(ligne, *ancienne.Ligne);
                 if (ecart.isNull()) continue;
-                if (!trouvee || (difference.isEmpty() && !ecart.isEmpty())) {
+                if (!trouvee || (!difference.isEmpty() && ecart.isEmpty())) {
                     trouvee = &ancienne;
                     difference = ecart;
                 }
