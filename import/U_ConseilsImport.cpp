@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const QString FinLigne = QStringLiteral("\r\n");
@@ -33,6 +35,21 @@ QString RelancerEnDebut(bool Fenetre)
 } // namespace
 
 namespace ConseilsImport {
+
+QString DecrireLignes(QVector<int> Lignes)
+{
+    Lignes.removeAll(0);
+    std::sort(Lignes.begin(), Lignes.end());
+    QStringList parties;
+    for (qsizetype i = 0; i < Lignes.size();) {
+        qsizetype j = i;
+        while (j + 1 < Lignes.size() && Lignes[j + 1] <= Lignes[j] + 1) ++j;
+        parties << (Lignes[j] == Lignes[i] ? QString::number(Lignes[i])
+                                            : QStringLiteral("%1 à %2").arg(QString::number(Lignes[i]), QString::number(Lignes[j])));
+        i = j + 1;
+    }
+    return parties.join(QStringLiteral(", "));
+}
 
 QString DejaIntegreesUneFois()
 {
@@ -149,7 +166,8 @@ QString Reprise(bool EffacementExecution, bool EffacementDemande)
     QString texte = QStringLiteral("Reprise d'une exécution précédente interrompue de ce fichier");
     if (EffacementExecution)
         texte += QStringLiteral(" : comme elle, la reprise supprime les mouvements des exercices N et N+1 de chaque dossier "
-                                "qu'elle n'avait pas intégré avant de l'importer.");
+                                "qu'elle n'avait pas intégré avant de l'importer, y compris les écritures saisies ou importées "
+                                "dans ce dossier depuis l'interruption.");
     else
         texte += u'.';
     if (EffacementExecution && !EffacementDemande)

@@ -6,10 +6,15 @@
 // imported into it a second time.
 
 #include <QString>
+#include <QVector>
 
 struct TExecutionEnAttente;
 
 namespace ConseilsImport {
+
+// Lines of the user's file, by their numbers, ascending, with runs of following numbers written
+// "9 à 12": "4, 9 à 12"; 0 (a line of no user's line) is left out.
+QString DecrireLignes(QVector<int> Lignes);
 
 // Why importing a file again is harmless.
 QString DejaIntegreesUneFois();

@@ -36,6 +36,17 @@ namespace {
     throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(Erreur)));
 }
 
+// What the interface file could not hold of a line's journal (4 characters) and reference (16).
+QString DecrireCoupe(const TLigneMultiDossier& Ligne)
+{
+    QStringList coupes;
+    if (Ligne.Journal.size() > 4)
+        coupes << QStringLiteral("son journal « %1 » coupé à 4 caractères (« %2 »)").arg(Ligne.Journal, Ligne.Journal.left(4));
+    if (Ligne.Piece.size() > 16)
+        coupes << QStringLiteral("sa pièce « %1 » coupée à 16 caractères (« %2 »)").arg(Ligne.Piece, Ligne.Piece.left(16));
+    return coupes.join(QStringLiteral(" et "));
+}
+
 // The lines of the entries file, decoded: UTF-16 by its byte-order mark (either order), else
 // UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252. A line ends at LF; the file
 // is read by large slices, each line taken where it lies in them.
@@ -257,6 +268,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FLignesLibellesModifies.clear();
     FLignesSeparateursRetires.clear();
     FJournaux = TJournauxCoupes(Fichier, QFileInfo(CheminWindows::VersLocal(Fichier)).fileName());
+    FLignesCoupees.clear();
     FEnAttente.clear();
     FBlocs.clear();
     FChemins.clear();
@@ -394,6 +406,8 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
         }
         if (journalNote || ligne.Journal.size() > 4)
             FJournaux.Noter(ligne.Dossier.toCaseFolded(), ligne.Journal, numLigne);
+        if (ligne.Journal.size() > 4 || ligne.Piece.size() > 16)
+            FLignesCoupees[ligne.Dossier.toCaseFolded()].insert(numLigne, DecrireCoupe(ligne));
         FSLEcriture.Ajouter(ligne, numLigne);
         if (ligne.LibellesModifies > 0) {
             const QString dossier = ligne.Dossier.toCaseFolded();

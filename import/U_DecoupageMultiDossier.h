@@ -97,6 +97,9 @@ public:
     // report line each, with the first line of the user's file that holds it; and how many.
     QStringList JournauxCoupes(const QString& CodeDossier) const { return FJournaux.Avertissements(CodeDossier.toCaseFolded()); }
     int NombreJournauxCoupes(const QString& CodeDossier) const { return FJournaux.NombreCoupes(CodeDossier.toCaseFolded()); }
+    // The dossier's lines of the user's file whose journal (past 4 characters) or reference (past
+    // 16) was cut in its interface file, by their numbers: what was cut, as the report says it.
+    QHash<int, QString> LignesCoupees(const QString& CodeDossier) const { return FLignesCoupees.value(CodeDossier.toCaseFolded()); }
 
 private:
     QString CodeEnregistre(const QString& CodeDossier) const;
@@ -124,6 +127,7 @@ private:
     QHash<QString, QVector<int>> FLignesLibellesModifies;
     QHash<QString, QVector<int>> FLignesSeparateursRetires;
     TJournauxCoupes FJournaux{QString(), QString()};
+    QHash<QString, QHash<int, QString>> FLignesCoupees; // by the dossier code case-folded
     QHash<QString, QString> FCodesEnregistres; // the stored codes by their case-folded form
     // The blocks of all files in the order they came; its memory is kept from one writing to
     // the next, so that the bytes of a run are not copied again as buffers grow.

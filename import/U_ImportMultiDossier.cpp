@@ -19,6 +19,7 @@
 #include "LigneJournal.h"
 #include "U_FichiersInterfaceLus.h"
 #include "U_LignesImportees.h"
+#include "U_LignesVoisines.h"
 #include "U_EchecOuvertureDit.h"
 #include "U_OuvertureDossier.h"
 #include "U_ReperesDossier.h"
@@ -56,22 +57,6 @@ QString ChangerExtension(const QString& Chemin, const QString& Extension)
     const QString nom = info.fileName();
     const qsizetype point = nom.lastIndexOf(u'.');
     return info.dir().filePath((point > 0 ? nom.left(point) : nom) + Extension);
-}
-
-// The line numbers, ascending, with runs of following numbers written "9 à 12": "4, 9 à 12".
-QString DecrireLignes(QVector<int> Lignes)
-{
-    Lignes.removeAll(0);
-    std::sort(Lignes.begin(), Lignes.end());
-    QStringList parties;
-    for (qsizetype i = 0; i < Lignes.size();) {
-        qsizetype j = i;
-        while (j + 1 < Lignes.size() && Lignes[j + 1] <= Lignes[j] + 1) ++j;
-        parties << (Lignes[j] == Lignes[i] ? QString::number(Lignes[i])
-                                            : QStringLiteral("%1 à %2").arg(QString::number(Lignes[i]), QString::number(Lignes[j])));
-        i = j + 1;
-    }
-    return parties.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -256,6 +241,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         FLignesSeparateurs = decoupage.LignesSeparateursRetires(dossier);
         FFichierEntrees = nomEntrees;
         FJournauxCoupes = decoupage.JournauxCoupes(dossier);
+        FLignesCoupees = decoupage.LignesCoupees(dossier);
         FBilan.JournauxCoupes[dossier] = decoupage.NombreJournauxCoupes(dossier);
         if (Attente)
             Attente->SetEntete(QStringLiteral("Dossier \"%1\" (%2/%3)").arg(dossier, QString::number(i + 1), QString::number(liste.Count())));
@@ -373,12 +359,12 @@ void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
         FRapport.Ajouter(QStringLiteral("%1 libellé(s) modifié(s) (fichier %2, ligne(s) %3) : les caractères que le fichier "
                                         "d'interface ne peut pas contenir ont été remplacés par leur forme simple (« Œ » par "
                                         "« OE », « – » par « - », « ’ » par « ' ») et les caractères de contrôle retirés.")
-                             .arg(QString::number(FLibellesModifies), FFichierEntrees, DecrireLignes(FLignesLibelles)));
+                             .arg(QString::number(FLibellesModifies), FFichierEntrees, ConseilsImport::DecrireLignes(FLignesLibelles)));
     if (!FLignesSeparateurs.isEmpty())
         FRapport.Ajouter(QStringLiteral("Fichier %1, ligne(s) %2 : un libellé entre guillemets contenait « ; » (ou une "
                                         "tabulation), le séparateur des colonnes du fichier d'interface ; ce caractère a été "
                                         "retiré du libellé.")
-                             .arg(FFichierEntrees, DecrireLignes(FLignesSeparateurs)));
+                             .arg(FFichierEntrees, ConseilsImport::DecrireLignes(FLignesSeparateurs)));
     for (const QString& journal : std::as_const(FJournauxCoupes)) FRapport.Ajouter(journal);
 }
 
@@ -390,6 +376,9 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
     FLignesDejaImportees.clear();
     FBasesCreees.clear();
     FOrigineRestante.reset();
+    FVoisinsPossibles = false;
+    FLignesNouvelles.clear();
+    FEmpreintesPrises.clear();
     if (FReprise->Integre(CodeDossier)) {
         FBilan.DejaIntegres << CodeDossier;
         OuvrirPartieDossier();
@@ -513,7 +502,7 @@ void TImportMultiDossier::LaisserDossier(const QString& CodeDossier)
 // The user's lines a dossier left aside holds, so that the user finds them in the file.
 void TImportMultiDossier::RapporterLignesNonImportees(const TOrigineLignes& Origine)
 {
-    const QString lignes = DecrireLignes(Origine.Lignes);
+    const QString lignes = ConseilsImport::DecrireLignes(Origine.Lignes);
     if (!lignes.isEmpty())
         FRapport.Ajouter(QStringLiteral("Lignes du fichier %1 non importées : %2").arg(Origine.Fichier, lignes));
 }
@@ -639,6 +628,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     const bool integre = lignes.Nouvelles == 0 && lignes.Ecartees > 0
                              ? true
                              : ImporterFichier(Fichier, origine, FSLListeRapportIN, FEffacement, Attente, bilan);
+    if (integre && lignes.Nouvelles > 0 && FVoisinsPossibles) DireVoisinage(CodeDossier);
     RapportDossier(CodeDossier);
     if (integre) {
         // Integrated once the record says so: a record that cannot say it fails the dossier (its
@@ -711,21 +701,6 @@ void RetirerLignes(const QString& Fichier, const QList<QByteArrayView>& Lignes, 
     Origines = origines;
 }
 
-// The user's lines (their numbers in Origines) that come in beside lines of their entry the dossier
-// holds already: an entry an earlier run imported without them, which they now complete.
-QVector<int> LignesCompletantUneEcriture(const QList<QByteArrayView>& Lignes, const QVector<bool>& Ecartees,
-                                         const QVector<int>& Origines)
-{
-    QSet<QString> ecritures;
-    for (qsizetype i = 0; i < Lignes.size(); ++i)
-        if (Ecartees[i]) ecritures.insert(CleEcriture(CodePage::DecoderAnsi(Lignes[i])));
-    QVector<int> completees;
-    for (qsizetype i = 0; i < Lignes.size(); ++i)
-        if (!Ecartees[i] && EstLigneEcriture(Lignes[i]) && ecritures.contains(CleEcriture(CodePage::DecoderAnsi(Lignes[i]))))
-            completees << Origines.value(i);
-    return completees;
-}
-
 } // namespace
 
 TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier,
@@ -742,28 +717,31 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     if (FEffacement) return resultat;
     TLignesImportees importees(DataModuleBDDCompta().DatabaseD_COMPTA(), CodeDossier);
     if (importees.Vide()) return resultat;
+    // The dossier holds imported lines: what became of each line of the file is told in its terms
+    // once the import is over (DireVoisinage), from the identities of the lines left to import and
+    // of those found there.
+    FVoisinsPossibles = true;
     QVector<bool> ecartes(lignes.size(), false);
     QVector<int> origines;
-    for (qsizetype i = 0; i < lignes.size(); ++i)
-        if (EstLigneEcriture(lignes[i]) && importees.Prendre(lu.Empreintes[std::size_t(i)])) {
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        if (!EstLigneEcriture(lignes[i])) continue;
+        const TEmpreinteLigne& empreinte = lu.Empreintes[std::size_t(i)];
+        if (importees.Prendre(empreinte)) {
             ecartes[i] = true;
             origines << Origine.Lignes.value(i);
+            ++FEmpreintesPrises[TexteEmpreinte(empreinte)];
+        } else {
+            FLignesNouvelles[TexteEmpreinte(empreinte)] << Origine.Lignes.value(i);
         }
+    }
     if (origines.isEmpty()) return resultat;
     resultat.Ecartees = int(origines.size());
     resultat.Nouvelles -= resultat.Ecartees;
-    const QVector<int> completees = LignesCompletantUneEcriture(lignes, ecartes, Origine.Lignes);
     RetirerLignes(local, lignes, LignesGardees(lignes, ecartes), Origine.Lignes);
     FBilan.DejaImportees[CodeDossier] += resultat.Ecartees;
     FBilan.Lignes[CodeDossier] -= resultat.Ecartees;
     OublierLignesEcartees(origines, resultat.Nouvelles == 0, CodeDossier);
     RapporterDejaImportees(origines, Origine.Fichier);
-    if (!completees.isEmpty())
-        FLignesDejaImportees << QStringLiteral("Lignes du fichier %1 %2 : elles complètent une écriture déjà importée (même journal, "
-                                               "date et pièce) et forment une écriture à part. Si l'écriture déjà importée avait "
-                                               "été équilibrée sur le compte 471 (ligne « Rééquilibrage d'écriture »), sa ligne "
-                                               "471 et celle de la nouvelle écriture se compensent : supprimez-les toutes deux.")
-                                    .arg(Origine.Fichier, DecrireLignes(completees));
     return resultat;
 }
 
@@ -791,6 +769,26 @@ void TImportMultiDossier::OublierLignesEcartees(const QVector<int>& Lignes, bool
     }
 }
 
+// What became of the lines the import brought in, beside the entries an earlier import wrote under
+// their journal, date and reference. The lines are in the dossier by now: a comparison that cannot
+// be read takes nothing back, it is said instead.
+void TImportMultiDossier::DireVoisinage(const QString& CodeDossier)
+{
+    const auto reperes = FReprise->Reperes(CodeDossier);
+    // A record of an earlier version numbers no entry: the run's entries cannot be told apart.
+    if (!reperes || FReprise->Numero() == 0) return;
+    try {
+        const TVoisinage voisinage = LireVoisinage(DataModuleBDDCompta().DatabaseD_COMPTA(), *reperes, FReprise->Numero());
+        FLignesDejaImportees << DecrireVoisinage(voisinage, std::move(FLignesNouvelles), std::move(FEmpreintesPrises), FFichierEntrees);
+    } catch (const EArretApplication&) {
+        throw;
+    } catch (const std::exception& e) {
+        FLignesDejaImportees << QStringLiteral("Les lignes importées n'ont pas pu être comparées aux écritures déjà importées de "
+                                               "mêmes journal, date et pièce : %1. Elles sont bien dans le dossier.")
+                                    .arg(MessageException(e));
+    }
+}
+
 // The report names the lines of the user's file the dossier held already, and the way to import a
 // line a second time.
 void TImportMultiDossier::RapporterDejaImportees(const QVector<int>& Lignes, const QString& FichierEntrees)
@@ -798,8 +796,15 @@ void TImportMultiDossier::RapporterDejaImportees(const QVector<int>& Lignes, con
     FLignesDejaImportees << QStringLiteral("%1 ligne(s) du fichier %2 déjà importée(s) dans ce dossier par un import précédent : "
                                            "elles n'ont pas été importées à nouveau.")
                                 .arg(QString::number(Lignes.size()), FichierEntrees);
-    if (const QString texte = DecrireLignes(Lignes); !texte.isEmpty())
+    if (const QString texte = ConseilsImport::DecrireLignes(Lignes); !texte.isEmpty())
         FLignesDejaImportees << QStringLiteral("Lignes du fichier %1 déjà importées : %2").arg(FichierEntrees, texte);
+    for (const int ligne : Lignes)
+        if (const auto coupe = FLignesCoupees.constFind(ligne); coupe != FLignesCoupees.cend())
+            FLignesDejaImportees << QStringLiteral("Ligne %1 du fichier %2 : %3. Ainsi coupée, elle est identique à une ligne déjà "
+                                                   "dans le dossier et n'a pas été importée. Si c'est une autre ligne (sa pièce ou son "
+                                                   "journal ne diffère qu'après la coupe), raccourcissez-les dans le fichier pour "
+                                                   "qu'ils diffèrent avant la coupe, puis importez-le de nouveau.")
+                                        .arg(QString::number(ligne), FichierEntrees, coupe.value());
     FLignesDejaImportees << QStringLiteral("Pour importer une seconde fois une ligne déjà importée, changez sa pièce, ou "
                                            "supprimez d'abord les mouvements du dossier (« Supprimer les mouvements "
                                            "existants avant import sur l'exercice N et N+1 » dans la fenêtre de l'import).");
@@ -852,7 +857,8 @@ void TImportMultiDossier::SignalerEchec(const QString& Fichier, const QString& C
         FRapport.Ajouter(RetirerApresEchec(CodeDossier));
     if (QFile::exists(conserve))
         FRapport.Ajouter(QStringLiteral("Son fichier d'interface est conservé sous le nom \"%1\".").arg(conserve));
-    RapporterLignesNonImportees(Origine);
+    // The lines the dossier held already were told as such: they are in it, not left.
+    RapporterLignesNonImportees(FOrigineRestante ? *FOrigineRestante : Origine);
     FRapport.Ajouter(ConseilsImport::DossierLaisse());
     FermerEtDire();
 }

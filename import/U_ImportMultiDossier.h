@@ -22,7 +22,9 @@
 // name and the progress record stays. A line an earlier run wrote into a dossier, and that the
 // dossier still holds, is not imported again, whatever file brings it (U_LignesImportees.h): it is
 // named in the dossier's report and counted apart; the rest of the dossier imports, and a dossier
-// that holds every line of its file already is integrated. A run that deletes the movements
+// that holds every line of its file already is integrated. Beside an entry an earlier import wrote
+// under the same journal, date and reference, the report says what each new line and each 471 line
+// is in the dossier's terms (U_LignesVoisines.h). A run that deletes the movements
 // (EffacementMouvements) imports every line.
 //
 // A stopped run is abandoned rather than resumed with AbandonnerReprise: what it wrote into the
@@ -177,6 +179,7 @@ private:
     TLignesDuFichier EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier, TOrigineLignes& Origine);
     void OublierLignesEcartees(const QVector<int>& Lignes, bool Toutes, const QString& CodeDossier);
     void RapporterDejaImportees(const QVector<int>& Lignes, const QString& FichierEntrees);
+    void DireVoisinage(const QString& CodeDossier);
     bool InchangeDepuisLaLecture();
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     static QStringList CodesDossiersCabinet();
@@ -236,6 +239,13 @@ private:
     QString FFichierEntrees;
     // The current dossier's journal codes the splitter cut to four characters, as its report says them.
     QStringList FJournauxCoupes;
+    // The current dossier's lines of the user's file whose journal or reference the splitter cut.
+    QHash<int, QString> FLignesCoupees;
+    // The current dossier held imported lines: the identities (LE_IMPORT text) of its file's lines
+    // left to import, with their lines of the user's file, and of those it held already, counted.
+    bool FVoisinsPossibles = false;
+    QHash<QString, QVector<int>> FLignesNouvelles;
+    QHash<QString, int> FEmpreintesPrises;
     // What the run's closing line counts: the lines of the user's file of each dossier, the
     // dossiers integrated (by this run, by an earlier one), the lines refused by their import, the
     // accounts it renamed and the journal codes cut.

@@ -346,6 +346,19 @@ std::vector<TExecutionEnAttente> TRepriseImport::EnAttenteDuFichier(const QStrin
     return executions;
 }
 
+std::optional<TExecutionEnAttente> TRepriseImport::RepriseDuFichier(const QString& RepEtats, const QString& CodeCabinet,
+                                                                   const QString& FichierEntrees)
+{
+    std::vector<TExecutionEnAttente> executions = EnAttente(RepEtats, CodeCabinet);
+    // The file is read only when some run waits.
+    if (std::none_of(executions.cbegin(), executions.cend(), [](const TExecutionEnAttente& e) { return !e.Termine; }))
+        return std::nullopt;
+    const QString empreinte = Empreinte(FichierEntrees);
+    for (TExecutionEnAttente& execution : executions)
+        if (!execution.Termine && execution.Empreinte == empreinte) return std::move(execution);
+    return std::nullopt;
+}
+
 QString TRepriseImport::FichierResolu(const QString& FichierEntrees)
 {
     const QFileInfo fichier(CheminWindows::VersLocal(FichierEntrees));

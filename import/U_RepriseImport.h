@@ -199,6 +199,10 @@ public:
     // aside, links resolved); finished runs are not pending.
     static std::vector<TExecutionEnAttente> EnAttenteDuFichier(const QString& RepEtats, const QString& CodeCabinet,
                                                               const QString& FichierEntrees);
+    // The stopped run a run of FichierEntrees (a local path) would resume: the pending record of its
+    // content, whatever its name. EInOutError when the file cannot be read.
+    static std::optional<TExecutionEnAttente> RepriseDuFichier(const QString& RepEtats, const QString& CodeCabinet,
+                                                              const QString& FichierEntrees);
     // The absolute local path of the entries file, links resolved when it exists.
     static QString FichierResolu(const QString& FichierEntrees);
 

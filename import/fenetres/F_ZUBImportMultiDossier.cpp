@@ -3,6 +3,8 @@
 #include "F_FormConfiguration.h"
 #include "F_IntErreurs.h"
 #include "U_DecoupageMultiDossier.h"
+#include "U_ImportMultiDossier.h"
+#include "U_RepriseImport.h"
 #include "U_FenetresEnvironnementQt.h"
 #include "U_ImpressionTextes.h"
 #include "U_OperationsDocument.h"
@@ -12,6 +14,7 @@
 #include "CheminWindows.h"
 #include "U_ConseilsImport.h"
 #include "EGestion.h"
+#include "Exceptions.h"
 #include "U_UtilsGestion_Acces.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
@@ -64,12 +67,23 @@ QList<TDossierCabinet> LireDossiersCabinet()
 // file's dossiers must not surprise on another's, nor name a code that deletes nothing. "Non" is
 // the answer Enter gives.
 QString TFormZUBImportMultiDossier::QuestionSuppressionMouvements(const QStringList& CodesFichier,
-                                                                const QList<TDossierCabinet>& Dossiers)
+                                                                const QList<TDossierCabinet>& Dossiers,
+                                                                const TExecutionEnAttente* Reprise)
 {
     constexpr int Nommes = 20;
+    // A resume deletes in the dossiers as they are now: what was keyed since the stop goes too.
+    const QString repris = Reprise ? QStringLiteral("Cet import reprend l'exécution interrompue de ce fichier commencée le %1, qui "
+                                                    "supprimait les mouvements : la reprise fait de même. ")
+                                         .arg(Reprise->TexteDebut())
+                                   : QString();
+    const QString depuis = Reprise ? QStringLiteral(", y compris les écritures saisies ou importées depuis l'interruption. Pour "
+                                                    "les garder, répondez « Non » et abandonnez l'exécution interrompue.")
+                                   : QStringLiteral(".");
     if (CodesFichier.isEmpty())
-        return QStringLiteral("Les mouvements des exercices N et N+1 de chaque dossier importé seront supprimés avant son "
-                              "import.\r\nVoulez-vous continuer ?");
+        return repris
+               + QStringLiteral("Les mouvements des exercices N et N+1 de chaque dossier importé seront supprimés avant son "
+                                "import%1\r\nVoulez-vous continuer ?")
+                     .arg(depuis);
     QHash<QString, const TDossierCabinet*> parCode;
     for (const TDossierCabinet& dossier : Dossiers) parCode.insert(dossier.Code.toCaseFolded(), &dossier);
     QStringList nommes, autres;
@@ -94,9 +108,10 @@ QString TFormZUBImportMultiDossier::QuestionSuppressionMouvements(const QStringL
     QString question = nommes.isEmpty()
                            ? QStringLiteral("Aucun dossier du cabinet n'est importé par ce fichier : aucun mouvement ne sera "
                                             "supprimé.")
-                           : QStringLiteral("Les mouvements des exercices N et N+1 des dossiers %1 du cabinet seront supprimés "
-                                            "avant leur import.")
-                                 .arg(liste(nommes));
+                           : repris
+                                 + QStringLiteral("Les mouvements des exercices N et N+1 des dossiers %1 du cabinet seront "
+                                                  "supprimés avant leur import%2")
+                                       .arg(liste(nommes), depuis);
     if (!autres.isEmpty())
         question += QStringLiteral("\r\nLes codes %1 du fichier ne sont pas des dossiers importables du cabinet : rien n'y sera "
                                    "supprimé.")
@@ -277,16 +292,34 @@ void TFormZUBImportMultiDossier::EditFichierImportationChange()
     XPBitBtnOk->setEnabled(ZUBFichier::Existe(CheminWindows::VersLocal(EditFichierImportation->text())));
 }
 
+std::optional<TExecutionEnAttente> TFormZUBImportMultiDossier::RepriseEnAttente(const QString& Fichier)
+{
+    try {
+        return TRepriseImport::RepriseDuFichier(TImportMultiDossier::RepertoireCabinet(),
+                                                TDecoupageMultiDossier::CodeCabinetFichier(CodeCabinet()), CheminWindows::VersLocal(Fichier));
+    } catch (const EInOutError&) {
+        // The firm's import folder or the file that cannot be read stops the run itself, which says
+        // why in its report: no run, no deletion to ask about.
+        return std::nullopt;
+    }
+}
+
 int TFormZUBImportMultiDossier::XPBitBtnOkClick()
 {
     const QString fichier = EditFichierImportation->text();
     const bool existe = !fichier.isEmpty() && ZUBFichier::Existe(CheminWindows::VersLocal(fichier));
-    if (existe && CheckBoxSuppN_N1->isChecked()
-        && ZubMessageDlg::Afficher(QuestionSuppressionMouvements(TDecoupageMultiDossier::DossiersDuFichier(fichier),
-                                                                 DossiersCabinet()),
-                                   mtConfirmation, mbYesNo, 0, mrNo)
-               != mrYes)
-        return TImportMultiDossier::SortieIntegre;
+    // A run that resumes a stopped one does what that run was asked, whatever the box says: the
+    // question follows its record.
+    const std::optional<TExecutionEnAttente> reprise = existe ? RepriseEnAttente(fichier) : std::nullopt;
+    if (existe && (reprise ? reprise->EffacementMouvements : CheckBoxSuppN_N1->isChecked())) {
+        QStringList codes = TDecoupageMultiDossier::DossiersDuFichier(fichier);
+        if (reprise)
+            codes.removeIf([&reprise](const QString& Code) { return reprise->Integres.contains(Code, Qt::CaseInsensitive); });
+        if (ZubMessageDlg::Afficher(QuestionSuppressionMouvements(codes, DossiersCabinet(), reprise ? &*reprise : nullptr),
+                                    mtConfirmation, mbYesNo, 0, mrNo)
+            != mrYes)
+            return TImportMultiDossier::SortieIntegre;
+    }
     TRapportFenetre rapport(*FormIntErreurs);
     int code = Lancement.Importer(fichier, CheckBoxSuppN_N1->isChecked(), rapport);
     if (const auto& refus = Lancement.RepriseRefusee(); refus && !Lancement.ArreteParLeSysteme())

@@ -9,12 +9,14 @@
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class TFormIntErreurs;
+struct TExecutionEnAttente;
 class TXPBitBtn;
 
 // The program's integration-error list, made once through the form registry.
@@ -35,7 +37,13 @@ public:
     // The question asked before the movements of years N and N+1 go: the firm's dossiers the
     // file's codes import into (letter case aside, as the import finds them), by their stored
     // code and name; the codes the firm has no importable dossier for are said to lose nothing.
-    static QString QuestionSuppressionMouvements(const QStringList& CodesFichier, const QList<TDossierCabinet>& Dossiers);
+    // Before a run that resumes the stopped run Reprise (which deleted them), the question says so
+    // and that what was keyed since the stop goes too; CodesFichier then holds the dossiers it had
+    // not integrated.
+    static QString QuestionSuppressionMouvements(const QStringList& CodesFichier, const QList<TDossierCabinet>& Dossiers,
+                                                 const TExecutionEnAttente* Reprise = nullptr);
+    // The stopped run a run of Fichier would resume, from the firm's records.
+    static std::optional<TExecutionEnAttente> RepriseEnAttente(const QString& Fichier);
     // The open firm's dossiers, read from its commons when the question is asked.
     std::function<QList<TDossierCabinet>()> DossiersCabinet;
 

@@ -393,7 +393,9 @@ TEST(ImportProcessus, AideDesParametres)
         for (const char* attendu : {"Utilisation : ZUBImportMultiDossier", "/FICHIER=<fichier>", "/AUTO", "/FICHIER_LOG=<fichier>",
                                     "Codes de sortie :", "  1  le cabinet n'a pas été ouvert",
                                     "  3  le fichier a été mis de côté (renommé .SAV)",
-                                    "onze colonnes", "  11 libre", "relancez la même commande"})
+                                    "onze colonnes", "  11 libre", "relancez la même commande",
+                                    // The launcher's first milliseconds, as the README says them.
+                                    "lancez-le avec SIGTERM bloqué", "sont importées une fois de"})
             EXPECT_TRUE(sortie.contains(QString::fromUtf8(attendu))) << demande << " : " << attendu << "\n" << sortie.toStdString();
         // A terminal's width.
         for (const QString& ligne : sortie.split(u'\n')) EXPECT_LE(ligne.size(), 80) << ligne.toStdString();

@@ -123,8 +123,14 @@ TEST_P(LignesUneFois, LaLigneCorrigeeSeuleEntreEtSaLigne471EstExpliquee)
     ASSERT_EQ(LignesEnDossier(*Cabinet).size(), 3) << Rapport();
     EXPECT_EQ(Importer(QStringLiteral("achats.txt"), EntreesDeLAnnee(corrigee)).Code, 0) << Rapport();
     EXPECT_TRUE(Fin().contains(QStringLiteral("1 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"))) << Rapport();
-    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("Lignes du fichier achats.txt 3 : elles complètent une écriture déjà importée")).size(), 1)
+    EXPECT_EQ(Cabinet->LignesLog()
+                  .filter(QStringLiteral("Lignes du fichier achats.txt 3 : elles complètent l'écriture du journal AC du 02/01/%1, pièce "
+                                         "P1, déjà importée")
+                              .arg(AnneeCourante()))
+                  .size(),
+              1)
         << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("se compensent : supprimez-les toutes deux")).size(), 1) << Rapport();
     const QStringList lignes = LignesEnDossier(*Cabinet);
     EXPECT_EQ(lignes.filter(QRegularExpression(QStringLiteral("^AC\\|1\\|2\\|(606000|401000|445660)\\|"))).size(), 3) << lignes.join(u'\n').toStdString();
     const QStringList compte471 = lignes.filter(QRegularExpression(QStringLiteral("^AC\\|1\\|2\\|471")));
@@ -132,6 +138,115 @@ TEST_P(LignesUneFois, LaLigneCorrigeeSeuleEntreEtSaLigne471EstExpliquee)
     // One on each side, of the same amount.
     EXPECT_EQ(compte471[0].section(u'|', 5, 5), compte471[1].section(u'|', 6, 6)) << lignes.join(u'\n').toStdString();
     EXPECT_EQ(compte471[0].section(u'|', 6, 6), compte471[1].section(u'|', 5, 5)) << lignes.join(u'\n').toStdString();
+}
+
+// A file imported, then another file of the same dossier: what the report says of each line of the
+// second, in the dossier's terms, and no advice that is not true. The amount of a line fixed after
+// its entry came in balanced on 471 (the two 471 lines do not cancel: both debit); a new operation
+// on a bank day already imported (no 471 line made); a label changed; the second half of an entry
+// whose first half came in alone (the two 471 lines do cancel); two references equal on their
+// first 16 characters, the second taken for the first.
+TEST_P(LignesUneFois, LeRapportDitCeQueDevientChaqueLigne)
+{
+    const struct {
+        const char* Nom;
+        QString Premier;
+        QString Second;
+        QString Fin;
+        QStringList Attendus;
+        QStringList Interdits;
+    } cas[] = {
+        {"montant corrigé",
+         QStringLiteral("DUPONT;AC;02/01/%Y;P1;606000;Achat;Achat;300,00;;;\r\n"
+                        "DUPONT;AC;02/01/%Y;P1;401000;Achat;Fournisseur;;310,00;;\r\n"),
+         QStringLiteral("DUPONT;AC;02/01/%Y;P1;606000;Achat;Achat;300,00;;;\r\n"
+                        "DUPONT;AC;02/01/%Y;P1;401000;Achat;Fournisseur;;300,00;;\r\n"),
+         QStringLiteral("1 ligne(s) importée(s), 0 refusée(s), 1 déjà importée(s)"),
+         {QStringLiteral("Ligne 2 du fichier second.txt (compte 401000, crédit 300,00, « Fournisseur ») : elle ne diffère que "
+                         "par son montant de la ligne déjà importée (compte 401000, crédit 310,00, « Fournisseur ») de "
+                         "l'écriture du journal AC du 02/01/%Y, pièce P1. Les deux lignes sont maintenant dans le dossier"),
+          QStringLiteral("a reçu une ligne 471 « Rééquilibrage d'écriture » de 300,00 au débit : elle équilibre les lignes 2 du "
+                         "fichier second.txt"),
+          QStringLiteral("Elle ne compense pas la ligne 471 de l'écriture déjà importée (10,00 au débit)")},
+         {QStringLiteral("se compensent"), QStringLiteral("complètent")}},
+        {"nouvelle opération d'un jour de banque",
+         QStringLiteral("DUPONT;BQ;10/03/%Y;;512000;Banque;Virement Martin;100,00;;;\r\n"
+                        "DUPONT;BQ;10/03/%Y;;411000;Banque;Virement Martin;;100,00;;\r\n"),
+         QStringLiteral("DUPONT;BQ;10/03/%Y;;512000;Banque;Virement Martin;100,00;;;\r\n"
+                        "DUPONT;BQ;10/03/%Y;;411000;Banque;Virement Martin;;100,00;;\r\n"
+                        "DUPONT;BQ;10/03/%Y;;627000;Banque;Frais;5,00;;;\r\n"
+                        "DUPONT;BQ;10/03/%Y;;512000;Banque;Frais;;5,00;;\r\n"),
+         QStringLiteral("2 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"),
+         {},
+         {QStringLiteral("se compensent"), QStringLiteral("471"), QStringLiteral("ne diffère que")}},
+        {"libellé changé",
+         QStringLiteral("DUPONT;VT;05/02/%Y;F7;411000;Client;Facture 7;120,00;;;\r\n"
+                        "DUPONT;VT;05/02/%Y;F7;706000;Client;Facture 7;;100,00;;\r\n"
+                        "DUPONT;VT;05/02/%Y;F7;445710;Client;Facture 7;;20,00;;\r\n"),
+         QStringLiteral("DUPONT;VT;05/02/%Y;F7;411000;Client;Facture 7;120,00;;;\r\n"
+                        "DUPONT;VT;05/02/%Y;F7;706000;Client;Facture 7 bis;;100,00;;\r\n"
+                        "DUPONT;VT;05/02/%Y;F7;445710;Client;Facture 7;;20,00;;\r\n"),
+         QStringLiteral("1 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"),
+         {QStringLiteral("Ligne 2 du fichier second.txt (compte 706000, crédit 100,00, « Facture 7 bis ») : elle ne diffère "
+                         "que par son libellé de la ligne déjà importée (compte 706000, crédit 100,00, « Facture 7 »)"),
+          QStringLiteral("a reçu une ligne 471 « Rééquilibrage d'écriture » de 100,00 au débit : elle équilibre les lignes 2 du "
+                         "fichier second.txt, qui ne s'équilibrent pas seules. Aucune ligne 471 de l'écriture déjà importée ne "
+                         "la compense.")},
+         {QStringLiteral("se compensent"), QStringLiteral("complètent")}},
+        {"seconde moitié d'une écriture",
+         QStringLiteral("DUPONT;AC;03/01/%Y;P9;606000;Achat;Achat;50,00;;;\r\n"),
+         QStringLiteral("DUPONT;AC;03/01/%Y;P9;401000;Achat;Fournisseur;;50,00;;\r\n"),
+         QStringLiteral("1 ligne(s) importée(s), 0 refusée(s)"),
+         {QStringLiteral("Lignes du fichier second.txt 1 : elles complètent l'écriture du journal AC du 03/01/%Y, pièce P9, "
+                         "déjà importée"),
+          QStringLiteral("La ligne 471 « Rééquilibrage d'écriture » de 50,00 au débit de la nouvelle écriture et celle de 50,00 "
+                         "au crédit de l'écriture du journal AC du 03/01/%Y, pièce P9 se compensent : supprimez-les toutes deux.")},
+         {QStringLiteral("ne diffère que")}},
+        {"pièces égales sur 16 caractères",
+         QStringLiteral("DUPONT;OD;06/01/%Y;FACTURE-2026-0001A;601000;Achat;Achat;10,00;;;\r\n"
+                        "DUPONT;OD;06/01/%Y;FACTURE-2026-0001A;401000;Achat;Achat;;10,00;;\r\n"),
+         QStringLiteral("DUPONT;OD;06/01/%Y;FACTURE-2026-0001B;601000;Achat;Achat;10,00;;;\r\n"
+                        "DUPONT;OD;06/01/%Y;FACTURE-2026-0001B;401000;Achat;Achat;;10,00;;\r\n"),
+         QStringLiteral("0 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"),
+         {QStringLiteral("Ligne 1 du fichier second.txt : sa pièce « FACTURE-2026-0001B » coupée à 16 caractères "
+                         "(« FACTURE-2026-000 »). Ainsi coupée, elle est identique à une ligne déjà dans le dossier"),
+          QStringLiteral("Ligne 2 du fichier second.txt : sa pièce « FACTURE-2026-0001B » coupée à 16 caractères")},
+         {}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        SetUp();
+        ASSERT_EQ(Importer(QStringLiteral("premier.txt"), EntreesDeLAnnee(c.Premier)).Code, 0) << Rapport();
+        EXPECT_EQ(Importer(QStringLiteral("second.txt"), EntreesDeLAnnee(c.Second)).Code, 0) << Rapport();
+        EXPECT_TRUE(Fin().contains(c.Fin)) << Rapport();
+        const QString rapport = Cabinet->LignesLog().join(u'\n');
+        for (const QString& attendu : c.Attendus)
+            EXPECT_TRUE(rapport.contains(QString(attendu).replace(QStringLiteral("%Y"), AnneeCourante()))) << attendu.toStdString() << "\n" << Rapport();
+        // Only the second run's part: the first may say its own 471 line.
+        const QString second = rapport.mid(rapport.indexOf(QStringLiteral("second.txt")));
+        for (const QString& interdit : c.Interdits) EXPECT_FALSE(second.contains(interdit)) << interdit.toStdString() << "\n" << Rapport();
+    }
+}
+
+// A dossier whose import fails once some of its lines were found already there: each line of the
+// user's file is listed once, the lines it held as already there, the others as not imported.
+TEST_P(LignesUneFois, UnDossierEnEchecNommeChaqueLigneUneFois)
+{
+    if (GetParam()) GTEST_SKIP() << "un déclencheur de la base d'un dossier sur fichiers";
+    const QString premier = QStringLiteral("DUPONT;BQ;10/03/%Y;R1;512000;Banque;Remise;30,00;;;\r\n"
+                                           "DUPONT;BQ;10/03/%Y;R1;411000;Banque;Remise;;30,00;;\r\n");
+    ASSERT_EQ(Importer(QStringLiteral("premier.txt"), EntreesDeLAnnee(premier)).Code, 0) << Rapport();
+    {
+        // The balance refused by the base itself once the entries are written: the import fails.
+        TAutreProgramme base(Cabinet->Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB")),
+                             "CREATE TRIGGER REFUS1 BEFORE INSERT ON BALANCE BEGIN SELECT RAISE(ABORT, 'refus'); END; "
+                             "CREATE TRIGGER REFUS2 BEFORE UPDATE ON BALANCE BEGIN SELECT RAISE(ABORT, 'refus'); END");
+    }
+    const QString second = premier + QStringLiteral("DUPONT;BQ;11/03/%Y;R2;512000;Banque;Remise;40,00;;;\r\n"
+                                                    "DUPONT;BQ;11/03/%Y;R2;411000;Banque;Remise;;40,00;;\r\n");
+    EXPECT_EQ(Importer(QStringLiteral("second.txt"), EntreesDeLAnnee(second)).Code, 2) << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("Lignes du fichier second.txt déjà importées : 1 à 2")).size(), 1) << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("Lignes du fichier second.txt non importées : 3 à 4")).size(), 1) << Rapport();
 }
 
 // An entry refused by the dossier's final edition date, the date then moved back and the same file

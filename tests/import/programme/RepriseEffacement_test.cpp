@@ -1,6 +1,7 @@
 // A run deleting the movements of years N and N+1, started from the window and killed inside its
 // second dossier, then the same file run by the unattended command, which never asks for the
-// deletion: the resume does what the stopped run was asked.
+// deletion: the resume does what the stopped run was asked. The window's question before a resume
+// follows the run's record, not its box, and says what the resume deletes.
 #include "ProcessusImport.h"
 #include "U_ConseilsImport.h"
 
@@ -10,8 +11,9 @@ namespace {
 
 const QStringList Dossiers = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN"), QStringLiteral("DURAND")};
 
-// The write in the middle of the second dossier a traced run writes into.
-long MilieuDuSecondDossier(const TCabinetProcessus& Cabinet, const TTraceEcritures& Trace)
+// The write in the middle of the second dossier a traced run writes into; Ordre, when given, receives
+// the dossiers in the order the run wrote into them.
+long MilieuDuSecondDossier(const TCabinetProcessus& Cabinet, const TTraceEcritures& Trace, QStringList* Ordre = nullptr)
 {
     QStringList ordre;
     QMap<QString, QList<long>> ecritures;
@@ -23,6 +25,7 @@ long MilieuDuSecondDossier(const TCabinetProcessus& Cabinet, const TTraceEcritur
                 ecritures[dossier] << evenement.Numero;
             }
     }
+    if (Ordre) *Ordre = ordre;
     if (ordre.size() < 2) return 0;
     const QList<long>& second = ecritures[ordre[1]];
     return second[second.size() / 2];
@@ -69,6 +72,93 @@ TEST(RepriseEffacement, LaMemeCommandeSupprimeLesMouvementsDesDossiersNonAtteint
     EXPECT_TRUE(log.contains(ConseilsImport::Reprise(true, false))) << log.join(u'\n').toStdString();
     VerifierCommeImportPropre(cabinet, etatsPropres);
     for (const QString& dossier : Dossiers) VerifierCoherence(*cabinet.BaseDossier(dossier), dossier);
+}
+
+// The entries keyed into the dossier (the keying helper's reference "SAISIE").
+int Saisies(const TCabinetProcessus& Cabinet, const QString& Dossier)
+{
+    return int(Lignes(*Cabinet.BaseDossier(Dossier), QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE LE_PIECE = \"SAISIE\""))
+                   .size());
+}
+
+// A deleting run stopped in its second dossier, an entry then keyed into the third, which the run
+// had not reached: the window, its box unticked, asks before the resume, names the dossiers the run
+// had not integrated and says the keyed entry goes too; « Non » runs nothing. The resume then
+// deletes as the question said. A run that did not delete, stopped the same way, is resumed from the
+// window with the box ticked: nothing is asked and nothing is deleted.
+TEST(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
+    TCabinetProcessus cabinet(Dossiers);
+    const QString avant = cabinet.Chemin(QStringLiteral("avant.txt"));
+    EcrireFichier(avant, EntreesDossiers(Dossiers, 1, 2));
+    ASSERT_EQ(cabinet.Importer(avant).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    cabinet.FigerModele();
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    const QByteArray contenu = EntreesDossiers(Dossiers, 3, 4);
+    const QStringList arguments = cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+    const auto enFenetre = [&](bool Supprimer, QList<QPair<QString, QString>> Variables) {
+        Variables << qMakePair(QStringLiteral("MELIX_FICHIER_SAISI"), entrees);
+        if (Supprimer) Variables << qMakePair(QStringLiteral("MELIX_SUPPRIMER_MOUVEMENTS"), QStringLiteral("1"));
+        return LancerEnFenetre(cabinet, arguments, AvecArretEcritures(Variables));
+    };
+    const QString trace = QStringLiteral("MELIX_TRACE_ECRITURES");
+    const QString arrete = QStringLiteral("MELIX_ARRET_ECRITURE");
+    // The write in the middle of the second dossier of a clean run, deleting from the window or not
+    // deleting unattended, and the order of the dossiers.
+    QStringList ordre;
+    const auto milieu = [&](bool Supprimer) {
+        cabinet.RevenirAuModele();
+        QFile::remove(entrees.chopped(3) + QStringLiteral("SAV"));
+        QFile::remove(cabinet.Chemin(QStringLiteral("trace")));
+        EcrireFichier(entrees, contenu);
+        const TExecution propre = Supprimer ? enFenetre(true, {{trace, cabinet.Chemin(QStringLiteral("trace"))}})
+                                            : cabinet.ImporterAvec(entrees, AvecArretEcritures({{trace, cabinet.Chemin(QStringLiteral("trace"))}}));
+        EXPECT_EQ(propre.Code, 0) << propre.Erreurs.toStdString();
+        const long arret = MilieuDuSecondDossier(cabinet, TTraceEcritures(cabinet.Chemin(QStringLiteral("trace"))), &ordre);
+        cabinet.RevenirAuModele();
+        QFile::remove(entrees.chopped(3) + QStringLiteral("SAV"));
+        EcrireFichier(entrees, contenu);
+        return arret;
+    };
+
+    // A deleting run stopped, then an entry keyed into the dossier it had not reached.
+    const long arret = milieu(true);
+    ASSERT_GT(arret, 0);
+    ASSERT_EQ(ordre.size(), 3);
+    const QString saisieDossier = QStringLiteral("/DOSSIER=") + ordre[2];
+    const TExecution tuee = enFenetre(true, {{arrete, QString::number(arret)}});
+    EXPECT_TRUE(tuee.Tue || tuee.Code != 0) << tuee.Erreurs.toStdString();
+    ASSERT_TRUE(QFile::exists(entrees));
+    ASSERT_EQ(cabinet.Lancer(CheminConstruit("MELIX_SAISIE_ECRITURE"), arguments + QStringList{saisieDossier}).Code, 0);
+    ASSERT_EQ(Saisies(cabinet, ordre[2]), 2);
+    const TExecution question = enFenetre(false, {});
+    const QStringList questions = question.Erreurs.split(u'\n').filter(
+        QStringLiteral("message : Cet import reprend l'exécution interrompue de ce fichier commencée le "));
+    ASSERT_EQ(questions.size(), 1) << question.Erreurs.toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("seront supprimés avant leur import, y compris les écritures saisies ou "
+                                                     "importées depuis l'interruption.")))
+        << questions[0].toStdString();
+    // The dossiers it had not integrated, the one it was cutting first; not the one it integrated.
+    EXPECT_TRUE(questions[0].contains(u'"' + ordre[1] + u'"') && questions[0].contains(u'"' + ordre[2] + u'"')) << questions[0].toStdString();
+    EXPECT_FALSE(questions[0].contains(u'"' + ordre[0] + u'"')) << questions[0].toStdString();
+    EXPECT_EQ(Saisies(cabinet, ordre[2]), 2) << "« Non » ne lance rien";
+    const TExecution reprise = cabinet.Importer(entrees);
+    EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(cabinet.LignesLog().contains(ConseilsImport::Reprise(true, false))) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_EQ(Saisies(cabinet, ordre[2]), 0) << "la reprise supprime ce que la question annonçait";
+
+    // A run that did not delete, stopped, resumed from the window with the box ticked.
+    const long arretSansEffacement = milieu(false);
+    ASSERT_GT(arretSansEffacement, 0);
+    const TExecution arretee = cabinet.ImporterAvec(entrees, AvecArretEcritures({{arrete, QString::number(arretSansEffacement)}}));
+    EXPECT_TRUE(arretee.Tue || arretee.Code != 0);
+    ASSERT_TRUE(QFile::exists(entrees));
+    const TExecution sansQuestion = enFenetre(true, {});
+    EXPECT_EQ(sansQuestion.Code, 0) << sansQuestion.Erreurs.toStdString();
+    EXPECT_FALSE(sansQuestion.Erreurs.contains(QStringLiteral("seront supprimés"))) << sansQuestion.Erreurs.toStdString();
+    for (const QString& dossier : Dossiers)
+        EXPECT_EQ(EtatsDossiers(cabinet, {dossier})[dossier].Ecritures, 4) << dossier.toStdString() << " garde les écritures d'avant";
 }
 
 } // namespace
