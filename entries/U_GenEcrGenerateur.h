@@ -14,7 +14,8 @@
 // written at once (or held until its key is needed, inside a grouped write transaction on a
 // server: see EcrireLignesDifferees), with its balance moved; Valider checks the whole entry (two
 // lines at least, before anything is written), renumbers the lines and books the conversion
-// difference, or Annuler deletes what was written. The header and lines stay in memory until the
+// difference, or Annuler deletes what was written. A loaded entry's changes are held in memory
+// and written by Valider alone (see RetenirChangement). The header and lines stay in memory until the
 // next InitEcriture, load or ReinitialiserCache; the queued statements persist across entries
 // until their Valider... operation runs them.
 //
