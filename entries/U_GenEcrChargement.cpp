@@ -153,9 +153,18 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
     }
     if (!ecartTrouve || FGarderEcartConv)
         return;
-    // The stored conversion line goes: the next validation books a fresh one.
+    // The stored conversion line goes when the entry's changes are written: the validation then
+    // books a fresh one. Until then the entry stays as stored.
+    FEcartConvRetenu = [this, EcrCode, ecart] { RetirerEcartConvStocke(EcrCode, ecart); };
+}
+
+void TGenererEcriture::RetirerEcartConvStocke(int EcrCode, const TSvgEcartConv& Ecart)
+{
+    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    TZUBTable& ecritures = dm.TableECRITURE();
     if (!ecritures.FindKey({Variant(EcrCode)}))
         throw EGestion(QStringLiteral("Ecriture %1 non trouvée !").arg(EcrCode));
+    TZUBTable& lignes = TableLignesAJour();
     for (lignes.First(); !lignes.Eof();) {
         if (lignes.FieldByName(QStringLiteral("LE_CONV")).AsBoolean())
             ZUBBdd::SupprimerEnreg(lignes);
@@ -163,17 +172,17 @@ void TGenererEcriture::Charger(int EcrCode, bool Complet)
             lignes.Next();
     }
     TDateTime date;
-    TryEncodeDate(ecart.ECR_ANNEE, ecart.ECR_MOIS, ecart.LE_JOUR, date);
+    TryEncodeDate(Ecart.ECR_ANNEE, Ecart.ECR_MOIS, Ecart.LE_JOUR, date);
     if (!FMAJBalance) {
-        dm.GererDerevision(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, FIgnorerRazVisasRevNp1);
+        dm.GererDerevision(Ecart.CPT_CODE, -Ecart.LE_DEB_PIV, -Ecart.LE_CRE_PIV, date, FIgnorerRazVisasRevNp1);
         return;
     }
-    dm.MAJBalance(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date, true, FIgnorerRazVisasRevNp1, true, true);
-    // The copy's balance, as the first write of the loaded entry's change.
+    dm.MAJBalance(Ecart.CPT_CODE, -Ecart.LE_DEB_PIV, -Ecart.LE_CRE_PIV, date, true, FIgnorerRazVisasRevNp1, true, true);
+    // The copy's balance, as one of the change's writes.
     if (DossierPublieSurWeb(false))
         FCopieWeb->Ecrire([&] {
             FCopieWeb->Ouvrir(EcrCode);
-            dm.MAJBalanceCopie(ecart.CPT_CODE, -ecart.LE_DEB_PIV, -ecart.LE_CRE_PIV, date);
+            dm.MAJBalanceCopie(Ecart.CPT_CODE, -Ecart.LE_DEB_PIV, -Ecart.LE_CRE_PIV, date);
         });
 }
 
@@ -221,30 +230,63 @@ TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois,
 TErreurEcriture TGenererEcriture::ModifierEcriture(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
                                                    const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture)
 {
+    if (!FEcritureChargee)
+        return ModifierEnteteChargee(EcrAnnee, EcrMois, JnlCode, EcrExt, EcrRef, EcrGed, EcrTypeFacture);
+    return RetenirChangement(
+        [&] {
+            if (const TErreurEcriture resultat = ControlerEnteteChargee(EcrAnnee, EcrMois, JnlCode); resultat != eeOk)
+                return resultat;
+            JnlOrg = FEcriture.JNL_CODE;
+            EnteteModifieeEnMemoire(EcrAnnee, EcrMois, JnlCode, EcrExt, EcrRef, EcrGed, EcrTypeFacture);
+            return eeOk;
+        },
+        [=, this] { return ModifierEnteteChargee(EcrAnnee, EcrMois, JnlCode, EcrExt, EcrRef, EcrGed, EcrTypeFacture); });
+}
+
+TErreurEcriture TGenererEcriture::ControlerEnteteChargee(int EcrAnnee, quint8 EcrMois, const QString& JnlCode)
+{
+    if (ExportIN())
+        return eeOk;
     TErreurEcriture resultat = eeOk;
-    DansChangementCharge(
-        [&] { resultat = ModifierEnteteChargee(EcrAnnee, EcrMois, JnlCode, EcrExt, EcrRef, EcrGed, EcrTypeFacture); });
+    const TDateTime finMois = EncodeDate(EcrAnnee, EcrMois, NbJoursDansMois(EcrMois, EcrAnnee));
+    if (DateBlocageJournal(JnlCode) >= finMois)
+        resultat = eeJournalBloque;
+    else {
+        resultat = ControlerDate(1, EcrMois, EcrAnnee, JnlCode);
+        if (resultat == eeInfDateDebEx || resultat == eeInfDateEdDef)
+            resultat = ControlerDate(NbJoursDansMois(EcrMois, EcrAnnee), EcrMois, EcrAnnee, QString());
+    }
+    SignalerErreur(resultat);
     return resultat;
+}
+
+void TGenererEcriture::EnteteModifieeEnMemoire(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
+                                               const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture)
+{
+    const TEcriture ancien = FEcriture;
+    FEcriture = TEcriture();
+    FJournalLu = QString();
+    FExercice.reset();
+    FEcriture.ECR_CODE = ancien.ECR_CODE;
+    FEcriture.ECR_CODE_MYSQL = ancien.ECR_CODE_MYSQL;
+    FEcriture.ECR_ANNEE = static_cast<quint16>(EcrAnnee);
+    FEcriture.ECR_MOIS = EcrMois;
+    FEcriture.ECR_MON = ancien.ECR_MON;
+    FEcriture.ECR_EXT = EcrExt;
+    FEcriture.ECR_REF = EcrRef;
+    FEcriture.JNL_CODE = JnlCode;
+    FEcriture.ECR_GED = EcrGed;
+    FEcriture.ECR_STATUT = tesDefaut;
+    FEcriture.ECR_NETVANE = Date();
+    FEcriture.ECR_TYPE_FACT = EcrTypeFacture;
 }
 
 TErreurEcriture TGenererEcriture::ModifierEnteteChargee(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
                                                         const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture)
 {
     EcrireDifferes();
-    if (!ExportIN()) {
-        TErreurEcriture resultat = eeOk;
-        const TDateTime finMois = EncodeDate(EcrAnnee, EcrMois, NbJoursDansMois(EcrMois, EcrAnnee));
-        if (DateBlocageJournal(JnlCode) >= finMois)
-            resultat = eeJournalBloque;
-        else {
-            resultat = ControlerDate(1, EcrMois, EcrAnnee, JnlCode);
-            if (resultat == eeInfDateDebEx || resultat == eeInfDateEdDef)
-                resultat = ControlerDate(NbJoursDansMois(EcrMois, EcrAnnee), EcrMois, EcrAnnee, QString());
-        }
-        SignalerErreur(resultat);
-        if (resultat != eeOk)
-            return resultat;
-    }
+    if (const TErreurEcriture resultat = ControlerEnteteChargee(EcrAnnee, EcrMois, JnlCode); resultat != eeOk)
+        return resultat;
     bool deplacer = false;
     if (!ExportIN()) {
         TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
@@ -277,22 +319,7 @@ TErreurEcriture TGenererEcriture::ModifierEnteteChargee(int EcrAnnee, quint8 Ecr
     } else {
         JnlOrg = FEcriture.JNL_CODE;
     }
-    const TEcriture ancien = FEcriture;
-    FEcriture = TEcriture();
-    FJournalLu = QString();
-    FExercice.reset();
-    FEcriture.ECR_CODE = ancien.ECR_CODE;
-    FEcriture.ECR_CODE_MYSQL = ancien.ECR_CODE_MYSQL;
-    FEcriture.ECR_ANNEE = static_cast<quint16>(EcrAnnee);
-    FEcriture.ECR_MOIS = EcrMois;
-    FEcriture.ECR_MON = ancien.ECR_MON;
-    FEcriture.ECR_EXT = EcrExt;
-    FEcriture.ECR_REF = EcrRef;
-    FEcriture.JNL_CODE = JnlCode;
-    FEcriture.ECR_GED = EcrGed;
-    FEcriture.ECR_STATUT = tesDefaut;
-    FEcriture.ECR_NETVANE = Date();
-    FEcriture.ECR_TYPE_FACT = EcrTypeFacture;
+    EnteteModifieeEnMemoire(EcrAnnee, EcrMois, JnlCode, EcrExt, EcrRef, EcrGed, EcrTypeFacture);
     if (!ExportIN() && DossierPublieSurWeb(false))
         FCopieWeb->Ecrire([this] {
             FCopieWeb->Ouvrir(FEcriture.ECR_CODE);

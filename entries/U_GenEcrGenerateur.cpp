@@ -136,10 +136,11 @@ TGenererEcriture::TGenererEcriture() = default;
 
 TGenererEcriture::~TGenererEcriture()
 {
-    // A loaded entry's changes are committed, unless a stop is on its way (an exception): they are
-    // then taken back whole. First: the balance thread waits for them. A destructor cannot raise,
-    // so a failure goes to the error report.
+    // A loaded entry's changes not validated are given up: nothing of them was written. A replay
+    // under way (a stop during Valider) is taken back whole; first: the balance thread waits for
+    // it. A destructor cannot raise, so a failure goes to the error report.
     try {
+        OublierChangementsRetenus(std::uncaught_exceptions() == 0);
         if (std::uncaught_exceptions() > 0)
             AbandonnerChangementCharge(QStringLiteral("arrêt pendant le changement de l'écriture"));
         else
@@ -233,8 +234,9 @@ void TGenererEcriture::RetirerLigne(int Index)
 
 void TGenererEcriture::ReinitialiserCache(bool)
 {
-    // The lines stay written: so do those held back and their due dates, and a loaded entry's
-    // changes.
+    // The lines stay written: so do those held back and their due dates. A loaded entry's changes
+    // not validated are given up.
+    OublierChangementsRetenus(true);
     TerminerChangementCharge();
     FEcritureChargee = false;
     EcrireDifferes();
@@ -307,10 +309,18 @@ void TGenererEcriture::SignalerErreur(TErreurEcriture& Erreur)
 {
     if (Erreur == eeOk)
         return;
+    // A held change's warning, accepted when the change was made, is not asked again at its write.
+    if (FAccepteesRejeu && std::find(FAccepteesRejeu->begin(), FAccepteesRejeu->end(), Erreur) != FAccepteesRejeu->end()) {
+        Erreur = eeOk;
+        return;
+    }
+    const TErreurEcriture signalee = Erreur;
     if (FMethodeErreurEcriture)
         FMethodeErreurEcriture(Erreur);
     else
         MethodeErreurEcritureDefaut(Erreur);
+    if (Erreur == eeOk && FAccepteesNotees)
+        FAccepteesNotees->push_back(signalee);
 }
 
 // ---- the start of an entry
@@ -705,20 +715,16 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
                                                const QString& LeChampLibre2, Currency LeQte2, const QString& UnCode2,
                                                TDateTime LeDateLet, const QString&, int OrigineAnaLECode)
 {
-    const auto ajouter = [&] {
-        return AjouterLignePropre(NouvelleLigneEcriture(static_cast<int>(LE.size()), LeJour, LePiece, LeFacture, LeLib,
+    TLigneEcriture ligne = NouvelleLigneEcriture(static_cast<int>(LE.size()), LeJour, LePiece, LeFacture, LeLib,
                                                    LeLet, LeLetP1, LeRapp, LeAnc, LeDebOrg, LeCreOrg, CptCode, LeFolio,
                                                    LeValEcr, LeBqeDossier, LeBqeTiers, LeRegl, TvaCode, LeQte, UnCode,
                                                    LeCptTrf, LeGed, LeTaux, LeDateTva, LeNote, LeLetPartiel,
                                                    LeChampLibre1, LeChampLibre2, LeQte2, UnCode2, LeDateLet,
-                                                   OrigineAnaLECode),
-                             -1);
-    };
-    if (!FEcritureChargee)
-        return ajouter();
-    TErreurEcriture resultat = eeOk;
-    DansChangementCharge([&] { resultat = ajouter(); });
-    return resultat;
+                                                   OrigineAnaLECode);
+    if (!FEcritureChargee || FRejeuChangements)
+        return AjouterLignePropre(std::move(ligne), -1);
+    return RetenirChangement([&] { return MontrerLigneAjoutee(ligne, -1); },
+                             [this, ligne] { return AjouterLignePropre(ligne, -1); });
 }
 
 TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LePiece, const QString& LeFacture,
@@ -739,6 +745,9 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
 
 void TGenererEcriture::SupprimerEcheances(int NumLgn)
 {
+    // Made while a loaded entry's changes are held, it waits with them: its line may be one of them.
+    if (ChangementRetenu([this, NumLgn] { SupprimerEcheances(NumLgn); }))
+        return;
     EcrireDifferes();
     TLigneEcriture ligne = LLignes(NumLgn);
     if (!ligne.ListeEcheances)
@@ -751,6 +760,10 @@ void TGenererEcriture::SupprimerEcheances(int NumLgn)
 void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, int EchValEcr,
                                        int EchBqeDossier, int EchBqeTiers, QChar EchRegl, bool ModeRapide)
 {
+    if (ChangementRetenu([=, this] {
+            AjouterEcheance(NumLgn, EchDate, EchMontant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl, ModeRapide);
+        }))
+        return;
     TZUBMoteurMySQL* moteur = ModeRapide ? nullptr : MoteurEcheancesDifferees();
     const qint64 pas = moteur ? moteur->PasCompteursConsecutifs() : 0;
     // A held due date waits for its line's key: the line may stay held too.
@@ -1270,6 +1283,10 @@ void TGenererEcriture::AjouterAnalytique(int NumLgn, const QString& AnaN1, const
                                          const QString& AnaN3, const QString&, Currency AnaDebOrg, Currency AnaCreOrg,
                                          bool ModeRapide, Currency AnaQte, Currency AnaQte2)
 {
+    if (ChangementRetenu([=, this] {
+            AjouterAnalytique(NumLgn, AnaN1, AnaN2, AnaN3, QString(), AnaDebOrg, AnaCreOrg, ModeRapide, AnaQte, AnaQte2);
+        }))
+        return;
     CreerListeAnalytique(NumLgn);
     TLigneEcriture ligne = LLignes(NumLgn);
     Currency debPiv = AnaDebOrg;

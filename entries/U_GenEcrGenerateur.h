@@ -14,7 +14,8 @@
 // written at once (or held until its key is needed, inside a grouped write transaction on a
 // server: see EcrireLignesDifferees), with its balance moved; Valider checks the whole entry (two
 // lines at least, before anything is written), renumbers the lines and books the conversion
-// difference, or Annuler deletes what was written. The header and lines stay in memory until the
+// difference, or Annuler deletes what was written. A loaded entry's changes are held in memory
+// and written by Valider alone (see RetenirChangement). The header and lines stay in memory until the
 // next InitEcriture, load or ReinitialiserCache; the queued statements persist across entries
 // until their Valider... operation runs them.
 //
@@ -324,14 +325,41 @@ private:
     // the module's tables, which hold what the dossier no longer has, are read again.
     void AbandonnerEcriture(bool Propre, const QString& Cause, bool CopieEcrite);
     // The changes of a loaded entry (its lines changed, added or removed with their lettering's
-    // consequences, its header) go in one write transaction of the dossier, opened at the first
-    // of them, the copy's change opened before it (which it would otherwise take for a caller's),
-    // and committed when the change ends (TerminerChangementCharge: at validation, before the
-    // copy's commit, or when the entry is left); a failure in one of them, or a stop, takes them
-    // all back, the entry in memory back to its state before them. Inside a caller's transaction
-    // nothing is opened: the caller's commit or rollback decides. The balance thread, which
-    // shares the connection, waits meanwhile.
-    void DansChangementCharge(const std::function<void()>& Corps);
+    // consequences, its header, the stored conversion line taken away at loading) are held in
+    // memory: each is checked and shown in the entry at once, and written only by Valider, replayed
+    // from the entry as loaded through its write road, all in one short write transaction of the
+    // dossier (EcrireChangementsRetenus), after the whole entry's checks: nothing of an entry
+    // Valider refuses is written, and no other writer's work ever runs inside the change. A
+    // refusal or a failure during the replay takes back only the replay, the entry in memory left
+    // as the changes made it, held still; leaving the entry (another started or loaded, the
+    // generator freed) gives the changes up, written to the error report; Annuler removes the
+    // entry as stored. Inside a caller's transaction the replay is the caller's to commit.
+    // RetenirChangement: Montrer checks the change and makes it in memory (its result is the
+    // call's); Ecrire, kept when it succeeds, writes it at the replay, the warnings accepted by
+    // Montrer accepted again without asking. False from ChangementRetenu when the call is to run
+    // now (no change held, or the replay under way).
+    TErreurEcriture RetenirChangement(const std::function<TErreurEcriture()>& Montrer,
+                                      std::function<TErreurEcriture()> Ecrire);
+    bool ChangementRetenu(std::function<void()> Ecrire);
+    TErreurEcriture EcrireChangementsRetenus();
+    // The changes held given up: the entry in memory back to its state as loaded.
+    void OublierChangementsRetenus(bool Signaler);
+    // The checks a line write makes before it writes (the account created first when asked).
+    TErreurEcriture ControlerLigneAEcrire(TLigneEcriture& L);
+    // A new line of a loaded entry checked and put in memory (at the end when IndexInsert is
+    // negative), unwritten.
+    TErreurEcriture MontrerLigneAjoutee(TLigneEcriture Ligne, int IndexInsert);
+    // The stored conversion line of the loaded entry EcrCode removed, its balances with it.
+    void RetirerEcartConvStocke(int EcrCode, const TSvgEcartConv& Ecart);
+    // The changed line as ModifierEnregLigne writes it, from the line as it stands (Ancienne).
+    TLigneEcriture LigneModifiee(int Index, const TLigneEcriture& EnregLigne, const TLigneEcriture& Ancienne);
+    // The header's checks of ModifierEcriture, and the header in memory it gives.
+    TErreurEcriture ControlerEnteteChargee(int EcrAnnee, quint8 EcrMois, const QString& JnlCode);
+    void EnteteModifieeEnMemoire(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
+                                 const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture);
+    // The replay's transaction of the dossier (the copy's change opened just before it, which it
+    // would otherwise take for a caller's), committed by TerminerChangementCharge before the copy's
+    // part; the balance thread, which shares the connection, waits meanwhile.
     void OuvrirChangementCharge();
     void TerminerChangementCharge();
     void AbandonnerChangementCharge(const QString& Cause);
@@ -578,13 +606,30 @@ private:
     bool FGestionEcartConv = true;
     bool FGarderEcartConv = false;
     TPresenceNetvane FPresenceNetvane;
-    // The entry in memory was loaded from the dossier; the transaction of its changes, and what
-    // the entry was before them.
+    // The entry in memory was loaded from the dossier; the transaction of its changes' replay,
+    // and what the entry was before them.
     bool FEcritureChargee = false;
     std::unique_ptr<TZUBTransactionEcriture> FChangementCharge;
     std::unique_lock<std::recursive_mutex> FExclusionBalanceCharge;
     std::vector<TLigneEcriture> FLignesAvantChangement;
     TEcriture FEcritureAvantChangement;
+    // The changes held (see RetenirChangement), the entry as loaded and its journal before them
+    // (set at the first), the stored conversion line's removal, and the replay under way.
+    struct TChangementRetenu {
+        std::function<TErreurEcriture()> Ecrire;
+        std::vector<TErreurEcriture> Acceptees;
+    };
+    struct TEntreeChargee {
+        std::vector<TLigneEcriture> Lignes;
+        TEcriture Entete;
+        QString JnlOrg;
+    };
+    std::vector<TChangementRetenu> FChangementsRetenus;
+    std::optional<TEntreeChargee> FEntreeChargee;
+    std::function<void()> FEcartConvRetenu;
+    bool FRejeuChangements = false;
+    const std::vector<TErreurEcriture>* FAccepteesRejeu = nullptr;
+    std::vector<TErreurEcriture>* FAccepteesNotees = nullptr;
     // The letterings of the change kept until the dossier's block or transaction is committed.
     TLettrageCopieWeb FLettrageRetenu;
     QStringList FMarquesLettrageRetenu;

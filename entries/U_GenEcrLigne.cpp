@@ -136,11 +136,10 @@ QStringList TGenererEcriture::ChampsLigneEcriture()
 
 TErreurEcriture TGenererEcriture::AjouterEnregLigne(const TLigneEcriture& EnregLigne, int IndexInsert)
 {
-    if (!FEcritureChargee)
+    if (!FEcritureChargee || FRejeuChangements)
         return AjouterLignePropre(EnregLigne, IndexInsert);
-    TErreurEcriture resultat = eeOk;
-    DansChangementCharge([&] { resultat = AjouterLignePropre(EnregLigne, IndexInsert); });
-    return resultat;
+    return RetenirChangement([&] { return MontrerLigneAjoutee(EnregLigne, IndexInsert); },
+                             [this, EnregLigne, IndexInsert] { return AjouterLignePropre(EnregLigne, IndexInsert); });
 }
 
 TErreurEcriture TGenererEcriture::AjouterLignePropre(TLigneEcriture Ligne, int IndexInsert)
@@ -254,18 +253,22 @@ int TGenererEcriture::RangNoteLigne()
     return cLE_NOTE;
 }
 
-TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
+TErreurEcriture TGenererEcriture::ControlerLigneAEcrire(TLigneEcriture& L)
 {
-    TErreurEcriture resultat = eeOk;
     if (FCreerCompte) {
         const QString libelle = Trim(L.LE_LIB).isEmpty() ? QStringLiteral("Compte %1").arg(L.CPT_CODE) : Trim(L.LE_LIB);
-        resultat = CreerCompteSiAbsent(*this, L.CPT_CODE, libelle, FGenCompteAuto, FAutoriserCreationCptSansFct,
-                                       TypeTVADossier, FListMsgGen);
+        const TErreurEcriture resultat = CreerCompteSiAbsent(*this, L.CPT_CODE, libelle, FGenCompteAuto,
+                                                             FAutoriserCreationCptSansFct, TypeTVADossier, FListMsgGen);
         if (resultat != eeOk)
             return resultat;
     }
     ControlerLigneBloquant(L);
-    resultat = ControlerLigne(L);
+    return ControlerLigne(L);
+}
+
+TErreurEcriture TGenererEcriture::EcrireLigne(TLigneEcriture& L, bool EnFin)
+{
+    TErreurEcriture resultat = ControlerLigneAEcrire(L);
     if (resultat != eeOk)
         return resultat;
 

@@ -49,17 +49,104 @@ void TGenererEcriture::AbandonnerEcriture(bool Propre, const QString& Cause, boo
         RelireTablesEcritures(QStringLiteral("Ecriture %1").arg(FEcriture.ECR_CODE));
 }
 
-// ---- the changes of a loaded entry, whole
+// ---- the changes of a loaded entry, held until Valider
 
-void TGenererEcriture::DansChangementCharge(const std::function<void()>& Corps)
+TErreurEcriture TGenererEcriture::RetenirChangement(const std::function<TErreurEcriture()>& Montrer,
+                                                    std::function<TErreurEcriture()> Ecrire)
 {
-    OuvrirChangementCharge();
+    if (!FEntreeChargee)
+        FEntreeChargee = TEntreeChargee{LE, FEcriture, JnlOrg};
+    std::vector<TErreurEcriture> acceptees;
+    FAccepteesNotees = &acceptees;
+    TErreurEcriture resultat = eeOk;
     try {
-        Corps();
-    } catch (const std::exception& e) {
-        AbandonnerChangementCharge(QString::fromUtf8(e.what()));
+        resultat = Montrer();
+    } catch (...) {
+        FAccepteesNotees = nullptr;
         throw;
     }
+    FAccepteesNotees = nullptr;
+    if (resultat == eeOk)
+        FChangementsRetenus.push_back({std::move(Ecrire), std::move(acceptees)});
+    return resultat;
+}
+
+bool TGenererEcriture::ChangementRetenu(std::function<void()> Ecrire)
+{
+    if (!FEntreeChargee || FRejeuChangements)
+        return false;
+    FChangementsRetenus.push_back({[Ecrire = std::move(Ecrire)] {
+                                       Ecrire();
+                                       return eeOk;
+                                   },
+                                   {}});
+    return true;
+}
+
+TErreurEcriture TGenererEcriture::EcrireChangementsRetenus()
+{
+    if (!FEntreeChargee && !FEcartConvRetenu)
+        return eeOk;
+    if (!FEntreeChargee)
+        FEntreeChargee = TEntreeChargee{LE, FEcriture, JnlOrg};
+    // The entry as the changes show it, kept for a replay that fails.
+    std::vector<TLigneEcriture> montrees = LE;
+    const TEcriture enteteMontree = FEcriture;
+    const QString jnlMontre = JnlOrg;
+    const auto reprendre = [&] {
+        FRejeuChangements = false;
+        FAccepteesRejeu = nullptr;
+        LE = std::move(montrees);
+        FEcriture = enteteMontree;
+        JnlOrg = jnlMontre;
+    };
+    LE = FEntreeChargee->Lignes;
+    FEcriture = FEntreeChargee->Entete;
+    JnlOrg = FEntreeChargee->JnlOrg;
+    FRejeuChangements = true;
+    TErreurEcriture resultat = eeOk;
+    try {
+        OuvrirChangementCharge();
+        if (FEcartConvRetenu)
+            FEcartConvRetenu();
+        for (const TChangementRetenu& changement : FChangementsRetenus) {
+            FAccepteesRejeu = &changement.Acceptees;
+            resultat = changement.Ecrire();
+            if (resultat != eeOk)
+                break;
+        }
+    } catch (const std::exception& e) {
+        AbandonnerChangementCharge(QString::fromUtf8(e.what()));
+        reprendre();
+        throw;
+    }
+    if (resultat != eeOk) {
+        // A check the dossier's state now refuses: the replay goes back whole, the changes stay held.
+        AbandonnerChangementCharge(MessageErreurEcriture(resultat));
+        reprendre();
+        return resultat;
+    }
+    FRejeuChangements = false;
+    FAccepteesRejeu = nullptr;
+    FChangementsRetenus.clear();
+    FEcartConvRetenu = nullptr;
+    FEntreeChargee.reset();
+    return eeOk;
+}
+
+void TGenererEcriture::OublierChangementsRetenus(bool Signaler)
+{
+    FEcartConvRetenu = nullptr;
+    if (!FEntreeChargee)
+        return;
+    if (Signaler && !FChangementsRetenus.empty())
+        ZUBLog::Signaler(QStringLiteral("Ecriture %1 : changements non validés abandonnés, l'écriture reste telle qu'enregistrée")
+                             .arg(FEntreeChargee->Entete.ECR_CODE));
+    LE = std::move(FEntreeChargee->Lignes);
+    FEcriture = FEntreeChargee->Entete;
+    JnlOrg = FEntreeChargee->JnlOrg;
+    FEntreeChargee.reset();
+    FChangementsRetenus.clear();
 }
 
 void TGenererEcriture::OuvrirChangementCharge()
@@ -113,34 +200,62 @@ void TGenererEcriture::AbandonnerChangementCharge(const QString& Cause)
     }
 }
 
-TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
+namespace {
+
+bool MontantChange(const TLigneEcriture& Ancienne, const TLigneEcriture& Nouvelle)
 {
-    TErreurEcriture resultat = eeOk;
-    DansChangementCharge([&] { resultat = ModifierLigneChargee(Index, EnregLigne); });
-    return resultat;
+    return (Nouvelle.LE_DEB_ORG - Nouvelle.LE_CRE_ORG) != (Ancienne.LE_DEB_ORG - Ancienne.LE_CRE_ORG);
 }
 
-TErreurEcriture TGenererEcriture::ModifierLigneChargee(int Index, const TLigneEcriture& EnregLigne)
+// A lettered line whose amount or account changes leaves its lettering.
+bool LettreARetirer(const TLigneEcriture& Ancienne, const TLigneEcriture& Nouvelle)
 {
-    EcrireDifferes();
-    const TLigneEcriture ancienne = LLignes(Index);
+    return !Ancienne.LE_LET.isEmpty() && (MontantChange(Ancienne, Nouvelle) || Ancienne.CPT_CODE != Nouvelle.CPT_CODE);
+}
+
+} // namespace
+
+TLigneEcriture TGenererEcriture::LigneModifiee(int Index, const TLigneEcriture& EnregLigne, const TLigneEcriture& Ancienne)
+{
     TLigneEcriture n = EnregLigne;
-    const bool montantChange = (n.LE_DEB_ORG - n.LE_CRE_ORG) != (ancienne.LE_DEB_ORG - ancienne.LE_CRE_ORG);
-    if (montantChange && ancienne.LE_RAPP != TDateTime())
+    if (MontantChange(Ancienne, n) && Ancienne.LE_RAPP != TDateTime())
         n.LE_RAPP = TDateTime();
-    QString lettreARetirer;
-    if (!ancienne.LE_LET.isEmpty() && (montantChange || ancienne.CPT_CODE != n.CPT_CODE)) {
-        lettreARetirer = ancienne.LE_LET;
+    if (LettreARetirer(Ancienne, n)) {
         n.LE_LET.clear();
         n.LE_LETP1 = false;
         n.LE_LET_PARTIEL = false;
     }
     RenommerPrefixePiece(FEcriture, JnlOrg, Index == static_cast<int>(LE.size()) - 1, n.LE_PIECE, MsgPieceZUBAfficher);
     n = ControlerChaineEnregEcr(n);
-    n.LE_CODE = ancienne.LE_CODE;
-    const TErreurEcriture resultat = ExportIN()                  ? eeOk
-                                     : lettreARetirer.isEmpty() ? EcrireLigne(n)
-                                                                : EcrireLigneDelettree(n, ancienne);
+    n.LE_CODE = Ancienne.LE_CODE;
+    return n;
+}
+
+TErreurEcriture TGenererEcriture::ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne)
+{
+    if (!FEcritureChargee)
+        return ModifierLigneChargee(Index, EnregLigne);
+    return RetenirChangement(
+        [&] {
+            const TLigneEcriture ancienne = LLignes(Index);
+            TLigneEcriture n = LigneModifiee(Index, EnregLigne, ancienne);
+            if (const TErreurEcriture resultat = ControlerLigneAEcrire(n); resultat != eeOk)
+                return resultat;
+            ModifierEnregLigneCache(Index, n);
+            if (LettreARetirer(ancienne, EnregLigne) && !ancienne.LE_LET_PARTIEL)
+                RetirerLettreEnMemoire(ancienne.CPT_CODE, ancienne.LE_LET);
+            return eeOk;
+        },
+        [this, Index, EnregLigne] { return ModifierLigneChargee(Index, EnregLigne); });
+}
+
+TErreurEcriture TGenererEcriture::ModifierLigneChargee(int Index, const TLigneEcriture& EnregLigne)
+{
+    EcrireDifferes();
+    const TLigneEcriture ancienne = LLignes(Index);
+    TLigneEcriture n = LigneModifiee(Index, EnregLigne, ancienne);
+    const bool delettrer = LettreARetirer(ancienne, EnregLigne);
+    const TErreurEcriture resultat = ExportIN() ? eeOk : delettrer ? EcrireLigneDelettree(n, ancienne) : EcrireLigne(n);
     if (resultat != eeOk)
         return resultat;
     ModifierEnregLigneCache(Index, n);
@@ -184,11 +299,31 @@ TErreurEcriture TGenererEcriture::EcrireLigneDelettree(TLigneEcriture& L, const 
     return eeOk;
 }
 
+TErreurEcriture TGenererEcriture::MontrerLigneAjoutee(TLigneEcriture Ligne, int IndexInsert)
+{
+    NettoyerTextesLigne(Ligne);
+    if (const TErreurEcriture resultat = ControlerLigneAEcrire(Ligne); resultat != eeOk)
+        return resultat;
+    if (IndexInsert < 0)
+        LE.push_back(std::move(Ligne));
+    else
+        LE.insert(LE.begin() + qMin<int>(IndexInsert, static_cast<int>(LE.size())), std::move(Ligne));
+    return eeOk;
+}
+
 TErreurEcriture TGenererEcriture::InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne)
 {
-    TErreurEcriture resultat = eeOk;
-    DansChangementCharge([&] { resultat = InsererLigneChargee(Index, EnregLigne); });
-    return resultat;
+    if (!FEcritureChargee)
+        return InsererLigneChargee(Index, EnregLigne);
+    return RetenirChangement(
+        [&] {
+            if (const TErreurEcriture resultat = MontrerLigneAjoutee(EnregLigne, Index); resultat != eeOk)
+                return resultat;
+            for (std::size_t i = static_cast<std::size_t>(Index) + 1; i < LE.size(); ++i)
+                ++LE[i].LE_ORDRE;
+            return eeOk;
+        },
+        [this, Index, EnregLigne] { return InsererLigneChargee(Index, EnregLigne); });
 }
 
 TErreurEcriture TGenererEcriture::InsererLigneChargee(int Index, const TLigneEcriture& EnregLigne)
@@ -222,7 +357,22 @@ TErreurEcriture TGenererEcriture::InsererLigneChargee(int Index, const TLigneEcr
 
 void TGenererEcriture::SupprimerEnregLigne(int NumLgn)
 {
-    DansChangementCharge([&] { SupprimerLigneChargee(NumLgn); });
+    if (!FEcritureChargee) {
+        SupprimerLigneChargee(NumLgn);
+        return;
+    }
+    RetenirChangement(
+        [&] {
+            const TLigneEcriture l = LLignes(NumLgn);
+            if (!l.LE_LET.trimmed().isEmpty() && !l.LE_LET_PARTIEL)
+                RetirerLettreEnMemoire(l.CPT_CODE, l.LE_LET);
+            RetirerLigne(NumLgn);
+            return eeOk;
+        },
+        [this, NumLgn] {
+            SupprimerLigneChargee(NumLgn);
+            return eeOk;
+        });
 }
 
 void TGenererEcriture::SupprimerLigneChargee(int NumLgn)
@@ -302,6 +452,9 @@ void TGenererEcriture::Annuler()
     // entry's removal joins it, so that the copy follows the dossier's outcome, or keeps what it
     // held before the change when the dossier refuses the removal.
     FExercice.reset();
+    // The changes held are given up: the entry goes as stored, its conversion line with it.
+    std::function<void()> ecartConv = std::exchange(FEcartConvRetenu, nullptr);
+    OublierChangementsRetenus(false);
     // Every row of the entry goes: those held back are never written. A held header is, so that
     // the lines held with it are written and taken back, their balances with them, as any other.
     FEcheancesDifferees.clear();
@@ -317,10 +470,13 @@ void TGenererEcriture::Annuler()
         const std::vector<TLigneEcriture> lignes = LE;
         std::optional<TZUBBlocTransactionnel> bloc(std::in_place, DataModuleBDDCompta().DatabaseD_COMPTA());
         try {
+            if (ecartConv)
+                ecartConv();
             SupprimerEcritureDuDossier();
             bloc->Valider();
         } catch (const std::exception& e) {
             LE = lignes;
+            FEcartConvRetenu = std::move(ecartConv);
             AbandonnerBloc(bloc, QString::fromUtf8(e.what()), true);
             AbandonnerChangementCharge(QString::fromUtf8(e.what()));
             throw;

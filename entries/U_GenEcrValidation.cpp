@@ -55,6 +55,10 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
         ExporterEcritureIN(FFichierIN, FEcriture, LE);
         return eeOk;
     }
+    // A loaded entry's changes, held until now, are written in one transaction, after the checks
+    // of the entry they make: the dossier's state may refuse one still, which leaves them held.
+    if (const TErreurEcriture ecrits = EcrireChangementsRetenus(); ecrits != eeOk)
+        return ecrits;
     // The copy receives the entry's change whole, before the replay of its lines' order reads it;
     // a copy left with the entry's older version keeps that version whole, its order included.
     const bool copieSuivie = TerminerCopieWeb();

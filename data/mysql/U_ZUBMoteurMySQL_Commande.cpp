@@ -181,8 +181,7 @@ void TCommandeMySQL::Preparer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
         Liberer();
         if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
             Connexion.PerdreSession();
-        throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
-                                      {code, message, QueryInfos.Requete}));
+        throw TZUBDALException(Connexion.TexteEchec(code, message, QueryInfos.Requete));
     }
     FTexte = QueryInfos.Requete;
     FGeneration = Connexion.Generation();
@@ -223,8 +222,7 @@ void TCommandeMySQL::Executer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
         } else {
             Connexion.ConstaterEtatTransaction();
         }
-        throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
-                                      {static_cast<int>(code), message, QueryInfos.Requete}));
+        throw TZUBDALException(Connexion.TexteEchec(static_cast<int>(code), message, QueryInfos.Requete));
     }
 }
 

@@ -1,10 +1,15 @@
 // A stored entry loaded again and changed: its lists, its header moved across the review date,
-// its lettered lines changed, the accounts marked analytic.
+// its lettered lines changed, the accounts marked analytic; its changes held until Valider, which
+// alone writes them, so that what other writers do meanwhile never goes with them.
 
 #include "DossierEcritures.h"
 
 #include "EGestion.h"
 #include "U_GenEcrListes.h"
+#include "U_Lettrage.h"
+#include "U_ZUBBdd.h"
+
+#include <type_traits>
 
 namespace {
 
@@ -68,10 +73,11 @@ TYPED_TEST(Chargement, EnteteDeplaceeAuDelaDeLaRevision)
     auto g = this->NouveauGenerateur();
     g->ChargerEcriture(ecriture, false);
     ASSERT_EQ(g->ModifierEcriture(2024, 2, QStringLiteral("OD"), false, QStringLiteral("F1"), 0), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_MOIS = 1")), 1);
+    ASSERT_EQ(g->Valider(true), eeOk);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_JOUR = 29")), 2);
     EXPECT_EQ(this->Solde(QStringLiteral("706000"), QStringLiteral("BAL_CRE_N_REV")), Currency());
     EXPECT_EQ(this->Solde(QStringLiteral("706000"), QStringLiteral("BAL_CRE_NP1_REV")), Mt("100"));
-    ASSERT_EQ(g->Valider(true), eeOk);
     this->VerifierCoherence();
 }
 
@@ -111,13 +117,129 @@ TYPED_TEST(Chargement, LigneLettreeModifiee)
     this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_RAPP = DATESERIAL(2024, 2, 10) WHERE LE_CODE = %1").arg(facture));
     g->ChargerEcriture(ecriture, false);
     ASSERT_EQ(g->ModifierLibelleLigne(0, QStringLiteral("Nouveau libellé")), eeOk);
+    ASSERT_EQ(g->Valider(true), eeOk);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET = 'A'")), 2);
     TLigneEcriture ligne = g->LLignes(0);
     ligne.LE_DEB_ORG = Mt("90");
     ASSERT_EQ(g->ModifierEnregLigne(0, ligne), eeOk);
-    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET = 'A'")), 0);
     EXPECT_EQ(g->LLignes(0).LE_RAPP, TDateTime());
+    EXPECT_TRUE(g->LLignes(0).LE_LET.isEmpty());
+    TLigneEcriture produit = g->LLignes(1);
+    produit.LE_CRE_ORG = Mt("90");
+    ASSERT_EQ(g->ModifierEnregLigne(1, produit), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET = 'A'")), 2);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET = 'A'")), 0);
     EXPECT_EQ(this->Solde(QStringLiteral("C0001"), QStringLiteral("BAL_DEB_N")), Mt("90"));
+    this->VerifierCoherence();
+}
+
+// The invoice's customer line changed to 90 and held; meanwhile another generator validates a
+// payment of 100 and the user letters it with the invoice. The change is then given up, by a stop
+// on its way (an exception) or by a Valider that refuses the entry out of balance, the generator
+// freed: the payment and the lettering stand, the invoice stays as stored, every entry balanced.
+TYPED_TEST(Chargement, ChangementAbandonneGardeLeTravailDesAutres)
+{
+    this->Ouvrir();
+    for (const bool arret : {true, false}) {
+        SCOPED_TRACE(arret ? "arrêt" : "validation refusée");
+        const int ecriture = this->Facture();
+        auto g = this->NouveauGenerateur();
+        g->ChargerEcriture(ecriture, false);
+        const int facture = g->LLignes(0).LE_CODE;
+        TLigneEcriture ligne = g->LLignes(0);
+        ligne.LE_DEB_ORG = Mt("90");
+        ASSERT_EQ(g->ModifierEnregLigne(0, ligne), eeOk);
+        auto autre = this->NouveauGenerateur();
+        ASSERT_EQ(autre->InitEcriture(2024, 2, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*autre, 5, "C0001", "0", "100"), eeOk);
+        ASSERT_EQ(this->Ligne(*autre, 5, "512000", "100", "0"), eeOk);
+        ASSERT_EQ(autre->Valider(true), eeOk);
+        const int reglement = autre->Ecriture().ECR_CODE;
+        TLettrage(QStringLiteral("C0001"), Currency(), -1, TDateTime())
+            .LettrerLignes({{facture, TDateTime()}, {autre->LLignes(0).LE_CODE, TDateTime()}}, Currency());
+        autre.reset();
+        if (arret) {
+            try {
+                const auto perdu = std::move(g);
+                throw EGestion(QStringLiteral("arrêt"));
+            } catch (const EGestion&) {
+            }
+        } else {
+            EXPECT_EQ(g->Valider(true), eeDebDifCre);
+            g.reset();
+        }
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(reglement)), 1);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(reglement)), 2);
+        EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LE_DEB_ORG FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(facture)).AsCurrency(),
+                  Mt("100"));
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
+                                QStringLiteral("LE_LET <> '' AND ECR_CODE IN (%1, %2)").arg(ecriture).arg(reglement)),
+                  2);
+        this->VerifierCoherence();
+    }
+}
+
+// An entry Valider refuses is never written, even when the generator is freed next; corrected,
+// the same changes validate whole.
+TYPED_TEST(Chargement, EcritureRefuseeJamaisEcrite)
+{
+    this->Ouvrir();
+    const int ecriture = this->Facture();
+    auto g = this->NouveauGenerateur();
+    g->ChargerEcriture(ecriture, false);
+    TLigneEcriture ligne = g->LLignes(0);
+    ligne.LE_DEB_ORG = Mt("90");
+    ASSERT_EQ(g->ModifierEnregLigne(0, ligne), eeOk);
+    g->SupprimerEnregLigne(1);
+    EXPECT_EQ(g->Valider(true), eeDebDifCre);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecriture)), 2);
+    ASSERT_EQ(this->Ligne(*g, 31, "706000", "0", "90"), eeOk);
+    EXPECT_EQ(g->LLignes(1).LE_CODE, CodeNonEcrit);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_GT(g->LLignes(1).LE_CODE, 0);
+    EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_CRE_ORG) FROM LIGNE_ECRITURE WHERE ECR_CODE = %1").arg(ecriture)),
+              Mt("90"));
+    g.reset();
+    this->VerifierCoherence();
+
+    // Refused, then freed: nothing of it written.
+    g = this->NouveauGenerateur();
+    g->ChargerEcriture(ecriture, false);
+    ligne = g->LLignes(0);
+    ligne.LE_DEB_ORG = Mt("80");
+    ASSERT_EQ(g->ModifierEnregLigne(0, ligne), eeOk);
+    EXPECT_EQ(g->Valider(true), eeDebDifCre);
+    g.reset();
+    EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE WHERE ECR_CODE = %1").arg(ecriture)),
+              Mt("90"));
+    this->VerifierCoherence();
+}
+
+// Another connection writes what a loaded entry's change moved (the customer's balance row) while
+// the change is held: nothing holds the dossier between the generator's calls, so the write goes
+// through at once (a transaction held open would keep it waiting, on a server until the limit
+// set here, then refused); the change is then validated.
+TYPED_TEST(Chargement, EcrivainPendantUnChangement)
+{
+    this->Ouvrir();
+    const int ecriture = this->Facture();
+    auto g = this->NouveauGenerateur();
+    g->ChargerEcriture(ecriture, false);
+    for (int i = 0; i < 2; ++i) {
+        TLigneEcriture ligne = g->LLignes(i);
+        (i == 0 ? ligne.LE_DEB_ORG : ligne.LE_CRE_ORG) = Mt("90");
+        ASSERT_EQ(g->ModifierEnregLigne(i, ligne), eeOk);
+    }
+    auto autre = DossierEcritures<TypeParam>::OuvrirBaseSynchroPrivee(QStringLiteral("DB_D_AUTRE_ECRIVAIN"));
+    if constexpr (std::is_same_v<TypeParam, ContexteMariaDB>)
+        ZUBBdd::ExecuterSQL(*autre, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(*autre, QStringLiteral("UPDATE BALANCE SET BAL_CRE_N = BAL_CRE_N + 0 WHERE CPT_CODE = "
+                                                               "'C0001'")));
+    autre.reset();
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->Solde(QStringLiteral("C0001"), QStringLiteral("BAL_DEB_N")), Mt("90"));
+    this->VerifierCoherence();
 }
 
 // The accounts that received analytic rows through the generator are marked analytic; a balance

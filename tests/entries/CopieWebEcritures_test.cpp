@@ -1654,8 +1654,8 @@ TYPED_TEST(CopieWebEcritures, EcartDeConversionRefuseParLaCopie)
     this->Dialogues->Repondre(mrOk);
     this->Casser(QStringLiteral("BEFORE UPDATE ON BALANCE"));
     g->ChargerEcriture(code, false);
-    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV = TRUE")), 0);
-    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Currency());
+    // The stored conversion line goes at Valider, which books a fresh one.
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV = TRUE")), 1);
     ASSERT_EQ(g->Valider(true), eeOk);
     this->Reparer(QStringLiteral("BEFORE UPDATE ON BALANCE"));
     EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));

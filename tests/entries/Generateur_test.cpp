@@ -323,12 +323,16 @@ TYPED_TEST(Generateur, LigneEcartDeConversion)
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT SUM(LE_DEB_PIV - LE_CRE_PIV) FROM LIGNE_ECRITURE")).AsCurrency(),
               Currency());
 
+    // Loaded, the entry keeps its stored conversion line until Valider writes its changes, which
+    // takes it away and books a fresh one.
     g->ChargerEcriture(g->Ecriture().ECR_CODE, false);
     EXPECT_EQ(g->NbLignes(), 3);
-    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV = TRUE")), 0);
-    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Currency());
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV = TRUE")), 1);
     ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV = TRUE")), 1);
     EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
+    EXPECT_EQ(this->Valeur(QStringLiteral("SELECT SUM(LE_DEB_PIV - LE_CRE_PIV) FROM LIGNE_ECRITURE")).AsCurrency(),
+              Currency());
 }
 
 // In export mode nothing reaches the dossier.

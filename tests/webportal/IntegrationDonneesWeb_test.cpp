@@ -1227,7 +1227,10 @@ protected:
                 return g->ModifierEnregLigne(Index, l);
             };
             if (Refus) {
-                EXPECT_ANY_THROW(changer(0, true));
+                // Held until Valider, the change meets the refusal there.
+                ASSERT_EQ(changer(0, true), eeOk);
+                ASSERT_EQ(changer(1, false), eeOk);
+                EXPECT_ANY_THROW(g->Valider(true));
             } else {
                 ASSERT_EQ(changer(0, true), eeOk);
                 ASSERT_EQ(changer(1, false), eeOk);
@@ -1340,9 +1343,10 @@ TYPED_TEST(LettrageSuiviParLaCopie, SuppressionDansUneTransactionTravailDuPortai
 }
 
 // The payment's two lines changed (100 to 90), its bank line first, then its lettered supplier
-// line, whose lettering's mark the dossier refuses: the change goes back whole, never one line
-// alone. Both lines at 100 and lettered in both stores, each entry balanced, the generator's lines
-// as loaded.
+// line, whose lettering's mark the dossier refuses at Valider; meanwhile another generator
+// validated an entry. The change goes back whole, never one line alone, and takes nothing else:
+// the payment's lines at 100 and lettered in both stores, the other entry in both, each entry
+// balanced, the generator's lines as the change showed them, still held.
 TYPED_TEST(LettrageSuiviParLaCopie, ChangementsDUnReglementDefaitsEnsemble)
 {
     this->OuvrirPublie();
@@ -1350,22 +1354,33 @@ TYPED_TEST(LettrageSuiviParLaCopie, ChangementsDUnReglementDefaitsEnsemble)
     const auto [achat, ligneReglement, reglement] = this->AchatEtReglement();
     TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
         .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
-    // The refusal goes first: the change's transaction would keep its trigger from being made.
+    // The refusal goes first: a transaction held by the change would keep its trigger from being made.
     RefuserMarquesLettrage(this->FContexteSuite);
     auto g = this->NouveauGenerateur();
     g->ChargerEcriture(reglement, false);
     TLigneEcriture banque = g->LLignes(1);
     banque.LE_CRE_ORG = Mt("90");
     ASSERT_EQ(g->ModifierEnregLigne(1, banque), eeOk);
+    auto autre = this->NouveauGenerateur();
+    ASSERT_EQ(autre->InitEcriture(2024, 3, u'E', QStringLiteral("OD"), false, QString(), QString(), tesDefaut, 0, 0), eeOk);
+    ASSERT_EQ(this->Ligne(*autre, 6, "606100", "7", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*autre, 6, "512000", "0", "7"), eeOk);
+    ASSERT_EQ(autre->Valider(true), eeOk);
+    const int ecritureAutre = autre->Ecriture().ECR_CODE;
+    autre.reset();
     TLigneEcriture tiers = g->LLignes(0);
     tiers.LE_DEB_ORG = Mt("90");
-    EXPECT_ANY_THROW(g->ModifierEnregLigne(0, tiers));
-    EXPECT_EQ(g->LLignes(1).LE_CRE_ORG, Mt("100"));
-    EXPECT_FALSE(g->LLignes(0).LE_LET.isEmpty());
+    ASSERT_EQ(g->ModifierEnregLigne(0, tiers), eeOk);
+    EXPECT_ANY_THROW(g->Valider(true));
+    EXPECT_EQ(g->LLignes(1).LE_CRE_ORG, Mt("90"));
+    EXPECT_TRUE(g->LLignes(0).LE_LET.isEmpty());
     g.reset();
     RetirerRefus(this->FContexteSuite, QStringLiteral("refus_marque"));
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_DEB_PIV = 100 OR LE_CRE_PIV = 100")), 4);
     EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(ecritureAutre)), 2);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(ecritureAutre)),
+              QStringList{"1"});
     this->VerifierEcrituresEquilibrees();
     this->VerifierCopie();
     this->VerifierLettrage();

@@ -429,6 +429,28 @@ TEST_F(MoteurMySQL, SessionPerdueReouverteAuStatementSuivant)
     EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM) FROM LIGNE")), QStringLiteral("2"));
 }
 
+// A row another session holds past the server's wait: the refusal is told in French, the database
+// and what to do named, never the server's own words; the statement wrote nothing.
+TEST_F(MoteurMySQL, AttenteDeVerrouDepasseeDiteEnFrancais)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
+    Moteur().EnvoyerRequete(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    Admin->Executer(QStringLiteral("START TRANSACTION"));
+    Admin->Executer(QStringLiteral("UPDATE `%1`.LIGNE SET LE_CPT = '411' WHERE LE_NUM = 1").arg(Schema));
+    QString message;
+    try {
+        Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET LE_CPT = '512' WHERE LE_NUM = 1"));
+    } catch (const TZUBDALException& e) {
+        message = e.Message();
+    }
+    Admin->Executer(QStringLiteral("ROLLBACK"));
+    EXPECT_TRUE(message.contains(QStringLiteral("est occupée par un autre traitement"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(Schema)) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Lock wait"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("1205"))) << message.toStdString();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT LE_CPT FROM LIGNE WHERE LE_NUM = 1")), QStringLiteral("401"));
+}
+
 // A session lost in the middle of a block takes the writes already sent with it: the block
 // fails at its end, and nothing of it is stored; until then no statement, a reading included,
 // opens a fresh session.
