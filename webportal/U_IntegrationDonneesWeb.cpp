@@ -318,6 +318,7 @@ void TIntegrationDonneesWeb::IntegrerDonnees(const TSelectionIntegrationWeb& Sel
                                              IProgressionIntegrationWeb& Progression, IRevueIntegrationWeb* Revue)
 {
     FReplaysRefuses.clear();
+    FSignauxLettrage.clear();
     IntegrerEcritures(Selection, Progression, Revue);
     if (Selection.RecupTextRelance)
         RecupererTextesRelance();

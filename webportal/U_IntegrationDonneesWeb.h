@@ -160,6 +160,9 @@ private:
     QList<QPair<int, QString>>* FEnAttenteModules = nullptr;
     // Replays refused by RejouerLigneSynchro during this run.
     QStringList FReplaysRefuses;
+    // The portal's rows saying it lettered (CLET without a statement), removed from the copy only
+    // once the lettering is synchronised: a run stopped before leaves them for the next one.
+    QList<int> FSignauxLettrage;
     QStringList FDerniereListeErreurs;
 };
 
