@@ -319,6 +319,7 @@ void TIntegrationDonneesWeb::IntegrerDonnees(const TSelectionIntegrationWeb& Sel
 {
     FReplaysRefuses.clear();
     FSignauxLettrage.clear();
+    FLettrageSignale = false;
     IntegrerEcritures(Selection, Progression, Revue);
     if (Selection.RecupTextRelance)
         RecupererTextesRelance();

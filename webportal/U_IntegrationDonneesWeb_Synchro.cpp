@@ -227,6 +227,9 @@ struct TEtatLettrage {
     bool Illisible = false;
     // The dossier allows partial lettering.
     bool PartielAutorise = false;
+    // The portal said it lettered (a row "CLET"): a line the copy holds unlettered may be its work.
+    // Without it, the copy lacking a letter is the copy's lag, never taken to the dossier.
+    bool LettrageSignale = false;
     // A copy's change failed: the copy may still differ from the dossier.
     bool CopieEchouee = false;
     // The dossier's lettering changed.
@@ -234,7 +237,7 @@ struct TEtatLettrage {
 };
 
 // Why a change of the portal's lettering is set aside, as the report says it.
-enum class TMotifEcart { ModifieDansLeDossier, PartielNonAutorise, MarqueIllisible };
+enum class TMotifEcart { ModifieDansLeDossier, PartielNonAutorise, MarqueIllisible, NonSignale };
 
 QString TexteMotif(TMotifEcart Motif)
 {
@@ -243,6 +246,8 @@ QString TexteMotif(TMotifEcart Motif)
         return QStringLiteral("le lettrage partiel n'est pas autorisé dans le dossier");
     case TMotifEcart::MarqueIllisible:
         return QStringLiteral("une marque de copie du lettrage illisible ne dit pas quelles lignes le dossier a changées");
+    case TMotifEcart::NonSignale:
+        return QStringLiteral("le portail n'a signalé aucune opération de lettrage");
     case TMotifEcart::ModifieDansLeDossier:
         break;
     }
@@ -329,7 +334,9 @@ QHash<int, QString> LettresDansLaCopie(const TLettrageDossier& Dossier)
 // unless the rest is unlettered, which leaves it open for the portal's group. The dossier's
 // lettering wins as for the lettering: a group of which a line waits for the copy, or that the
 // copy lacks a line of, is set aside whole (the copy given back the dossier's lettering of the
-// lines the portal unlettered) and the user told.
+// lines the portal unlettered) and the user told; so is one the portal did not say it unlettered
+// (no row "CLET"), which the copy lacks by its own lag: the dossier's lettering is never
+// removed on that alone.
 void ReprendreDelettrageGroupe(const QString& Compte, const QString& Lettre, const QList<int>& Lignes,
                                const TLettrageDossier& Dossier, const QHash<int, QString>& Copie, TEtatLettrage& Etat,
                                QStringList& Refus)
@@ -352,9 +359,11 @@ void ReprendreDelettrageGroupe(const QString& Compte, const QString& Lettre, con
     }
     if (delettrees.isEmpty())
         return;
-    if (dossierAvant || Etat.Illisible) {
-        EcarterVersLeDossier(QStringLiteral("Délettrage"), Compte, Lettre, delettrees,
-                             Etat.Illisible ? TMotifEcart::MarqueIllisible : TMotifEcart::ModifieDansLeDossier, Etat, Refus);
+    if (dossierAvant || Etat.Illisible || !Etat.LettrageSignale) {
+        const TMotifEcart motif = dossierAvant    ? TMotifEcart::ModifieDansLeDossier
+                                  : Etat.Illisible ? TMotifEcart::MarqueIllisible
+                                                   : TMotifEcart::NonSignale;
+        EcarterVersLeDossier(QStringLiteral("Délettrage"), Compte, Lettre, delettrees, motif, Etat, Refus);
         return;
     }
     Currency solde;
@@ -683,6 +692,7 @@ void TIntegrationDonneesWeb::RejouerLignesSynchroEnreg(TZUBQuery& Lignes, const 
 {
     for (Lignes.First(); !Lignes.Eof(); Lignes.Next()) {
         const QString fonction = Lignes.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString();
+        FLettrageSignale = FLettrageSignale || fonction == u"CLET";
         if (fonction == u"CPLC") {
             // An account change the collaborator kept out waits for a later integration.
             if (Selection.ListeRef.contains(Lignes.FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString()))
@@ -754,6 +764,7 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
     etat.EnAttente = LignesEnAttenteDeCopie();
     etat.Illisible = LettragesIllisiblesEnAttente();
     etat.PartielAutorise = LettragePartielActif();
+    etat.LettrageSignale = FLettrageSignale;
     QStringList refus;
     // The portal's unletterings first: a line the portal moved to another group leaves its
     // dossier group before that group is taken.

@@ -1346,14 +1346,18 @@ protected:
         }
         return {lignes.value(0), lignes.value(1), lignes.value(2)};
     }
-    // The portal's work (a task queued) integrated; the lists the integration showed, joined.
+    // The portal's work (its lettering said by a row "CLET", a task queued) integrated; the lists the integration showed, joined (the
+    // control of totals apart: the fixture's copy holds no account).
     QString IntegrerTravailDuPortail()
     {
+        this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
+                                      "('CLET', '', '', 'DB_D_COMPTA')"));
         this->TacheApres();
         this->Selectionner(TIssueSuppression::Travaux);
         QStringList listes;
         ServicesDossierCompta().AfficherListeErreurs = [&listes](const QString& Titre, const QStringList& Lignes) {
-            listes << Titre + u':' + Lignes.join(u'|');
+            if (Titre != u"Contrôle de l'intégration Webvane")
+                listes << Titre + u':' + Lignes.join(u'|');
         };
         EXPECT_TRUE(this->Integrer({}));
         ServicesDossierCompta().AfficherListeErreurs = [](const QString&, const QStringList&) {};
