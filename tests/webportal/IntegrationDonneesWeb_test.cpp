@@ -1414,10 +1414,11 @@ protected:
                                .arg(achat)
                                .arg(second));
         EXPECT_EQ(this->IntegrerTravailDuPortail(), QString());
-        EXPECT_EQ(this->LettrageCommun(), cas == TCasDelettrage::LettreeAutrement
-                                              ? QStringList{this->Lettree(achat, QStringLiteral("P"), false),
-                                                            this->Lettree(second, QStringLiteral("P"), false)}
-                                              : QStringList());
+        const QStringList attendu = cas == TCasDelettrage::LettreeAutrement
+                                        ? QStringList{this->Lettree(achat, QStringLiteral("P"), false),
+                                                      this->Lettree(second, QStringLiteral("P"), false)}
+                                        : QStringList();
+        EXPECT_EQ(this->LettrageCommun(), attendu);
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
     }
 
