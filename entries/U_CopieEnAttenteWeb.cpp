@@ -27,6 +27,7 @@ const QString PrefixeMarque = QStringLiteral("Copie web écriture ");
 const QString PrefixeRun = QStringLiteral("Copie web synchronisation ");
 const QString PrefixeLettrage = QStringLiteral("Copie web lettrage ");
 const QString PrefixeIllisible = QStringLiteral("Copie web illisible ");
+const QString PrefixeIllisibleReglee = QStringLiteral("Copie web marque illisible réglée ");
 
 QString Marque(int EcrCode)
 {
@@ -348,4 +349,27 @@ QSet<int> LignesEnAttenteDeCopie()
             lignes.insert(q->Fields(0).AsInteger());
     }
     return lignes;
+}
+
+bool LettragesIllisiblesEnAttente()
+{
+    if (!Marques(PrefixeIllisible).isEmpty())
+        return true;
+    for (const auto& [nom, info] : Marques(PrefixeLettrage)) {
+        try {
+            TCopieDiffereeWeb::Lire(info);
+        } catch (const EGestion&) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReglerLettragesIllisibles()
+{
+    for (const auto& [nom, info] : Marques(PrefixeIllisible))
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                            QStringLiteral("UPDATE INFOS_FENETRE SET IF_FENETRE = %1 WHERE IF_FENETRE = %2")
+                                .arg(ZUBValSQLJet::Texte(PrefixeIllisibleReglee + nom.mid(PrefixeIllisible.size())),
+                                     ZUBValSQLJet::Texte(nom)));
 }

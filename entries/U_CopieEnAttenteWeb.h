@@ -69,5 +69,11 @@ QStringList ReprendreCopiesEnAttente();
 // and those of the entries marked one by one or by a run. Their lettering in the copy is no
 // portal's work. A lettering's mark that cannot be read is set aside as EnvoyerLettragesEnAttente does.
 QSet<int> LignesEnAttenteDeCopie();
+// A lettering's mark that could not be read stands (set aside, or its rename refused): the lines
+// it named are unknown, so the copy's lettering of any line may be older than the dossier's.
+bool LettragesIllisiblesEnAttente();
+// The set-aside marks renamed "Copie web marque illisible réglée …" (kept for inspection), once the
+// copy holds the dossier's lettering wherever the two differed; a refusal raises.
+void ReglerLettragesIllisibles();
 // The same for the entries Codes whose marks stand; the others are passed over.
 QStringList ReprendreCopiesMarquees(const QList<int>& Codes);

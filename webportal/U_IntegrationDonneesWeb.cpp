@@ -318,6 +318,8 @@ void TIntegrationDonneesWeb::IntegrerDonnees(const TSelectionIntegrationWeb& Sel
                                              IProgressionIntegrationWeb& Progression, IRevueIntegrationWeb* Revue)
 {
     FReplaysRefuses.clear();
+    FSignauxLettrage.clear();
+    FLettrageSignale = false;
     IntegrerEcritures(Selection, Progression, Revue);
     if (Selection.RecupTextRelance)
         RecupererTextesRelance();

@@ -3,6 +3,7 @@
 #include "U_IntegrationDonneesWeb.h"
 #include "D_BDDCommun.h"
 #include "U_IntegrationDonneesWeb_Outils.h"
+#include "U_Lettrage.h"
 
 #include "Currency.h"
 #include "D_BDDCompta.h"
@@ -30,7 +31,10 @@
 #include "U_RejeuWebUnique.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,10 +118,12 @@ bool RejouerEtRetirerLigneSur(const QString& Base, const TZUBQuery& Ligne, const
     });
 }
 
-// A lettered line of the dossier: its account and letter.
+// A lettered line of the dossier: its account, letter, partial flag and balance (debit - credit).
 struct TLigneLettree {
     QString Compte;
     QString Lettre;
+    bool Partiel = false;
+    Currency Solde;
 };
 
 // The dossier's lettered lines by their codes, and the size of each group ("account|letter").
@@ -129,13 +135,16 @@ struct TLettrageDossier {
 TLettrageDossier LettrageDuDossier(IProgressionIntegrationWeb& Progression)
 {
     auto q = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
-                                  QStringLiteral("SELECT LE_CODE, LE_LET, CPT_CODE FROM LIGNE_ECRITURE WHERE (LE_LET <> \"\")"), true);
+                                  QStringLiteral("SELECT LE_CODE, LE_LET, CPT_CODE, LE_LET_PARTIEL, LE_DEB_PIV, LE_CRE_PIV FROM "
+                                                 "LIGNE_ECRITURE WHERE (LE_LET <> \"\")"),
+                                  true);
     Progression.SetMaxBarreLet(q->RecordCount());
     TLettrageDossier lettrage;
     for (q->First(); !q->Eof(); q->Next()) {
         const QString compte = q->Fields(2).AsString();
         const QString lettre = q->Fields(1).AsString();
-        lettrage.Lignes.insert(q->Fields(0).AsInteger(), {compte, lettre});
+        lettrage.Lignes.insert(q->Fields(0).AsInteger(),
+                               {compte, lettre, q->Fields(3).AsBoolean(), q->Fields(4).AsCurrency() - q->Fields(5).AsCurrency()});
         ++lettrage.Groupes[compte + u'|' + lettre];
         Progression.SetPositionBarreLet(Progression.PositionBarreLet() + 1);
     }
@@ -149,22 +158,25 @@ struct TGroupePortail {
     QString Lettre;
     QList<int> Lignes;
     QList<bool> LetP1;
+    QList<bool> Partiel;
 };
 
 QList<TGroupePortail> GroupesLettresDeLaCopie()
 {
-    auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT LE_CODE_MDB, LE_LET, LE_LETP1, CPT_CODE FROM LIGNE_ECRITURE "
-                                                               "WHERE ((LE_LET IS NOT NULL) AND (LE_LET <> \"\")) ORDER BY "
-                                                               "CPT_CODE, LE_LET, LE_CODE_MDB"),
+    auto web = ZUBBdd::CreerRequete(CopieWeb(),
+                                    QStringLiteral("SELECT LE_CODE_MDB, LE_LET, LE_LETP1, CPT_CODE, LE_LET_PARTIEL FROM "
+                                                   "LIGNE_ECRITURE WHERE ((LE_LET IS NOT NULL) AND (LE_LET <> \"\")) ORDER BY "
+                                                   "CPT_CODE, LE_LET, LE_CODE_MDB"),
                                     true);
     QList<TGroupePortail> groupes;
     for (web->First(); !web->Eof(); web->Next()) {
         const QString compte = web->Fields(3).AsString();
         const QString lettre = web->Fields(1).AsString();
         if (groupes.isEmpty() || groupes.back().Compte != compte || groupes.back().Lettre != lettre)
-            groupes.append({compte, lettre, {}, {}});
+            groupes.append({compte, lettre, {}, {}, {}});
         groupes.back().Lignes << web->Fields(0).AsInteger();
         groupes.back().LetP1 << (web->Fields(2).AsInteger() != 0);
+        groupes.back().Partiel << (web->Fields(4).AsInteger() != 0);
     }
     return groupes;
 }
@@ -197,18 +209,214 @@ TLignesDossier LignesDesGroupes(const QList<TGroupePortail>& Groupes)
     return lignes;
 }
 
+// "1,2,3" for a list of line codes.
+QString ListeCodes(const QList<int>& Codes)
+{
+    QStringList textes;
+    for (const int code : Codes)
+        textes << QString::number(code);
+    return textes.join(u',');
+}
+
+// What the lettering synchronisation knows of the dossier before it takes anything.
+struct TEtatLettrage {
+    // Lines whose change the copy may not hold yet: their lettering in the copy is no portal's work.
+    QSet<int> EnAttente;
+    // A lettering's mark could not be read: any line's lettering in the copy may be older than the
+    // dossier's, so nothing of the portal's lettering is taken.
+    bool Illisible = false;
+    // The dossier allows partial lettering.
+    bool PartielAutorise = false;
+    // The portal said it lettered (a row "CLET"): a line the copy holds unlettered may be its work.
+    // Without it, the copy lacking a letter is the copy's lag, never taken to the dossier.
+    bool LettrageSignale = false;
+    // A copy's change failed: the copy may still differ from the dossier.
+    bool CopieEchouee = false;
+    // The dossier's lettering changed.
+    bool DossierChange = false;
+};
+
+// Why a change of the portal's lettering is set aside, as the report says it.
+enum class TMotifEcart { ModifieDansLeDossier, PartielNonAutorise, MarqueIllisible, NonSignale };
+
+QString TexteMotif(TMotifEcart Motif)
+{
+    switch (Motif) {
+    case TMotifEcart::PartielNonAutorise:
+        return QStringLiteral("le lettrage partiel n'est pas autorisé dans le dossier");
+    case TMotifEcart::MarqueIllisible:
+        return QStringLiteral("une marque de copie du lettrage illisible ne dit pas quelles lignes le dossier a changées");
+    case TMotifEcart::NonSignale:
+        return QStringLiteral("le portail n'a signalé aucune opération de lettrage");
+    case TMotifEcart::ModifieDansLeDossier:
+        break;
+    }
+    return QStringLiteral("ses lignes ont été lettrées ou modifiées dans le dossier depuis");
+}
+
+// The copy's Lignes given the lettering the dossier holds for them; the user told why (Genre:
+// "Lettrage" or "Délettrage" of the letter Lettre of the account Compte).
+void EcarterVersLeDossier(const QString& Genre, const QString& Compte, const QString& Lettre, const QList<int>& Lignes,
+                          TMotifEcart Motif, TEtatLettrage& Etat, QStringList& Refus)
+{
+    Refus << Format(QStringLiteral("%s « %s » du compte %s fait sur le portail non repris : %s ; la comptabilité en ligne reprend "
+                                   "le lettrage du dossier."),
+                    {Genre, Lettre, Compte, TexteMotif(Motif)});
+    TLettrageCopieWeb lettrage;
+    lettrage.Lignes = QSet<int>(Lignes.cbegin(), Lignes.cend());
+    const QString objet = QStringLiteral("du lettrage du compte %1").arg(Compte);
+    if (const QString echec = EnvoyerCopieWeb(objet, RequetesLettrageCopieWeb(lettrage)); !echec.isEmpty()) {
+        Refus << QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec);
+        Etat.CopieEchouee = true;
+    }
+}
+
+// Ecritures on the dossier with a lettering mark of Lignes, in one transaction, then the mark
+// sent: the copy's Lignes take the lettering the dossier then holds (a failure reported, the mark
+// left for the next integration). Without Lignes, a transaction of the dossier alone.
+void EcrireEtCopierLettrage(const QString& Compte, const QList<int>& Lignes, const std::function<void()>& Ecritures,
+                            TEtatLettrage& Etat, QStringList& Refus)
+{
+    Etat.DossierChange = true;
+    if (Lignes.isEmpty()) {
+        TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
+        Ecritures();
+        transaction.Valider();
+        return;
+    }
+    TLettrageCopieWeb copie;
+    copie.Lignes = QSet<int>(Lignes.cbegin(), Lignes.cend());
+    const QString marque = EcrireLettrageEtSaMarque(Compte, copie, Ecritures);
+    const QString objet = QStringLiteral("du lettrage du compte %1").arg(Compte);
+    if (const QString echec = EnvoyerLettragesEnAttente(marque, objet); !echec.isEmpty()) {
+        Refus << QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec);
+        Etat.CopieEchouee = true;
+    }
+}
+
+// ---- the portal's unlettering
+
+// A group of the dossier ("account|letter") and its lines.
+using TGroupesDossier = QMap<QString, QList<int>>;
+
+TGroupesDossier GroupesDuDossier(const TLettrageDossier& Dossier)
+{
+    TGroupesDossier groupes;
+    for (auto it = Dossier.Lignes.cbegin(); it != Dossier.Lignes.cend(); ++it)
+        groupes[it->Compte + u'|' + it->Lettre] << it.key();
+    for (QList<int>& lignes : groupes)
+        std::sort(lignes.begin(), lignes.end());
+    return groupes;
+}
+
+// The copy's letter ("" for none) of each of the dossier's lettered lines the copy holds.
+QHash<int, QString> LettresDansLaCopie(const TLettrageDossier& Dossier)
+{
+    const QList<int> codes = Dossier.Lignes.keys();
+    QHash<int, QString> lettres;
+    for (qsizetype debut = 0; debut < codes.size(); debut += 500) {
+        auto web = ZUBBdd::CreerRequete(CopieWeb(),
+                                        QStringLiteral("SELECT LE_CODE_MDB, LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE_MDB IN (%1)")
+                                            .arg(ListeCodes(codes.mid(debut, 500))),
+                                        true);
+        for (web->First(); !web->Eof(); web->Next())
+            lettres.insert(web->Fields(0).AsInteger(), web->Fields(1).AsString());
+    }
+    return lettres;
+}
+
+// The portal's unlettering of a group of the dossier (some of its lines unlettered in the copy,
+// none of them waiting for the copy) is taken whole, in one transaction: those lines unlettered in
+// the dossier; the rest of the group keeps its letter when at least two lines are left that
+// balance (or partial lettering is allowed, the group then partial), else is unlettered too, in
+// both stores, so that no group of one line is left. A line of the group the portal put in
+// another group is part of that rest: the dossier's letter wins on it as for any portal group,
+// unless the rest is unlettered, which leaves it open for the portal's group. The dossier's
+// lettering wins as for the lettering: a group of which a line waits for the copy, or that the
+// copy lacks a line of, is set aside whole (the copy given back the dossier's lettering of the
+// lines the portal unlettered) and the user told; so is one the portal did not say it unlettered
+// (no row "CLET"), which the copy lacks by its own lag: the dossier's lettering is never
+// removed on that alone.
+void ReprendreDelettrageGroupe(const QString& Compte, const QString& Lettre, const QList<int>& Lignes,
+                               const TLettrageDossier& Dossier, const QHash<int, QString>& Copie, TEtatLettrage& Etat,
+                               QStringList& Refus)
+{
+    QList<int> delettrees;
+    QList<int> gardees;
+    QList<int> restent;
+    bool dossierAvant = false;
+    for (const int code : Lignes) {
+        const auto lettre = Copie.constFind(code);
+        if (lettre == Copie.cend() || Etat.EnAttente.contains(code)) {
+            dossierAvant = true;
+        } else if (lettre->isEmpty()) {
+            delettrees << code;
+        } else {
+            restent << code;
+            if (*lettre == Lettre)
+                gardees << code;
+        }
+    }
+    if (delettrees.isEmpty())
+        return;
+    if (dossierAvant || Etat.Illisible || !Etat.LettrageSignale) {
+        const TMotifEcart motif = dossierAvant    ? TMotifEcart::ModifieDansLeDossier
+                                  : Etat.Illisible ? TMotifEcart::MarqueIllisible
+                                                   : TMotifEcart::NonSignale;
+        EcarterVersLeDossier(QStringLiteral("Délettrage"), Compte, Lettre, delettrees, motif, Etat, Refus);
+        return;
+    }
+    Currency solde;
+    for (const int code : restent)
+        solde += Dossier.Lignes.value(code).Solde;
+    const bool garder = restent.size() >= 2 && (solde == Currency() || Etat.PartielAutorise);
+    const QList<int> retirees = garder ? delettrees : delettrees + restent;
+    EcrireEtCopierLettrage(Compte, gardees, [&] {
+        const QString lettre = ZUBValSQLJet::Texte(Lettre);
+        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                            QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = \"\", LE_LET_PARTIEL = FALSE, LE_LETP1 = FALSE, "
+                                           "LE_DATE_LET = 0 WHERE (LE_CODE IN (%1)) AND (LE_LET = %2)")
+                                .arg(ListeCodes(retirees), lettre));
+        if (garder)
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                                QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = %1 WHERE (LE_CODE IN (%2)) AND "
+                                               "(LE_LET = %3)")
+                                    .arg(ZUBValSQLJet::Booleen(solde != Currency()), ListeCodes(restent), lettre));
+    }, Etat, Refus);
+}
+
+void ReprendreDelettrages(const TLettrageDossier& Dossier, TEtatLettrage& Etat, QStringList& Refus)
+{
+    const QHash<int, QString> copie = LettresDansLaCopie(Dossier);
+    const TGroupesDossier groupes = GroupesDuDossier(Dossier);
+    for (auto it = groupes.cbegin(); it != groupes.cend(); ++it) {
+        const TLigneLettree& premiere = Dossier.Lignes.value(it->first());
+        ReprendreDelettrageGroupe(premiere.Compte, premiere.Lettre, *it, Dossier, copie, Etat, Refus);
+    }
+}
+
+// ---- the portal's lettering
+
 enum class TIssueGroupe { DejaPris, Pris, Ecarte, EnAttente };
+
+struct TIssue {
+    TIssueGroupe Genre = TIssueGroupe::DejaPris;
+    TMotifEcart Motif = TMotifEcart::ModifieDansLeDossier;
+    // The group taken is partial (it does not balance on the dossier's amounts).
+    bool Partiel = false;
+};
 
 // What the integration does with a group of the copy. The dossier's lettering wins on the lines
 // it touched: a group is taken whole, only where each of its lines is the dossier's, on its
 // account, open or holding that letter already, no change of the dossier waits for the copy on
 // it, and no other line of the account holds the letter in the dossier; then at least two lines,
 // balanced in the dossier (a line's amount changed in the dossier since the portal lettered it
-// would otherwise leave a group out of balance in both stores).
+// would otherwise leave a group out of balance in both stores), or a partial lettering of the
+// portal where the dossier allows it. A partial one that balances is taken as total.
 // Otherwise it is set aside whole (the copy brought back to the dossier's lettering of its lines),
 // or, when a line belongs to a portal entry the dossier has not taken yet, left for a later run.
-TIssueGroupe IssueGroupePortail(const TGroupePortail& Groupe, const TLettrageDossier& Dossier, const QSet<int>& EnAttente,
-                                const TLignesDossier& Lignes)
+TIssue IssueGroupePortail(const TGroupePortail& Groupe, const TLettrageDossier& Dossier, const TEtatLettrage& Etat,
+                          const TLignesDossier& Lignes)
 {
     const QHash<int, TLigneLettree>& Locales = Dossier.Lignes;
     int dejaLettrees = 0;
@@ -217,8 +425,8 @@ TIssueGroupe IssueGroupePortail(const TGroupePortail& Groupe, const TLettrageDos
     bool conflit = Groupe.Lignes.size() < 2;
     for (const int code : Groupe.Lignes) {
         if (code == 0)
-            return TIssueGroupe::EnAttente;
-        attendues += EnAttente.contains(code) ? 1 : 0;
+            return {TIssueGroupe::EnAttente};
+        attendues += Etat.EnAttente.contains(code) ? 1 : 0;
         solde += Lignes.Soldes.value(code);
         const auto locale = Locales.constFind(code);
         if (locale != Locales.cend()) {
@@ -232,40 +440,52 @@ TIssueGroupe IssueGroupePortail(const TGroupePortail& Groupe, const TLettrageDos
     // The dossier's own lettering as the copy holds it (a part of its group, when the copy lacks
     // an entry), or a group whose every line waits for the dossier's change: nothing of the portal.
     if (dejaLettrees == Groupe.Lignes.size() || attendues == Groupe.Lignes.size())
-        return TIssueGroupe::DejaPris;
-    if (conflit || attendues > 0 || solde != Currency())
-        return TIssueGroupe::Ecarte;
-    return Dossier.Groupes.value(Groupe.Compte + u'|' + Groupe.Lettre) == dejaLettrees ? TIssueGroupe::Pris
-                                                                                       : TIssueGroupe::Ecarte;
+        return {TIssueGroupe::DejaPris};
+    if (conflit || attendues > 0 || Dossier.Groupes.value(Groupe.Compte + u'|' + Groupe.Lettre) != dejaLettrees)
+        return {TIssueGroupe::Ecarte};
+    const bool partiel = solde != Currency();
+    if (partiel && !Groupe.Partiel.contains(true))
+        return {TIssueGroupe::Ecarte};
+    if (Etat.Illisible)
+        return {TIssueGroupe::Ecarte, TMotifEcart::MarqueIllisible};
+    if (partiel && !Etat.PartielAutorise)
+        return {TIssueGroupe::Ecarte, TMotifEcart::PartielNonAutorise};
+    return {TIssueGroupe::Pris, TMotifEcart::ModifieDansLeDossier, partiel};
 }
 
-// The group's letter written on its open lines of the dossier, all or none.
-void PrendreGroupePortail(const TGroupePortail& Groupe, const QHash<int, TLigneLettree>& Locales)
+// The group's letter written on its open lines of the dossier, all or none, each line of the group
+// then partial or total as the group is; the copy given the dossier's flags where it held others.
+void PrendreGroupePortail(const TGroupePortail& Groupe, const QHash<int, TLigneLettree>& Locales, bool Partiel,
+                          TEtatLettrage& Etat, QStringList& Refus)
 {
-    TZUBTransactionEcriture transaction(DataModuleBDDCompta().DatabaseD_COMPTA());
-    for (qsizetype i = 0; i < Groupe.Lignes.size(); ++i) {
-        if (Locales.contains(Groupe.Lignes[i]))
-            continue;
-        // Only an open line takes the letter (an empty or NULL one).
-        ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
-                            Format(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %s, LE_LETP1 = %s WHERE ((LE_CODE = %d) "
-                                                  "AND ((LE_LET = \"\") OR (LE_LET IS NULL)))"),
-                                   {ZUBValSQLJet::Texte(Groupe.Lettre), ZUBValSQLJet::Booleen(Groupe.LetP1[i]), Groupe.Lignes[i]}));
+    QList<int> dejaLettrees;
+    bool autreDrapeau = false;
+    for (const int code : Groupe.Lignes) {
+        if (const auto locale = Locales.constFind(code); locale != Locales.cend()) {
+            dejaLettrees << code;
+            autreDrapeau = autreDrapeau || locale->Partiel != Partiel;
+        }
     }
-    transaction.Valider();
-}
-
-// The copy's lines of the group given the lettering the dossier holds for them; the user told.
-void EcarterGroupePortail(const TGroupePortail& Groupe, QStringList& Refus)
-{
-    Refus << Format(QStringLiteral("Lettrage « %s » du compte %s fait sur le portail non repris : ses lignes ont été lettrées "
-                                   "ou modifiées dans le dossier depuis ; la comptabilité en ligne reprend le lettrage du dossier."),
-                    {Groupe.Lettre, Groupe.Compte});
-    TLettrageCopieWeb lettrage;
-    lettrage.Lignes = QSet<int>(Groupe.Lignes.cbegin(), Groupe.Lignes.cend());
-    const QString objet = QStringLiteral("du lettrage du compte %1").arg(Groupe.Compte);
-    if (const QString echec = EnvoyerCopieWeb(objet, RequetesLettrageCopieWeb(lettrage)); !echec.isEmpty())
-        Refus << QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec);
+    const bool copieAutre = Groupe.Partiel.contains(!Partiel);
+    EcrireEtCopierLettrage(Groupe.Compte, copieAutre ? Groupe.Lignes : QList<int>(), [&] {
+        for (qsizetype i = 0; i < Groupe.Lignes.size(); ++i) {
+            if (Locales.contains(Groupe.Lignes[i]))
+                continue;
+            // Only an open line takes the letter (an empty or NULL one).
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                                Format(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = %s, LE_LETP1 = %s, LE_LET_PARTIEL = %s "
+                                                      "WHERE ((LE_CODE = %d) AND ((LE_LET = \"\") OR (LE_LET IS NULL)))"),
+                                       {ZUBValSQLJet::Texte(Groupe.Lettre), ZUBValSQLJet::Booleen(Groupe.LetP1[i]),
+                                        ZUBValSQLJet::Booleen(Partiel), Groupe.Lignes[i]}));
+        }
+        // The dossier's partial group the portal completed (or added to) takes the group's flag.
+        if (autreDrapeau)
+            ZUBBdd::ExecuterSQL(AliasBDDDossierCompta,
+                                QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET_PARTIEL = %1 WHERE (LE_CODE IN (%2)) AND (LE_LET = "
+                                               "%3)")
+                                    .arg(ZUBValSQLJet::Booleen(Partiel), ListeCodes(dejaLettrees),
+                                         ZUBValSQLJet::Texte(Groupe.Lettre)));
+    }, Etat, Refus);
 }
 
 }  // namespace
@@ -472,6 +692,7 @@ void TIntegrationDonneesWeb::RejouerLignesSynchroEnreg(TZUBQuery& Lignes, const 
 {
     for (Lignes.First(); !Lignes.Eof(); Lignes.Next()) {
         const QString fonction = Lignes.FieldByName(QStringLiteral("SE_FONC_CODE")).AsString();
+        FLettrageSignale = FLettrageSignale || fonction == u"CLET";
         if (fonction == u"CPLC") {
             // An account change the collaborator kept out waits for a later integration.
             if (Selection.ListeRef.contains(Lignes.FieldByName(QStringLiteral("SE_COMMENTAIRE")).AsString()))
@@ -480,6 +701,8 @@ void TIntegrationDonneesWeb::RejouerLignesSynchroEnreg(TZUBQuery& Lignes, const 
             RejouerSuppressionPortail(Lignes, Selection, Refus);
         } else if (!Lignes.FieldByName(QStringLiteral("SE_REQUETE")).AsString().trimmed().isEmpty()) {
             RejouerEtRetirerLigneSynchro(Lignes, Refus, FEnAttenteModules);
+        } else if (fonction == u"CLET") {
+            FSignauxLettrage << Lignes.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
         } else {
             RejouerEtRetirerLigne(Lignes, [] { return true; });
         }
@@ -537,22 +760,36 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
 {
     Progression.SetIntituleLettrage(QStringLiteral("Synchronisation du lettrage..."));
     Progression.SetPositionBarreLet(0);
-    const TLettrageDossier dossier = LettrageDuDossier(Progression);
-    const QSet<int> enAttente = LignesEnAttenteDeCopie();
+    TEtatLettrage etat;
+    etat.EnAttente = LignesEnAttenteDeCopie();
+    etat.Illisible = LettragesIllisiblesEnAttente();
+    etat.PartielAutorise = LettragePartielActif();
+    etat.LettrageSignale = FLettrageSignale;
+    QStringList refus;
+    // The portal's unletterings first: a line the portal moved to another group leaves its
+    // dossier group before that group is taken.
+    TLettrageDossier dossier = LettrageDuDossier(Progression);
+    ReprendreDelettrages(dossier, etat, refus);
+    if (etat.DossierChange || etat.CopieEchouee) {
+        Progression.SetPositionBarreLet(0);
+        dossier = LettrageDuDossier(Progression);
+        etat.EnAttente = LignesEnAttenteDeCopie();
+    }
     const QList<TGroupePortail> groupes = GroupesLettresDeLaCopie();
     Progression.SetIntituleLettrage(QStringLiteral("Récupération du lettrage..."));
     Progression.SetPositionBarreLet(0);
     Progression.SetMaxBarreLet(static_cast<int>(groupes.size()));
     const TLignesDossier lignes = LignesDesGroupes(groupes);
-    QStringList refus;
     for (const TGroupePortail& groupe : groupes) {
         Progression.SetPositionBarreLet(Progression.PositionBarreLet() + 1);
-        switch (IssueGroupePortail(groupe, dossier, enAttente, lignes)) {
+        const TIssue issue = IssueGroupePortail(groupe, dossier, etat, lignes);
+        switch (issue.Genre) {
         case TIssueGroupe::Pris:
-            PrendreGroupePortail(groupe, dossier.Lignes);
+            PrendreGroupePortail(groupe, dossier.Lignes, issue.Partiel, etat, refus);
             break;
         case TIssueGroupe::Ecarte:
-            EcarterGroupePortail(groupe, refus);
+            EcarterVersLeDossier(groupe.Partiel.contains(true) ? QStringLiteral("Lettrage partiel") : QStringLiteral("Lettrage"),
+                                 groupe.Compte, groupe.Lettre, groupe.Lignes, issue.Motif, etat, refus);
             break;
         case TIssueGroupe::EnAttente:
             refus << Format(QStringLiteral("Lettrage « %s » du compte %s fait sur le portail non repris : une de ses écritures "
@@ -563,6 +800,14 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
             break;
         }
     }
+    // Every difference brought to the dossier's lettering: the unreadable marks have done their work.
+    if (etat.Illisible && !etat.CopieEchouee)
+        ReglerLettragesIllisibles();
+    if (etat.DossierChange)
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+    if (!FSignauxLettrage.isEmpty())
+        ZUBBdd::ExecuterSQL(CopieWeb(), QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%1)").arg(ListeCodes(FSignauxLettrage)));
+    FSignauxLettrage.clear();
     if (!refus.isEmpty())
         MontrerErreurs(QStringLiteral("Lettrage du portail"), refus);
 }

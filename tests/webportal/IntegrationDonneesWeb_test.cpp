@@ -680,7 +680,9 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
 // import (Importer) in place of that work.
 // ChangementCharge: no deletion; a purchase lettered with its payment, whose two lines the
 // dossier's work changes (100 to 90) before the integration.
-enum class TIssueSuppression { Appliquee, Refusee, Extournee, EcriturePortail, Travaux, Import, ChangementCharge };
+// DelettragePortail: no deletion; the purchase lettered with its payment in both stores, the
+// payment's line then unlettered on the portal (its row "CLET" saying so).
+enum class TIssueSuppression { Appliquee, Refusee, Extournee, EcriturePortail, Travaux, Import, ChangementCharge, DelettragePortail };
 
 // The scenario that drops a session on the server when the reversal is asked for: inside the
 // replay's transaction of the dossier, before its commit.
@@ -723,10 +725,16 @@ protected:
             return;
         }
         if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import
-            || Issue == TIssueSuppression::ChangementCharge) {
+            || Issue == TIssueSuppression::ChangementCharge || Issue == TIssueSuppression::DelettragePortail) {
             this->OuvrirPublie();
-            if (Issue == TIssueSuppression::ChangementCharge)
+            if (Issue == TIssueSuppression::ChangementCharge || Issue == TIssueSuppression::DelettragePortail)
                 PreparerReglementLettre();
+            if (Issue == TIssueSuppression::DelettragePortail) {
+                this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = E.ECR_CODE SET L.LE_LET = "
+                                              "'' WHERE E.JNL_CODE = 'BQ' AND L.CPT_CODE = '401000'"));
+                this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
+                                              "('CLET', '', '', 'DB_D_COMPTA')"));
+            }
             TacheApres();
             return;
         }
@@ -902,7 +910,7 @@ protected:
         if (Issue == TIssueSuppression::EcriturePortail)
             selection.ListeEcr = {1};
         else if (Issue != TIssueSuppression::Travaux && Issue != TIssueSuppression::Import
-                 && Issue != TIssueSuppression::ChangementCharge)
+                 && Issue != TIssueSuppression::ChangementCharge && Issue != TIssueSuppression::DelettragePortail)
             (Issue == TIssueSuppression::Refusee ? selection.ListeSupEcrNonCoche : selection.ListeSupEcrCoche) = {7};
         DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
     }
@@ -924,8 +932,13 @@ protected:
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"3"});
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
         }
+        if (Issue == TIssueSuppression::DelettragePortail) {
+            // The portal's unlettering taken whole: neither line lettered in either store.
+            EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 0);
+            EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"0"});
+        }
         if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import
-            || Issue == TIssueSuppression::ChangementCharge) {
+            || Issue == TIssueSuppression::ChangementCharge || Issue == TIssueSuppression::DelettragePortail) {
             // Whatever the work left in the dossier, the copy holds it, each entry once and
             // balanced on each side.
             this->VerifierCopie();
@@ -1138,6 +1151,12 @@ TYPED_TEST(SuppressionPortailEnPanne, SessionDeLaCopieTueeAvantLeCommitDuDossier
 // portal's lettering into the dossier), the purchase is unlettered in the dossier and in the
 // copy, both agree and no mark is left.
 enum class TRetardLettrage { CopieRefusee, LettrageDansUneTransaction, SuppressionDansUneTransaction };
+// What the portal does with the dossier's group: unletters one of its lines, the whole group, or
+// the whole group with the purchase lettered again with another payment.
+enum class TCasDelettrage { UneLigne, LeGroupe, LettreeAutrement };
+// A partial lettering of the portal: balanced, in a dossier that allows partial lettering or not,
+// or completing the dossier's partial group.
+enum class TCasPartiel { Equilibre, Autorise, NonAutorise, CompleteLeDossier };
 
 template <class Contexte>
 class LettrageSuiviParLaCopie : public SuppressionPortailEnPanne<Contexte> {
@@ -1312,6 +1331,137 @@ protected:
                   lettrees);
         this->VerifierCopie();
         this->VerifierLettrage();
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+    }
+    // The purchase (401000, 100 on credit) and two payments on 401000 (60 and 40): their lines there.
+    std::tuple<int, int, int> AchatEtDeuxReglements()
+    {
+        QList<int> lignes;
+        auto g = this->NouveauGenerateur();
+        for (const auto& [journal, compte, montant] :
+             {std::tuple{"AC", "606100", "100"}, std::tuple{"BQ", "512000", "60"}, std::tuple{"BQ", "512000", "40"}}) {
+            const bool achat = lignes.isEmpty();
+            EXPECT_EQ(g->InitEcriture(2024, 3, u'E', QString::fromLatin1(journal), false, QString(), QString(), tesImport, 0, 0), eeOk);
+            EXPECT_EQ(this->Ligne(*g, 5, achat ? compte : "401000", montant, "0"), eeOk);
+            EXPECT_EQ(this->Ligne(*g, 5, achat ? "401000" : compte, "0", montant), eeOk);
+            EXPECT_EQ(g->Valider(true), eeOk);
+            lignes << g->LLignes(achat ? 1 : 0).LE_CODE;
+        }
+        return {lignes.value(0), lignes.value(1), lignes.value(2)};
+    }
+    // The portal's work (its lettering said by a row "CLET", a task queued) integrated; the lists the integration showed, joined (the
+    // control of totals apart: the fixture's copy holds no account).
+    QString IntegrerTravailDuPortail()
+    {
+        this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
+                                      "('CLET', '', '', 'DB_D_COMPTA')"));
+        this->TacheApres();
+        this->Selectionner(TIssueSuppression::Travaux);
+        QStringList listes;
+        ServicesDossierCompta().AfficherListeErreurs = [&listes](const QString& Titre, const QStringList& Lignes) {
+            if (Titre != u"Contrôle de l'intégration Webvane")
+                listes << Titre + u':' + Lignes.join(u'|');
+        };
+        EXPECT_TRUE(this->Integrer({}));
+        ServicesDossierCompta().AfficherListeErreurs = [](const QString&, const QStringList&) {};
+        return listes.join(u'\n');
+    }
+    // The lettered lines "code|letter|partial" of the dossier, each the same in the copy; the
+    // groups sound in both.
+    QStringList LettrageCommun()
+    {
+        QStringList dossier;
+        auto q = ZUBBdd::CreerRequete(this->Base(),
+                                      QStringLiteral("SELECT LE_CODE, LE_LET, LE_LET_PARTIEL FROM LIGNE_ECRITURE WHERE LE_LET <> '' "
+                                                     "ORDER BY LE_CODE"),
+                                      true);
+        for (q->First(); !q->Eof(); q->Next())
+            dossier << QStringLiteral("%1|%2|%3").arg(q->Fields(0).AsString(), q->Fields(1).AsString(),
+                                                       q->Fields(2).AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT CONCAT(LE_CODE_MDB, '|', LE_LET, '|', IFNULL(LE_LET_PARTIEL, 0)) FROM "
+                                                 "LIGNE_ECRITURE WHERE LE_LET <> '' ORDER BY LE_CODE_MDB")),
+                  dossier)
+            << "copie";
+        this->VerifierCopie();
+        this->VerifierLettrage();
+        return dossier;
+    }
+    static QString Lettree(int Code, const QString& Lettre, bool Partiel)
+    {
+        return QStringLiteral("%1|%2|%3").arg(QString::number(Code), Lettre, Partiel ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    // The portal unletters a group the dossier lettered (and copied): one of its lines, the whole
+    // group, or the whole group with the purchase lettered again with another payment ("P"). The
+    // unlettering is taken whole: no group of one line is left in either store, the portal's new
+    // group is taken, and both stores hold the same lettering, nothing reported.
+    void DelettrerSurLePortail(TCasDelettrage cas)
+    {
+        this->OuvrirPublie();
+        if (this->HasFatalFailure()) return;
+        const auto [achat, ligneReglement, reglement] = this->AchatEtReglement();
+        auto g = this->NouveauGenerateur();
+        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 6, "401000", "100", "0"), eeOk);
+        ASSERT_EQ(this->Ligne(*g, 6, "512000", "0", "100"), eeOk);
+        ASSERT_EQ(g->Valider(true), eeOk);
+        const int second = g->LLignes(0).LE_CODE;
+        g.reset();
+        TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+            .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
+        ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
+        const QString lignes = cas == TCasDelettrage::UneLigne ? QString::number(ligneReglement)
+                                               : QStringLiteral("%1, %2").arg(achat).arg(ligneReglement);
+        this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = '', LE_LET_PARTIEL = 0 WHERE LE_CODE_MDB IN (%1)").arg(lignes));
+        if (cas == TCasDelettrage::LettreeAutrement)
+            this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'P', LE_LETP1 = 0 WHERE LE_CODE_MDB IN (%1, %2)")
+                               .arg(achat)
+                               .arg(second));
+        EXPECT_EQ(this->IntegrerTravailDuPortail(), QString());
+        const QStringList attendu = cas == TCasDelettrage::LettreeAutrement
+                                        ? QStringList{this->Lettree(achat, QStringLiteral("P"), false),
+                                                      this->Lettree(second, QStringLiteral("P"), false)}
+                                        : QStringList();
+        EXPECT_EQ(this->LettrageCommun(), attendu);
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+    }
+
+    // A partial lettering made on the portal ("P", LE_LET_PARTIEL set) of the purchase of 100 and its
+    // payments of 60 and 40, or of the payment of 40 added to the dossier's partial group of the
+    // purchase and the 60: taken whole where the dossier allows partial lettering, or where it
+    // balances (then total); else set aside whole with that reason. The same flag in both stores.
+    void LettrerPartielSurLePortail(TCasPartiel cas)
+    {
+        const bool autorise = cas == TCasPartiel::Autorise || cas == TCasPartiel::CompleteLeDossier;
+        this->OuvrirPublie(autorise ? QStringLiteral("PAR_LET_PARTIEL") : QString(), autorise ? QStringLiteral("'O'") : QString());
+        if (this->HasFatalFailure()) return;
+        const auto [achat, soixante, quarante] = this->AchatEtDeuxReglements();
+        QString lettre = QStringLiteral("P");
+        QString portail = QStringLiteral("%1, %2, %3").arg(achat).arg(soixante).arg(quarante);
+        if (cas == TCasPartiel::CompleteLeDossier) {
+            TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+                .LettrerLignesPartiel({{achat, TDateTime()}, {soixante, TDateTime()}}, QString());
+            lettre = this->Valeur(QStringLiteral("SELECT LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(achat)).AsString();
+            ASSERT_EQ(this->LettrageCommun(), (QStringList{this->Lettree(achat, lettre, true), this->Lettree(soixante, lettre, true)}));
+            portail = QString::number(quarante);
+        } else if (cas != TCasPartiel::Equilibre) {
+            portail = QStringLiteral("%1, %2").arg(achat).arg(soixante);
+        }
+        this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = '%1', LE_LETP1 = 0, LE_LET_PARTIEL = 1 WHERE LE_CODE_MDB "
+                                      "IN (%2)")
+                           .arg(lettre, portail));
+        const QString listes = this->IntegrerTravailDuPortail();
+        if (cas == TCasPartiel::NonAutorise) {
+            EXPECT_TRUE(listes.contains(QStringLiteral("Lettrage partiel « P » du compte 401000 fait sur le portail non repris : le "
+                                                       "lettrage partiel n'est pas autorisé dans le dossier ;")))
+                << listes.toStdString();
+            EXPECT_EQ(this->LettrageCommun(), QStringList());
+            return;
+        }
+        EXPECT_EQ(listes, QString());
+        QStringList attendu{this->Lettree(achat, lettre, cas == TCasPartiel::Autorise), this->Lettree(soixante, lettre, cas == TCasPartiel::Autorise)};
+        if (cas != TCasPartiel::Autorise)
+            attendu << this->Lettree(quarante, lettre, false);
+        EXPECT_EQ(this->LettrageCommun(), attendu);
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
     }
     // Nothing lettered on either side, no mark left.
@@ -1500,6 +1650,44 @@ TYPED_TEST(LettrageSuiviParLaCopie, ImportDansUnDossierPublie)
     this->VerifierCopie();
     this->VerifierLettrage();
     EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+}
+
+TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettreUneLigne) { this->DelettrerSurLePortail(TCasDelettrage::UneLigne); }
+TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettreLeGroupe) { this->DelettrerSurLePortail(TCasDelettrage::LeGroupe); }
+TYPED_TEST(LettrageSuiviParLaCopie, PortailRelettreApresLeDossier) { this->DelettrerSurLePortail(TCasDelettrage::LettreeAutrement); }
+TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielEquilibre) { this->LettrerPartielSurLePortail(TCasPartiel::Equilibre); }
+TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielAutorise) { this->LettrerPartielSurLePortail(TCasPartiel::Autorise); }
+TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielNonAutorise) { this->LettrerPartielSurLePortail(TCasPartiel::NonAutorise); }
+TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielCompleteLeDossier)
+{
+    this->LettrerPartielSurLePortail(TCasPartiel::CompleteLeDossier);
+}
+
+// The dossier's unlettering, which the copy refused, waits in a mark that can no longer be read
+// when the portal's work is integrated: the copy's former group is not taken back into the
+// dossier (it would undo the user's unlettering) but set aside and said; the copy then holds the
+// dossier's lettering and the mark is kept as settled.
+TYPED_TEST(LettrageSuiviParLaCopie, MarqueDeDelettrageIllisible)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    const auto [achat, ligneReglement, reglement] = this->AchatEtReglement();
+    TLettrage lettrage(QStringLiteral("401000"), Currency(), -1, TDateTime());
+    lettrage.LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
+    this->SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE UPDATE ON LIGNE_ECRITURE FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                  "MESSAGE_TEXT = 'connexion perdue'"));
+    this->Dialogues->Repondre(mrOk);
+    lettrage.DelettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}});
+    this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+    ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
+    this->Sql(QStringLiteral("UPDATE INFOS_FENETRE SET IF_INFO = '!!'"));
+    const QString listes = this->IntegrerTravailDuPortail();
+    EXPECT_TRUE(listes.contains(QStringLiteral("fait sur le portail non repris : une marque de copie du lettrage illisible")))
+        << listes.toStdString();
+    EXPECT_EQ(this->LettrageCommun(), QStringList());
+    const QStringList marques = this->LireDossier(QStringLiteral("SELECT IF_FENETRE FROM INFOS_FENETRE"));
+    ASSERT_EQ(marques.size(), 1);
+    EXPECT_TRUE(marques[0].startsWith(QStringLiteral("Copie web marque illisible réglée "))) << marques[0].toStdString();
 }
 
 // A portal row aimed at the dossier's fixed-asset or review database (an asset grouping added
@@ -2013,6 +2201,7 @@ TYPED_TEST(ProcessusTue, AChaqueEcritureEcriturePortail) { this->Balayer(TIssueS
 TYPED_TEST(ProcessusTue, AChaqueEcritureTravauxDuDossier) { this->Balayer(TIssueSuppression::Travaux); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureImport) { this->Balayer(TIssueSuppression::Import); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureChangementCharge) { this->Balayer(TIssueSuppression::ChangementCharge); }
+TYPED_TEST(ProcessusTue, AChaqueEcritureDelettragePortail) { this->Balayer(TIssueSuppression::DelettragePortail); }
 
 // The copy lost while an entry's write-backs are sent, after the dossier's commit: none of them
 // stays, the dossier keeps the entry with the mark of its write-backs; the next integration sends
