@@ -92,6 +92,24 @@ TEST(FichiersDonnes, LeDossierBaseNEstJamaisFaitDansSaSource)
     }
 }
 
+// The source seen again through a bind mount (in a mount namespace of the test's own, where the
+// system lets the test make one): the same folder under another path, refused as well.
+TEST(FichiersDonnes, LeDossierBaseNEstPasFaitDansSaSourceMonteeAilleurs)
+{
+    TDossierProgrammes d;
+    const QString source = CopieSource(d);
+    const QString montage = d.Chemin(QStringLiteral("montage"));
+    ASSERT_TRUE(QDir().mkpath(montage));
+    const auto avant = Empreinte(source);
+    const QString script = QStringLiteral("unshare -m sh -c 'mount --bind \"$1\" \"$2\" || exit 77; exec \"$0\" \"$1\" \"$2/neuve\"' \"$0\" \"$1\" \"$2\"");
+    const TSortie sortie = d.Lancer(nullptr, {QStringLiteral("-c"), script, CheminConstruit("MELIX_GENERER_BASE"), source, montage});
+    if (sortie.Code == 77 || sortie.Erreurs.contains(QStringLiteral("unshare")))
+        GTEST_SKIP() << "pas de montage possible ici : " << sortie.Erreurs.toStdString();
+    EXPECT_EQ(sortie.Code, 1) << sortie.Erreurs.toStdString();
+    EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("est le dossier source"))) << sortie.Erreurs.toStdString();
+    EXPECT_TRUE(Empreinte(source) == avant);
+}
+
 // A source file the making reads that is a named pipe or a device (a data file, a description
 // file): refused and named at once, never waited on nor read without end, and no target made.
 TEST(FichiersDonnes, UnFichierSourceQuiNEstPasUnFichierEstRefuse)
