@@ -2,6 +2,7 @@
 // switch whose "/" was lost, a stray word; and one given empty, twice, or in bytes that are no
 // text (its control characters shown escaped). It ends with 2, names the argument and opens or writes nothing (the import's log alone says
 // why); "--help" and "/?" still print the help.
+#include "ParametresImprimes.h"
 #include "Programmes.h"
 
 #include <QDir>
@@ -150,11 +151,15 @@ TEST(LigneCommande, LeDossierBaseNEstPasFaitSansSaSource)
 }
 
 // What a program says it could not find or take shows each control or invisible character of the
-// name it was given as its code, on the error output as in the log: "entr\u2060ees.txt" is not
-// "entrees.txt", and an escape sequence never reaches the terminal.
+// name it was given as its code, on the error output as in the log: "ab\u2060sent" is not
+// "absent", and an escape sequence never reaches the terminal.
 TEST(LigneCommande, UnMessageMontreLesCaracteresCachesDeCeQuIlCite)
 {
     TDossierProgrammes d;
+    const QString cabinet = d.Chemin(QStringLiteral("cabinet"));
+    const TSortie creation = d.Lancer("MELIX_CREER_CABINET", {cabinet});
+    ASSERT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
+    const QStringList parametres = ParametresImprimes(creation.Sortie) + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
     const QString cache = QStringLiteral("ab") + QChar(0x1B) + QStringLiteral("[2J") + QChar(0x2060) + QChar(0xFEFF) + QChar(0x07) + QStringLiteral("sent");
     const QString montre = QStringLiteral("ab\\x1B[2J\\u2060\\uFEFF\\x07sent");
     const QString absent = d.Chemin(cache);
@@ -162,19 +167,25 @@ TEST(LigneCommande, UnMessageMontreLesCaracteresCachesDeCeQuIlCite)
     const struct {
         const char* Programme;
         QStringList Arguments;
+        QString Montre;
     } cas[] = {
-        {"MELIX_GENERER_BASE", {absent, d.Chemin(QStringLiteral("base"))}},
-        {"MELIX_MAJ_PAIE", {QStringLiteral("--version"), QStringLiteral("91"), absent, QStringLiteral("/FICHIERCONFIG=") + absent}},
-        {"MELIX_PROGRAMME_IMPORT", {QStringLiteral("/FICHIER=") + absent, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + log}},
-        {"MELIX_CREER_CABINET", {QStringLiteral("--cabinet"), QStringLiteral("A") + QChar(0x2060) + QStringLiteral("B"), d.Chemin(QStringLiteral("cabinet"))}},
+        {"MELIX_GENERER_BASE", {absent, d.Chemin(QStringLiteral("base"))}, montre},
+        {"MELIX_MAJ_PAIE", QStringList{QStringLiteral("--version"), QStringLiteral("91"), absent} + parametres, montre},
+        {"MELIX_PROGRAMME_IMPORT", parametres + QStringList{QStringLiteral("/FICHIER=") + absent, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + log},
+         montre},
+        {"MELIX_GENERER_ETAT", parametres + QStringList{QStringLiteral("/DOSSIER=DU") + QChar(0x2060) + QStringLiteral("PONT")},
+         QStringLiteral("\"DU\\u2060PONT\" n'existe pas")},
+        {"MELIX_CREER_CABINET", {QStringLiteral("--cabinet"), QStringLiteral("A") + QChar(0x2060) + QStringLiteral("B"), d.Chemin(QStringLiteral("autre"))},
+         QStringLiteral("\"A\\u2060B\"")},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Programme);
         const TSortie sortie = d.Lancer(c.Programme, c.Arguments);
         EXPECT_NE(sortie.Code, 0) << sortie.Erreurs.toStdString();
         QFile journal(log);
-        const QString dit = sortie.Erreurs + (journal.open(QIODevice::ReadOnly) ? QString::fromLatin1(journal.readAll()) : QString());
-        EXPECT_TRUE(dit.contains(montre) || dit.contains(QStringLiteral("A\\u2060B"))) << dit.toStdString();
+        QString dit = sortie.Erreurs + (journal.open(QIODevice::ReadOnly) ? QString::fromLatin1(journal.readAll()) : QString());
+        EXPECT_TRUE(sortie.Erreurs.contains(c.Montre)) << sortie.Erreurs.toStdString();
+        if (journal.isOpen()) EXPECT_TRUE(dit.contains(c.Montre)) << dit.toStdString();
         EXPECT_FALSE(ContientCache(dit.remove(u'\r'))) << dit.toStdString();
         QFile::remove(log);
     }
