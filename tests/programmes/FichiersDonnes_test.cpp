@@ -325,7 +325,10 @@ TEST(FichiersDonnes, UnCheminDeCabinetTropLongEstDitTel)
 // crash followed the French message).
 void BalayerMemoire(const TDossierProgrammes& D, const char* Programme, const QStringList& Arguments, int Pas = 1)
 {
-    const QString script = QStringLiteral("l=$1; shift; prlimit --as=$l -- \"$0\" \"$@\" 2>&1; echo \"code=$?\"");
+    // A library the system loads before the program's first line (GLib) may wait for good when its
+    // own constructor finds no memory: such a run, silent, is killed and taken as one that never
+    // started.
+    const QString script = QStringLiteral("l=$1; shift; timeout -s KILL 30 prlimit --as=$l -- \"$0\" \"$@\" 2>&1; echo \"code=$?\"");
     bool charge = false, fini = false;
     for (qint64 megas = 48; megas <= 160 && !fini; megas += Pas) {
         SCOPED_TRACE(megas);
@@ -333,7 +336,7 @@ void BalayerMemoire(const TDossierProgrammes& D, const char* Programme, const QS
                                                      + Arguments);
         const QString code = sortie.Sortie.section(QStringLiteral("code="), -1).trimmed();
         // Below what the system needs to load its libraries, the tool never starts.
-        if (code == u"127" && !charge) continue;
+        if ((code == u"127" && !charge) || (code == u"137" && sortie.Sortie.trimmed() == QStringLiteral("code=137"))) continue;
         charge = true;
         EXPECT_TRUE(code == u"0" || code == u"1") << sortie.Sortie.toStdString();
         EXPECT_FALSE(sortie.Sortie.contains(QStringLiteral("terminate called"))) << sortie.Sortie.toStdString();
