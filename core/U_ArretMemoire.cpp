@@ -2,6 +2,7 @@
 
 #include "CheminWindows.h"
 #include "CodePage.h"
+#include "TexteMontrable.h"
 
 #include <QFile>
 
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <exception>
 #include <new>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -81,8 +84,8 @@ void ArretMemoire::Preparer(const QString& FichierLog, const QStringList& Lignes
     Oublier();
     auto pretes = std::make_unique<TLignesPretes>();
     if (!FichierLog.isEmpty()) pretes->Log = QFile::encodeName(CheminWindows::VersLocal(FichierLog));
-    for (const QString& ligne : LignesLog) pretes->LignesLog += CodePage::EncoderAnsi(ligne + QStringLiteral("\r\n"));
-    pretes->Erreur = (LigneErreur + u'\n').toLocal8Bit();
+    for (const QString& ligne : LignesLog) pretes->LignesLog += CodePage::EncoderAnsi(LignesMontrables(ligne) + QStringLiteral("\r\n"));
+    pretes->Erreur = (LignesMontrables(LigneErreur) + u'\n').toLocal8Bit();
     // The time zone read now: the first local time read may need memory.
     ::tzset();
     // Address space only: the pages are never touched.
@@ -109,15 +112,57 @@ void ArretMemoire::Oublier()
     Ecrites() = false;
 }
 
+namespace {
+
+// Memory exhausted, as the library that met it says it: an allocation refused, or a thread or a
+// lock the system could not make for want of memory (std::system_error, ENOMEM or EAGAIN).
+bool ManqueMemoire(const std::exception_ptr& Exception)
+{
+    if (!Exception) return false;
+    try {
+        std::rethrow_exception(Exception);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const std::system_error& e) {
+        return e.code() == std::errc::not_enough_memory || e.code() == std::errc::resource_unavailable_try_again;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::atomic<int> CodeEchecOutil{1};
+std::terminate_handler TerminaisonPrecedente = nullptr;
+
+// Written from a literal, then the process ended at once: nothing is allocated to say it, and
+// nothing more runs on objects the exhaustion may have left half made (their destructors, at the
+// program's end, crashed on them).
+[[noreturn]] void ArreterOutilSansMemoire() noexcept
+{
+    static const char message[] = "Mémoire insuffisante : le programme s'arrête sans avoir terminé (fermez d'autres programmes, "
+                                  "puis relancez-le).\n";
+    if (!ArretMemoire::Signaler()) EcrireTout(STDERR_FILENO, message, sizeof message - 1);
+    std::_Exit(CodeEchecOutil.load());
+}
+
+// An exception nothing can catch any more (raised in a destructor, at the program's end...): memory
+// exhausted is told as everywhere else, rather than the runtime's English words and an abort.
+void TerminerOutil()
+{
+    if (ManqueMemoire(std::current_exception())) ArreterOutilSansMemoire();
+    if (TerminaisonPrecedente) TerminaisonPrecedente();
+    std::abort();
+}
+
+} // namespace
+
 int ArretMemoire::ExecuterOutil(const std::function<int()>& Programme, int CodeEchec)
 {
+    CodeEchecOutil = CodeEchec;
+    TerminaisonPrecedente = std::set_terminate(TerminerOutil);
     try {
         return Programme();
-    } catch (const std::bad_alloc&) {
-        // Written from a literal: nothing is allocated to say it.
-        static const char message[] = "Mémoire insuffisante : le programme s'arrête sans avoir terminé (fermez d'autres programmes, "
-                                      "puis relancez-le).\n";
-        EcrireTout(STDERR_FILENO, message, sizeof message - 1);
-        return CodeEchec;
+    } catch (...) {
+        if (!ManqueMemoire(std::current_exception())) throw;
     }
+    ArreterOutilSansMemoire();
 }

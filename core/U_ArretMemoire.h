@@ -22,9 +22,11 @@ void Preparer(const QString& FichierLog, const QStringList& LignesLog, const QSt
 bool Signaler() noexcept;
 // Forgets the lines and frees the reserve (end of the program).
 void Oublier();
-// Runs Programme, a tool's whole work, and returns its code; memory exhausted anywhere in it is
-// said on the error output in French and ends it with CodeEchec, rather than the process aborting
-// on an exception nothing caught.
+// Runs Programme, a tool's whole work, and returns its code; memory exhausted anywhere in it, its
+// end and the destructors after it included (std::bad_alloc, or std::system_error ENOMEM or EAGAIN
+// from a thread or a lock), is said on the error output in French (the lines made ready by
+// Preparer, else a message of its own) and ends the process at once with CodeEchec, rather than
+// the process aborting on an exception nothing caught or crashing on objects left half made.
 int ExecuterOutil(const std::function<int()>& Programme, int CodeEchec);
 
 } // namespace ArretMemoire

@@ -3,9 +3,14 @@
 #include "CheminWindows.h"
 #include "EGestion.h"
 #include "FiltreCaracteres.h"
+#include "TexteMontrable.h"
 #include "TexteOutils.h"
 
+#include <QFile>
+
 #include <algorithm>
+
+#include <climits>
 
 QString CodeCabinetDossier(const QString& CabCode, const QString& DosCode)
 {
@@ -54,13 +59,25 @@ QString RefusCodeCabinet(const QString& Code)
     // The blank joins the firm code to its dossiers' in their folders' names: read back, a firm code
     // holding one would be cut there.
     const bool illisible = std::any_of(Code.cbegin(), Code.cend(), [](QChar c) {
-        return c.isSpace() || c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+        return c.isSpace() || c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0) || c.category() == QChar::Other_Format;
     });
     if (illisible)
-        return QStringLiteral("Le code cabinet \"%1\" contient un blanc ou un caractère de contrôle, qui couperait le nom des "
-                              "répertoires de ses dossiers !")
-            .arg(Code);
+        return QStringLiteral("Le code cabinet \"%1\" contient un blanc, un caractère de contrôle ou un caractère invisible, qui "
+                              "couperait le nom des répertoires de ses dossiers ou le rendrait trompeur !")
+            .arg(TexteMontrable(Code));
     return QString();
+}
+
+QString RefusLongueurRepertoire(const QString& CabCode, const QString& DosCode)
+{
+    const qsizetype octets = QFile::encodeName(CodeCabinetDossier(CabCode, DosCode)).size();
+    if (octets <= NAME_MAX) return QString();
+    // A code of thousands of characters is not echoed whole.
+    const auto montre = [](const QString& Code) { return Code.size() <= 40 ? Code : Code.left(40) + QStringLiteral("…"); };
+    return QStringLiteral("Les codes cabinet \"%1\" (%2 caractères) et dossier \"%3\" (%4 caractères) sont trop longs : le nom du "
+                          "répertoire du dossier aurait %5 octets, %6 au plus. Rien n'a été créé.")
+        .arg(montre(CabCode), QString::number(CabCode.size()), montre(DosCode), QString::number(DosCode.size()),
+             QString::number(octets), QString::number(NAME_MAX));
 }
 
 QString RepertoireCabinetDossier(const QString& Racine, const QString& CabCode, const QString& DosCode)

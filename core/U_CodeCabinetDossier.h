@@ -12,11 +12,15 @@ bool SeparerCodeCabinetDossier(const QString& Code, QString& CabCode, QString& D
 // file name can), or characters the entries import's filter drops (its lines could never reach the
 // dossier; the dot and the backslash among them). Empty when it can.
 QString RefusCode(const QString& Nature, const QString& Code);
-// Why Code cannot be a new firm's code: empty, holding a path separator, "." or "..", or a blank
-// or a control character (its dossiers' folder names could not be read back). The firm code never
+// Why Code cannot be a new firm's code: empty, holding a path separator, "." or "..", or a blank,
+// a control or an invisible character (its dossiers' folder names could not be read back, or
+// would look like another's). The firm code never
 // goes through the entries import's filter: dots, accents and other signs are kept. Empty when it
 // can.
 QString RefusCodeCabinet(const QString& Code);
+// Why the folder of the dossier DosCode of the firm CabCode cannot be made: its name, in the
+// system's encoding, is longer than a folder's name may be (255 bytes). Empty when it can.
+QString RefusLongueurRepertoire(const QString& CabCode, const QString& DosCode);
 // The folder of the dossier DosCode of the firm CabCode under Racine. Raises EGestion, before
 // anything is made, when the codes would name a folder outside Racine (a path separator in a
 // code, "." or ".." as the folder's name).

@@ -1,5 +1,7 @@
 #include "U_ZUBLigneCommande.h"
 
+#include "TexteMontrable.h"
+
 #include <QCommandLineParser>
 #include <QTextStream>
 
@@ -65,6 +67,12 @@ bool VidePermis(const QString& Nom)
     return noms.contains(Nom, Qt::CaseInsensitive);
 }
 
+// A value of blanks only (" ", a no-break space...), read back trimmed, is an empty one.
+bool EstBlanc(QStringView Valeur)
+{
+    return Valeur.trimmed().isEmpty();
+}
+
 // The separator of a switch ("=" or ":"), -1 when it has none.
 qsizetype Separateur(const QString& Argument)
 {
@@ -78,16 +86,12 @@ qsizetype Separateur(const QString& Argument)
 
 QString ZUBLigneCommande::Montrable(const QString& Texte)
 {
-    QString resultat;
-    resultat.reserve(Texte.size());
-    for (const QChar c : Texte) {
-        // A control character would act on the terminal (an escape sequence) or hide what follows.
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
-            resultat += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
-        else
-            resultat += c;
-    }
-    return resultat;
+    return TexteMontrable(Texte);
+}
+
+void ZUBLigneCommande::EcrireErreur(const QString& Message)
+{
+    QTextStream(stderr) << LignesMontrables(Message) << u'\n';
 }
 
 QString ZUBLigneCommande::ParametreInconnu(const QStringList& Arguments, const QStringList& AutresParametres)
@@ -115,7 +119,8 @@ QString ZUBLigneCommande::ParametreVide(const QStringList& Arguments)
     for (const QString& argument : Arguments) {
         if (!argument.startsWith(u'/')) continue;
         const qsizetype separateur = Separateur(argument);
-        if (separateur >= 0 && separateur == argument.size() - 1 && !VidePermis(argument)) return argument;
+        if (separateur >= 0 && EstBlanc(QStringView(argument).mid(separateur + 1)) && !VidePermis(argument.left(separateur + 1)))
+            return argument;
     }
     return QString();
 }
@@ -250,7 +255,7 @@ bool ZUBLigneCommande::VerifierVidesEtRepetes(const QCommandLineParser& Ligne, c
     for (const QString& nom : Ligne.optionNames()) {
         const QString option = (nom.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nom;
         const QStringList valeurs = Ligne.values(nom);
-        if (valeurs.contains(QString()) && !VidesPermis.contains(nom)) {
+        if (std::any_of(valeurs.cbegin(), valeurs.cend(), [](const QString& v) { return EstBlanc(v); }) && !VidesPermis.contains(nom)) {
             SignalerRefus(QStringLiteral("Argument vide : ") + option);
             return false;
         }

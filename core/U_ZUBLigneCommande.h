@@ -35,12 +35,16 @@ public:
     // and "/CONFIG=2" are one switch), named up to its separator included; empty when none is.
     // Only the first would be read: the other would be dropped without a word.
     static QString ParametreRepete(const QStringList& Arguments);
-    // The first switch given with an empty value ("/CABINET="), as given; empty when none is. A
-    // password switch (/MDPC=...) may be empty: a password that is none.
+    // The first switch given with an empty value ("/CABINET=", or blanks only: read back trimmed,
+    // "/CABINET= " is as empty), as given; empty when none is. A password switch (/MDPC=...) may be
+    // empty: a password that is none.
     static QString ParametreVide(const QStringList& Arguments);
-    // Texte with its control characters written "\x1B": an argument echoed back never acts on the
-    // terminal.
+    // Texte with its control and invisible characters written as their codes ("\x1B", "\uFEFF"):
+    // an argument echoed back never acts on the terminal nor hides a character (TexteMontrable).
     static QString Montrable(const QString& Texte);
+    // Message, a failure told by a program, on the error output, its lines kept and any other
+    // control or invisible character it echoes written as its code (LignesMontrables).
+    static void EcrireErreur(const QString& Message);
     // Why the program does not take Arguments, as one line ("Paramètre inconnu : /FICHER=",
     // "Paramètre répété : /FICHIER=", "Argument vide : /CABINET="); empty when it takes them.
     static QString RefusParametres(const QStringList& Arguments, const QStringList& AutresParametres = {});
@@ -67,9 +71,9 @@ public:
     // unknown one; false when there is one.
     static bool VerifierPositionnelsEnTrop(const QCommandLineParser& Ligne, qsizetype Attendus);
     // Names on the error output an option of Ligne given twice though it is none of Repetables
-    // (only the last would be read), or an option value (but those of VidesPermis, where empty has
-    // a meaning: a password that is none) or a positional argument given empty (a variable a
-    // script left unset); false then. Positionnels are the names of the program's positional
+    // (only the last would be read), or an option value given empty or blank (but those of
+    // VidesPermis, where empty has a meaning: a password that is none) or a positional argument
+    // given empty (a variable a script left unset); false then. Positionnels are the names of the program's positional
     // arguments, in their order, as its --help gives them.
     static bool VerifierVidesEtRepetes(const QCommandLineParser& Ligne, const QStringList& Repetables,
                                        const QStringList& Positionnels, const QStringList& VidesPermis = {});

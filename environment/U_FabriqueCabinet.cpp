@@ -58,9 +58,10 @@ void RefuserCabinet(const QString& Message)
 constexpr qsizetype LongueurMaxMotDePasseCrypte = 255;
 
 // Everything the description names checked before a file is written: the codes (the firm's and the
-// dossiers' name folders, and the entries file's lines reach a dossier through the splitter's
-// character filter), each dossier and collaborator given once (the second would end the making on
-// the commons' key, after its files), and passwords that can be stored whole.
+// dossiers' name folders, short enough for a folder's name, and the entries file's lines reach a
+// dossier through the splitter's character filter), each dossier, collaborator and payroll year
+// given once (the second would end the making on the commons' key or on the first's file, after
+// the firm's files), and passwords that can be stored whole.
 void VerifierDescription(const TDescriptionCabinet& Description)
 {
     if (const QString refus = RefusCodeCabinet(Description.Code); !refus.isEmpty()) RefuserCabinet(refus);
@@ -70,6 +71,14 @@ void VerifierDescription(const TDescriptionCabinet& Description)
         if (vus.contains(dossier.Code, Qt::CaseInsensitive))
             RefuserCabinet(QStringLiteral("Le dossier \"%1\" est donné deux fois !").arg(dossier.Code));
         vus << dossier.Code;
+        if (const QString refus = RefusLongueurRepertoire(Description.Code, dossier.Code); !refus.isEmpty()) RefuserCabinet(refus);
+        // The year's database would be copied a second time onto the first, after the firm's files.
+        QList<int> annees;
+        for (const int annee : dossier.MillesimesPaie) {
+            if (annees.contains(annee))
+                RefuserCabinet(QStringLiteral("L'année de paie %1 du dossier \"%2\" est donnée deux fois !").arg(QString::number(annee), dossier.Code));
+            annees << annee;
+        }
     }
     vus.clear();
     for (const TCollaborateurFabrique& c : Description.Collaborateurs) {

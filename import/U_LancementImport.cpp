@@ -36,6 +36,7 @@
 #include "U_ZUBLigneCommande.h"
 #include "U_ZUBParametre.h"
 #include "TZUBCreerFiches.h"
+#include "TexteMontrable.h"
 #include "U_ArretMemoire.h"
 #include "ZubMessageDlg.h"
 
@@ -179,7 +180,7 @@ QStringList LignesArret(const QStringList& Raisons, const QString& Conclusion)
 // A message for a run whose report cannot take it: the error output and the error report.
 void SignalerHorsRapport(const QString& Message)
 {
-    std::fputs((Message + u'\n').toLocal8Bit().constData(), stderr);
+    std::fputs((LignesMontrables(Message) + u'\n').toLocal8Bit().constData(), stderr);
     ZUBLog::Signaler(Message);
 }
 
@@ -463,7 +464,7 @@ void FermerServicesImport()
 void TRapportSortie::Ajouter(const QString& Ligne)
 {
     QTextStream sortie(stdout);
-    sortie << Ligne << '\n';
+    sortie << LignesMontrables(Ligne) << '\n';
     sortie.flush();
     if (sortie.status() != QTextStream::Ok || std::fflush(stdout) != 0)
         ++FLignesPerdues;
@@ -597,7 +598,7 @@ void SignalerArret(const std::exception& E)
     if (!dit) {
         essayer([&] { EcrireLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, ArretSurErreur)); });
         // Not through a stream, whose flush at its end could fail where nothing may be raised.
-        essayer([&] { std::fputs((message + u'\n').toLocal8Bit().constData(), stderr); });
+        essayer([&] { std::fputs((LignesMontrables(message) + u'\n').toLocal8Bit().constData(), stderr); });
     }
     essayer([&] { ZUBLog::Signaler(message); });
 }

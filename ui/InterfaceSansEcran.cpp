@@ -2,6 +2,7 @@
 
 #include "FenetreCompteARebours.h"
 
+#include <TexteMontrable.h>
 #include <U_ZUBLog.h>
 
 #include <chrono>
@@ -29,7 +30,7 @@ int TInterfaceSansEcran::ReponseAutomatique(const TDemandeDialogue& Demande)
 void TInterfaceSansEcran::Signaler(const QString& Ligne)
 {
     ZUBLog::Signaler(Ligne);
-    std::fprintf(stderr, "%s\n", Ligne.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", LignesMontrables(Ligne).toLocal8Bit().constData());
 }
 
 int TInterfaceSansEcran::AfficherDialogue(const TDemandeDialogue& Demande)

@@ -1,6 +1,7 @@
 #include "InterfaceUtilisateur.h"
 
 #include "InterfaceSansEcran.h"
+#include "TexteMontrable.h"
 #include "U_ZUBLog.h"
 
 #include <cstdio>
@@ -41,6 +42,6 @@ bool IInterfaceUtilisateur::SaisirTexte(const TDemandeSaisie& Demande, QString&)
 {
     const QString ligne = QStringLiteral("Saisie (sans affichage) : %1 - %2 -> refusée").arg(Demande.Titre, Demande.Invite);
     ZUBLog::Signaler(ligne);
-    std::fprintf(stderr, "%s\n", ligne.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", LignesMontrables(ligne).toLocal8Bit().constData());
     return false;
 }

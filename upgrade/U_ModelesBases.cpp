@@ -2,6 +2,10 @@
 
 #include "EGestion.h"
 #include "CodePage.h"
+#include "ErreurSysteme.h"
+#include "FichierEntier.h"
+#include "FichierOrdinaire.h"
+#include "U_ModelesBases_Dossiers.h"
 #include "U_CachesRubriques.h"
 #include "U_ScriptMiseAJour.h"
 #include "JetConnexion.h"
@@ -16,6 +20,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+
+#include <stdio.h>
 
 namespace {
 
@@ -42,19 +50,63 @@ TFichierStruct LireStructure(TZUBDataBase& Base)
     return structure;
 }
 
-// A source that is no folder, or lacks a structure file of a base to make, is refused before the
-// target is touched: a Base folder half made would hold empty databases.
+// The files of the source copied as they are.
+QStringList FichiersCopies()
+{
+    return {QStringLiteral("*.STRUCT"), QStringLiteral("*.ver"), QStringLiteral("*.ini")};
+}
+
+// The whole of a source file, read only when it is a regular file: a named pipe would wait for a
+// writer for good, a device never end. EGestion naming it otherwise.
+QByteArray LireFichierSource(const QString& Chemin)
+{
+    QFile fichier;
+    QString cause;
+    if (!OuvrirFichierOrdinaire(fichier, Chemin, QIODevice::ReadOnly, cause))
+        throw EGestion(QStringLiteral("Lecture du fichier \"%1\" impossible : %2").arg(Chemin, cause));
+    QByteArray contenu = fichier.readAll();
+    if (fichier.error() != QFileDevice::NoError)
+        throw EGestion(QStringLiteral("Lecture du fichier \"%1\" impossible : %2").arg(Chemin, fichier.errorString()));
+    return contenu;
+}
+
+// Each file of Dossier matching Motifs that the making reads is a regular file (through its link);
+// the first that is not is named, before anything is written.
+void VerifierFichiersLus(const QString& Dossier, const QStringList& Motifs)
+{
+    const QDir dossier(Dossier);
+    for (const QFileInfo& fichier : dossier.entryInfoList(Motifs, QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile ouvert;
+        QString cause;
+        if (!OuvrirFichierOrdinaire(ouvert, fichier.filePath(), QIODevice::ReadOnly, cause))
+            throw EGestion(QStringLiteral("Le fichier source \"%1\" ne peut pas être lu : %2 ; aucun dossier Base n'a été fait.")
+                               .arg(fichier.filePath(), cause));
+    }
+}
+
+// A source that is no folder, lacks a structure file of a base to make, or holds a file to read
+// that is none, is refused before the target is touched: a Base folder half made would hold empty
+// databases.
 void VerifierSource(const QString& Source)
 {
     const QDir source(Source);
     if (Source.isEmpty() || !QFileInfo(Source).isDir())
         throw EGestion(QStringLiteral("Le dossier source \"%1\" n'existe pas : aucun dossier Base n'a été fait.").arg(Source));
+    VerifierFichiersLus(Source, FichiersCopies() + QStringList{QStringLiteral("*.donnees")});
+    VerifierFichiersLus(source.filePath(QStringLiteral("anciennes")), {QStringLiteral("*.STRUCT")});
     QStringList absents;
     for (const TBaseGeneree& b : Generees)
         if (!QFileInfo(source.filePath(QString::fromLatin1(b.Structure))).isFile()) absents << QString::fromLatin1(b.Structure);
     if (!absents.isEmpty())
         throw EGestion(QStringLiteral("Le dossier source \"%1\" n'a pas les fichiers de structure %2 : aucun dossier Base n'a été fait.")
                            .arg(Source, absents.join(QStringLiteral(", "))));
+}
+
+// What a stopped making left beside a base: its file and the engine's journals, all this making's.
+void RetirerBaseProvisoire(const QString& Provisoire)
+{
+    for (const QString& suffixe : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(Provisoire + suffixe);
 }
 
 } // namespace
@@ -88,10 +140,7 @@ void CreerTablesStructure(TZUBDataBase& Base)
 
 void RemplirDonneesLivrees(TZUBDataBase& Base, const QString& FichierDonnees)
 {
-    QFile fichier(FichierDonnees);
-    if (!fichier.open(QIODevice::ReadOnly))
-        throw EGestion(QStringLiteral("Lecture du fichier \"%1\" impossible : %2").arg(FichierDonnees, fichier.errorString()));
-    const QStringList lignes = CodePage::DecoderAnsi(fichier.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    const QStringList lignes = CodePage::DecoderAnsi(LireFichierSource(FichierDonnees)).split(QRegularExpression(QStringLiteral("\r?\n")));
     TZUBBlocTransactionnel bloc(Base);
     for (const QString& entete : lignes) {
         if (!entete.startsWith(u'@'))
@@ -112,23 +161,29 @@ void RemplirDonneesLivrees(TZUBDataBase& Base, const QString& FichierDonnees)
 void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, const QString& FichierStruct,
                    const QString& FichierDonnees)
 {
-    QFile::remove(Fichier);
+    // Made whole beside it, then put in its place: a failure leaves the file that was there.
+    const QString provisoire = Fichier + QStringLiteral(".tmp");
+    RetirerBaseProvisoire(provisoire);
     const bool sqlite = Fichier.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive);
     if (!sqlite) {
         JetConnexion creation;
-        if (!creation.Ouvrir(Fichier, true))
+        if (!creation.Ouvrir(provisoire, true))
             throw EGestion(QStringLiteral("Création de la base \"%1\" impossible : %2").arg(Fichier, creation.DerniereErreur()));
     }
-    TZUBDataBase base(QStringLiteral("BaseVide"));
-    base.SetDatabaseName(QStringLiteral("DB_MODELE_") + QFileInfo(Fichier).completeBaseName().toUpper());
-    base.SetRepertoireStructure(RepertoireStructure);
-    base.SetNomFichierStruct(FichierStruct);
-    base.CreerMoteur(sqlite ? TTypeMoteurZUB::SQLite : TTypeMoteurZUB::Jet, Fichier);
-    base.Open();
-    CreerTablesStructure(base);
-    if (!FichierDonnees.isEmpty())
-        RemplirDonneesLivrees(base, FichierDonnees);
-    base.Close();
+    {
+        TZUBDataBase base(QStringLiteral("BaseVide"));
+        base.SetDatabaseName(QStringLiteral("DB_MODELE_") + QFileInfo(Fichier).completeBaseName().toUpper());
+        base.SetRepertoireStructure(RepertoireStructure);
+        base.SetNomFichierStruct(FichierStruct);
+        base.CreerMoteur(sqlite ? TTypeMoteurZUB::SQLite : TTypeMoteurZUB::Jet, provisoire);
+        base.Open();
+        CreerTablesStructure(base);
+        if (!FichierDonnees.isEmpty())
+            RemplirDonneesLivrees(base, FichierDonnees);
+        base.Close();
+    }
+    if (::rename(QFile::encodeName(provisoire).constData(), QFile::encodeName(Fichier).constData()) != 0)
+        throw EGestion(QStringLiteral("Création de la base \"%1\" impossible : %2").arg(Fichier, CauseErreurSysteme(errno)));
 }
 
 QStringList BasesGenerees()
@@ -141,29 +196,41 @@ QStringList BasesGenerees()
 
 namespace {
 
-// A path with its links resolved, the part of it not made yet kept as written.
-QString CheminResolu(const QString& Chemin)
+QString RefusCible(const QString& Cible, const QString& Source)
 {
-    QString existant = QDir::cleanPath(QFileInfo(Chemin).absoluteFilePath());
-    QString reste;
-    while (!QFileInfo::exists(existant)) {
-        reste = u'/' + QFileInfo(existant).fileName() + reste;
-        existant = QFileInfo(existant).absolutePath();
-    }
-    return QDir::cleanPath(QFileInfo(existant).canonicalFilePath() + reste);
+    return QStringLiteral("Le dossier cible \"%1\" est le dossier source \"%2\" ou se trouve dans lui : aucun dossier Base n'a été "
+                          "fait.")
+        .arg(Cible, Source);
 }
 
-// The target is a folder apart from the source: the source's files would be removed before being
-// copied onto themselves, and a target inside it would be read as a part of the next source.
-void VerifierCible(const QString& Source, const QString& Cible)
+// The folders written into, opened and checked before anything is written: neither the target
+// nor its "anciennes" folder is the source or lies inside it (the source's files would be replaced
+// by their copies, and a target inside it read as a part of the next source), whichever links,
+// ".." or mounts their paths go through.
+struct TDossiersCible {
+    TDossierOuvert Cible;
+    TDossierOuvert Anciennes;   // not open when the source has none
+};
+
+TDossiersCible PreparerCible(const QString& Source, const QString& Cible)
 {
-    const QString source = CheminResolu(Source);
-    const QString cible = CheminResolu(Cible);
-    const QString dedans = source.endsWith(u'/') ? source : source + u'/';
-    if (cible == source || cible.startsWith(dedans))
-        throw EGestion(QStringLiteral("Le dossier cible \"%1\" est le dossier source \"%2\" ou se trouve dans lui : aucun dossier "
-                                      "Base n'a été fait.")
-                           .arg(Cible, Source));
+    const TDossierOuvert source = OuvrirDossierExistant(Source, QStringLiteral("source"));
+    const struct stat identite = IdentiteDossier(source, Source);
+    TDossiersCible dossiers;
+    dossiers.Cible = PreparerDossierEcrit(Cible, identite, RefusCible(Cible, Source));
+    const QString anciennes = QDir(Source).filePath(QStringLiteral("anciennes"));
+    if (QFileInfo(anciennes).isDir()) {
+        const QString cible = QDir(Cible).filePath(QStringLiteral("anciennes"));
+        dossiers.Anciennes = PreparerSousDossierEcrit(dossiers.Cible, cible, QStringLiteral("anciennes"), identite,
+                                                      RefusCible(cible, Source));
+    }
+    return dossiers;
+}
+
+// The source file Nom of Source copied to Cible, replaced there only by its whole copy.
+void CopierFichierSource(const QString& Source, const QString& Nom, const QString& Cible)
+{
+    EcrireFichierEntier(QDir(Cible).filePath(Nom), LireFichierSource(QDir(Source).filePath(Nom)));
 }
 
 } // namespace
@@ -171,21 +238,15 @@ void VerifierCible(const QString& Source, const QString& Cible)
 void GenererRepertoireBase(const QString& Source, const QString& Cible)
 {
     VerifierSource(Source);
-    VerifierCible(Source, Cible);
-    if (!QDir().mkpath(Cible))
-        throw EGestion(QStringLiteral("Création du dossier \"%1\" impossible !").arg(Cible));
+    const TDossiersCible dossiers = PreparerCible(Source, Cible);
     const QDir source(Source);
-    for (const QString& nom : source.entryList({QStringLiteral("*.STRUCT"), QStringLiteral("*.ver"), QStringLiteral("*.ini")}, QDir::Files)) {
-        const QString cible = QDir(Cible).filePath(nom);
-        QFile::remove(cible);
-        if (!QFile::copy(source.filePath(nom), cible))
-            throw EGestion(QStringLiteral("Copie du fichier \"%1\" impossible !").arg(nom));
-    }
+    for (const QString& nom : source.entryList(FichiersCopies(), QDir::Files | QDir::System))
+        CopierFichierSource(Source, nom, Cible);
     for (const TBaseGeneree& b : Generees) {
         const QString fichier = QString::fromLatin1(b.Fichier);
         const QString donnees = source.filePath(QFileInfo(fichier).completeBaseName() + QStringLiteral(".donnees"));
         CreerBaseVide(QDir(Cible).filePath(fichier), Cible, QString::fromLatin1(b.Structure),
-                      QFileInfo::exists(donnees) ? donnees : QString());
+                      QFileInfo(donnees).exists() || QFileInfo(donnees).isSymLink() ? donnees : QString());
     }
     EcrireCachesRubriques(QDir(Cible).filePath(QStringLiteral("C_PAIEMT.MDB")), Cible, Cible);
     GenererBasesAnciennes(QDir(Source).filePath(QStringLiteral("anciennes")), QDir(Cible).filePath(QStringLiteral("anciennes")));
@@ -196,16 +257,14 @@ void GenererBasesAnciennes(const QString& Source, const QString& Cible)
     const QDir source(Source);
     if (!source.exists())
         return;
-    if (!QDir().mkpath(Cible))
-        throw EGestion(QStringLiteral("Création du dossier \"%1\" impossible !").arg(Cible));
+    const TDossiersCible dossiers{PreparerDossierEcrit(Cible, IdentiteDossier(OuvrirDossierExistant(Source, QStringLiteral("source")), Source),
+                                                       RefusCible(Cible, Source)),
+                                  {}};
     for (const TBaseGeneree& b : Generees) {
         const QString structure = QString::fromLatin1(b.Structure);
-        if (!source.exists(structure))
+        if (!QFileInfo(source.filePath(structure)).exists() && !QFileInfo(source.filePath(structure)).isSymLink())
             continue;
-        const QString cible = QDir(Cible).filePath(structure);
-        QFile::remove(cible);
-        if (!QFile::copy(source.filePath(structure), cible))
-            throw EGestion(QStringLiteral("Copie du fichier \"%1\" impossible !").arg(source.filePath(structure)));
+        CopierFichierSource(Source, structure, Cible);
         CreerBaseVide(QDir(Cible).filePath(QString::fromLatin1(b.Fichier)), Cible, structure);
     }
 }

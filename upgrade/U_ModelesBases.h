@@ -13,7 +13,8 @@ class TZUBDataBase;
 // with its indexes, then records the structure's version when the version table is empty.
 void CreerTablesStructure(TZUBDataBase& Base);
 // A new database file (SQLite for ".DB", else Jet) holding the tables of FichierStruct; an
-// existing file is replaced. FichierDonnees, when given, holds the rows delivered in it.
+// existing file is replaced only by the whole new one, made beside it ("<Fichier>.tmp") and then
+// renamed over it. FichierDonnees, when given, holds the rows delivered in it (a regular file).
 void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, const QString& FichierStruct,
                    const QString& FichierDonnees = QString());
 // Writes into the open database, in one transaction, the rows of every section of a delivered
@@ -25,7 +26,10 @@ void RemplirDonneesLivrees(TZUBDataBase& Base, const QString& FichierDonnees);
 // description files of Source copied, the reference databases and empty templates made from them
 // (a reference base "X.DB" receives the rows of "X.donnees" of Source when there is one),
 // with the delivered rubrics' cache files of the payroll (U_CachesRubriques). A Source that is no
-// folder or lacks a structure file is refused (EGestion naming Source) before Cible is touched.
+// folder, lacks a structure file or holds a file to read that is no regular file (a pipe, a
+// device), and a Cible or a folder written into it that is Source or lies inside it (however its
+// path reaches it: links, "..", mounts), are refused (EGestion naming them) before Cible is
+// touched. Each file of Cible is replaced only by its whole copy.
 void GenererRepertoireBase(const QString& Source, const QString& Cible);
 // The empty bases at the oldest version the upgrade scripts start from, one for each structure
 // file of Source (the "anciennes" folder), written to Cible with their structure files; nothing

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "ErreurSysteme.h"
 #include "FichierOrdinaire.h"
+#include "TexteMontrable.h"
 
 #include <QFile>
 
@@ -14,7 +15,7 @@ bool AjouterLigneJournal(const QString& Fichier, const QString& Ligne, bool Remp
     if (!OuvrirFichierOrdinaire(fichier, Fichier, Remplacer ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append,
                                 Erreur))
         return false;
-    const QByteArray octets = CodePage::EncoderAnsi(QString(Ligne + QStringLiteral("\r\n")));
+    const QByteArray octets = CodePage::EncoderAnsi(LignesMontrables(Ligne) + QStringLiteral("\r\n"));
     errno = 0;
     const bool ecrit = fichier.write(octets) == octets.size() && fichier.flush();
     if (!ecrit)

@@ -133,10 +133,19 @@ int Principal(int argc, char* argv[])
         for (TDossierFabrique& d : description.Dossiers) {
             if (d.Code != code) continue;
             trouve = true;
-            for (const QString& annee : texte.section(u':', 1).split(u',', Qt::SkipEmptyParts)) d.MillesimesPaie << annee.toInt();
+            for (const QString& annee : texte.section(u':', 1).split(u',', Qt::SkipEmptyParts)) {
+                bool nombre = false;
+                const int millesime = annee.trimmed().toInt(&nombre);
+                if (!nombre || millesime < 1900 || millesime > 9999) {
+                    ZUBLigneCommande::SignalerRefus(
+                        QStringLiteral("L'année de paie \"%1\" du dossier \"%2\" n'est pas une année (1900 à 9999).").arg(annee, code));
+                    return ZUBLigneCommande::SortieLigneRefusee;
+                }
+                d.MillesimesPaie << millesime;
+            }
         }
         if (!trouve) {
-            QTextStream(stderr) << "Dossier de paie inconnu : " << code << '\n';
+            ZUBLigneCommande::SignalerRefus(QStringLiteral("Dossier de paie inconnu : ") + code);
             return ZUBLigneCommande::SortieLigneRefusee;
         }
     }
@@ -157,7 +166,7 @@ int Principal(int argc, char* argv[])
                  << "Exercice N des dossiers (" << Codes(description) << ") : du " << DateToStr(description.DebutExercice)
                  << " au " << DateToStr(description.FinExercice) << '\n';
     } catch (const Exception& e) {
-        QTextStream(stderr) << e.Message() << '\n';
+        ZUBLigneCommande::EcrireErreur(e.Message());
         return 1;
     }
     return 0;

@@ -212,8 +212,8 @@ int LireVersion(const QCommandLineParser& Ligne, const QCommandLineOption& Optio
     bool nombre = false;
     const int version = Ligne.value(Option).trimmed().toInt(&nombre);
     if (nombre && version > 0) return version;
-    QTextStream(stderr) << QStringLiteral("Le numéro de version \"%1\" de --version n'est pas valide (doit être > 0).\n")
-                               .arg(Ligne.value(Option));
+    ZUBLigneCommande::EcrireErreur(
+        QStringLiteral("Le numéro de version \"%1\" de --version n'est pas valide (doit être > 0).").arg(Ligne.value(Option)));
     return 0;
 }
 
@@ -249,11 +249,11 @@ int Principal(int argc, char* argv[])
     try {
         code = Executer(arguments.constFirst(), numero, ligne.value(libelle), arguments.mid(1));
     } catch (const Exception& e) {
-        QTextStream(stderr) << e.Message() << '\n';
+        ZUBLigneCommande::EcrireErreur(e.Message());
         code = 1;
     }
     for (const QString& erreur : TerminerProgramme()) {
-        QTextStream(stderr) << erreur << '\n';
+        ZUBLigneCommande::EcrireErreur(erreur);
         code = code == 0 ? 1 : code;
     }
     DefinirRapportPaie(nullptr);

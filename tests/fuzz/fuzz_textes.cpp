@@ -2,11 +2,12 @@
 // The readers of text: string lists from text, delimited text and files in each encoding, the
 // code-page decoders, the UTF-8 test of a file, the plain text of a rich text, and the format
 // text of Format, and a command line's refusal (one argument a line). A refusal is an Exception;
-// a fault, a control character in what is echoed back, or anything else is a finding.
+// a fault, a control or invisible character in what is echoed back, or anything else is a finding.
 
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "SysUtils.h"
+#include "TexteMontrable.h"
 #include "TStringList.h"
 #include "U_UtilsDivers.h"
 #include "U_ZUBFichier.h"
@@ -31,8 +32,15 @@ void Essayer(Action action)
     }
 }
 
+bool Cache(QChar C)
+{
+    return C.category() == QChar::Other_Control || C.category() == QChar::Other_Format || C.category() == QChar::Separator_Line
+           || C.category() == QChar::Separator_Paragraph;
+}
+
 // The refusal of the arguments, each line one, as every program echoes it: never a control
-// character, which would act on the user's terminal.
+// character, which would act on the user's terminal, nor an invisible one; a message shown whole
+// keeps only its line breaks and tabs. A switch whose value is blanks only is refused as empty.
 void VerifierRefus(const QString& Texte, const QByteArray& Octets)
 {
     const QStringList arguments = Texte.split(u'\n');
@@ -41,7 +49,16 @@ void VerifierRefus(const QString& Texte, const QByteArray& Octets)
     for (const QByteArray& ligne : lignes) argv.push_back(ligne.constData());
     const QString refus = ZUBLigneCommande::RefusParametres(arguments) + ZUBLigneCommande::RefusArgumentIllisible(int(argv.size()), argv.data());
     for (const QChar c : ZUBLigneCommande::Montrable(refus))
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) std::abort();
+        if (Cache(c)) std::abort();
+    const QString message = LignesMontrables(Texte);
+    for (qsizetype i = 0; i < message.size(); ++i)
+        if (Cache(message.at(i)) && message.at(i) != u'\n' && message.at(i) != u'\t'
+            && !(message.at(i) == u'\r' && i + 1 < message.size() && message.at(i + 1) == u'\n'))
+            std::abort();
+    for (const QString& argument : arguments)
+        if (argument.startsWith(QLatin1String("/CABINET=")) && argument.mid(9).trimmed().isEmpty()
+            && ZUBLigneCommande::ParametreVide(arguments).isEmpty())
+            std::abort();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <map>
+
 #include <sys/stat.h>
 
 namespace {
@@ -35,33 +37,103 @@ void Ecrire(const QString& Fichier, const QByteArray& Octets)
     fichier.write(Octets);
 }
 
-// A copy of the delivered structure files, as a source of its own.
-QString CopieSource(const TDossierProgrammes& D)
+// A copy of the delivered structure files and their "anciennes" folder, as a source of its own.
+QString CopieSource(const TDossierProgrammes& D, const QString& Nom = QStringLiteral("source"))
 {
-    const QString source = D.Chemin(QStringLiteral("source"));
-    EXPECT_TRUE(QDir().mkpath(source));
-    const QDir livree(CheminConstruit("MELIX_BASE_DIR"));
-    for (const QString& nom : livree.entryList(QDir::Files))
-        EXPECT_TRUE(QFile::copy(livree.filePath(nom), QDir(source).filePath(nom))) << nom.toStdString();
+    const QString source = D.Chemin(Nom);
+    for (const QString& sous : {QString(), QStringLiteral("anciennes")}) {
+        EXPECT_TRUE(QDir().mkpath(QDir(source).filePath(sous)));
+        const QDir livree(QDir(CheminConstruit("MELIX_BASE_DIR")).filePath(sous));
+        for (const QString& nom : livree.entryList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(livree.filePath(nom), QDir(QDir(source).filePath(sous)).filePath(nom))) << nom.toStdString();
+    }
     return source;
 }
 
+// Every file below Dossier with its content.
+std::map<QString, QByteArray> Empreinte(const QString& Dossier)
+{
+    std::map<QString, QByteArray> fichiers;
+    for (const QString& chemin : ListeDossier(Dossier))
+        fichiers[chemin] = QFileInfo(chemin).isFile() ? Contenu(chemin) : QByteArray("<dossier>");
+    return fichiers;
+}
+
+// The target reached the source however its path is written: the source itself, a folder inside
+// it, a link to it, a link followed by "..", or a target whose "anciennes" folder is a link to the
+// source or to the source's own "anciennes". Each is refused, and the source and the target are as
+// they were.
 TEST(FichiersDonnes, LeDossierBaseNEstJamaisFaitDansSaSource)
 {
     TDossierProgrammes d;
     const QString source = CopieSource(d);
     ASSERT_TRUE(QFile::link(source, d.Chemin(QStringLiteral("lien"))));
-    const QStringList avant = ListeDossier(source);
-    ASSERT_TRUE(avant.contains(QDir(source).filePath(QStringLiteral("compta.ini"))));
-    const QByteArray ini = Contenu(QDir(source).filePath(QStringLiteral("compta.ini")));
+    ASSERT_TRUE(QDir().mkpath(QDir(source).filePath(QStringLiteral("interne"))));
+    ASSERT_TRUE(QFile::link(QDir(source).filePath(QStringLiteral("interne")), d.Chemin(QStringLiteral("lienInterne"))));
+    for (const QString& anciennes : {source, QDir(source).filePath(QStringLiteral("anciennes"))}) {
+        const QString cible = d.Chemin(QStringLiteral("cible%1/").arg(anciennes == source ? 1 : 2));
+        ASSERT_TRUE(QDir().mkpath(cible));
+        ASSERT_TRUE(QFile::link(anciennes, cible + QStringLiteral("anciennes")));
+    }
+    const auto avant = Empreinte(source);
+    ASSERT_TRUE(avant.count(QDir(source).filePath(QStringLiteral("compta.ini"))));
     for (const QString& cible : {source, source + QStringLiteral("/"), QDir(source).filePath(QStringLiteral("Base/neuve")),
-                                 d.Chemin(QStringLiteral("lien")), d.Chemin(QStringLiteral("lien/../source"))}) {
+                                 d.Chemin(QStringLiteral("lien")), d.Chemin(QStringLiteral("lien/../source")),
+                                 d.Chemin(QStringLiteral("lienInterne/..")), d.Chemin(QStringLiteral("lienInterne/../Base/neuve")),
+                                 d.Chemin(QStringLiteral("lienInterne/../../lienInterne/..")), d.Chemin(QStringLiteral("cible1")),
+                                 d.Chemin(QStringLiteral("cible2"))}) {
         SCOPED_TRACE(cible.toStdString());
+        const QStringList autour = d.Contenu();
         const TSortie sortie = d.Lancer("MELIX_GENERER_BASE", {source, cible});
         EXPECT_EQ(sortie.Code, 1) << sortie.Erreurs.toStdString();
         EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("est le dossier source"))) << sortie.Erreurs.toStdString();
-        EXPECT_EQ(ListeDossier(source), avant);
-        EXPECT_EQ(Contenu(QDir(source).filePath(QStringLiteral("compta.ini"))), ini);
+        EXPECT_TRUE(Empreinte(source) == avant);
+        EXPECT_EQ(d.Contenu(), autour);
+    }
+}
+
+// The source seen again through a bind mount (in a mount namespace of the test's own, where the
+// system lets the test make one): the same folder under another path, refused as well.
+TEST(FichiersDonnes, LeDossierBaseNEstPasFaitDansSaSourceMonteeAilleurs)
+{
+    TDossierProgrammes d;
+    const QString source = CopieSource(d);
+    const QString montage = d.Chemin(QStringLiteral("montage"));
+    ASSERT_TRUE(QDir().mkpath(montage));
+    const auto avant = Empreinte(source);
+    const QString script = QStringLiteral("unshare -m sh -c 'mount --bind \"$1\" \"$2\" || exit 77; exec \"$0\" \"$1\" \"$2/neuve\"' \"$0\" \"$1\" \"$2\"");
+    const TSortie sortie = d.Lancer(nullptr, {QStringLiteral("-c"), script, CheminConstruit("MELIX_GENERER_BASE"), source, montage});
+    if (sortie.Code == 77 || sortie.Erreurs.contains(QStringLiteral("unshare")))
+        GTEST_SKIP() << "pas de montage possible ici : " << sortie.Erreurs.toStdString();
+    EXPECT_EQ(sortie.Code, 1) << sortie.Erreurs.toStdString();
+    EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("est le dossier source"))) << sortie.Erreurs.toStdString();
+    EXPECT_TRUE(Empreinte(source) == avant);
+}
+
+// A source file the making reads that is a named pipe or a device (a data file, a description
+// file): refused and named at once, never waited on nor read without end, and no target made.
+TEST(FichiersDonnes, UnFichierSourceQuiNEstPasUnFichierEstRefuse)
+{
+    TDossierProgrammes d;
+    const struct {
+        const char* Fichier;
+        bool Tube;   // else a link to /dev/zero
+    } cas[] = {{"C_PLAQMT.donnees", true}, {"C_PLAQMT.donnees", false}, {"compta.ini", true}, {"anciennes/DB_D_PAIE.STRUCT", true}};
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.Fichier) + (c.Tube ? " tube" : " /dev/zero"));
+        const QString source = CopieSource(d, QStringLiteral("source%1").arg(++n));
+        const QString fichier = QDir(source).filePath(QLatin1String(c.Fichier));
+        ASSERT_TRUE(QFile::remove(fichier));
+        if (c.Tube) ASSERT_EQ(::mkfifo(QFile::encodeName(fichier).constData(), 0600), 0);
+        else ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), fichier));
+        const QString cible = d.Chemin(QStringLiteral("cible"));
+        const TSortie sortie = d.Lancer("MELIX_GENERER_BASE", {source, cible});
+        EXPECT_EQ(sortie.Code, 1) << sortie.Erreurs.toStdString();
+        EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("Le fichier source \"%1\" ne peut pas être lu : ce n'est pas un fichier "
+                                                           "ordinaire").arg(fichier)))
+            << sortie.Erreurs.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cible));
     }
 }
 
@@ -140,18 +212,18 @@ protected:
 };
 
 // A dossier code no firm holds, or one whose folder would be outside the firm's: nothing is made,
-// neither in the firm's dossiers nor anywhere else, and the code is named.
+// neither in the firm (its dossiers, its statements' folders) nor anywhere else, and the code is
+// named.
 TEST_F(CabinetFabrique, UnDossierQueLeCabinetNaPasNEstPasCree)
 {
-    const QString donnees = QDir(Cabinet).filePath(QStringLiteral("Donnees"));
-    const QStringList avant = ListeDossier(donnees);
+    const QStringList avant = ListeDossier(Cabinet);
     for (const QString& code : {QStringLiteral("INCONNU"), QStringLiteral("/../../../EVADE"), QStringLiteral("../EVADE")}) {
         SCOPED_TRACE(code.toStdString());
         const TSortie etat = D.Lancer("MELIX_GENERER_ETAT", Parametres + QStringList{QStringLiteral("/DOSSIER=") + code});
         EXPECT_EQ(etat.Code, 1) << etat.Erreurs.toStdString();
         EXPECT_TRUE(etat.Erreurs.contains(QStringLiteral("Le dossier \"%1\" n'existe pas dans le cabinet").arg(code.toUpper())))
             << etat.Erreurs.toStdString();
-        EXPECT_EQ(ListeDossier(donnees), avant);
+        EXPECT_EQ(ListeDossier(Cabinet), avant);
         EXPECT_FALSE(QFileInfo::exists(D.Chemin(QStringLiteral("EVADE"))));
         EXPECT_FALSE(QFileInfo::exists(QDir(Cabinet).filePath(QStringLiteral("EVADE"))));
     }
@@ -180,7 +252,8 @@ TEST_F(CabinetFabrique, UnLogQuiNEstPasUnFichierArreteLeTraitementAvantToutDossi
 }
 
 // The firm maker checks all it is given before it writes anything: a firm code naming a folder
-// elsewhere, a dossier or a collaborator given twice, a password longer than is stored.
+// elsewhere or too long for its dossiers' folders, a dossier, a collaborator or a payroll year
+// given twice, a password longer than is stored.
 TEST(FichiersDonnes, LaFabriqueRefuseAvantDEcrire)
 {
     TDossierProgrammes d;
@@ -198,6 +271,10 @@ TEST(FichiersDonnes, LaFabriqueRefuseAvantDEcrire)
          QStringLiteral("Le dossier \"DUPONT\" est donné deux fois !")},
         {{QStringLiteral("--collaborateur"), QStringLiteral("ADMIN:a"), QStringLiteral("--collaborateur"), QStringLiteral("admin:b")},
          QStringLiteral("Le collaborateur \"ADMIN\" est donné deux fois !")},
+        {{QStringLiteral("--cabinet"), QString(5000, u'C')}, QStringLiteral("(5000 caractères) et dossier \"DUPONT\" (6 caractères) sont trop longs")},
+        {{QStringLiteral("--paie"), QStringLiteral("DUPONT:2025"), QStringLiteral("--paie"), QStringLiteral("dupont:2025")},
+         QStringLiteral("L'année de paie 2025 du dossier \"DUPONT\" est donnée deux fois !")},
+        {{QStringLiteral("--paie"), QStringLiteral("MARTIN:2024,2025,2024")}, QStringLiteral("L'année de paie 2024 du dossier \"MARTIN\" est donnée deux fois !")},
         {{QStringLiteral("--collaborateur"), QStringLiteral("ADMIN:") + motDePasse},
          QStringLiteral("Le mot de passe du collaborateur \"ADMIN\" est trop long : 127 caractères au plus.")},
     };
@@ -242,31 +319,49 @@ TEST(FichiersDonnes, UnCheminDeCabinetTropLongEstDitTel)
     EXPECT_FALSE(sortie.Erreurs.contains(QStringLiteral("unable to open"))) << sortie.Erreurs.toStdString();
 }
 
-// A tool under every address-space limit from the one its libraries need to one it works under:
-// memory exhausted wherever it runs out is said in French and ends the tool with 1, never by a
-// signal (an uncaught std::bad_alloc aborted it).
-TEST(FichiersDonnes, UnOutilSansMemoireLeDitEnFrancais)
+// Runs Programme with Arguments under address-space limits from 48 MB up, Pas megabytes apart, until
+// a run ends with 0: memory exhausted wherever it runs out is said in French and ends the tool with
+// 1, never by a signal (an uncaught std::bad_alloc or std::system_error aborted it, in English; a
+// crash followed the French message).
+void BalayerMemoire(const TDossierProgrammes& D, const char* Programme, const QStringList& Arguments, int Pas = 1)
 {
-    TDossierProgrammes d;
-    const QString script = QStringLiteral("prlimit --as=$1 -- \"$0\" \"$2\" \"$3\" 2>&1; echo \"code=$?\"");
-    bool charge = false;
-    for (qint64 megas = 32; megas <= 128; megas += 4) {
+    // A library the system loads before the program's first line (GLib) may wait for good when its
+    // own constructor finds no memory: such a run, silent, is killed and taken as one that never
+    // started.
+    const QString script = QStringLiteral("l=$1; shift; timeout -s KILL 30 prlimit --as=$l -- \"$0\" \"$@\" 2>&1; echo \"code=$?\"");
+    bool charge = false, fini = false;
+    for (qint64 megas = 48; megas <= 160 && !fini; megas += Pas) {
         SCOPED_TRACE(megas);
-        const QString cible = d.Chemin(QStringLiteral("base%1").arg(megas));
-        const TSortie sortie = d.Lancer(nullptr, {QStringLiteral("-c"), script, CheminConstruit("MELIX_GENERER_BASE"),
-                                                  QString::number(megas << 20), CheminConstruit("MELIX_BASE_DIR"), cible});
+        const TSortie sortie = D.Lancer(nullptr, QStringList{QStringLiteral("-c"), script, CheminConstruit(Programme), QString::number(megas << 20)}
+                                                     + Arguments);
         const QString code = sortie.Sortie.section(QStringLiteral("code="), -1).trimmed();
         // Below what the system needs to load its libraries, the tool never starts.
-        if (code == u"127" && !charge) continue;
+        if ((code == u"127" && !charge) || (code == u"137" && sortie.Sortie.trimmed() == QStringLiteral("code=137"))) continue;
         charge = true;
         EXPECT_TRUE(code == u"0" || code == u"1") << sortie.Sortie.toStdString();
+        EXPECT_FALSE(sortie.Sortie.contains(QStringLiteral("terminate called"))) << sortie.Sortie.toStdString();
         if (code == u"1")
             EXPECT_TRUE(sortie.Sortie.contains(QStringLiteral("émoire insuffisante")) || sortie.Sortie.contains(QStringLiteral("mémoire est insuffisante")))
                 << sortie.Sortie.toStdString();
-        // From there on it works: each run is a whole build of the Base folder.
-        if (code == u"0") break;
+        fini = code == u"0";
     }
-    EXPECT_TRUE(charge);
+    EXPECT_TRUE(charge && fini);
+}
+
+TEST(FichiersDonnes, UnOutilSansMemoireLeDitEnFrancais)
+{
+    TDossierProgrammes d;
+    // Each run is a whole build of the Base folder.
+    BalayerMemoire(d, "MELIX_GENERER_BASE", {CheminConstruit("MELIX_BASE_DIR"), d.Chemin(QStringLiteral("base"))}, 4);
+}
+
+// The tools that open a firm: the statements' generation, and the payroll delivery (each run that
+// ends with 1 delivered nothing, so the next one delivers the same version).
+TEST_F(CabinetFabrique, ChaqueOutilSansMemoireLeDitEnFrancais)
+{
+    BalayerMemoire(D, "MELIX_GENERER_ETAT", Parametres + QStringList{QStringLiteral("/DOSSIER=DUPONT")});
+    BalayerMemoire(D, "MELIX_MAJ_PAIE", QStringList{QStringLiteral("--version"), QStringLiteral("90"),
+                                                    CheminConstruit("MELIX_TEST_DATA", "/paie/livraison.mlx")} + Parametres);
 }
 
 } // namespace

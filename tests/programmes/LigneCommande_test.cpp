@@ -2,12 +2,23 @@
 // switch whose "/" was lost, a stray word; and one given empty, twice, or in bytes that are no
 // text (its control characters shown escaped). It ends with 2, names the argument and opens or writes nothing (the import's log alone says
 // why); "--help" and "/?" still print the help.
+#include "ParametresImprimes.h"
 #include "Programmes.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
+
+// A control or invisible character but the line breaks.
+bool ContientCache(const QString& Texte)
+{
+    return std::any_of(Texte.cbegin(), Texte.cend(), [](QChar c) {
+        return c != u'\n' && (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format);
+    });
+}
 
 // Arguments each program would otherwise take, Refuse among them.
 QStringList Arguments(const QString& Programme, const TDossierProgrammes& D, const QString& Refuse)
@@ -92,10 +103,18 @@ TEST(LigneCommande, ChaqueProgrammeRefuseUnArgumentVideRepeteOuIllisible)
         {"MELIX_PROGRAMME_IMPORT", {"/CABINET=", "/FICHIER=" + entrees, "/AUTO", log, configuration}, "Argument vide : /CABINET="},
         {"MELIX_PROGRAMME_IMPORT", {"/FICHIER=", "/AUTO", log, configuration}, "Argument vide : /FICHIER="},
         {"MELIX_GENERER_ETAT", {configuration, "/DOSSIER=DUPONT", "/UTIL="}, "Argument vide : /UTIL="},
+        // Blanks only are read back as nothing: as empty as no value.
+        {"MELIX_PROGRAMME_IMPORT", {"/CABINET= ", "/FICHIER=" + entrees, "/AUTO", log, configuration}, "Argument vide : /CABINET="},
+        {"MELIX_GENERER_ETAT", {configuration, "/DOSSIER=" + QString(QChar(0xA0))}, "Argument vide : /DOSSIER="},
+        {"MELIX_MAJ_PAIE", {version, "91", entrees, configuration, "/UTIL=\t "}, "Argument vide : /UTIL="},
+        {"MELIX_CREER_CABINET", {"--raison-sociale", " ", d.Chemin("cabinet")}, "Argument vide : --raison-sociale"},
+        {"MELIX_CREER_CABINET", {"--paie", "DUPONT:x", d.Chemin("cabinet")}, "L'année de paie \"x\" du dossier \"DUPONT\" n'est pas une année"},
         // A control character is shown escaped, never sent to the terminal.
         {"MELIX_PROGRAMME_IMPORT", {"/FICHIER=" + entrees, "/AUTO", "/X" + Echap + "[2J", log, configuration}, "Paramètre inconnu : /X\\x1B[2J"},
         {"MELIX_GENERER_ETAT", {configuration, "/DOSSIER=DUPONT", "/X" + Echap + "]0;titre"}, "Paramètre inconnu : /X\\x1B]0;titre"},
         {"MELIX_CREER_CABINET", {"--x" + Echap, d.Chemin("cabinet")}, "\\x1B"},
+        // So is an invisible one, which would make two names look alike.
+        {"MELIX_GENERER_ETAT", {configuration, "/DOSSIER=DUPONT", "/X" + QString(QChar(0x2060))}, "Paramètre inconnu : /X\\u2060"},
         // Copied from a document, an argument may begin with an invisible byte order mark.
         {"MELIX_PROGRAMME_IMPORT", {"/FICHIER=" + entrees, Bom + "/AUTO", log, configuration}, "Argument illisible : \"/AUTO\" (il commence par le caractère invisible U+FEFF"},
         {"MELIX_GENERER_ETAT", {configuration, Bom + "/DOSSIER=DUPONT"}, "Argument illisible : /DOSSIER= (il commence par le caractère invisible U+FEFF"},
@@ -106,7 +125,7 @@ TEST(LigneCommande, ChaqueProgrammeRefuseUnArgumentVideRepeteOuIllisible)
         const TSortie sortie = d.LancerOctetFF(c.Programme, c.Arguments);
         EXPECT_EQ(sortie.Code, 2) << sortie.Erreurs.toStdString();
         EXPECT_TRUE(sortie.Erreurs.contains(c.Refus)) << sortie.Erreurs.toStdString();
-        EXPECT_FALSE(sortie.Erreurs.contains(Echap)) << sortie.Erreurs.toStdString();
+        EXPECT_FALSE(ContientCache(sortie.Erreurs)) << sortie.Erreurs.toStdString();
         // Nothing made, in its folders nor in the current one.
         QStringList apres = d.Contenu();
         apres.removeAll(QStringLiteral("import.log"));
@@ -128,6 +147,47 @@ TEST(LigneCommande, LeDossierBaseNEstPasFaitSansSaSource)
         EXPECT_EQ(sortie.Code, 1) << sortie.Erreurs.toStdString();
         EXPECT_TRUE(sortie.Erreurs.contains(QStringLiteral("Le dossier source \"%1\"").arg(source))) << sortie.Erreurs.toStdString();
         EXPECT_EQ(d.Contenu(), avant);
+    }
+}
+
+// What a program says it could not find or take shows each control or invisible character of the
+// name it was given as its code, on the error output as in the log: "ab\u2060sent" is not
+// "absent", and an escape sequence never reaches the terminal.
+TEST(LigneCommande, UnMessageMontreLesCaracteresCachesDeCeQuIlCite)
+{
+    TDossierProgrammes d;
+    const QString cabinet = d.Chemin(QStringLiteral("cabinet"));
+    const TSortie creation = d.Lancer("MELIX_CREER_CABINET", {cabinet});
+    ASSERT_EQ(creation.Code, 0) << creation.Erreurs.toStdString();
+    const QStringList parametres = ParametresImprimes(creation.Sortie) + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+    const QString cache = QStringLiteral("ab") + QChar(0x1B) + QStringLiteral("[2J") + QChar(0x2060) + QChar(0xFEFF) + QChar(0x07) + QStringLiteral("sent");
+    const QString montre = QStringLiteral("ab\\x1B[2J\\u2060\\uFEFF\\x07sent");
+    const QString absent = d.Chemin(cache);
+    const QString log = d.Chemin(QStringLiteral("import.log"));
+    const struct {
+        const char* Programme;
+        QStringList Arguments;
+        QString Montre;
+    } cas[] = {
+        {"MELIX_GENERER_BASE", {absent, d.Chemin(QStringLiteral("base"))}, montre},
+        {"MELIX_MAJ_PAIE", QStringList{QStringLiteral("--version"), QStringLiteral("91"), absent} + parametres, montre},
+        {"MELIX_PROGRAMME_IMPORT", parametres + QStringList{QStringLiteral("/FICHIER=") + absent, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + log},
+         montre},
+        {"MELIX_GENERER_ETAT", parametres + QStringList{QStringLiteral("/DOSSIER=DU") + QChar(0x2060) + QStringLiteral("PONT")},
+         QStringLiteral("\"DU\\u2060PONT\" n'existe pas")},
+        {"MELIX_CREER_CABINET", {QStringLiteral("--cabinet"), QStringLiteral("A") + QChar(0x2060) + QStringLiteral("B"), d.Chemin(QStringLiteral("autre"))},
+         QStringLiteral("\"A\\u2060B\"")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Programme);
+        const TSortie sortie = d.Lancer(c.Programme, c.Arguments);
+        EXPECT_NE(sortie.Code, 0) << sortie.Erreurs.toStdString();
+        QFile journal(log);
+        QString dit = sortie.Erreurs + (journal.open(QIODevice::ReadOnly) ? QString::fromLatin1(journal.readAll()) : QString());
+        EXPECT_TRUE(sortie.Erreurs.contains(c.Montre)) << sortie.Erreurs.toStdString();
+        if (journal.isOpen()) EXPECT_TRUE(dit.contains(c.Montre)) << dit.toStdString();
+        EXPECT_FALSE(ContientCache(dit.remove(u'\r'))) << dit.toStdString();
+        QFile::remove(log);
     }
 }
 

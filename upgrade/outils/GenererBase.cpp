@@ -34,7 +34,7 @@ int Principal(int argc, char** argv)
         EnregistrerMoteursFichiers();
         GenererRepertoireBase(ligne.positionalArguments().at(0), ligne.positionalArguments().at(1));
     } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", e.Message().toLocal8Bit().constData());
+        ZUBLigneCommande::EcrireErreur(e.Message());
         return 1;
     }
     return 0;

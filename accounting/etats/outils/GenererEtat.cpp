@@ -7,6 +7,7 @@
 // separated by ";". Exit code 0, 1 with the reason on standard error, 2 for a command line refused
 // (an unknown switch, no /DOSSIER=) before anything is opened.
 #include "U_ArretMemoire.h"
+#include "U_Appli.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "Exceptions.h"
@@ -99,7 +100,7 @@ void Generer(const QString& EtaCode)
         Sortie() << champs.join(u';') << '\n';
     }
     for (const QString& erreur : generation.ListeErreurs().ToStringList())
-        QTextStream(stderr) << erreur << '\n';
+        ZUBLigneCommande::EcrireErreur(erreur);
 }
 
 const char* const Usage = "usage : melix_generer_etat <paramètres du programme> /DOSSIER=CODE [/ETAT=CODE]\n";
@@ -110,7 +111,9 @@ int Executer()
     QString etat = ZUBParametre::Lire(QStringLiteral("/ETAT"), u'=', u' ').trimmed().toUpper();
     if (etat.isEmpty())
         etat = QStringLiteral("SIG");
-    const TAppli appli{aCompta, aPlaq};
+    // The layouts' commons are opened once the dossier is: their opening makes the firm's folder of
+    // personal statements, which a dossier the firm lacks must not leave behind.
+    const TAppli appli{aCompta};
     TOuvrirCabinet ouverture;
     ouverture.Appli = appli;
     if (!ouverture.Executer()) {
@@ -118,6 +121,9 @@ int Executer()
         return 1;
     }
     OuvrirDossier(dossier, appli, true, false, true, false, false);
+    // From here on the run's applications: the program's end closes the layouts' commons too.
+    DefinirAppliEnCours(TAppli{aCompta, aPlaq});
+    DataModuleBDDPlaq().OuvrirCommun(false);
     Generer(etat);
     return 0;
 }
@@ -153,11 +159,11 @@ int Principal(int argc, char* argv[])
             EnregistrerTachesDetail();
             code = Executer();
         } catch (const Exception& e) {
-            QTextStream(stderr) << e.Message() << '\n';
+            ZUBLigneCommande::EcrireErreur(e.Message());
             code = 1;
         }
         for (const QString& erreur : TerminerProgramme()) {
-            QTextStream(stderr) << erreur << '\n';
+            ZUBLigneCommande::EcrireErreur(erreur);
             code = code == 0 ? 1 : code;
         }
         FinaliserUtilsGestion();

@@ -7,6 +7,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -150,34 +153,124 @@ TEST(ArretDuSysteme, ApresLaFinDuTraitementLeCodeDuTraitement)
     EXPECT_FALSE(QFile::exists(entrees));
 }
 
-// The launcher in a folder whose path nearly fills what the system takes (4 090 characters): it
+struct TSortieLanceur {
+    int Code;
+    QString Sortie;
+    QString Erreurs;
+};
+
+// The launcher copied into a folder of the test's own whose path is Longueur characters long,
+// made one name at a time (no longer path is taken by the system), with Programme beside it (a
+// link to the import program, or a script): started from that folder, as a scheduler would start
+// it there, its code, output and errors.
+class LanceurLointain {
+public:
+    LanceurLointain(qsizetype Longueur, const QByteArray& Script)
+    {
+        EXPECT_TRUE(FRacine.isValid());
+        FDossier = ::open(QFile::encodeName(FRacine.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        for (qsizetype fait = FRacine.path().size(); fait + 1 + 13 < Longueur;) {
+            const QByteArray nom(std::min<qsizetype>(200, Longueur - fait - 2 - 13), 'd');
+            EXPECT_EQ(::mkdirat(FDossier, nom.constData(), 0700), 0);
+            const int suivant = ::openat(FDossier, nom.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ::close(FDossier);
+            FDossier = suivant;
+            fait += 1 + nom.size();
+            FLongueur = fait + 1 + 13;
+        }
+        Copier(CheminConstruit("MELIX_LANCER_IMPORT"), "lancer-import");
+        if (Script.isEmpty())
+            EXPECT_EQ(::symlinkat(QFile::encodeName(CheminConstruit("MELIX_PROGRAMME_IMPORT")).constData(), FDossier, "ZUBImportMultiDossier"), 0);
+        else
+            Ecrire(Script, "ZUBImportMultiDossier");
+    }
+    ~LanceurLointain() { ::close(FDossier); }
+
+    qsizetype Longueur() const { return FLongueur; }
+
+    TSortieLanceur Lancer(const char* Argument) const
+    {
+        const QByteArray sortie = QFile::encodeName(FRacine.filePath(QStringLiteral("sortie"))),
+                         erreurs = QFile::encodeName(FRacine.filePath(QStringLiteral("erreurs")));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, sortie.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, erreurs.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addfchdir_np(&actions, FDossier);
+        char lanceur[] = "./lancer-import";
+        std::string argument(Argument);
+        char* arguments[] = {lanceur, argument.data(), nullptr};
+        pid_t processus = 0;
+        EXPECT_EQ(::posix_spawn(&processus, lanceur, &actions, nullptr, arguments, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int etat = 0;
+        EXPECT_EQ(::waitpid(processus, &etat, 0), processus);
+        EXPECT_TRUE(WIFEXITED(etat));
+        return {WIFEXITED(etat) ? WEXITSTATUS(etat) : -1, Lire(sortie), Lire(erreurs)};
+    }
+
+private:
+    static QString Lire(const QByteArray& Fichier)
+    {
+        QFile fichier(QFile::decodeName(Fichier));
+        EXPECT_TRUE(fichier.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(fichier.readAll());
+    }
+    void Ecrire(const QByteArray& Contenu, const char* Nom) const
+    {
+        const int fichier = ::openat(FDossier, Nom, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+        ASSERT_GE(fichier, 0);
+        EXPECT_EQ(::write(fichier, Contenu.constData(), size_t(Contenu.size())), Contenu.size());
+        ::close(fichier);
+    }
+    void Copier(const QString& Source, const char* Nom) const
+    {
+        QFile fichier(Source);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+        Ecrire(fichier.readAll(), Nom);
+    }
+
+    QTemporaryDir FRacine;
+    int FDossier = -1;
+    qsizetype FLongueur = 0;
+};
+
+// The launcher in a folder whose path nearly fills what the system takes, or goes beyond it: it
 // runs the program beside it, whose own path is longer still, never one of a folder above.
 TEST(ArretDuSysteme, LeLanceurTrouveSonProgrammeQuelleQueSoitLaLongueurDeSonChemin)
 {
-    QTemporaryDir racine;
-    ASSERT_TRUE(racine.isValid());
-    const QString lanceur = QStringLiteral("lancer-import");
-    QString dossier = racine.path();
-    while (dossier.size() + 1 + lanceur.size() < 4090)
-        dossier += u'/' + QString(std::min<qsizetype>(200, 4090 - dossier.size() - 2 - lanceur.size()), u'd');
-    ASSERT_TRUE(QDir().mkpath(dossier));
-    const QString chemin = dossier + u'/' + lanceur;
-    ASSERT_EQ(chemin.size(), 4090);
-    ASSERT_TRUE(QFile::copy(CheminConstruit("MELIX_LANCER_IMPORT"), chemin));
-    ASSERT_TRUE(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::ExeOwner));
-    // Beside it, the program's path is longer than one name the system takes: made from its folder.
-    const int repertoire = ::open(QFile::encodeName(dossier).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(repertoire, 0);
-    const int lien = ::symlinkat(QFile::encodeName(CheminConstruit("MELIX_PROGRAMME_IMPORT")).constData(), repertoire, "ZUBImportMultiDossier");
-    ::close(repertoire);
-    ASSERT_EQ(lien, 0);
-    QProcess processus;
-    processus.start(chemin, {QStringLiteral("--help")});
-    ASSERT_TRUE(processus.waitForFinished(-1));
-    const QString erreurs = QString::fromUtf8(processus.readAllStandardError());
-    EXPECT_EQ(processus.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(processus.exitCode(), 0) << erreurs.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(processus.readAllStandardOutput()).contains(QStringLiteral("/FICHIER_LOG="))) << erreurs.toStdString();
+    for (const qsizetype longueur : {qsizetype(4090), qsizetype(4099), qsizetype(6000)}) {
+        SCOPED_TRACE(longueur);
+        const LanceurLointain lanceur(longueur, QByteArray());
+        EXPECT_GE(lanceur.Longueur(), longueur - 1);
+        const TSortieLanceur sortie = lanceur.Lancer("--help");
+        EXPECT_EQ(sortie.Code, 0) << sortie.Erreurs.toStdString();
+        EXPECT_TRUE(sortie.Sortie.contains(QStringLiteral("/FICHIER_LOG="))) << sortie.Erreurs.toStdString();
+    }
+}
+
+// A script in the program's place runs; one whose interpreter is missing, or a file that is no
+// program, is told by its true cause, in French, with code 2.
+TEST(ArretDuSysteme, LeLanceurDitPourquoiSonProgrammeNePartPas)
+{
+    const struct {
+        QByteArray Programme;
+        int Code;
+        QString Dit;
+    } cas[] = {
+        {"#!/bin/sh\necho \"script $1\"\n", 0, QString()},
+        {"#!/nulle/part/interpreteur\n", 2, QStringLiteral("c'est un script dont l'interpréteur \"/nulle/part/interpreteur\", nommé sur sa "
+                                                         "première ligne, est introuvable")},
+        {QByteArray("\x01\x02pas un programme"), 2, QStringLiteral("ce n'est ni un programme de ce système ni un script")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Programme.toStdString());
+        const LanceurLointain lanceur(200, c.Programme);
+        const TSortieLanceur sortie = lanceur.Lancer("--help");
+        EXPECT_EQ(sortie.Code, c.Code) << sortie.Erreurs.toStdString();
+        if (c.Code == 0) EXPECT_EQ(sortie.Sortie, QStringLiteral("script --help\n"));
+        else EXPECT_TRUE(sortie.Erreurs.contains(c.Dit)) << sortie.Erreurs.toStdString();
+    }
 }
 
 } // namespace
