@@ -165,6 +165,31 @@ TEST_F(AttenteFenetreTest, TexteLongEntierEtFenetreAuDessusDeCelleQuElleBloque)
     EXPECT_EQ(parent, principale.windowHandle());
 }
 
+// A wait started from a modal dialog (the mail sent from a report's preview over its list) is
+// attached to that dialog, not to the window the program's focus was left on: a click on the
+// preview would otherwise bring it above the wait window for the whole wait.
+TEST_F(AttenteFenetreTest, AttacheeALaModaleDontElleEstPartie)
+{
+    QDialog controles;
+    controles.setWindowTitle(QStringLiteral("Contrôles"));
+    controles.show();
+    QDialog apercu(&controles);
+    apercu.setWindowTitle(QStringLiteral("Aperçu"));
+    apercu.setModal(true);
+    apercu.show();
+    controles.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &apercu);
+    QWindow* parent = nullptr;
+    Attente.SurTraitement = [&](TAttente*) {
+        TFormAttente* fenetre = Interface->FenetreAttente(Attente);
+        ASSERT_NE(fenetre, nullptr);
+        parent = fenetre->windowHandle() ? fenetre->windowHandle()->transientParent() : nullptr;
+    };
+    Attente.Executer();
+    EXPECT_EQ(parent, apercu.windowHandle());
+}
+
 // Under a window manager that ignores the transient parent, the blocked window may come forward
 // without the program hearing of it: while the program is in use, the wait window raises itself
 // again on its own, with no other window activated or raised meanwhile.
