@@ -8,6 +8,9 @@
 #include <ZubMessageDlg.h>
 
 #include <QDialog>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -172,9 +175,11 @@ TEST_F(AttenteFenetreTest, AttacheeALaModaleDontElleEstPartie)
 {
     QDialog controles;
     controles.setWindowTitle(QStringLiteral("Contrôles"));
+    controles.resize(700, 500);
     controles.show();
     QDialog apercu(&controles);
     apercu.setWindowTitle(QStringLiteral("Aperçu"));
+    apercu.resize(500, 350);
     apercu.setModal(true);
     apercu.show();
     controles.activateWindow();
@@ -185,6 +190,12 @@ TEST_F(AttenteFenetreTest, AttacheeALaModaleDontElleEstPartie)
         TFormAttente* fenetre = Interface->FenetreAttente(Attente);
         ASSERT_NE(fenetre, nullptr);
         parent = fenetre->windowHandle() ? fenetre->windowHandle()->transientParent() : nullptr;
+        // On a display (scripts/screenshots), the screen pictured into MELIX_CAPTURES.
+        const QString captures = qEnvironmentVariable("MELIX_CAPTURES");
+        if (!captures.isEmpty() && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(captures).filePath(QStringLiteral("attente-sur-apercu.png"))));
+        }
     };
     Attente.Executer();
     EXPECT_EQ(parent, apercu.windowHandle());

@@ -401,6 +401,19 @@ TEST(EditeurRTF, EnregistrementRefuseResteAEnregistrer)
     EXPECT_EQ(contenu(), avant);
 }
 
+namespace {
+
+// The editor shown without a file, 600 by 400, its showing over.
+void MontrerSansFichier(TFormEditeurRTFEtendu& Fenetre)
+{
+    Fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    Fenetre.resize(600, 400);
+    Fenetre.show();
+    QApplication::processEvents();
+}
+
+} // namespace
+
 // A text the reading refuses, dropped or pasted, leaves the note as it was: no text taken out, no
 // step to undo, the view still laid out; the refusal is said. Without it, the drop takes the text in.
 TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
@@ -408,10 +421,7 @@ TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
     auto* scenario = new TInterfaceScenario;
     TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
     TFormEditeurRTFEtendu fenetre;
-    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
-    fenetre.resize(600, 400);
-    fenetre.show();
-    QApplication::processEvents();
+    MontrerSansFichier(fenetre);
     fenetre.SetTexteRTF("{\\rtf1\\ansi Premier paragraphe\\par Second paragraphe}");
     TEditeurNote& editeur = fenetre.Editeur();
     editeur.document()->clearUndoRedoStacks();
@@ -468,10 +478,7 @@ TEST(EditeurRTF, CollerOuDeposerBorneLesFormatsDUnMot)
     auto* scenario = new TInterfaceScenario;
     TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
     TFormEditeurRTFEtendu fenetre;
-    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
-    fenetre.resize(600, 400);
-    fenetre.show();
-    QApplication::processEvents();
+    MontrerSansFichier(fenetre);
     TEditeurNote& editeur = fenetre.Editeur();
     // Formats runs in HTML, every other one bold, each followed by Entre.
     const auto html = [](int Formats, const QString& Entre) {
