@@ -619,16 +619,24 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
         } else
             FReprise->DebutDossier(CodeDossier, LireReperesDossier(DataModuleBDDCompta().DatabaseD_COMPTA()));
     }
+    // Between the dossier's steps (its opening, the lines it holds already set aside, its entries,
+    // its report) the windows repaint and the wait window keeps its place above: a step is seconds.
+    if (Attente)
+        Attente->Rafraichir();
     // A file kept from an earlier attempt says nothing of this one.
     QFile::remove(ChangerExtension(CheminWindows::VersLocal(Fichier), QStringLiteral(".ERR")));
     TOrigineLignes& origine = FOrigineRestante.emplace(Origine);
     const TLignesDuFichier lignes = EcarterDejaImportees(Fichier, CodeDossier, origine);
+    if (Attente)
+        Attente->Rafraichir();
     TBilanFichier bilan;
     // A dossier that holds every line of its file already has nothing to import: it is integrated.
     const bool integre = lignes.Nouvelles == 0 && lignes.Ecartees > 0
                              ? true
                              : ImporterFichier(Fichier, origine, FSLListeRapportIN, FEffacement, Attente, bilan);
     if (integre && lignes.Nouvelles > 0 && FVoisinsPossibles) DireVoisinage(CodeDossier);
+    if (Attente)
+        Attente->Rafraichir();
     RapportDossier(CodeDossier);
     if (integre) {
         // Integrated once the record says so: a record that cannot say it fails the dossier (its

@@ -240,12 +240,17 @@ void TImportation::LireFichier()
                 throw EImportAnnuleParLUtilisateur(QStringLiteral("Import annulé par l'utilisateur"));
             if (!ligne.isEmpty())
                 TraiterLigne(ligne);
+            // The windows repaint and the wait window keeps its place above at each entry, not
+            // only when the progress is said (every 100 lines: seconds on a slow base).
+            Attente().Rafraichir();
         }
         if (FDerniereLigne.startsWith(u'O') && !Observation.isEmpty())
             EcrireObservation();
     }
     const TMesurePhase mesure(FChrono, TPhaseImport::FinFichier);
+    Attente().Rafraichir();
     ApresLecture();
+    Attente().Rafraichir();
     // A loss the end pass's own handling may have taken for something else.
     ControlerStockage();
 }

@@ -114,11 +114,13 @@ void TFormAttente::DemanderArret()
     BoutonAnnuler->setText(QStringLiteral("Arrêt demandé..."));
 }
 
-// The window the wait blocks: the active one, else the first shown. Made the wait window's
-// transient parent, so that a window manager keeps the wait window above it.
+// The window the wait blocks: the modal dialog the wait was started from (a preview over the list
+// that opened it: the program's focus may still be on the list), else the active window, else the
+// first shown. Made the wait window's transient parent, so that a window manager keeps the wait
+// window above it.
 void TFormAttente::Attacher()
 {
-    QWidget* bloquee = QApplication::activeWindow();
+    QWidget* bloquee = FModaleSousJacente && FModaleSousJacente->isVisible() ? FModaleSousJacente.data() : QApplication::activeWindow();
     if (!bloquee || bloquee == this)
         for (QWidget* fenetre : QApplication::topLevelWidgets())
             if (fenetre != this && fenetre->isVisible() && fenetre->windowType() != Qt::Popup

@@ -299,7 +299,8 @@ constexpr double FoisLePlancher = 5;
 // Denser notes, whose cost per MB is Qt's own for each run or cell, bound to stay linear: each run of a
 // paragraph of formats is an item of Qt's layout, shaped and given its font (about 7 times the
 // floor); each cell of a table is laid out and bordered on its own (the 63-cell rows, accepted at
-// about 35 times the floor, 7 s per MB on an idle machine). A step quadratic in the note's size
+// about 35 times the floor, 7 s per MB on an idle machine; the row of 30 000 cells edged, read as
+// such rows, at 4 to 9 times). A step quadratic in the note's size
 // takes hundreds of times the floor.
 constexpr double FoisLePlancherFormats = 12;
 constexpr double FoisLePlancherCellules = 60;
@@ -333,7 +334,10 @@ struct TNoteHostile {
 const TNoteHostile NotesHostiles[] = {
     {"100 distinct oversized frames", CadresDistincts, Images, 100, 300, 0},
     {"2 000 identical frames", CadresIdentiques, Images, 2000, 0, 0},
-    {"a row of 30 000 cells", LigneLarge, TextesCellules, 30000, 0, FoisLePlancher},
+    // Read as rows of 63 cells, each laid out and bordered on its own, a cell every 16 bytes: as
+    // dense in cells as the 63-cell rows, at 4 to 9 times the floor on a loaded machine, which
+    // missed the plain notes' bound on the floor's noise alone.
+    {"a row of 30 000 cells", LigneLarge, TextesCellules, 30000, 0, FoisLePlancherCellules},
     {"a row of 30 000 cells without edges", LigneSansBords, TextesCellules, 30000, 0, FoisLePlancher},
     {"a table of 10 000 rows", TableLongue, Lignes, 10000, 0, FoisLePlancher},
     {"1 000 rows of 63 cells", LignesLarges, LignesEtColonnes, 1000 * 1000 + 63, 0, FoisLePlancherCellules},

@@ -182,7 +182,8 @@ bool LireCible(const Jetons& cible, QString& qual, QString& colonne)
     }
     if (utiles.size() != 3 || !utiles[0].EstNom() || utiles[1].Texte != QLatin1String(".") || !utiles[2].EstNom())
         return false;
-    qual = utiles[0].Texte;
+    // The qualifier's bare name: it is quoted again where it is written, compared where it is read.
+    qual = utiles[0].Nom();
     colonne = utiles[2].Texte;
     return true;
 }
@@ -215,6 +216,14 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
         QString qual;
         if (!LireCible(Jetons(affectation.begin(), affectation.begin() + egal), qual, colonne)) {
             erreur = QStringLiteral("Instruction Jet non traduisible : cible de mise à jour illisible");
+            return false;
+        }
+        // SQLite updates one table: an assignment to another table of the join would be written
+        // into the first one's column of that name.
+        if (!qual.isEmpty() && !qualificatif.isEmpty() && qual.compare(qualificatif, Qt::CaseInsensitive) != 0) {
+            erreur = QStringLiteral("Instruction Jet non traduisible : la mise à jour avec jointure modifie deux tables (%1 et %2) ; "
+                                    "écrire une mise à jour par table")
+                         .arg(qualificatif, qual);
             return false;
         }
         if (qualificatif.isEmpty())

@@ -17,6 +17,7 @@
 #include "U_ZUBType.h"
 #include "ZubMessageDlg.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -477,6 +478,10 @@ void TFormEditeurRTFEtendu::SetTexteRTF(const QByteArray& Texte)
     ChargerRTF(*FEditeur->document(), Texte);
     AfficherPoliceParDefaut();
     AfficherSignets(*FEditeur, FAfficherSignets->isChecked());
+    // Laid out now, under the wait cursor, rather than at the first painting (a table of thousands
+    // of cells is laid out whole, seconds).
+    FEditeur->Actualiser();
+    FEditeur->document()->documentLayout()->documentSize();
 }
 
 // The text typed where the note names no font is shown in the note's default font, in which it

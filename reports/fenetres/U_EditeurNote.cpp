@@ -1,9 +1,11 @@
 #include "U_EditeurNote.h"
 
 #include "EGestion.h"
+#include "U_CurseurAttente.h"
 #include "U_EcritureRTF.h"
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
+#include "U_MotsRTF.h"
 #include "U_TailleImageRTF.h"
 #include "U_TexteRiche.h"
 #include "U_UnitesRTF.h"
@@ -17,6 +19,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -24,8 +27,14 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <optional>
+
 namespace {
 
+// A text of more paragraphs (a table's cells each one) or characters is laid out under the wait
+// cursor: a second or more.
+constexpr int PlusDeBlocsSansAttente = 2000;
+constexpr int PlusDeCaracteresSansAttente = 200000;
 // How near an edge of a table the mouse takes it, in pixels of the screen.
 constexpr qreal ToleranceBord = 3;
 // The narrowest column and the lowest row a drag leaves, in pixels at 100 %.
@@ -61,6 +70,11 @@ TEditeurNote::TEditeurNote(QWidget* Parent) : QTextEdit(Parent)
 void TEditeurNote::Actualiser()
 {
     FAjustement.stop();
+    // The rows' heights read from the layout: the whole text laid out, seconds for a table of
+    // thousands of cells.
+    std::optional<TCurseurAttente> attente;
+    if (MiseEnPageLongue())
+        attente.emplace();
     // The paddings go with the change that made them: undoing it takes them back too. Only a
     // padding to change joins it, so that undo and redo stay as they were otherwise.
     QTextCursor curseur(document());
@@ -339,6 +353,10 @@ void TEditeurNote::mouseDoubleClickEvent(QMouseEvent* Event)
 
 void TEditeurNote::resizeEvent(QResizeEvent* Event)
 {
+    // Qt lays the whole text out again at the new width.
+    std::optional<TCurseurAttente> attente;
+    if (MiseEnPageLongue())
+        attente.emplace();
     QTextEdit::resizeEvent(Event);
     // The lines break again at the new width: the rows' paddings follow.
     FAjustement.start();
@@ -378,56 +396,106 @@ void TEditeurNote::insertFromMimeData(const QMimeData* Source)
         SurCollerImage(qvariant_cast<QImage>(Source->imageData()));
         return;
     }
-    if (Source->hasFormat(FormatPressePapiersRTF)) {
-        // Refused, the paste changes nothing and says why.
-        if (const QString refus = LireFormatNote(*Source); !refus.isEmpty()) {
-            ZubMessageDlg::Afficher(refus, mtError, {mbOK});
-            return;
-        }
-        const std::unique_ptr<QTextDocument> lu = std::move(FLu);
-        FTexteLu.clear();
-        QTextCursor curseur = textCursor();
-        curseur.insertFragment(QTextDocumentFragment(lu.get()));
-        RattacherImagesRTF(*document());
-        setTextCursor(curseur);
-        ensureCursorVisible();
+    // Refused, the paste changes nothing and says why.
+    if (const QString refus = LireInsertion(*Source, textCursor()); !refus.isEmpty()) {
+        DireRefus(refus);
         return;
     }
-    QTextEdit::insertFromMimeData(Source);
+    if (!FLu)
+        return;
+    const std::unique_ptr<QTextDocument> lu = std::move(FLu);
+    const QTextDocumentFragment fragment = std::move(FFragmentLu);
+    FCleLue.clear();
+    std::optional<TCurseurAttente> attente;
+    if (lu->blockCount() > PlusDeBlocsSansAttente || lu->characterCount() > PlusDeCaracteresSansAttente)
+        attente.emplace();
+    QTextCursor curseur = textCursor();
+    curseur.insertFragment(fragment);
+    RattacherImagesRTF(*document());
+    setTextCursor(curseur);
+    ensureCursorVisible();
 }
 
 void TEditeurNote::dropEvent(QDropEvent* Event)
 {
-    // Qt takes a dragged selection out of the text before it puts the dropped text in: a text the
-    // reading refuses is refused here, before, the note left as it was (the selection included).
-    // The refusal is said once the drop is over, the drag's own loop no place for a dialog.
-    if (const QMimeData* source = Event->mimeData(); source && source->hasFormat(FormatPressePapiersRTF)) {
-        if (const QString refus = LireFormatNote(*source); !refus.isEmpty()) {
+    // Qt takes a dragged selection out of the text before it puts the dropped text in: a text
+    // refused is refused here, before, the note left as it was (the selection included).
+    if (const QMimeData* source = Event->mimeData()) {
+        if (const QString refus = LireInsertion(*source, cursorForPosition(Event->position().toPoint())); !refus.isEmpty()) {
             Event->ignore();
             // The drop's marker in the text goes, as when the drag leaves.
             QDragLeaveEvent sortie;
             QTextEdit::dragLeaveEvent(&sortie);
-            QMetaObject::invokeMethod(this, [refus] { ZubMessageDlg::Afficher(refus, mtError, {mbOK}); }, Qt::QueuedConnection);
+            FDansDepot = true;
+            DireRefus(refus);
+            FDansDepot = false;
             return;
         }
     }
+    FDansDepot = true;
+    const auto fin = qScopeGuard([this] { FDansDepot = false; });
     QTextEdit::dropEvent(Event);
 }
 
-QString TEditeurNote::LireFormatNote(const QMimeData& Source)
+void TEditeurNote::DireRefus(const QString& Refus)
 {
-    const QByteArray texte = Source.data(FormatPressePapiersRTF);
-    if (FLu && texte == FTexteLu)
+    if (FDansDepot)
+        QMetaObject::invokeMethod(this, [Refus] { ZubMessageDlg::Afficher(Refus, mtError, {mbOK}); }, Qt::QueuedConnection);
+    else
+        ZubMessageDlg::Afficher(Refus, mtError, {mbOK});
+}
+
+QString TEditeurNote::LireInsertion(const QMimeData& Source, const QTextCursor& Curseur)
+{
+    // The text in the format the editor takes it in, and the key it is kept under once read.
+    const QString richeQt = QStringLiteral("application/x-qrichtext");
+    enum class TSorte { Note, RicheQt, Html, Texte } sorte;
+    QByteArray cle;
+    if (Source.hasFormat(FormatPressePapiersRTF))
+        sorte = TSorte::Note, cle = Source.data(FormatPressePapiersRTF);
+    else if (acceptRichText() && Source.hasFormat(richeQt))
+        sorte = TSorte::RicheQt, cle = Source.data(richeQt);
+    else if (acceptRichText() && Source.hasHtml())
+        sorte = TSorte::Html, cle = Source.html().toUtf8();
+    else if (Source.hasText())
+        sorte = TSorte::Texte, cle = Source.text().toUtf8();
+    else
         return {};
-    auto lu = std::make_unique<QTextDocument>();
-    try {
-        ChargerRTF(*lu, texte);
-    } catch (const EGestion& e) {
-        return e.Message();
+    cle.prepend(char('0' + int(sorte)));
+    if (!FLu || cle != FCleLue) {
+        FLu.reset();
+        auto lu = std::make_unique<QTextDocument>();
+        QTextDocumentFragment fragment;
+        if (sorte == TSorte::Note) {
+            try {
+                ChargerRTF(*lu, cle.mid(1));
+            } catch (const EGestion& e) {
+                return e.Message();
+            }
+            fragment = QTextDocumentFragment(lu.get());
+        } else {
+            // As Qt's editor reads it: its own rich text is UTF-8, a plain text takes the format at
+            // the cursor.
+            if (sorte == TSorte::RicheQt)
+                fragment = QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
+                                                               + QString::fromUtf8(cle.mid(1)),
+                                                           document());
+            else if (sorte == TSorte::Html)
+                fragment = QTextDocumentFragment::fromHtml(Source.html(), document());
+            else
+                fragment = QTextDocumentFragment::fromPlainText(Source.text());
+            QTextCursor(lu.get()).insertFragment(fragment);
+        }
+        FLu = std::move(lu);
+        FFragmentLu = fragment;
+        FCleLue = cle;
     }
-    FLu = std::move(lu);
-    FTexteLu = texte;
-    return {};
+    return RefusInsertionRTF(Curseur, *FLu);
+}
+
+bool TEditeurNote::MiseEnPageLongue() const
+{
+    return document()->blockCount() > PlusDeBlocsSansAttente || document()->characterCount() > PlusDeCaracteresSansAttente;
 }
 
 TEditeurNote::TImageSaisie TEditeurNote::ImageSous(const QPointF& Point) const

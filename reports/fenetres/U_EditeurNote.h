@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextTable>
 #include <QTimer>
@@ -114,10 +115,18 @@ private:
     QTextCursor FAncreImage;
     QPointF FDepart;
     QPointF FPosition;
-    // The note's own format of a drop or a paste, read before the note changes (a drop takes the
-    // dragged selection out first): the refusal, in French, of a text the reading does not take,
-    // else empty and the text read kept in FLu until it is put in.
-    QString LireFormatNote(const QMimeData& Source);
+    // What a drop or a paste puts in place of Curseur's selection, read before the note changes (a
+    // drop takes the dragged selection out first): the note's own format as the reading reads it,
+    // another as Qt's editor reads it (its own rich text, HTML, else plain text). The refusal, in
+    // French, of a text the reading does not take or that would make a word of more formats than a
+    // word may have; else empty and the text read kept in FLu and FFragmentLu until it is put in.
+    QString LireInsertion(const QMimeData& Source, const QTextCursor& Curseur);
+    // Said at once, or once the drop is over (the drag's own loop no place for a dialog).
+    void DireRefus(const QString& Refus);
+    // A layout of the whole text long enough to show the wait cursor (a table of thousands of cells).
+    bool MiseEnPageLongue() const;
     std::unique_ptr<QTextDocument> FLu;
-    QByteArray FTexteLu;
+    QTextDocumentFragment FFragmentLu;
+    QByteArray FCleLue;
+    bool FDansDepot = false;
 };

@@ -7,6 +7,7 @@
 #include "U_HauteurLigneRTF.h"
 #include "U_ImageRTF.h"
 #include "U_LienRTF.h"
+#include "U_MotsRTF.h"
 #include "U_TablesJointesRTF.h"
 #include "U_TexteMasqueRTF.h"
 
@@ -211,15 +212,15 @@ private:
     }
 
     // The formats of the word the text being written ends, counted across the runs written into
-    // the paragraph; refused past the most a word may have (a blank or a new paragraph begins the
-    // next word).
+    // the paragraph; refused past the most a word may have (a blank where a line may break, or a
+    // new paragraph, begins the next word).
     void CompterFormatsDuMot()
     {
         if (FCurseur.block() != FBlocDuMot) {
             FBlocDuMot = FCurseur.block();
             FFormatsDuMot = 0;
         }
-        const auto blanc = [](QChar C) { return C.isSpace() || C == QChar::ParagraphSeparator; };
+        const auto blanc = [](QChar C) { return CoupeMotRTF(C) || C == QChar::ParagraphSeparator; };
         // A run in the format of the one before it joins it in Qt's text: no new format.
         const bool nouveau = FMasqueEnAttente || !(FFormatEnAttente == FFormatDuMot);
         FFormatDuMot = FFormatEnAttente;

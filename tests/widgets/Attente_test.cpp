@@ -8,6 +8,9 @@
 #include <ZubMessageDlg.h>
 
 #include <QDialog>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -163,6 +166,39 @@ TEST_F(AttenteFenetreTest, TexteLongEntierEtFenetreAuDessusDeCelleQuElleBloque)
     EXPECT_GE(barre.top(), etiquette.bottom());
     EXPECT_GT(hauteurApres, hauteurUneLigne);
     EXPECT_EQ(parent, principale.windowHandle());
+}
+
+// A wait started from a modal dialog (the mail sent from a report's preview over its list) is
+// attached to that dialog, not to the window the program's focus was left on: a click on the
+// preview would otherwise bring it above the wait window for the whole wait.
+TEST_F(AttenteFenetreTest, AttacheeALaModaleDontElleEstPartie)
+{
+    QDialog controles;
+    controles.setWindowTitle(QStringLiteral("Contrôles"));
+    controles.resize(700, 500);
+    controles.show();
+    QDialog apercu(&controles);
+    apercu.setWindowTitle(QStringLiteral("Aperçu"));
+    apercu.resize(500, 350);
+    apercu.setModal(true);
+    apercu.show();
+    controles.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &apercu);
+    QWindow* parent = nullptr;
+    Attente.SurTraitement = [&](TAttente*) {
+        TFormAttente* fenetre = Interface->FenetreAttente(Attente);
+        ASSERT_NE(fenetre, nullptr);
+        parent = fenetre->windowHandle() ? fenetre->windowHandle()->transientParent() : nullptr;
+        // On a display (scripts/screenshots), the screen pictured into MELIX_CAPTURES.
+        const QString captures = qEnvironmentVariable("MELIX_CAPTURES");
+        if (!captures.isEmpty() && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(captures).filePath(QStringLiteral("attente-sur-apercu.png"))));
+        }
+    };
+    Attente.Executer();
+    EXPECT_EQ(parent, apercu.windowHandle());
 }
 
 // Under a window manager that ignores the transient parent, the blocked window may come forward

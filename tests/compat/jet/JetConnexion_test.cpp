@@ -81,6 +81,10 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
          "UPDATE L AS jet_cible SET O = (SELECT jetplus(O, 1) FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
          "jet_cible.rowid AND ((E.K = 3)) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN L ON E.C = "
          "L.C WHERE (E.K = 3))"},
+        // A bracketed qualifier is quoted once, and names its table through its alias.
+        {"UPDATE E INNER JOIN [Lignes] AS [L] ON E.C = L.C SET [L].[O] = 1",
+         "UPDATE [Lignes] AS jet_cible SET [O] = (SELECT 1 FROM E INNER JOIN [Lignes] AS [L] ON E.C = L.C WHERE L.rowid = "
+         "jet_cible.rowid LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN [Lignes] AS [L] ON E.C = L.C)"},
         // A value of the joined update is copied as it is, whatever it holds.
         {"UPDATE E INNER JOIN L ON E.C = L.C SET L.T = '%Q% %1' WHERE (E.K = '%Q%')",
          "UPDATE L AS jet_cible SET T = (SELECT '%Q% %1' FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
@@ -152,6 +156,12 @@ TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
         {"UPDATE T INNER JOIN L ON T.C = L.C SET L.X'a'Y = 1", "Instruction Jet non traduisible : cible de mise à jour illisible"},
         {"UPDATE T INNER JOIN L ON T.C = L.C SET L.X.Y = 1", "Instruction Jet non traduisible : cible de mise à jour illisible"},
         {"UPDATE T INNER JOIN L ON T.C = L.C SET [L] . [X] = 1, Y = 2", nullptr},
+        // SQLite updates one table: a second table's assignment would be written into the first's.
+        {"UPDATE T INNER JOIN L ON T.C = L.C SET L.X = 1, T.Y = 2",
+         "Instruction Jet non traduisible : la mise à jour avec jointure modifie deux tables (L et T) ; écrire une mise à jour par table"},
+        {"UPDATE T INNER JOIN L ON T.C = L.C SET [L].X = 1, Y = 2, [t].[Z] = 3",
+         "Instruction Jet non traduisible : la mise à jour avec jointure modifie deux tables (L et t)"},
+        {"UPDATE T INNER JOIN L ON T.C = L.C SET [L].X = 1, l.Y = 2", nullptr},
         {"CREATE TABLE Z1 (A INTEGER); DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
         {"SELECT 1; DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
         {"SELECT \"abc", "Texte entre guillemets non terminé : \"abc"},

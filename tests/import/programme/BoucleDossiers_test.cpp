@@ -239,6 +239,38 @@ private:
     QString FDebut;
 };
 
+// Counts the wait window's refreshes, passed on.
+class TRafraichissements : public TAnnulationEnCours {
+public:
+    explicit TRafraichissements(IInterfaceUtilisateur& Suivante) : TAnnulationEnCours(Suivante, QString(), 0), FSuivante(Suivante) {}
+    void RafraichirAttente(TAttente& Attente) override
+    {
+        ++Nombre;
+        FSuivante.RafraichirAttente(Attente);
+    }
+    int Nombre = 0;
+
+private:
+    IInterfaceUtilisateur& FSuivante;
+};
+
+// A dossier's import lets the windows repaint and the wait window keep its place above at each of
+// its entries, not only when its progress is said (every 100 lines: seconds on a slow base).
+TEST_F(BoucleDossiers, LaFenetreDAttenteSeRafraichitAChaqueEcriture)
+{
+    QByteArray lignes;
+    for (int i = 0; i < 60; ++i) lignes += Lignes("DUPONT");
+    EcrireFichier(Entrees, lignes);
+    {
+        auto compte = std::make_unique<TRafraichissements>(InterfaceUtilisateur());
+        TRafraichissements* vue = compte.get();
+        const TGardeInterfaceUtilisateur garde(std::move(compte));
+        ExecuterEnFenetre(0);
+        EXPECT_GE(vue->Nombre, 60);
+    }
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+}
+
 // A dossier another program holds open (its file in an exclusive transaction of that program's
 // own): the wait for it is said in the window and the report, "Annuler" ends it long before its
 // end, and the dossier is told as cancelled, left for the rerun with those after it, without the

@@ -142,12 +142,18 @@ TEST(ImpressionListe, EnFenetreLeRapportSImprimeEnPDFDepuisLApercu)
     EXPECT_FALSE(execution.Erreurs.contains(QStringLiteral("message : "))) << execution.Erreurs.toStdString();
     ASSERT_TRUE(QFile::exists(pdf)) << execution.Erreurs.toStdString();
     const QString texte = TextePDF(pdf);
-    const QString suite = texte.simplified();
-    const QString sauvegarde = QStringLiteral("fichier d'entrées renommé \"%1\"").arg(cabinet.Chemin(QStringLiteral("entrees.SAV")));
-    const QRegularExpression fin(QStringLiteral("\\*\\*\\* Fin du traitement : 1 dossier\\(s\\) intégré\\(s\\), .* ; %1 ; lancé le \\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d:\\d\\d ; durée \\d\\d:\\d\\d:\\d\\d \\*\\*\\*")
+    // Compared without blanks, which the wrapping moves: a line wider than the page goes on below
+    // wherever it may break, inside the temporary folder's path too (after a "/"); a no-break space
+    // may come out as a space.
+    const auto sansBlancs = [](QString t) {
+        return t.remove(QRegularExpression(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption));
+    };
+    const QString suite = sansBlancs(texte);
+    const QString sauvegarde = sansBlancs(QStringLiteral("fichier d'entrées renommé \"%1\"").arg(cabinet.Chemin(QStringLiteral("entrees.SAV"))));
+    const QRegularExpression fin(QStringLiteral("\\*\\*\\*Findutraitement:1dossier\\(s\\)intégré\\(s\\),.*;%1;lancéle\\d\\d/\\d\\d/\\d{4}à\\d\\d:\\d\\d:\\d\\d;durée\\d\\d:\\d\\d:\\d\\d\\*\\*\\*")
                                      .arg(QRegularExpression::escape(sauvegarde)));
     EXPECT_TRUE(fin.match(suite).hasMatch()) << texte.toStdString();
-    EXPECT_TRUE(suite.contains(QStringLiteral("(écart de 10,00), une ligne de rééquilibrage a été ajoutée sur le compte 471")))
+    EXPECT_TRUE(suite.contains(sansBlancs(QStringLiteral("(écart de 10,00), une ligne de rééquilibrage a été ajoutée sur le compte 471"))))
         << texte.toStdString();
     // The footer: the printing date (the firm's default, the dossier following the firm) and the
     // page among the report's pages; the closing rule whole on its row.

@@ -401,6 +401,19 @@ TEST(EditeurRTF, EnregistrementRefuseResteAEnregistrer)
     EXPECT_EQ(contenu(), avant);
 }
 
+namespace {
+
+// The editor shown without a file, 600 by 400, its showing over.
+void MontrerSansFichier(TFormEditeurRTFEtendu& Fenetre)
+{
+    Fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    Fenetre.resize(600, 400);
+    Fenetre.show();
+    QApplication::processEvents();
+}
+
+} // namespace
+
 // A text the reading refuses, dropped or pasted, leaves the note as it was: no text taken out, no
 // step to undo, the view still laid out; the refusal is said. Without it, the drop takes the text in.
 TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
@@ -408,10 +421,7 @@ TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
     auto* scenario = new TInterfaceScenario;
     TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
     TFormEditeurRTFEtendu fenetre;
-    fenetre.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
-    fenetre.resize(600, 400);
-    fenetre.show();
-    QApplication::processEvents();
+    MontrerSansFichier(fenetre);
     fenetre.SetTexteRTF("{\\rtf1\\ansi Premier paragraphe\\par Second paragraphe}");
     TEditeurNote& editeur = fenetre.Editeur();
     editeur.document()->clearUndoRedoStacks();
@@ -457,6 +467,124 @@ TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
     EXPECT_TRUE(editeur.document()->isUndoAvailable());
     fenetre.SetTexteRTF(avant);
     fenetre.close();
+}
+
+// Whatever a paste or a drop brings (Qt's HTML, plain text, the note's own format) is under the
+// bound of formats a word may have, the word it makes with the text on either side of the cursor
+// included, no-break spaces inside a word: refused, the note is left as it was and the refusal
+// said. HTML of formats between blanks, or a word within the bound, goes in.
+TEST(EditeurRTF, CollerOuDeposerBorneLesFormatsDUnMot)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    MontrerSansFichier(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    // Formats runs in HTML, every other one bold, each followed by Entre.
+    const auto html = [](int Formats, const QString& Entre) {
+        QString texte = QStringLiteral("<html><body><p>");
+        for (int i = 0; i < Formats; ++i)
+            texte += (i % 2 ? QStringLiteral("<b>x</b>") : QStringLiteral("<i>y</i>")) + Entre;
+        return texte + QStringLiteral("</p></body></html>");
+    };
+    // A note of one word of that many formats, the cursor placed after it.
+    const auto note = [&](int Formats) {
+        QByteArray texte = "{\\rtf1\\ansi \\pard ";
+        for (int i = 0; i < Formats; ++i)
+            texte += i % 2 ? "\\b x" : "\\b0 y";
+        fenetre.SetTexteRTF(texte + "\\par}");
+        editeur.document()->clearUndoRedoStacks();
+        QTextCursor fin(editeur.document());
+        fin.setPosition(Formats);
+        editeur.setTextCursor(fin);
+        return fenetre.TexteRTF();
+    };
+    const QString refus = QStringLiteral("Le texte inséré formerait un mot de plus de 1 000 mises en forme");
+    struct TCas {
+        const char* Nom;
+        int FormatsAvant;
+        std::function<void(QMimeData&)> Remplir;
+        bool Pris;
+    };
+    const TCas cas[] = {
+        {"HTML of a word of too many formats", 0, [&](QMimeData& d) { d.setHtml(html(PlusDeFormatsParMotRTF + 1, QString())); }, false},
+        {"HTML joined by no-break spaces", 0, [&](QMimeData& d) { d.setHtml(html(PlusDeFormatsParMotRTF + 1, QStringLiteral("&nbsp;"))); }, false},
+        // Qt's HTML reading makes a narrow no-break space a blank: the word breaks there.
+        {"HTML of narrow no-break spaces", 0, [&](QMimeData& d) { d.setHtml(html(PlusDeFormatsParMotRTF + 1, QString(QChar(0x202F)))); }, true},
+        {"Qt's rich text", 0, [&](QMimeData& d) {
+             d.setData(QStringLiteral("application/x-qrichtext"), html(PlusDeFormatsParMotRTF + 1, QString()).toUtf8());
+         }, false},
+        {"HTML joining the word at the cursor", 600, [&](QMimeData& d) { d.setHtml(html(600, QString())); }, false},
+        {"plain text past a word at the bound", PlusDeFormatsParMotRTF, [&](QMimeData& d) { d.setText(QStringLiteral("z")); }, false},
+        {"the note's format joining the word at the cursor", 600, [&](QMimeData& d) {
+             QByteArray texte = "{\\rtf1\\ansi \\pard ";
+             for (int i = 0; i < 600; ++i)
+                 texte += i % 2 ? "\\i x" : "\\i0 y";
+             // A note's copy carries Qt's formats beside its own.
+             d.setText(QStringLiteral("xy"));
+             d.setData(TEditeurNote::FormatPressePapiersRTF, texte + "}");
+         }, false},
+        {"HTML of formats between blanks", 600, [&](QMimeData& d) { d.setHtml(QStringLiteral(" ") + html(3000, QStringLiteral(" "))); }, true},
+        {"HTML within the bound", 0, [&](QMimeData& d) { d.setHtml(html(PlusDeFormatsParMotRTF - 1, QString())); }, true},
+    };
+    for (const TCas& c : cas) {
+        for (const bool depot : {false, true}) {
+            const QByteArray avant = note(c.FormatsAvant);
+            const int dialogues = int(scenario->Dialogues().size());
+            scenario->Repondre(mrOk);
+            if (depot) {
+                QMimeData donnees;
+                c.Remplir(donnees);
+                const QPointF ici = editeur.cursorRect().center();
+                QDragEnterEvent entree(ici.toPoint(), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(editeur.viewport(), &entree);
+                QDropEvent lacher(ici, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(editeur.viewport(), &lacher);
+            } else {
+                auto* donnees = new QMimeData;
+                c.Remplir(*donnees);
+                QApplication::clipboard()->setMimeData(donnees);
+                editeur.paste();
+            }
+            QApplication::processEvents();
+            const std::string nom = std::string(c.Nom) + (depot ? " (dropped)" : " (pasted)");
+            if (c.Pris) {
+                EXPECT_NE(fenetre.TexteRTF(), avant) << nom;
+                EXPECT_EQ(int(scenario->Dialogues().size()), dialogues) << nom << " : " << scenario->Dialogues().last().Message.toStdString();
+                scenario->Repondre(mrOk);
+                continue;
+            }
+            EXPECT_EQ(fenetre.TexteRTF(), avant) << nom;
+            EXPECT_FALSE(editeur.document()->isUndoAvailable()) << nom;
+            ASSERT_EQ(int(scenario->Dialogues().size()), dialogues + 1) << nom;
+            EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(refus)) << nom << " : "
+                                                                               << scenario->Dialogues().last().Message.toStdString();
+        }
+    }
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
+    fenetre.close();
+}
+
+// A note of thousands of cells takes seconds to lay out, a table being laid out whole: the reading
+// lays it out to its end under its wait cursor, not the first painting after it, with none.
+TEST(EditeurRTF, MiseEnPageLongueSousLeCurseurDAttente)
+{
+    QByteArray note = "{\\rtf1\\ansi ";
+    for (int r = 0; r < 500; ++r)
+        note += "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\cellx5000\\cellx6000\\pard\\intbl a\\cell b\\cell c\\cell "
+                "d\\cell e\\cell f\\cell\\row\r\n";
+    note += "}";
+    TFormEditeurRTFEtendu fenetre;
+    fenetre.resize(600, 400);
+    fenetre.show();
+    QApplication::processEvents();
+    fenetre.SetTexteRTF(note);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // Every paragraph (each cell's) has its lines before any event is handled.
+    int sansLignes = 0;
+    for (QTextBlock bloc = fenetre.Editeur().document()->begin(); bloc.isValid(); bloc = bloc.next())
+        sansLignes += bloc.layout()->lineCount() == 0 ? 1 : 0;
+    EXPECT_EQ(sansLignes, 0) << fenetre.Editeur().document()->blockCount();
 }
 
 // Each bookmark of a note is marked once it is read into the editor, those of one paragraph and one

@@ -1137,7 +1137,7 @@ TEST(EcritureRTF, PoliceParDefautDeLaNote)
 
 // Qt lays a word out again from its start for each line it breaks, visiting every format of it: a
 // word of more formats than a word may have is refused as it is read (100 000 bold runs in one
-// word, once minutes of layout), the document left empty. Runs of one format, a word's formats up to
+// word, once minutes of layout; runs joined by no-break spaces are one word), the document left empty. Runs of one format, a word's formats up to
 // the bound, and as many formats as one likes between blanks are read; so is a note the editor
 // writes back once read.
 TEST(EcritureRTF, MotDeTropDeFormatsRefuse)
@@ -1163,6 +1163,12 @@ TEST(EcritureRTF, MotDeTropDeFormatsRefuse)
         {"the bound", mot(PlusDeFormatsParMotRTF, ""), true},
         {"bookmarks in one word", signets, false},
         {"100 000 formats between blanks", mot(100000, " "), true},
+        // Qt breaks no line at a no-break space nor at a word joiner: the word goes on over them.
+        {"formats joined by no-break spaces", mot(PlusDeFormatsParMotRTF + 1, "\\~"), false},
+        {"formats joined by figure spaces", mot(PlusDeFormatsParMotRTF + 1, "\\u8199?"), false},
+        {"formats joined by narrow no-break spaces", mot(PlusDeFormatsParMotRTF + 1, "\\u8239?"), false},
+        {"formats joined by word joiners", mot(PlusDeFormatsParMotRTF + 1, "\\u8288?"), false},
+        {"formats between en spaces", mot(PlusDeFormatsParMotRTF * 3, "\\u8194?"), true},
         {"one format in 30 000 cells' runs", "{\\rtf1\\ansi\\trowd\\pard\\intbl " + QByteArray(30000, 'x').replace("x", "x\\cell ") + "\\row}", true},
     };
     for (const TCas& c : cas) {
