@@ -70,7 +70,7 @@ void TImportationComptaMelix::ReinitialiserEtat()
     FImportTypeT = CompteCree = FBalanceParAjout = false;
 }
 
-QStringList TImportationComptaMelix::LignesIdentite(const QStringList& Lignes) const
+QStringList TImportationComptaMelix::LignesIdentite(const TLignesCompactes& Lignes) const
 {
     QStringList identite;
     for (const QString& ligne : Lignes) {
@@ -205,7 +205,7 @@ void TImportationComptaMelix::MarquerBalanceARecalculer(bool Valeur)
 // accounts, history, archived balances, reconciliations, purges and deletions by reference leave
 // it to the whole rebuild. The run's entries are those above the highest entry code read now
 // that carry its number.
-void TImportationComptaMelix::PreparerBalanceParAjout(const QStringList& Lignes)
+void TImportationComptaMelix::PreparerBalanceParAjout(const TLignesCompactes& Lignes)
 {
     FBalanceParAjout = false;
     if (FNumeroImport == 0)
@@ -316,7 +316,7 @@ void TImportationComptaMelix::ChargerListesReference()
 
 void TImportationComptaMelix::AvantLecture()
 {
-    const QStringList& lignes = LignesFichier();
+    const TLignesCompactes& lignes = LignesFichier();
     for (const QString& ligne : LignesIdentite(lignes)) {
         BalanceARafraichir = !FMajBalanceEnDirect;
         ImportType6 = true;
@@ -336,7 +336,7 @@ void TImportationComptaMelix::AvantLecture()
     LireEnregistrementsPremierePasse(lignes);
 }
 
-void TImportationComptaMelix::LireEnregistrementsPremierePasse(const QStringList& Lignes)
+void TImportationComptaMelix::LireEnregistrementsPremierePasse(const TLignesCompactes& Lignes)
 {
     QStringList rapprochements;
     bool archivage = false;
