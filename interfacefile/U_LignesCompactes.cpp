@@ -15,23 +15,26 @@ constexpr qsizetype RunMinimal = 3;
 void TLignesCompactes::Ajouter(QByteArrayView Ligne)
 {
     FDebuts.push_back(FOctets.size());
+    qsizetype ecrit = 0; // the bytes of Ligne before it are in FOctets
     for (qsizetype i = 0; i < Ligne.size();) {
         const char c = Ligne[i];
-        if (c == Repli) {
-            FOctets.append(Repli).append('\0');
+        if (c != ' ' && c != Repli) {
             ++i;
             continue;
         }
-        qsizetype run = 0;
-        while (c == ' ' && i + run < Ligne.size() && Ligne[i + run] == ' ' && run < 255) ++run;
-        if (run >= RunMinimal) {
-            FOctets.append(Repli).append(char(static_cast<unsigned char>(run)));
+        qsizetype run = 1;
+        if (c == ' ')
+            while (i + run < Ligne.size() && Ligne[i + run] == ' ' && run < 255) ++run;
+        if (c == ' ' && run < RunMinimal) {
             i += run;
-        } else {
-            FOctets.append(c);
-            ++i;
+            continue;
         }
+        FOctets.append(Ligne.sliced(ecrit, i - ecrit));
+        FOctets.append(Repli).append(c == Repli ? '\0' : char(static_cast<unsigned char>(run)));
+        i += run;
+        ecrit = i;
     }
+    FOctets.append(Ligne.sliced(ecrit));
 }
 
 void TLignesCompactes::Vider()
@@ -44,18 +47,22 @@ QByteArray TLignesCompactes::Octets(qsizetype I) const
 {
     const qsizetype debut = FDebuts[std::size_t(I)];
     const qsizetype fin = I + 1 < Nombre() ? FDebuts[std::size_t(I + 1)] : FOctets.size();
+    const QByteArrayView plie = QByteArrayView(FOctets).sliced(debut, fin - debut);
     QByteArray ligne;
-    ligne.reserve(fin - debut);
-    for (qsizetype i = debut; i < fin; ++i) {
-        if (FOctets[i] != Repli) {
-            ligne.append(FOctets[i]);
-            continue;
+    ligne.reserve(plie.size() * 4);
+    for (qsizetype i = 0; i < plie.size();) {
+        const qsizetype repli = plie.indexOf(Repli, i);
+        if (repli < 0) {
+            ligne.append(plie.sliced(i));
+            break;
         }
-        const int run = static_cast<unsigned char>(FOctets[++i]);
+        ligne.append(plie.sliced(i, repli - i));
+        const int run = static_cast<unsigned char>(plie[repli + 1]);
         if (run == 0)
             ligne.append(Repli);
         else
             ligne.append(run, ' ');
+        i = repli + 2;
     }
     return ligne;
 }

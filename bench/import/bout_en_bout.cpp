@@ -743,7 +743,7 @@ public:
         return "`" + FSchema + "`.`" + ligne[0] + "`";
     }
     QByteArray Identite() const override { return "MD5(RAND())"; }
-    QByteArray Suite(long long N) const override { return "(SELECT seq AS k FROM seq_1_to_" + QByteArray::number(N) + ")"; }
+    QByteArray Suite(long long N) const override { return "(SELECT seq AS k FROM `" + FSchema + "`.seq_1_to_" + QByteArray::number(N) + ")"; }
 
 private:
     QByteArray FSchema;
