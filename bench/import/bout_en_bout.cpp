@@ -820,8 +820,13 @@ TMesure ImporterDansGrandDossier(long long Taille, bool SurMariaDB)
     const QString suivant = QDir(racine.path()).filePath(QStringLiteral("suivant.txt"));
     GenererEntrees(suivant, 10, 10, 1, annee, 1000);
     if (SurMariaDB) EcrirePagesSales();
+    const QString fichierPhases = QDir(racine.path()).filePath(QStringLiteral("phases.txt"));
+    qputenv("MELIX_CHRONO_IMPORT", fichierPhases.toUtf8());
     const TMesure mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + suivant} + arguments);
+    qunsetenv("MELIX_CHRONO_IMPORT");
     if (mesure.Code != 0) throw std::runtime_error("grand dossier : le programme a rendu le code " + std::to_string(mesure.Code));
+    std::printf("  dossier de %lld lignes, phases :\n", Taille);
+    AfficherPhases(LirePhases(fichierPhases), mesure.Secondes);
     const long long apres = base->Valeur("SELECT COUNT(*) FROM " + base->Table("LIGNE_ECRITURE"));
     if (apres != tenues + 10)
         throw std::runtime_error("grand dossier : " + std::to_string(apres) + " lignes au lieu de " + std::to_string(tenues + 10));
