@@ -14,20 +14,26 @@ TFichierInterfaceLu LireFichierInterface(const QString& Fichier)
     if (!fichier.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
     TFichierInterfaceLu lu;
-    lu.Contenu.resize(fichier.size());
-    errno = 0;
-    if (fichier.read(lu.Contenu.data(), lu.Contenu.size()) != lu.Contenu.size() || !fichier.atEnd())
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
-    const QByteArrayView contenu(lu.Contenu);
-    for (qsizetype debut = 0; debut < contenu.size();) {
-        qsizetype fin = contenu.indexOf('\n', debut);
-        if (fin < 0) fin = contenu.size();
-        QByteArrayView ligne = contenu.sliced(debut, fin - debut);
-        if (ligne.endsWith('\r')) ligne.chop(1);
-        lu.Lignes << ligne;
-        debut = fin + 1;
+    const auto ajouter = [&lu](QByteArrayView Ligne) {
+        if (Ligne.endsWith('\r')) Ligne.chop(1);
+        lu.Lignes.Ajouter(Ligne);
+        lu.Empreintes.push_back(RegleLignesUneFois ? EmpreinteEnregistrement(Ligne) : TEmpreinteLigne{});
+    };
+    // Read by blocks, never whole: the lines are held folded only.
+    QByteArray debutLigne;
+    for (;;) {
+        errno = 0;
+        const QByteArray bloc = fichier.read(1 << 20);
+        if (fichier.error() != QFileDevice::NoError)
+            throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+        if (bloc.isEmpty()) break;
+        debutLigne += bloc;
+        qsizetype debut = 0;
+        for (qsizetype fin; (fin = debutLigne.indexOf('\n', debut)) >= 0; debut = fin + 1)
+            ajouter(QByteArrayView(debutLigne).sliced(debut, fin - debut));
+        debutLigne.remove(0, debut);
     }
-    lu.Empreintes = EmpreintesLignes(lu.Lignes);
+    if (!debutLigne.isEmpty()) ajouter(debutLigne);
     return lu;
 }
 

@@ -7,6 +7,7 @@
 //
 // Main thread; the reading ahead on a worker thread.
 
+#include "U_LignesCompactes.h"
 #include "U_LignesImportees.h"
 
 #include <QByteArray>
@@ -20,9 +21,8 @@
 
 // An interface file read with its lines' identities.
 struct TFichierInterfaceLu {
-    QByteArray Contenu;                      // its bytes
-    QList<QByteArrayView> Lignes;            // its lines without their ends, in Contenu
-    std::vector<TEmpreinteLigne> Empreintes; // by line (EmpreintesLignes)
+    TLignesCompactes Lignes;                 // its lines without their ends (one CR before the LF dropped)
+    std::vector<TEmpreinteLigne> Empreintes; // by line (EmpreinteEnregistrement)
 };
 
 // Fichier (a local path) read with its lines' identities; EInOutError when it cannot be read.

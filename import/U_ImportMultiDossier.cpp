@@ -672,19 +672,19 @@ QString TImportMultiDossier::RepertoireCabinet()
 namespace {
 
 // The lines kept: a group's block ("1", its records, "3") whose records all go goes whole.
-QVector<bool> LignesGardees(const QList<QByteArrayView>& Lignes, const QVector<bool>& RecordsEcartes)
+QVector<bool> LignesGardees(const TLignesCompactes& Lignes, const QVector<bool>& RecordsEcartes)
 {
-    QVector<bool> gardees(Lignes.size(), true);
+    QVector<bool> gardees(Lignes.Nombre(), true);
     qsizetype debutBloc = -1;
     bool enregistrements = false, unGarde = false;
-    for (qsizetype i = 0; i < Lignes.size(); ++i) {
+    for (qsizetype i = 0; i < Lignes.Nombre(); ++i) {
         if (RecordsEcartes[i]) {
             gardees[i] = false;
             enregistrements = true;
-        } else if (Lignes[i] == "1") {
+        } else if (Lignes.CommencePar(i, '1') && Lignes.Octets(i) == "1") {
             debutBloc = i;
             enregistrements = unGarde = false;
-        } else if (Lignes[i] == "3") {
+        } else if (Lignes.CommencePar(i, '3') && Lignes.Octets(i) == "3") {
             if (debutBloc >= 0 && enregistrements && !unGarde) gardees[debutBloc] = gardees[i] = false;
             debutBloc = -1;
         } else {
@@ -694,19 +694,22 @@ QVector<bool> LignesGardees(const QList<QByteArrayView>& Lignes, const QVector<b
     return gardees;
 }
 
-// The interface file and its lines' origins rewritten with the lines kept only.
-void RetirerLignes(const QString& Fichier, const QList<QByteArrayView>& Lignes, const QVector<bool>& Gardees, QVector<int>& Origines)
+// The interface file, its lines' origins and identities rewritten with the lines kept only.
+void RetirerLignes(const QString& Fichier, const TLignesCompactes& Lignes, const QVector<bool>& Gardees, TOrigineLignes& Origine)
 {
     QByteArray texte;
     QVector<int> origines;
-    for (qsizetype i = 0; i < Lignes.size(); ++i) {
+    std::vector<TEmpreinteLigne> empreintes;
+    for (qsizetype i = 0; i < Lignes.Nombre(); ++i) {
         if (!Gardees[i]) continue;
-        texte += Lignes[i];
+        texte += Lignes.Octets(i);
         texte += "\r\n";
-        origines << Origines.value(i);
+        origines << Origine.Lignes.value(i);
+        empreintes.push_back(Origine.Empreintes[std::size_t(i)]);
     }
     EcrireFichierEntier(Fichier, texte);
-    Origines = origines;
+    Origine.Lignes = origines;
+    Origine.Empreintes = std::move(empreintes);
 }
 
 } // namespace
@@ -717,22 +720,26 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
     const QString local = CheminWindows::VersLocal(Fichier);
     const TFichierInterfaceLu lu = FFichiersLus ? FFichiersLus->Prendre(local) : LireFichierInterface(local);
-    const QList<QByteArrayView>& lignes = lu.Lignes;
+    const TLignesCompactes& lignes = lu.Lignes;
+    // The import writes each line's identity as read here.
+    Origine.Empreintes = lu.Empreintes;
     TLignesDuFichier resultat;
-    for (const QByteArrayView ligne : lignes)
-        if (EstLigneEcriture(ligne)) ++resultat.Nouvelles;
+    std::vector<TEmpreinteLigne> recherchees;
+    for (qsizetype i = 0; i < lignes.Nombre(); ++i)
+        if (EstLigneEcriture(lignes, i)) recherchees.push_back(lu.Empreintes[std::size_t(i)]);
+    resultat.Nouvelles = int(recherchees.size());
     // Deleting the movements takes the lines the dossier held away: every line imports.
-    if (FEffacement) return resultat;
-    TLignesImportees importees(DataModuleBDDCompta().DatabaseD_COMPTA(), CodeDossier);
+    if (FEffacement || !RegleLignesUneFois) return resultat;
+    TLignesImportees importees(DataModuleBDDCompta().DatabaseD_COMPTA(), CodeDossier, recherchees);
     if (importees.Vide()) return resultat;
     // The dossier holds imported lines: what became of each line of the file is told in its terms
     // once the import is over (DireVoisinage), from the identities of the lines left to import and
     // of those found there.
     FVoisinsPossibles = true;
-    QVector<bool> ecartes(lignes.size(), false);
+    QVector<bool> ecartes(lignes.Nombre(), false);
     QVector<int> origines;
-    for (qsizetype i = 0; i < lignes.size(); ++i) {
-        if (!EstLigneEcriture(lignes[i])) continue;
+    for (qsizetype i = 0; i < lignes.Nombre(); ++i) {
+        if (!EstLigneEcriture(lignes, i)) continue;
         const TEmpreinteLigne& empreinte = lu.Empreintes[std::size_t(i)];
         if (importees.Prendre(empreinte)) {
             ecartes[i] = true;
@@ -745,7 +752,7 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     if (origines.isEmpty()) return resultat;
     resultat.Ecartees = int(origines.size());
     resultat.Nouvelles -= resultat.Ecartees;
-    RetirerLignes(local, lignes, LignesGardees(lignes, ecartes), Origine.Lignes);
+    RetirerLignes(local, lignes, LignesGardees(lignes, ecartes), Origine);
     FBilan.DejaImportees[CodeDossier] += resultat.Ecartees;
     FBilan.Lignes[CodeDossier] -= resultat.Ecartees;
     OublierLignesEcartees(origines, resultat.Nouvelles == 0, CodeDossier);

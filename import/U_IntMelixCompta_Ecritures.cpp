@@ -46,6 +46,14 @@
 
 namespace {
 
+// The identity of the file's line Numero (Ligne): the one its caller computed when it read the
+// file, when it gave one for each of the file's NbLignes lines; digested here otherwise.
+TEmpreinteLigne EmpreinteLue(const TOrigineLignes& Origine, qsizetype NbLignes, int Numero, QStringView Ligne)
+{
+    if (qsizetype(Origine.Empreintes.size()) == NbLignes && Numero > 0 && Numero <= NbLignes) return Origine.Empreintes[std::size_t(Numero - 1)];
+    return EmpreinteLigne(Ligne);
+}
+
 // INT_CPT with the collectives 40 and 41 moved to 401 and 411, before its conversion.
 QString CompteAvantConversionDe(QString Compte)
 {
@@ -382,8 +390,8 @@ bool TImportationComptaMelix::ImporterEcritureDansBloc(QString& Ligne, bool Hist
         try {
             // Only the line the record makes carries it: the lines the entry's closing adds don't.
             const auto effacer = qScopeGuard([this] { FEmpreinteLigne.clear(); });
-            if (FNumeroImport != 0 && !Historique && EstLigneEcriture(Ligne))
-                FEmpreinteLigne = TexteEmpreinte(EmpreinteLigne(Ligne));
+            if (RegleLignesUneFois && FNumeroImport != 0 && !Historique && EstLigneEcriture(Ligne))
+                FEmpreinteLigne = TexteEmpreinte(EmpreinteLue(OrigineLignes(), LignesFichier().Nombre(), NumLgn, Ligne));
             TraiterLigneEcriture(Ligne, e);
         } catch (const std::exception& erreur) {
             ControlerStockage(&erreur);
@@ -468,7 +476,7 @@ void TImportationComptaMelix::PreparerGenerateur(TEcritureEnCours& E)
     g.SetAnalytique(FRepAnalytique);
     if ((!FMajBalanceEnDirect && !E.Historique) || (E.Historique && CompteCree))
         BalanceARafraichir = true;
-    if (auto* locale = E.Historique ? nullptr : dynamic_cast<TGenererEcritureLocale*>(E.Generateur); locale && FNumeroImport != 0)
+    if (auto* locale = E.Historique ? nullptr : dynamic_cast<TGenererEcritureLocale*>(E.Generateur); locale && RegleLignesUneFois && FNumeroImport != 0)
         locale->SetImportLigne([this] { return FEmpreinteLigne; });
     auto* base = E.Historique ? nullptr : dynamic_cast<TGenererEcriture*>(E.Generateur);
     if (base) {
@@ -478,7 +486,7 @@ void TImportationComptaMelix::PreparerGenerateur(TEcritureEnCours& E)
         // What MAJInfosEICLigneEcriture sets, given as the line's text rather than by a hook.
         base->SetTexteLigne(QStringLiteral("LE_INFOS_EIC"), [infos] { return infos->LEInfosEIC(); });
         // What the dossier holds of the multi-dossier import's files is known by its lines.
-        if (FNumeroImport != 0)
+        if (RegleLignesUneFois && FNumeroImport != 0)
             base->SetTexteLigne(QStringLiteral("LE_IMPORT"), [this] { return FEmpreinteLigne; });
     }
 

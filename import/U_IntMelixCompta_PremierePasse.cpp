@@ -36,6 +36,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 void RemplirListe(TStringList& Liste, const QString& Requete, const QString& Champ)
@@ -70,7 +73,7 @@ void TImportationComptaMelix::ReinitialiserEtat()
     FImportTypeT = CompteCree = FBalanceParAjout = false;
 }
 
-QStringList TImportationComptaMelix::LignesIdentite(const QStringList& Lignes) const
+QStringList TImportationComptaMelix::LignesIdentite(const TLignesCompactes& Lignes) const
 {
     QStringList identite;
     for (const QString& ligne : Lignes) {
@@ -205,15 +208,15 @@ void TImportationComptaMelix::MarquerBalanceARecalculer(bool Valeur)
 // accounts, history, archived balances, reconciliations, purges and deletions by reference leave
 // it to the whole rebuild. The run's entries are those above the highest entry code read now
 // that carry its number.
-void TImportationComptaMelix::PreparerBalanceParAjout(const QStringList& Lignes)
+void TImportationComptaMelix::PreparerBalanceParAjout(const TLignesCompactes& Lignes)
 {
     FBalanceParAjout = false;
     if (FNumeroImport == 0)
         return;
-    static const QString RecordsReconstruisant = QStringLiteral("45689HV");
-    for (const QString& ligne : Lignes)
-        if (!ligne.isEmpty() && RecordsReconstruisant.contains(ligne.at(0)))
-            return;
+    for (qsizetype i = 0; i < Lignes.Nombre(); ++i)
+        for (const char type : {'4', '5', '6', '8', '9', 'H', 'V'})
+            if (Lignes.CommencePar(i, type))
+                return;
     // In a dossier without entries the rebuild reads the file's lines alone already. Where
     // movements kept by other writers follow other rules than the rebuild (simulation entries of
     // N, a revision date on the exercise's first day), only the rebuild brings their rows back.
@@ -316,7 +319,7 @@ void TImportationComptaMelix::ChargerListesReference()
 
 void TImportationComptaMelix::AvantLecture()
 {
-    const QStringList& lignes = LignesFichier();
+    const TLignesCompactes& lignes = LignesFichier();
     for (const QString& ligne : LignesIdentite(lignes)) {
         BalanceARafraichir = !FMajBalanceEnDirect;
         ImportType6 = true;
@@ -324,8 +327,10 @@ void TImportationComptaMelix::AvantLecture()
         QString copie = ligne;
         RecupererLigne(copie);
     }
-    for (const QString& ligne : lignes)
-        TraiterPurge(ligne);
+    // Only a purge record is decoded: the entry lines, most of the file, are passed over.
+    for (qsizetype i = 0; i < lignes.Nombre(); ++i)
+        if (lignes.CommencePar(i, 'V'))
+            TraiterPurge(lignes.Ligne(i));
     CreerGenerateurs();
     if (!DossierOuvert())
         throw EGestion(QStringLiteral("Le fichier d'interface ne contient pas d'information dossier !"));
@@ -336,7 +341,10 @@ void TImportationComptaMelix::AvantLecture()
     LireEnregistrementsPremierePasse(lignes);
 }
 
-void TImportationComptaMelix::LireEnregistrementsPremierePasse(const QStringList& Lignes)
+// The records LireEnregistrementPremierePasse reads.
+constexpr char TypesPremierePasse[] = {'7', '4', 'N', '8', '9'};
+
+void TImportationComptaMelix::LireEnregistrementsPremierePasse(const TLignesCompactes& Lignes)
 {
     QStringList rapprochements;
     bool archivage = false;
@@ -350,9 +358,15 @@ void TImportationComptaMelix::LireEnregistrementsPremierePasse(const QStringList
         NumLgn = 0;
         {
             TTraceSuspendue trace;
-            for (const QString& ligne : Lignes) {
+            for (qsizetype i = 0; i < Lignes.Nombre(); ++i) {
                 ++NumLgn;
                 AfficherProgression();
+                // Only the records this pass reads are decoded: the entry lines, most of the
+                // file, are passed over.
+                if (!std::any_of(std::begin(TypesPremierePasse), std::end(TypesPremierePasse),
+                                 [&](char Type) { return Lignes.CommencePar(i, Type); }))
+                    continue;
+                const QString ligne = Lignes.Ligne(i);
                 if (ligne.size() < 2)
                     continue;
                 // A value of the record that cannot be read (an amount that is not a number ...)

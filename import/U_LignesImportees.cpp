@@ -9,6 +9,9 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -78,27 +81,44 @@ QString TexteEmpreinte(const TEmpreinteLigne& Empreinte)
     return QString::fromLatin1(QByteArray(Empreinte.data(), qsizetype(Empreinte.size())).toHex());
 }
 
+TEmpreinteLigne EmpreinteEnregistrement(QByteArrayView Ligne)
+{
+    // Decoded as the import decodes it, so that both make the same identity.
+    return EstLigneEcriture(Ligne) ? EmpreinteLigne(CodePage::DecoderAnsi(Ligne)) : TEmpreinteLigne{};
+}
+
 std::vector<TEmpreinteLigne> EmpreintesLignes(const QList<QByteArrayView>& Lignes)
 {
-    std::vector<TEmpreinteLigne> empreintes(std::size_t(Lignes.size()));
-    for (qsizetype i = 0; i < Lignes.size(); ++i)
-        // Decoded as the import decodes it, so that both make the same identity.
-        if (EstLigneEcriture(Lignes[i])) empreintes[std::size_t(i)] = EmpreinteLigne(CodePage::DecoderAnsi(Lignes[i]));
+    std::vector<TEmpreinteLigne> empreintes;
+    empreintes.reserve(std::size_t(Lignes.size()));
+    for (const QByteArrayView ligne : Lignes) empreintes.push_back(EmpreinteEnregistrement(ligne));
     return empreintes;
 }
 
-TLignesImportees::TLignesImportees(TZUBDataBase& Base, const QString& CodeDossier)
+TLignesImportees::TLignesImportees(TZUBDataBase& Base, const QString& CodeDossier, const std::vector<TEmpreinteLigne>& Recherchees)
 {
+    std::vector<TEmpreinteLigne> distinctes(Recherchees);
+    std::sort(distinctes.begin(), distinctes.end());
+    distinctes.erase(std::unique(distinctes.begin(), distinctes.end()), distinctes.end());
+    // A few hundred identities a statement: short statements, few of them.
+    constexpr std::size_t ParRequete = 500;
     try {
-        auto lignes = ZUBBdd::CreerRequete(
-            Base, QStringLiteral("SELECT LE_IMPORT FROM LIGNE_ECRITURE WHERE LE_IMPORT IS NOT NULL AND LE_IMPORT <> ''"), true);
-        for (lignes->First(); !lignes->Eof(); lignes->Next()) {
-            const QByteArray texte = QByteArray::fromHex(lignes->Fields(0).AsString().toLatin1());
-            // A text that is no identity (a value a program other than the import wrote) stands for none.
-            if (texte.size() != qsizetype(TEmpreinteLigne().size())) continue;
-            TEmpreinteLigne empreinte;
-            std::memcpy(empreinte.data(), texte.constData(), empreinte.size());
-            ++FNombres[empreinte];
+        for (std::size_t debut = 0; debut < distinctes.size(); debut += ParRequete) {
+            QStringList textes;
+            for (std::size_t i = debut; i < std::min(distinctes.size(), debut + ParRequete); ++i)
+                textes << u'\'' + TexteEmpreinte(distinctes[i]) + u'\'';
+            auto lignes = ZUBBdd::CreerRequete(
+                Base, QStringLiteral("SELECT LE_IMPORT FROM LIGNE_ECRITURE WHERE LE_IMPORT IN (%1)").arg(textes.join(u',')), true);
+            for (lignes->First(); !lignes->Eof(); lignes->Next()) {
+                // The base compares texts as its collation does (letter case aside): a line counts
+                // only when its text reads back as the identity it was found for.
+                const QString texte = lignes->Fields(0).AsString().toLower();
+                const QByteArray octets = QByteArray::fromHex(texte.toLatin1());
+                if (octets.size() != qsizetype(TEmpreinteLigne().size())) continue;
+                TEmpreinteLigne empreinte;
+                std::memcpy(empreinte.data(), octets.constData(), empreinte.size());
+                if (TexteEmpreinte(empreinte) == texte) ++FNombres[empreinte];
+            }
         }
     } catch (const EArretApplication&) {
         throw;

@@ -14,6 +14,8 @@
 // stands for one line of the file, so that two identical lines of a file, one already there, bring
 // the other in.
 
+#include "U_LignesCompactes.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -27,6 +29,14 @@
 class TZUBDataBase;
 
 using TEmpreinteLigne = std::array<char, 16>;
+
+// False only in a build made to measure what the rule costs (MELIX_MESURE_SANS_LIGNES_UNE_FOIS):
+// no identity is then computed, read, looked up or written.
+#ifdef MELIX_MESURE_SANS_LIGNES_UNE_FOIS
+inline constexpr bool RegleLignesUneFois = false;
+#else
+inline constexpr bool RegleLignesUneFois = true;
+#endif
 
 // Its first bytes are already evenly spread.
 struct THachageEmpreinteLigne {
@@ -42,6 +52,11 @@ struct THachageEmpreinteLigne {
 // import writes into a line of the dossier.
 bool EstLigneEcriture(QStringView Ligne);
 bool EstLigneEcriture(QByteArrayView Ligne);
+// The same for line I of a file's lines.
+inline bool EstLigneEcriture(const TLignesCompactes& Lignes, qsizetype I)
+{
+    return Lignes.CommencePar(I, '2');
+}
 
 // The identity of an entry line's record, as the import reads it.
 TEmpreinteLigne EmpreinteLigne(QStringView Enregistrement);
@@ -51,16 +66,21 @@ QString CleEcriture(QStringView Enregistrement);
 // Its text in LE_IMPORT (32 hexadecimal digits).
 QString TexteEmpreinte(const TEmpreinteLigne& Empreinte);
 
-// The identities of an interface file's lines (its bytes, as read, without the line ends): one
-// per line, meaningful for the entry lines only.
+// The identity of an interface file's line (its bytes, as read, without the line end) when it is an
+// entry line; none (zeros) for any other line.
+TEmpreinteLigne EmpreinteEnregistrement(QByteArrayView Ligne);
+// The same for each line of a file.
 std::vector<TEmpreinteLigne> EmpreintesLignes(const QList<QByteArrayView>& Lignes);
 
-// The identities the lines of the dossier's base hold, each counted as many times as lines hold it.
+// Of the identities a file's lines have, those the lines of the dossier's base hold, each counted
+// as many times as lines hold it. Only the dossier's lines of those identities are read, found by
+// the index on LE_IMPORT: the cost follows the file, whatever the dossier holds.
 class TLignesImportees {
 public:
+    // Recherchees: the identities of the file's entry lines, in any order, repeated or not.
     // EInOutError, with its cause in French, when the base cannot be read: a dossier that cannot
     // be examined is never taken for one that holds nothing.
-    TLignesImportees(TZUBDataBase& Base, const QString& CodeDossier);
+    TLignesImportees(TZUBDataBase& Base, const QString& CodeDossier, const std::vector<TEmpreinteLigne>& Recherchees);
 
     bool Vide() const { return FNombres.empty(); }
     // One line of that identity taken, once: false when the dossier holds no line of it left.

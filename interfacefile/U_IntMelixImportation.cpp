@@ -159,7 +159,7 @@ void TImportation::ExecuterTraitement()
             ++FNbLgnErreur;
         SignalerErreur(LieuLigne(DerniereLigneAvecOrigine(NumLgn)), FEchec, FDerniereLigne, FErreurs);
     }
-    FLignes.clear();
+    FLignes.Vider();
     FLigneSuivante = 0;
     if (FErreurs)
         for (int i = 0; i < FErreurs->Count(); ++i)
@@ -177,26 +177,32 @@ void TImportation::ChargerFichier(const QString& Chemin)
     if (!fichier.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2")
                               .arg(FFichier, CauseErreurSysteme(ErreurSystemeOuES())));
-    const QByteArray octets = fichier.readAll();
-    if (fichier.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FFichier, CauseErreurSysteme(EIO)));
-    FLignes.clear();
+    FLignes.Vider();
     FLigneSuivante = 0;
     NombreLignesTotal = 0;
-    qsizetype debut = 0;
-    while (debut < octets.size()) {
-        qsizetype fin = octets.indexOf('\n', debut);
-        const qsizetype suivante = fin < 0 ? octets.size() : fin + 1;
-        if (fin < 0)
-            fin = octets.size();
-        qsizetype longueur = fin - debut;
-        while (longueur > 0 && octets.at(debut + longueur - 1) == '\r')
+    const auto ajouter = [this](QByteArrayView Ligne) {
+        qsizetype longueur = Ligne.size();
+        while (longueur > 0 && Ligne.at(longueur - 1) == '\r')
             --longueur;
-        const QByteArrayView ligne(octets.constData() + debut, longueur);
-        NombreLignesTotal += LignesComptees(ligne, fin - debut - longueur);
-        FLignes << CodePage::DecoderAnsi(ligne);
-        debut = suivante;
+        NombreLignesTotal += LignesComptees(Ligne.first(longueur), Ligne.size() - longueur);
+        FLignes.Ajouter(Ligne.first(longueur));
+    };
+    // Read by blocks, never whole: the file's lines are held folded only.
+    QByteArray debutLigne;
+    for (;;) {
+        const QByteArray bloc = fichier.read(1 << 20);
+        if (fichier.error() != QFileDevice::NoError)
+            throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FFichier, CauseErreurSysteme(EIO)));
+        if (bloc.isEmpty())
+            break;
+        debutLigne += bloc;
+        qsizetype debut = 0;
+        for (qsizetype fin; (fin = debutLigne.indexOf('\n', debut)) >= 0; debut = fin + 1)
+            ajouter(QByteArrayView(debutLigne).sliced(debut, fin - debut));
+        debutLigne.remove(0, debut);
     }
+    if (!debutLigne.isEmpty())
+        ajouter(debutLigne);
 }
 
 void TImportation::LireFichier()
@@ -340,9 +346,9 @@ void TImportation::SignalerErreur(const QString& Lieu, const QString& Message, c
 
 bool TImportation::LireLigne(QString& Ligne)
 {
-    if (FLigneSuivante >= FLignes.size())
+    if (FLigneSuivante >= FLignes.Nombre())
         return false;
-    Ligne = FLignes.at(FLigneSuivante++);
+    Ligne = FLignes.Ligne(FLigneSuivante++);
     FDerniereLigne = Ligne;
     ++NumLgn;
     if (LigneOrigine(NumLgn) > 0)

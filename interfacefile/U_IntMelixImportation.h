@@ -12,13 +12,16 @@
 #include "TStringList.h"
 #include "U_ChronoImport.h"
 #include "U_IntMelix.h"
+#include "U_LignesCompactes.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 
 // Where the lines of an interface file come from, when it was written from another file.
@@ -26,6 +29,10 @@ struct TOrigineLignes {
     QString Fichier;     // the name of the file it was written from
     QVector<int> Lignes; // item i: that file's line behind the interface file's line i + 1; 0 for none
     qint32 NumeroImport = 0; // the run importing that file, whose number its entries carry; 0 for none
+    // Item i: the identity of the interface file's line i + 1 when it is an entry line, as the
+    // caller computed it when it read the file, so that the import writes it without digesting
+    // the line again; empty when the caller computed none.
+    std::vector<std::array<char, 16>> Empreintes{};
 };
 
 // The warnings of a file: sorted, duplicates dropped, the numbers in their texts compared by their
@@ -141,9 +148,10 @@ protected:
     // The next line of the file being read: NumLgn and the progress move.
     // False at the end of the file. Handlers that consume lines use it too.
     bool LireLigne(QString& Ligne);
-    // Every line of the file, read once when the run starts (line ends removed, decoded as ANSI):
-    // the passes that look at the whole file read it from here.
-    const QStringList& LignesFichier() const { return FLignes; }
+    // Every line of the file, read once when the run starts (line ends removed, decoded as ANSI
+    // when each is given): the passes that look at the whole file read it from here.
+    const TLignesCompactes& LignesFichier() const { return FLignes; }
+    const TOrigineLignes& OrigineLignes() const { return FOrigine; }
     void AfficherProgression();
     // The current line refused by its own error: counted and reported with its number (with the
     // lines of RecordEnCours when a handler set them).
@@ -221,7 +229,7 @@ private:
     IDossierCourant* FDossierCourant = nullptr;
     void ChargerFichier(const QString& Chemin);
 
-    QStringList FLignes;
+    TLignesCompactes FLignes;
     qsizetype FLigneSuivante = 0;
     TChronoImport* FChrono = nullptr;
     QString FDerniereLigne;

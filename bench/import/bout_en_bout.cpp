@@ -20,8 +20,14 @@
 // before the import and before the floor, so that each starts clean. Each MariaDB case drops the
 // schemas its firm made once it is measured.
 // Then the next import of as many other lines into the firm whose dossiers hold the first, where
-// the identities of the lines each dossier holds are read and looked up.
-//   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size.
+// the dossiers' lines of the file's identities are read and looked up.
+// Then what an import costs by its own lines, not by the dossier's history: ten lines into
+// dossiers of 10 000, 100 000 and 1 000 000 lines (written directly into the dossier, copies of a
+// first import's entry), on files and on MariaDB, side by side, each with its processor time and
+// peak memory; and 100 000 and 200 000 lines into one dossier, whose peak memory must not follow
+// the dossier's share of the file.
+//   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size; MELIX_BENCH_TAILLES_DOSSIER the
+//   dossiers' sizes (separated by commas).
 #include "BaseSQLite.h"
 #include "CheminsConstruits.h"
 #include "ParametresImprimes.h"
@@ -43,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -62,6 +69,7 @@ namespace {
 
 struct TMesure {
     double Secondes = 0;
+    double Processeur = 0; // the program's processor time, user and system, every thread
     long PicKo = 0;
     int Code = -1;
 };
@@ -121,15 +129,19 @@ void AfficherPhases(const QList<std::pair<QString, double>>& Phases, double Tota
     std::printf("  %-16s %7.2f s  %5.1f %%\n", "reste", Total - mesure, 100.0 * (Total - mesure) / Total);
 }
 
-// What telling apart the lines a dossier already holds costs at its reading (the file's identities
-// awaited, the dossier's read and looked up): the run with it, and without it. The identity each
-// line carries into its row is paid in the entries' phase.
+// The reading phase of the rule that brings each line once (the file's identities awaited, the
+// dossier's lines of those identities read and matched). It is not all the rule costs: the
+// identities are computed when the files are read ahead and written with the lines. What the whole
+// rule costs is the difference with a build made without it (MELIX_MESURE_SANS_LIGNES_UNE_FOIS),
+// which this benchmark names when it is one.
 void AfficherCoutEcrituresImportees(const QList<std::pair<QString, double>>& Phases, double Total)
 {
+#ifdef MELIX_MESURE_SANS_LIGNES_UNE_FOIS
+    std::printf("Construction de mesure SANS la règle des lignes importées une fois (MELIX_MESURE_SANS_LIGNES_UNE_FOIS)\n");
+#endif
     for (const auto& [nom, secondes] : Phases)
         if (nom == u"ecritures_importees")
-            std::printf("Lignes déjà importées : avec %.1f s, sans %.1f s, soit %.2f s (%.1f %%)\n", Total, Total - secondes,
-                        secondes, 100.0 * secondes / Total);
+            std::printf("Lignes déjà importées, phase de lecture : %.2f s sur %.1f s (%.1f %%)\n", secondes, Total, 100.0 * secondes / Total);
 }
 
 // Runs the program and waits for it: its wall time and its own peak memory. The program installs
@@ -152,6 +164,7 @@ TMesure Lancer(const QStringList& Arguments)
     rusage usage{};
     wait4(pid, &statut, 0, &usage);
     mesure.Secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    mesure.Processeur = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     mesure.PicKo = usage.ru_maxrss;
     mesure.Code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
     return mesure;
@@ -582,23 +595,30 @@ struct TDureesImport {
 };
 
 // One end-to-end import of NbLignes over NbDossiers; the raw insert beside it.
+// The program's environment in Racine: its own registry, no display, and on MariaDB the client
+// platform's stand-in that knows the server, which the program asks for the dossiers' schemas.
+void PreparerEnvironnement(const QString& Racine, bool SurMariaDB)
+{
+    qputenv("MELIX_REGISTRE", QDir(Racine).filePath(QStringLiteral("registre")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!SurMariaDB) {
+        qunsetenv("MELIX_UQACLIENT");
+        return;
+    }
+    const QString scenario = QDir(Racine).filePath(QStringLiteral("uqaclient.json"));
+    QFile fichier(scenario);
+    if (!fichier.open(QIODevice::WriteOnly)) throw std::runtime_error("écriture impossible");
+    fichier.write(QStringLiteral(R"({"serveurs": [{"adresse": "%1:%2", "utilisateur": "%3", "motDePasse": "%4", "mariadb": true}]})")
+                      .arg(qEnvironmentVariable("MELIX_TEST_MYSQL_HOST"), qEnvironmentVariable("MELIX_TEST_MYSQL_PORT"),
+                           qEnvironmentVariable("MELIX_TEST_MYSQL_USER"), qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD"))
+                      .toUtf8());
+    qputenv("MELIX_UQACLIENT", scenario.toUtf8());
+}
+
 TDureesImport Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, bool SurMariaDB, bool EnMemoire = false)
 {
     QTemporaryDir racine;
-    qputenv("MELIX_REGISTRE", QDir(racine.path()).filePath(QStringLiteral("registre")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (SurMariaDB) {
-        // The client platform's stand-in that knows the server, which the program asks for the
-        // dossiers' schemas.
-        const QString scenario = QDir(racine.path()).filePath(QStringLiteral("uqaclient.json"));
-        QFile fichier(scenario);
-        if (!fichier.open(QIODevice::WriteOnly)) throw std::runtime_error("écriture impossible");
-        fichier.write(QStringLiteral(R"({"serveurs": [{"adresse": "%1:%2", "utilisateur": "%3", "motDePasse": "%4", "mariadb": true}]})")
-                          .arg(qEnvironmentVariable("MELIX_TEST_MYSQL_HOST"), qEnvironmentVariable("MELIX_TEST_MYSQL_PORT"),
-                               qEnvironmentVariable("MELIX_TEST_MYSQL_USER"), qEnvironmentVariable("MELIX_TEST_MYSQL_PASSWORD"))
-                          .toUtf8());
-        qputenv("MELIX_UQACLIENT", scenario.toUtf8());
-    }
+    PreparerEnvironnement(racine.path(), SurMariaDB);
     QList<QByteArray> schemasAvant;
     if (SurMariaDB) {
         TConnexionMariaDB serveur;
@@ -625,9 +645,10 @@ TDureesImport Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, boo
     Etat.counters["lignes/s"] = NbLignes / mesure.Secondes;
     Etat.counters["pic_memoire_Mo"] = double(mesure.PicKo) / 1024.0;
     Etat.counters["code_sortie"] = mesure.Code;
-    std::printf("%s%s : %d lignes, %d dossiers : %.1f s, %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
+    Etat.counters["processeur_s"] = mesure.Processeur;
+    std::printf("%s%s : %d lignes, %d dossiers : %.1f s (processeur %.2f s), %.0f lignes/s, pic mémoire %.0f Mo, code de sortie %d\n",
                 SurMariaDB ? "Import MariaDB" : "Import fichiers", EnMemoire ? ", écritures en mémoire" : "", NbLignes, NbDossiers,
-                mesure.Secondes, NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
+                mesure.Secondes, mesure.Processeur, NbLignes / mesure.Secondes, double(mesure.PicKo) / 1024.0, mesure.Code);
     const QList<std::pair<QString, double>> phases = LirePhases(fichierPhases);
     AfficherPhases(phases, mesure.Secondes);
     AfficherCoutEcrituresImportees(phases, mesure.Secondes);
@@ -645,6 +666,211 @@ TDureesImport Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, boo
     return {mesure.Secondes, phases};
 }
 
+// A dossier's database reached by plain statements, files or server alike, to make a large
+// dossier without importing it.
+class TBaseDossier {
+public:
+    virtual ~TBaseDossier() = default;
+    virtual void Executer(const QByteArray& Requete) = 0;
+    virtual long long Valeur(const QByteArray& Requete) = 0;
+    // Table's columns in their order.
+    virtual QByteArrayList Colonnes(const QByteArray& Table) = 0;
+    // Its name in statements.
+    virtual QByteArray Table(const char* Nom) = 0;
+    // An expression of 32 random hexadecimal digits, as an identity reads.
+    virtual QByteArray Identite() const = 0;
+    // The rows 1 to N, as a table of one column k.
+    virtual QByteArray Suite(long long N) const = 0;
+};
+
+class TBaseDossierFichiers : public TBaseDossier {
+public:
+    explicit TBaseDossierFichiers(const QString& Chemin) : FBase(Chemin) {}
+    void Executer(const QByteArray& Requete) override
+    {
+        Verifier(FBase.Base, sqlite3_exec(FBase.Base, Requete.constData(), nullptr, nullptr, nullptr), SQLITE_OK, Requete.constData());
+    }
+    long long Valeur(const QByteArray& Requete) override
+    {
+        TInstruction lecture(FBase.Base, Requete);
+        Verifier(FBase.Base, sqlite3_step(lecture.Instruction), SQLITE_ROW, Requete.constData());
+        return sqlite3_column_int64(lecture.Instruction, 0);
+    }
+    QByteArrayList Colonnes(const QByteArray& Table) override
+    {
+        QByteArrayList colonnes;
+        TInstruction lecture(FBase.Base, "PRAGMA table_info(" + Table + ")");
+        while (sqlite3_step(lecture.Instruction) == SQLITE_ROW)
+            colonnes << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(lecture.Instruction, 1)));
+        return colonnes;
+    }
+    QByteArray Table(const char* Nom) override { return Nom; }
+    QByteArray Identite() const override { return "lower(hex(randomblob(16)))"; }
+    QByteArray Suite(long long N) const override
+    {
+        return "(WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + QByteArray::number(N) + ") SELECT k FROM n)";
+    }
+
+private:
+    TBaseSQLite FBase;
+};
+
+class TBaseDossierMariaDB : public TBaseDossier {
+public:
+    explicit TBaseDossierMariaDB(const QByteArray& Schema) : FSchema(Schema) {}
+    void Executer(const QByteArray& Requete) override { FServeur.Executer(Requete); }
+    long long Valeur(const QByteArray& Requete) override
+    {
+        auto resultat = FServeur.Lire(Requete);
+        MYSQL_ROW ligne = mysql_fetch_row(resultat.get());
+        if (!ligne || !ligne[0]) throw std::runtime_error("dossier : pas de valeur pour " + Requete.toStdString());
+        return std::atoll(ligne[0]);
+    }
+    QByteArrayList Colonnes(const QByteArray& Table) override
+    {
+        QByteArrayList colonnes;
+        auto resultat = FServeur.Lire("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" + FSchema
+                                      + "' AND TABLE_NAME = '" + Table.sliced(Table.indexOf('.') + 2).chopped(1) + "' ORDER BY ORDINAL_POSITION");
+        while (MYSQL_ROW ligne = mysql_fetch_row(resultat.get())) colonnes << QByteArray(ligne[0]);
+        return colonnes;
+    }
+    QByteArray Table(const char* Nom) override
+    {
+        auto resultat = FServeur.Lire("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + FSchema
+                                      + "' AND UPPER(TABLE_NAME) = '" + Nom + "'");
+        MYSQL_ROW ligne = mysql_fetch_row(resultat.get());
+        if (!ligne) throw std::runtime_error("dossier : pas de table " + std::string(Nom) + " dans " + FSchema.toStdString());
+        return "`" + FSchema + "`.`" + ligne[0] + "`";
+    }
+    QByteArray Identite() const override { return "MD5(RAND())"; }
+    QByteArray Suite(long long N) const override { return "(SELECT seq AS k FROM `" + FSchema + "`.seq_1_to_" + QByteArray::number(N) + ")"; }
+
+private:
+    QByteArray FSchema;
+    TConnexionMariaDB FServeur;
+};
+
+// Grows the dossier by about NbLignes entry lines written directly, as an import would have left
+// them: copies of the first entry the dossier holds (with the lines of the import that made it),
+// each line with an identity of its own. Its count of lines afterwards.
+long long GrossirDossier(TBaseDossier& Base, long long NbLignes)
+{
+    const QByteArray ecritures = Base.Table("ECRITURE"), lignes = Base.Table("LIGNE_ECRITURE");
+    const long long modele = Base.Valeur("SELECT MIN(ECR_CODE) FROM " + ecritures);
+    const long long dernier = Base.Valeur("SELECT MAX(ECR_CODE) FROM " + ecritures);
+    const long long parEcriture = Base.Valeur("SELECT COUNT(*) FROM " + lignes + " WHERE ECR_CODE = " + QByteArray::number(modele));
+    if (parEcriture == 0) throw std::runtime_error("dossier : la première écriture n'a pas de ligne");
+    QByteArrayList colonnesEcriture = Base.Colonnes(ecritures);
+    colonnesEcriture.removeAll("ECR_CODE");
+    const QByteArray listeEcriture = colonnesEcriture.join(", ");
+    Base.Executer("BEGIN");
+    Base.Executer("INSERT INTO " + ecritures + " (" + listeEcriture + ") SELECT " + listeEcriture + " FROM " + ecritures + ", "
+                  + Base.Suite(std::max(1LL, NbLignes / parEcriture)) + " n WHERE ECR_CODE = " + QByteArray::number(modele));
+    QByteArrayList colonnes, valeurs;
+    for (const QByteArray& colonne : Base.Colonnes(lignes)) {
+        if (colonne == "LE_CODE") continue;
+        colonnes << colonne;
+        valeurs << (colonne == "ECR_CODE" ? QByteArray("e.ECR_CODE") : colonne == "LE_IMPORT" ? Base.Identite() : "l." + colonne);
+    }
+    Base.Executer("INSERT INTO " + lignes + " (" + colonnes.join(", ") + ") SELECT " + valeurs.join(", ") + " FROM " + ecritures
+                  + " e JOIN " + lignes + " l ON l.ECR_CODE = " + QByteArray::number(modele) + " WHERE e.ECR_CODE > "
+                  + QByteArray::number(dernier));
+    Base.Executer("COMMIT");
+    return Base.Valeur("SELECT COUNT(*) FROM " + lignes);
+}
+
+// What one import cost the program: its processor time (every thread, user and system), its wall
+// time and its peak memory.
+void AfficherMesure(const char* Cas, const TMesure& Mesure)
+{
+    std::printf("  %-44s processeur %7.2f s, durée %7.2f s, pic mémoire %5.0f Mo\n", Cas, Mesure.Processeur, Mesure.Secondes,
+                double(Mesure.PicKo) / 1024.0);
+}
+
+// Ten new lines into a dossier of Taille lines (written directly after a first import of ten
+// lines): the dossier must then hold them all.
+TMesure ImporterDansGrandDossier(long long Taille, bool SurMariaDB)
+{
+    QTemporaryDir racine;
+    PreparerEnvironnement(racine.path(), SurMariaDB);
+    qunsetenv("MELIX_CHRONO_IMPORT");
+    QList<QByteArray> schemasAvant;
+    if (SurMariaDB) {
+        TConnexionMariaDB serveur;
+        schemasAvant = SchemasUtilisateur(serveur);
+    }
+    const QStringList arguments = QStringList{QStringLiteral("/AUTO"),
+                                              QStringLiteral("/FICHIER_LOG=") + QDir(racine.path()).filePath(QStringLiteral("import.log")),
+                                              QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")}
+                                  + CreerCabinet(racine.path(), 1, SurMariaDB);
+    const int annee = QDate::currentDate().year();
+    const QString premier = QDir(racine.path()).filePath(QStringLiteral("premier.txt"));
+    GenererEntrees(premier, 10, 10, 1, annee);
+    if (Lancer(QStringList{QStringLiteral("/FICHIER=") + premier} + arguments).Code != 0)
+        throw std::runtime_error("grand dossier : le premier import a échoué");
+    std::unique_ptr<TBaseDossier> base;
+    if (SurMariaDB) {
+        QList<QByteArray> schemas = TConnexionMariaDB().Schemas("compta_%");
+        schemas.removeIf([&schemasAvant](const QByteArray& Schema) { return schemasAvant.contains(Schema); });
+        if (schemas.size() != 1) throw std::runtime_error("grand dossier : le schéma du dossier est introuvable");
+        base = std::make_unique<TBaseDossierMariaDB>(schemas.constFirst());
+    } else
+        base = std::make_unique<TBaseDossierFichiers>(CopierDossiers(racine.path()).at(0).Importee);
+    const long long tenues = GrossirDossier(*base, Taille);
+    const QString suivant = QDir(racine.path()).filePath(QStringLiteral("suivant.txt"));
+    GenererEntrees(suivant, 10, 10, 1, annee, 1000);
+    if (SurMariaDB) EcrirePagesSales();
+    const QString fichierPhases = QDir(racine.path()).filePath(QStringLiteral("phases.txt"));
+    qputenv("MELIX_CHRONO_IMPORT", fichierPhases.toUtf8());
+    const TMesure mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + suivant} + arguments);
+    qunsetenv("MELIX_CHRONO_IMPORT");
+    if (mesure.Code != 0) throw std::runtime_error("grand dossier : le programme a rendu le code " + std::to_string(mesure.Code));
+    std::printf("  dossier de %lld lignes, phases :\n", Taille);
+    AfficherPhases(LirePhases(fichierPhases), mesure.Secondes);
+    const long long apres = base->Valeur("SELECT COUNT(*) FROM " + base->Table("LIGNE_ECRITURE"));
+    if (apres != tenues + 10)
+        throw std::runtime_error("grand dossier : " + std::to_string(apres) + " lignes au lieu de " + std::to_string(tenues + 10));
+    base.reset();
+    if (SurMariaDB) SupprimerSchemasCrees(schemasAvant);
+    return mesure;
+}
+
+// Ten lines into dossiers of 10 000, 100 000 and 1 000 000 lines (MELIX_BENCH_TAILLES_DOSSIER, sizes
+// separated by commas), on files and, with the test server, on MariaDB: what each import cost,
+// side by side in one run, and the largest dossier's processor time over the smallest's.
+void LignesDansGrandDossier(benchmark::State& Etat)
+{
+    QList<long long> tailles;
+    for (const QString& taille : qEnvironmentVariable("MELIX_BENCH_TAILLES_DOSSIER", QStringLiteral("10000,100000,1000000")).split(u','))
+        tailles << taille.toLongLong();
+    const bool serveur = !qEnvironmentVariable("MELIX_TEST_MYSQL_PORT").isEmpty();
+    for (auto _ : Etat) {
+        double total = 0;
+        for (const bool surMariaDB : {false, true}) {
+            if (surMariaDB && !serveur) {
+                std::printf("  (pas de serveur MariaDB de test : scripts/test-mariadb)\n");
+                continue;
+            }
+            std::printf("10 lignes dans un dossier, %s :\n", surMariaDB ? "MariaDB" : "fichiers");
+            QList<TMesure> mesures;
+            for (const long long taille : tailles) {
+                mesures << ImporterDansGrandDossier(taille, surMariaDB);
+                total += mesures.constLast().Processeur;
+                AfficherMesure(qPrintable(QStringLiteral("dossier de %1 lignes").arg(taille)), mesures.constLast());
+            }
+            std::printf("  processeur, plus grand dossier / plus petit : %.2f\n", mesures.constLast().Processeur / mesures.constFirst().Processeur);
+        }
+        Etat.SetIterationTime(total);
+    }
+}
+
+// Every line of the file into one dossier (100 000 and 200 000 lines): memory must not follow
+// one dossier's share of the file.
+void ImportUnDossier(benchmark::State& Etat)
+{
+    Importer(Etat, int(Etat.range(0)), 1, false);
+}
+
 void ImportFichiers(benchmark::State& Etat)
 {
     Importer(Etat, Taille("MELIX_BENCH_LIGNES", 1000000), Taille("MELIX_BENCH_DOSSIERS", 200), false);
@@ -656,8 +882,9 @@ void ImportFichiersEnMemoire(benchmark::State& Etat)
 }
 
 // The next import into a firm whose dossiers hold a first one of the same size (other pieces): each
-// dossier's list of the entries it holds is read, every new entry looked up in it, and the list
-// written again twice as long. Its time, its phases and what telling the entries apart cost in it.
+// dossier's lines of the identities its file's lines have are read (none here) and each line of
+// the file looked up among them, every line then written with its identity. Its time, its phases
+// and the reading phase of the rule in it.
 void ImportSuivant(benchmark::State& Etat)
 {
     const int nbLignes = Taille("MELIX_BENCH_LIGNES", 1000000), nbDossiers = Taille("MELIX_BENCH_DOSSIERS", 200);
@@ -742,6 +969,8 @@ BENCHMARK(DemarrageEtOuverture)->Iterations(1)->UseManualTime()->Unit(benchmark:
 BENCHMARK(ImportFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportFichiersEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportSuivant)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(LignesDansGrandDossier)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ImportUnDossier)->Arg(100000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDBEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -103,7 +103,7 @@ TEST(FichiersInterfaceLus, ChaqueFichierPrisEstLeSienEtSonEchecVientQuandOnLePre
     TFichiersInterfaceLus lus(fichiers);
     const auto lu = [&](const QString& Fichier, const QString& Piece) {
         const TFichierInterfaceLu fichier = lus.Prendre(Fichier);
-        EXPECT_EQ(fichier.Lignes.size(), 4);
+        EXPECT_EQ(fichier.Lignes.Nombre(), 4);
         return fichier.Empreintes.size() == 4 && fichier.Empreintes[1] == Empreinte(Ligne(Piece, 100));
     };
     EXPECT_TRUE(lu(fichiers[0], QStringLiteral("A")));

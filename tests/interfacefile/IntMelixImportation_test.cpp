@@ -137,7 +137,7 @@ TEST_F(Importation, FichierLuUneSeuleFois)
     Ecrire("1\r\n2\r\r\n\r\n3\r4\n5");
     QStringList premierePasse;
     importation.Avant = [&](ImportationTest& i) {
-        premierePasse = i.LignesFichier();
+        for (const QString& ligne : i.LignesFichier()) premierePasse << ligne;
         ASSERT_TRUE(EcrireOctets(fichier, "changé\r\n"));
     };
     importation.Executer();
