@@ -568,7 +568,8 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier, QString&
 
 // A dossier whose folder is not there (a share not mounted, a folder renamed) is refused for good:
 // its opening would make it again, empty, and its lines would go into a base the firm does not
-// use. A folder that cannot be checked leaves the dossier for the rerun.
+// use. A folder that cannot be checked leaves the dossier for the rerun, and so does a dossier a
+// stopped run began: what that run wrote is removed from it only once its folder is back.
 bool TImportMultiDossier::RepertoireDossierPresent(const QString& CodeDossier, const TOrigineLignes& Origine)
 {
     // A client of the data web service has its dossiers on the service, not in folders of its own.
@@ -579,7 +580,7 @@ bool TImportMultiDossier::RepertoireDossierPresent(const QString& CodeDossier, c
     OuvrirPartieDossier();
     FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été importé : %2 ***").arg(CodeDossier, refus));
     RapporterLignesNonImportees(Origine);
-    if (!absent) {
+    if (!absent || FReprise->Reperes(CodeDossier)) {
         FRapport.Ajouter(ConseilsImport::DossierLaisse());
         LaisserDossier(CodeDossier);
         return false;
