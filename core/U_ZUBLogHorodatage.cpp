@@ -125,9 +125,10 @@ void TZUBLogHorodatage::Ecrire(const QString& Texte)
 
 void TZUBLogHorodatage::VerifierArchivage(const QString& Fichier, TDateTime Maintenant)
 {
-    // Only a regular file has a first date to read and is archived (a device is not).
+    // Only a regular file has a first date to read and is archived (a device is not); an empty one
+    // (made by its opening) holds nothing to archive.
     struct stat etat {};
-    if (::fstat(int(FSortie->handle()), &etat) != 0 || !S_ISREG(etat.st_mode)) return;
+    if (::fstat(int(FSortie->handle()), &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_size == 0) return;
     if (FDateFichierLogHorodatage == 0) FDateFichierLogHorodatage = LireDateFichier();
     if (std::floor(double(Maintenant)) == std::floor(double(FDateFichierLogHorodatage))) return;
     Archiver(Fichier, Maintenant);
