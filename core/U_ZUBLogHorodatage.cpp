@@ -93,6 +93,10 @@ void TZUBLogHorodatage::Ouvrir(const QString& Fichier)
 
 void TZUBLogHorodatage::EcrireLigne(const QString& Ligne)
 {
+    // A log removed since it was opened takes the line where nobody will read it: lost.
+    struct stat etat {};
+    if (::fstat(int(FSortie->handle()), &etat) == 0 && etat.st_nlink == 0)
+        throw EInOutError(QStringLiteral("le fichier log a été supprimé pendant l'import"));
     const QByteArray octets = CodePage::EncoderAnsi(QString(Ligne + QStringLiteral("\r\n")));
     errno = 0;
     if (FSortie->write(octets) != octets.size()) throw EInOutError(CauseErreurSysteme(ErreurSystemeOuES()));
