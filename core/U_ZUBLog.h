@@ -22,7 +22,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QFile;
 class TStringList;
 
 class ZUBLog {
@@ -78,30 +80,48 @@ public:
 // the first line of a new day the file is archived into "<file>_J-1.zub",
 // the former archives moving up to "_J-7.zub" (the oldest kept). A failure of
 // this log is written to the error report and never stops the run. One
-// object is used by one thread; the file is opened and closed for every line.
+// object is used by one thread. The file is opened once (without waiting on a
+// pipe: a regular file or a character device, anything else refused) and every
+// line is written through that descriptor, so that a name swapped afterwards
+// receives nothing; the archiving renames the file only while its name is
+// still the file opened, then opens the new one the same way.
 class TZUBLogHorodatage {
 public:
     using THorloge = std::function<TDateTime()>;
+    // The judge of a log once opened, given its descriptor: why it must take no line, in French;
+    // empty when it may.
+    using TJuge = std::function<QString(int Descripteur)>;
 
-    // Raises an exception when FichierLog is empty; otherwise writes an empty
-    // line, "Activation des logs du programme <program>" and an empty line.
-    // Horloge gives the current local date and time (Now when not given).
-    explicit TZUBLogHorodatage(const QString& FichierLog, THorloge Horloge = THorloge());
+    // Raises an exception when FichierLog is empty, and EInOutError with the judge's cause when
+    // Juge refuses the file opened (nothing written to it); otherwise writes an empty line,
+    // "Activation des logs du programme <program>" and an empty line. Horloge gives the current
+    // local date and time (Now when not given).
+    explicit TZUBLogHorodatage(const QString& FichierLog, THorloge Horloge = THorloge(), TJuge Juge = TJuge());
+    ~TZUBLogHorodatage();
 
     void Ecrire(const QString& Texte);
     // The lines Ecrire could not write: a caller whose log is its only report tells the loss.
     int LignesPerdues() const { return FLignesPerdues; }
+    // Why the last line lost was lost, in French; empty while none was.
+    const QString& CausePerte() const { return FCausePerte; }
     const QString& FichierLogHorodatage() const { return FFichierLogHorodatage; }
     // The name of archive n (1: the latest).
     QString FichierArchive(int n) const;
 
 private:
+    void Ouvrir(const QString& Fichier);
+    void EcrireLigne(const QString& Ligne);
     void VerifierArchivage(const QString& Fichier, TDateTime Maintenant);
-    TDateTime LireDateFichier(const QString& Fichier) const;
+    TDateTime LireDateFichier() const;
+    bool NomEstLeFichierOuvert(const QString& Fichier) const;
     void Archiver(const QString& Fichier, TDateTime Maintenant);
 
     TDateTime FDateFichierLogHorodatage = 0;
     int FLignesPerdues = 0;
+    QString FCausePerte;
     QString FFichierLogHorodatage;
     THorloge FHorloge;
+    TJuge FJuge;
+    // The file written, once opened.
+    std::unique_ptr<QFile> FSortie;
 };

@@ -16,7 +16,6 @@
 #include "U_ConseilsImport.h"
 #include "U_DecoupageMultiDossier.h"
 #include "FichierEntier.h"
-#include "LigneJournal.h"
 #include "U_FichiersInterfaceLus.h"
 #include "U_LignesImportees.h"
 #include "U_LignesVoisines.h"
@@ -61,19 +60,18 @@ QString ChangerExtension(const QString& Chemin, const QString& Extension)
 
 } // namespace
 
-TRapportLog::TRapportLog(const QString& FichierLog) : FLog(std::make_unique<TZUBLogHorodatage>(FichierLog))
+TRapportLog::TRapportLog(const QString& FichierLog, std::function<QString(int)> Juge)
+    : FLog(std::make_unique<TZUBLogHorodatage>(FichierLog, TZUBLogHorodatage::THorloge(), std::move(Juge)))
 {
     // The timestamped log loses a line it cannot write and goes on; but this log is the run's only
     // report: a run that cannot write it would import, refuse lines and end on success with none
     // of it told. Its first lines are written by now: one lost (a full disk, a pipe) stops the run
     // before any dossier.
     if (FLog->LignesPerdues() == 0) return;
-    // Its cause: one more line tried, nothing when it fails as the others did.
-    QString cause;
-    if (AjouterLigneJournal(CheminWindows::VersLocal(FichierLog), QString(), false, cause))
-        cause = QStringLiteral("ses premières lignes n'ont pas pu y être écrites");
+    // Its cause as the log met it: nothing is tried again by its name, which may no longer be
+    // the file judged.
     throw EInOutError(QStringLiteral("Le fichier log \"%1\" ne peut pas être écrit (%2) : aucun fichier n'a été importé.")
-                          .arg(FichierLog, cause));
+                          .arg(FichierLog, FLog->CausePerte()));
 }
 
 TRapportLog::~TRapportLog() = default;
@@ -559,7 +557,8 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier, QString&
 
 // A dossier whose folder is not there (a share not mounted, a folder renamed) is refused for good:
 // its opening would make it again, empty, and its lines would go into a base the firm does not
-// use. A folder that cannot be checked leaves the dossier for the rerun.
+// use. A folder that cannot be checked leaves the dossier for the rerun, and so does a dossier a
+// stopped run began: what that run wrote is removed from it only once its folder is back.
 bool TImportMultiDossier::RepertoireDossierPresent(const QString& CodeDossier, const TOrigineLignes& Origine)
 {
     // A client of the data web service has its dossiers on the service, not in folders of its own.
@@ -570,7 +569,7 @@ bool TImportMultiDossier::RepertoireDossierPresent(const QString& CodeDossier, c
     OuvrirPartieDossier();
     FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été importé : %2 ***").arg(CodeDossier, refus));
     RapporterLignesNonImportees(Origine);
-    if (!absent) {
+    if (!absent || FReprise->Reperes(CodeDossier)) {
         FRapport.Ajouter(ConseilsImport::DossierLaisse());
         LaisserDossier(CodeDossier);
         return false;

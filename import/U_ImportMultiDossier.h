@@ -74,11 +74,11 @@ public:
 };
 
 // The report of an unattended run: every line to the timestamped log FichierLog. An empty name
-// raises "Veuillez indiquer le chemin et nom du fichier Log !", a log that cannot be written
-// EInOutError.
+// raises "Veuillez indiquer le chemin et nom du fichier Log !", a log that cannot be written, or
+// that Juge refuses once opened (given its descriptor), EInOutError.
 class TRapportLog : public IRapportImport {
 public:
-    explicit TRapportLog(const QString& FichierLog);
+    explicit TRapportLog(const QString& FichierLog, std::function<QString(int)> Juge = {});
     ~TRapportLog() override;
     void Ajouter(const QString& Ligne) override;
     int LignesPerdues() const override;

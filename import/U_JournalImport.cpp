@@ -1,5 +1,6 @@
 #include "U_JournalImport.h"
 
+#include "ErreurSysteme.h"
 #include "FichierOrdinaire.h"
 
 #include <QDir>
@@ -15,20 +16,13 @@
 
 namespace {
 
-// What a database or any other binary file holds within its first bytes, and a text never does.
-constexpr qsizetype OctetsJuges = 64 * 1024;
-
 // The log opened without ever waiting (a named pipe with nobody at its other end) and without
 // making it; -1 when it cannot be opened, errno then saying why.
-int OuvrirSansAttendre(const QByteArray& Chemin, bool& Lisible)
+int OuvrirSansAttendre(const QByteArray& Chemin)
 {
-    Lisible = true;
     int descripteur = ::open(Chemin.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     // A log the user may append to without reading it is judged without its content.
-    if (descripteur < 0 && errno == EACCES) {
-        Lisible = false;
-        descripteur = ::open(Chemin.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-    }
+    if (descripteur < 0 && errno == EACCES) descripteur = ::open(Chemin.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     return descripteur;
 }
 
@@ -39,15 +33,25 @@ bool MemeFichier(const struct stat& Etat, const QString& Autre)
            && autre.st_ino == Etat.st_ino;
 }
 
-// The NUL byte a text file never holds, within the first bytes.
-bool Binaire(int Descripteur)
+// A database by its first bytes: a SQLite file (the dossiers' bases and the commons, whatever
+// their name), its rollback journal or its write-ahead log, a Jet or ACE file. Judged by these
+// marks rather than by the bytes a text would not hold: a log that is text is never refused, be it
+// UTF-16 or holding the zeros a machine stopped during a write leaves in a file.
+bool BaseDeDonnees(int Descripteur)
 {
-    QByteArray octets(OctetsJuges, Qt::Uninitialized);
+    char octets[20] = {};
     ssize_t lus = -1;
     do
-        lus = ::pread(Descripteur, octets.data(), size_t(octets.size()), 0);
+        lus = ::pread(Descripteur, octets, sizeof octets, 0);
     while (lus < 0 && errno == EINTR);
-    return lus > 0 && QByteArrayView(octets.constData(), lus).contains('\0');
+    if (lus < 4) return false;
+    const QByteArrayView debut(octets, lus);
+    static const QByteArray sqlite("SQLite format 3\0", 16);
+    static const QByteArray journal("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    static const QByteArray wal1("\x37\x7f\x06\x82", 4);
+    static const QByteArray wal2("\x37\x7f\x06\x83", 4);
+    return debut.startsWith(sqlite) || debut.startsWith(journal) || debut.startsWith(wal1) || debut.startsWith(wal2)
+           || debut.sliced(4).startsWith("Standard Jet DB") || debut.sliced(4).startsWith("Standard ACE DB");
 }
 
 QString PasFichierOrdinaire()
@@ -60,11 +64,16 @@ QString Refus(const QString& Journal, const QString& Cause)
     return QStringLiteral("Le fichier log \"%1\" %2 : rien n'y a été écrit, donnez un autre fichier log.").arg(Journal, Cause);
 }
 
-// The refusal of an opened log: what it is, what it holds, which of the firm's files it is.
-QString Juger(int Descripteur, bool Lisible, const QString& Journal, const TDonneesInterditesJournal& Donnees)
+} // namespace
+
+// What it is, what it holds (when it may be read), which of the firm's files it is.
+QString JugerJournal(int Descripteur, const QString& Journal, const TDonneesInterditesJournal& Donnees)
 {
+    const int etats = ::fcntl(Descripteur, F_GETFL);
+    const bool lisible = etats >= 0 && (etats & O_ACCMODE) != O_WRONLY;
     struct stat etat {};
-    if (::fstat(Descripteur, &etat) != 0) return QString();
+    if (::fstat(Descripteur, &etat) != 0)
+        return Refus(Journal, QStringLiteral("ne peut pas être vérifié (%1)").arg(CauseErreurSysteme(errno)));
     if (S_ISCHR(etat.st_mode)) return QString();
     if (!S_ISREG(etat.st_mode)) return Refus(Journal, PasFichierOrdinaire());
     for (qsizetype i = 0; i < Donnees.Fichiers.size(); ++i)
@@ -78,19 +87,16 @@ QString Juger(int Descripteur, bool Lisible, const QString& Journal, const TDonn
                 return Refus(Journal, QStringLiteral("est un fichier de l'import du cabinet (\"%1\")").arg(fichier));
         }
     }
-    if (Lisible && Binaire(Descripteur))
-        return Refus(Journal, QStringLiteral("n'est pas un fichier texte : c'est un fichier de données (une base de données "
-                                             "du cabinet ou d'un dossier, par exemple)"));
+    if (lisible && BaseDeDonnees(Descripteur))
+        return Refus(Journal, QStringLiteral("n'est pas un fichier texte : c'est une base de données (celle du cabinet ou "
+                                             "d'un dossier, par exemple)"));
     return QString();
 }
-
-} // namespace
 
 QString RefusJournal(const QString& Journal, const TDonneesInterditesJournal& Donnees)
 {
     if (Journal.isEmpty()) return QString();
-    bool lisible = true;
-    const int descripteur = OuvrirSansAttendre(QFile::encodeName(Journal), lisible);
+    const int descripteur = OuvrirSansAttendre(QFile::encodeName(Journal));
     if (descripteur < 0) {
         // A pipe nobody reads.
         if (errno == ENXIO) return Refus(Journal, PasFichierOrdinaire());
@@ -102,7 +108,7 @@ QString RefusJournal(const QString& Journal, const TDonneesInterditesJournal& Do
                 return Refus(Journal, QStringLiteral("est aussi %1 (\"%2\")").arg(Donnees.Noms.value(i), Donnees.Fichiers[i]));
         return QString();
     }
-    const QString refus = Juger(descripteur, lisible, Journal, Donnees);
+    const QString refus = JugerJournal(descripteur, Journal, Donnees);
     ::close(descripteur);
     return refus;
 }

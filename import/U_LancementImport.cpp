@@ -140,11 +140,26 @@ TDonneesInterditesJournal DonneesInterditesJournal(bool AvecCabinet)
 // A log refused once the firm was open: nothing more is written to it, whatever stops the run.
 bool LogRefuse = false;
 
-// Why the log FichierLog takes no line, judged before anything is written to it (with the firm's
-// data once AvecCabinet); empty when it takes them.
-QString RefusLog(const QString& FichierLog, bool AvecCabinet)
+// Why the log FichierLog takes no line, judged by its name before the program starts; empty when
+// it takes them.
+QString RefusLog(const QString& FichierLog)
 {
-    return RefusJournal(CheminWindows::VersLocal(FichierLog), DonneesInterditesJournal(AvecCabinet));
+    return RefusJournal(CheminWindows::VersLocal(FichierLog), DonneesInterditesJournal(false));
+}
+
+// The judge of the log FichierLog once opened, before its first line (with the firm's data once
+// AvecCabinet): a log it refuses takes no more line.
+std::function<QString(int)> JugeLog(const QString& FichierLog, bool AvecCabinet)
+{
+    return [FichierLog, AvecCabinet](int Descripteur) {
+        const QString refus = JugerJournal(Descripteur, FichierLog, DonneesInterditesJournal(AvecCabinet));
+        if (!refus.isEmpty()) {
+            LogRefuse = true;
+            // Nor the lines made ready for a stop for want of memory.
+            ArretMemoire::Preparer(QString(), QStringList(), MessageException(std::bad_alloc()));
+        }
+        return refus;
+    };
 }
 
 // Lines appended to the timestamped log FichierLog, unless it is refused (told on the error output
@@ -152,16 +167,13 @@ QString RefusLog(const QString& FichierLog, bool AvecCabinet)
 void EcrireLog(const QString& FichierLog, const QStringList& Lignes)
 {
     if (FichierLog.isEmpty() || Lignes.isEmpty() || LogRefuse) return;
-    if (const QString refus = RefusLog(FichierLog, false); !refus.isEmpty()) {
-        std::fputs((refus + u'\n').toLocal8Bit().constData(), stderr);
-        return;
-    }
     try {
-        TRapportLog log(FichierLog);
+        TRapportLog log(FichierLog, JugeLog(FichierLog, false));
         for (const QString& ligne : Lignes) log.Ajouter(ligne);
     } catch (const EInOutError& e) {
         // These lines only tell what the program already showed; a run refuses to start on a
-        // log it cannot write.
+        // log it cannot write. A refused log is said where its user looks instead.
+        if (LogRefuse) std::fputs((MessageException(e) + u'\n').toLocal8Bit().constData(), stderr);
         ZUBLog::Signaler(MessageException(e));
     }
 }
@@ -349,15 +361,14 @@ int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements
     AttenteImportation.SurTraitement = [&](TAttente*) {
         // The log lives as long as the run, whatever happens.
         std::unique_ptr<TRapportLog> log;
+        // Judged once opened, with the firm's data now known, before its first line.
         if (ModeAuto) {
-            // Judged once the firm's data is known, before its first line.
-            if (const QString refus = RefusLog(FichierLog, true); !refus.isEmpty()) {
-                LogRefuse = true;
-                // Nor the lines made ready for a stop for want of memory.
-                ArretMemoire::Preparer(QString(), QStringList(), MessageException(std::bad_alloc()));
-                throw EInOutError(refus + QStringLiteral(" Aucun fichier n'a été importé."));
+            try {
+                log = std::make_unique<TRapportLog>(FichierLog, JugeLog(FichierLog, true));
+            } catch (const EInOutError& e) {
+                if (!LogRefuse) throw;
+                throw EInOutError(e.Message() + QStringLiteral(" Aucun fichier n'a été importé."));
             }
-            log = std::make_unique<TRapportLog>(FichierLog);
         }
         TImportMultiDossier import(log ? static_cast<IRapportImport&>(*log) : RapportFenetre,
                                    ParametrageCommun().RepTemporaire);
@@ -654,7 +665,7 @@ int ExecuterProgramme(int& argc, char* argv[], const std::function<std::unique_p
     // scheduled task's log still says why, /AUTO given or not, unless its own name is unreadable.
     // A log that is one of the run's inputs receives nothing, whatever else is refused.
     const QString illisible = ZUBLigneCommande::ArgumentIllisible(argc, argv);
-    const QString refusLog = illisible.isEmpty() ? RefusLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), false) : QString();
+    const QString refusLog = illisible.isEmpty() ? RefusLog(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' ')) : QString();
     QString refus = illisible.isEmpty() ? ZUBLigneCommande::RefusParametres(arguments, ParametresImport() + AutresParametres)
                                         : ZUBLigneCommande::RefusArgumentIllisible(argc, argv);
     if (refus.isEmpty()) refus = refusLog;

@@ -78,11 +78,14 @@ QString CauseJournalNonCree(int Systeme)
 void NoterEchecSQLite(sqlite3* Base, int Code)
 {
     // A read the system failed with an input/output error reaches the caller as a damaged file
-    // (SQLite turns SQLITE_IOERR_CORRUPTFS into SQLITE_CORRUPT): the system's own errno tells it
-    // from a file really damaged, and the disk is told, not a file to restore.
+    // (SQLite turns SQLITE_IOERR_CORRUPTFS into SQLITE_CORRUPT): the base file's last errno tells
+    // it from a file really damaged, and the disk is told, not a file to restore. The connection's
+    // sqlite3_system_errno is not set for it.
     if ((Code & 0xff) == SQLITE_CORRUPT && Base) {
-        const int systeme = sqlite3_system_errno(Base);
-        if (systeme == EIO || systeme == ENXIO || systeme == ERANGE) Code = SQLITE_IOERR_CORRUPTFS;
+        int systeme = 0;
+        if (sqlite3_file_control(Base, "main", SQLITE_FCNTL_LAST_ERRNO, &systeme) == SQLITE_OK
+            && (systeme == EIO || systeme == ENXIO || systeme == ERANGE))
+            Code = SQLITE_IOERR_CORRUPTFS;
     }
     DernierePanne = {Base, Code, (Code & 0xff) == SQLITE_CANTOPEN ? ErreurCreationACote(Base) : 0};
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList Lignes(const QString& Fichier)
@@ -138,6 +140,70 @@ TEST_F(LogHorodatageTest, EchecReporteDansLeRapportSansInterrompre)
     const QStringList rapport = Lignes(Dossier.path() + "/rapport.rpt");
     ASSERT_EQ(rapport.size(), 5);
     EXPECT_EQ(rapport[4].mid(24), "Erreur lors de l'écriture des logs du programme tests_core");
+}
+
+// The log is written through what was opened: its name swapped afterwards (for a pipe nobody reads,
+// or another file) receives nothing, the lines going on to the file opened, and no archiving renames
+// what now stands under the name.
+TEST_F(LogHorodatageTest, UnNomRemplaceApresOuvertureNeRecoitRien)
+{
+    for (const bool tube : {true, false}) {
+        SCOPED_TRACE(tube ? "tube" : "fichier");
+        auto log = Ouvrir();
+        const QString ouvert = Dossier.path() + "/ouvert.log";
+        ASSERT_TRUE(QFile::rename(Fichier, ouvert));
+        if (tube)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(Fichier).constData(), 0600), 0);
+        else
+            EcrireFichier(Fichier, "autre\r\n");
+        log->Ecrire("apres");
+        Horloge += 1;
+        log->Ecrire("lendemain");
+        EXPECT_EQ(log->LignesPerdues(), 0);
+        const QStringList lignes = Lignes(ouvert);
+        ASSERT_EQ(lignes.size(), 5);
+        EXPECT_TRUE(lignes[3].endsWith("  apres"));
+        EXPECT_TRUE(lignes[4].endsWith("  lendemain"));
+        EXPECT_FALSE(QFileInfo::exists(Archive(1)));
+        if (tube)
+            EXPECT_FALSE(QFileInfo(Fichier).isFile());
+        else
+            EXPECT_EQ(Contenu(Fichier), "autre\r\n");
+        log.reset();
+        ASSERT_TRUE(QFile::remove(Fichier));
+        ASSERT_TRUE(QFile::remove(ouvert));
+        Horloge -= 1;
+    }
+}
+
+// The judge sees the file opened, before its first line: refused, the constructor says why and the
+// file is left as it was; after the daily archiving the new file is judged too.
+TEST_F(LogHorodatageTest, LeJugeVoitLeFichierOuvertAvantSaPremiereLigne)
+{
+    EcrireFichier(Fichier, "09/03/2026 10:00:00  hier\r\n");
+    struct stat nomme {};
+    ASSERT_EQ(::stat(QFile::encodeName(Fichier).constData(), &nomme), 0);
+    QList<ino_t> juges;
+    const auto juge = [&juges](int Descripteur) {
+        struct stat ouvert {};
+        if (::fstat(Descripteur, &ouvert) != 0) return QStringLiteral("fstat");
+        juges << ouvert.st_ino;
+        return QString();
+    };
+    {
+        const TZUBLogHorodatage log(Fichier, [this] { return Horloge; }, juge);
+        ASSERT_EQ(juges.size(), 2);
+        EXPECT_EQ(juges[0], nomme.st_ino);
+        EXPECT_NE(juges[1], nomme.st_ino);
+        EXPECT_TRUE(Lignes(Archive(1)).first().endsWith("hier"));
+    }
+    try {
+        TZUBLogHorodatage(Fichier, [this] { return Horloge; }, [](int) { return QStringLiteral("refusé"); });
+        ADD_FAILURE() << "log accepté";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "refusé");
+    }
+    EXPECT_EQ(Lignes(Fichier).size(), 3);
 }
 
 } // namespace

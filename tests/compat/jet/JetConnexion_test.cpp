@@ -1050,6 +1050,48 @@ TEST_F(JetBase, UnJournalNonCreeDitSaCause)
     EXPECT_EQ(Base.Executer(QStringLiteral("INSERT INTO T (A) VALUES (1)")), 1) << Base.DerniereErreur().toStdString();
 }
 
+// SQLite answers a read the system failed with an input/output error as a damaged file: it is told
+// as the disk's read error (the file may be sound, a rerun reads it), and a file really damaged
+// still as damaged.
+TEST_F(JetBase, UneLectureEnErreurDEntreeSortieNEstPasUnFichierEndommage)
+{
+    Executer(QStringLiteral("CREATE TABLE T (A TEXT(255))"));
+    Executer(QStringLiteral("INSERT INTO T (A) VALUES ('%1')").arg(QString(200, u'x')));
+    for (int i = 0; i < 8; ++i) Executer(QStringLiteral("INSERT INTO T (A) SELECT A FROM T"));
+    const QString chemin = Dossier.filePath(QStringLiteral("D_COMPTA.MDB"));
+    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    ASSERT_TRUE(unix && unix->xSetSystemCall);
+    using TPread = ssize_t (*)(int, void*, size_t, off_t);
+    static TPread original = nullptr;
+    original = reinterpret_cast<TPread>(unix->xGetSystemCall(unix, "pread64"));
+    ASSERT_TRUE(original);
+    // Every page past the first fails as a failing disk does.
+    const TPread enPanne = [](int Descripteur, void* Tampon, size_t Taille, off_t Position) -> ssize_t {
+        if (Position < 4096) return original(Descripteur, Tampon, Taille, Position);
+        errno = EIO;
+        return -1;
+    };
+    {
+        JetConnexion lecture;
+        ASSERT_TRUE(lecture.Ouvrir(chemin)) << lecture.DerniereErreur().toStdString();
+        ASSERT_EQ(unix->xSetSystemCall(unix, "pread64", reinterpret_cast<sqlite3_syscall_ptr>(enPanne)), SQLITE_OK);
+        const auto rendre = qScopeGuard([&] { unix->xSetSystemCall(unix, "pread64", nullptr); });
+        EXPECT_LT(lecture.Executer(QStringLiteral("UPDATE T SET A = 'y'")), 0);
+        EXPECT_TRUE(lecture.CausePanne().startsWith(QStringLiteral("erreur de lecture sur le disque"))) << lecture.CausePanne().toStdString();
+    }
+    // The same pages really damaged.
+    {
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(fichier.seek(4096));
+        ASSERT_EQ(fichier.write(QByteArray(8192, '\xff')), 8192);
+    }
+    JetConnexion abimee;
+    ASSERT_TRUE(abimee.Ouvrir(chemin)) << abimee.DerniereErreur().toStdString();
+    EXPECT_LT(abimee.Executer(QStringLiteral("UPDATE T SET A = 'y'")), 0);
+    EXPECT_TRUE(abimee.CausePanne().startsWith(QStringLiteral("le fichier est endommagé"))) << abimee.CausePanne().toStdString();
+}
+
 // The causes of storage failures as SQLite reports them: a journal that cannot be created on an
 // open base is a storage failure (no room, a quota), not a read-only file; a read the system failed
 // with an input/output error is a read error, not a damaged file.

@@ -19,6 +19,7 @@
 #include "U_OuvertureDossier.h"
 #include "U_OuvrirCabinet.h"
 #include "U_RepriseImport.h"
+#include "U_UtilsGestion_Acces.h"
 #include "U_UtilsGestion_Parametrage.h"
 #include "U_VerrouDossierImport.h"
 #include "U_ZUBMoteurMySQL.h"
@@ -863,6 +864,41 @@ TEST_F(BoucleDossiers, UnArretEntreLaMiseDeCoteEtLaFinNeRetientAucunFichier)
     EXPECT_NO_THROW(Executer());
     EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
     EXPECT_FALSE(Rapport.Lignes.join(u'\n').contains(autre)) << Rapport.Lignes.join(u'\n').toStdString();
+}
+
+// A dossier a stopped run began, its folder gone since (a share not mounted): it is not refused for
+// good, which would set the file aside and forget the lines that run left in it; it is left for the
+// rerun, the file under its name and the record kept, and the folder back, the rerun imports it.
+TEST_F(BoucleDossiers, UnDossierCommenceSansSonRepertoireEstLaissePourLaReprise)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN"));
+    const QString etat = QDir(Etats).filePath(QStringLiteral("IMPORT_1_") + TRepriseImport::Empreinte(Entrees).left(16));
+    ASSERT_TRUE(QDir().mkpath(etat));
+    EcrireFichier(QDir(etat).filePath(QStringLiteral("IMPORT.ETAT")),
+                  QStringList{QStringLiteral("EMPREINTE;") + TRepriseImport::Empreinte(Entrees), QStringLiteral("FICHIER;") + Entrees,
+                              QStringLiteral("NUMERO;12"), QStringLiteral("DATE;") + QDateTime::currentDateTime().toString(Qt::ISODate),
+                              QStringLiteral("DEBUT;MARTIN;1;2;3;4;5")}
+                      .join(u'\n')
+                      .toUtf8());
+    const QString repertoire = CheminWindows::VersLocal(
+        CheminWindows::Joindre(ParametrageCommun().RepCompta, CodeCabinetDossier(CodeCabinet(), QStringLiteral("MARTIN"))));
+    const QString ailleurs = repertoire + QStringLiteral(".ancien");
+    ASSERT_TRUE(QDir().rename(repertoire, ailleurs));
+    Executer();
+    const QString texte = Rapport.Lignes.join(u'\n');
+    EXPECT_EQ(Importes, QStringList{QStringLiteral("DUPONT")});
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("le répertoire du dossier \"%1\" n'existe pas").arg(repertoire))) << texte.toStdString();
+    EXPECT_TRUE(QFile::exists(Entrees));
+    EXPECT_TRUE(QFileInfo::exists(etat));
+    EXPECT_FALSE(QFileInfo::exists(repertoire));
+
+    ASSERT_TRUE(QDir().rename(ailleurs, repertoire));
+    Importes.clear();
+    Executer();
+    EXPECT_EQ(Importes, QStringList{QStringLiteral("MARTIN")}) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Entrees));
 }
 
 // A run whose file could not be set aside after its last dossier (here a dangling link takes the
