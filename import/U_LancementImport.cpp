@@ -539,7 +539,11 @@ QString AideProgrammeImport(const QString& Programme)
                "     vide ou illisible, paramètre inconnu, nommé aussi dans le journal de\n"
                "     /FICHIER_LOG=...) ou un dossier n'a pas été intégré. Le fichier garde\n"
                "     alors son nom et la même commande relancée reprend ce qui reste à\n"
-               "     faire (les dossiers intégrés ne le sont pas deux fois).\n"
+               "     faire (les dossiers intégrés ne le sont pas deux fois). La reprise\n"
+               "     d'une exécution qui supprimait les mouvements les supprime dans les\n"
+               "     dossiers qu'elle n'avait pas intégrés tels qu'ils sont alors, écritures\n"
+               "     saisies ou importées depuis l'arrêt comprises ; pour les garder,\n"
+               "     abandonnez-la (/ABANDONNER_REPRISE ; la fenêtre le propose).\n"
 
                "     Tant qu'une exécution non terminée attend, un autre fichier contenant\n"
                "     l'un de ses dossiers est refusé : reprenez-la avec son fichier tel\n"

@@ -119,6 +119,33 @@ QString Difference(const TLigneVoisine& Nouvelle, const TLigneVoisine& Ancienne)
     return QStringLiteral("");
 }
 
+// What an earlier entry's 471 lines must become once the amounts the report asks to carry onto
+// it are carried: its lines from files, debit less credit, against what its 471 lines balance.
+QString ReequilibrerAnterieure(const TEcritureVoisine& Ecriture, Currency Ecart)
+{
+    QStringList lignes471;
+    for (const TLigneVoisine& ligne : Ecriture.Lignes) {
+        if (ligne.Reequilibrage) {
+            lignes471 << DecrireLigne471(ligne);
+            continue;
+        }
+        Ecart += ligne.Debit - ligne.Credit;
+    }
+    const QString manque = Ecart > Currency() ? QStringLiteral("%1 au crédit").arg(Montant(Ecart))
+                                              : QStringLiteral("%1 au débit").arg(Montant(-Ecart));
+    const QString siennes = QStringLiteral("%1 471 « %2 » (%3)")
+                                .arg(lignes471.size() > 1 ? QStringLiteral("ses lignes") : QStringLiteral("sa ligne"),
+                                     LibelleReequilibrage, lignes471.join(QStringLiteral(", ")));
+    if (Ecart == Currency())
+        return lignes471.isEmpty() ? QString()
+                                   : QStringLiteral("elle est alors équilibrée sans %1 : supprimez-%2 aussi.")
+                                         .arg(siennes, lignes471.size() > 1 ? QStringLiteral("les") : QStringLiteral("la"));
+    if (lignes471.isEmpty())
+        return QStringLiteral("elle ne s'équilibre plus alors : ajoutez-lui une ligne 471 « %1 » de %2.").arg(LibelleReequilibrage, manque);
+    return QStringLiteral("elle demande alors %1 sur le compte 471 : remplacez %2 par une ligne de %1.")
+        .arg(manque, siennes);
+}
+
 // An earlier line of the new entry's neighbours, still free to be the new line's older self.
 struct TAncienne {
     const TEcritureVoisine* Ecriture;
@@ -212,6 +239,9 @@ QStringList DecrireVoisinage(const TVoisinage& Voisinage, QHash<QString, QVector
         const TEcritureVoisine& premiere = *voisines->second.front();
         std::vector<TAncienne>& libres = anciennes[cle];
         QVector<int> completantes, toutes;
+        // The earlier entries whose lines the new ones differ from by their amount, in the order met:
+        // the lines and what carrying their amounts changes of its balance (debit less credit).
+        std::vector<std::tuple<const TEcritureVoisine*, QVector<int>, Currency>> corrigees;
         const TLigneVoisine* ligne471 = nullptr;
         for (const TLigneVoisine& ligne : nouvelle.Lignes) {
             if (ligne.Reequilibrage) {
@@ -240,6 +270,13 @@ QStringList DecrireVoisinage(const TVoisinage& Voisinage, QHash<QString, QVector
                 continue;
             }
             trouvee->Prise = true;
+            if (difference == QStringLiteral("son montant")) {
+                auto corrigee = std::find_if(corrigees.begin(), corrigees.end(),
+                                             [&trouvee](const auto& C) { return std::get<0>(C) == trouvee->Ecriture; });
+                if (corrigee == corrigees.end()) corrigee = corrigees.insert(corrigees.end(), {trouvee->Ecriture, {}, Currency()});
+                std::get<1>(*corrigee) << n;
+                std::get<2>(*corrigee) += (ligne.Debit - ligne.Credit) - (trouvee->Ligne->Debit - trouvee->Ligne->Credit);
+            }
             const QString par = difference.isEmpty() ? (trouvee->Ligne->Import.isEmpty() ? QStringLiteral("rien (la ligne déjà là a été "
                                                                                                           "importée avant que le dossier "
                                                                                                           "ne garde l'identité des lignes)")
@@ -254,6 +291,14 @@ QStringList DecrireVoisinage(const TVoisinage& Voisinage, QHash<QString, QVector
                                 DecrireEcriture(*trouvee->Ecriture),
                                 difference.isEmpty() ? QStringLiteral("ce qui doit changer") : difference);
         }
+        // Carried onto the earlier lines, the new amounts change their entry's balance: its 471 lines
+        // follow, or the accountant would leave that entry wrong.
+        for (const auto& [ecriture, lignesCorrigees, ecart] : corrigees)
+            if (const QString equilibre = ReequilibrerAnterieure(*ecriture, ecart); !equilibre.isEmpty())
+                rapport << QStringLiteral("Si vous portez sur %1 %2 %3 du fichier %4, %5")
+                               .arg(DecrireEcriture(*ecriture),
+                                    lignesCorrigees.size() > 1 ? QStringLiteral("les montants des lignes") : QStringLiteral("le montant de la ligne"),
+                                    ConseilsImport::DecrireLignes(lignesCorrigees), Fichier, equilibre);
         if (!completantes.isEmpty())
             rapport << QStringLiteral("Lignes du fichier %1 %2 : elles complètent %3, déjà importée, et forment une écriture à part "
                                       "de même journal, date et pièce.")
@@ -281,8 +326,7 @@ QStringList DecrireVoisinage(const TVoisinage& Voisinage, QHash<QString, QVector
                        .arg(DecrireEcriture(nouvelle), LibelleReequilibrage, DecrireLigne471(*ligne471),
                             ConseilsImport::DecrireLignes(toutes), Fichier,
                             autres.isEmpty() ? QStringLiteral("Aucune ligne 471 de l'écriture déjà importée ne la compense.")
-                                             : QStringLiteral("Elle ne compense pas la ligne 471 de l'écriture déjà importée (%1) : "
-                                                              "ne les supprimez pas ensemble.")
+                                             : QStringLiteral("Elle ne compense pas la ligne 471 de l'écriture déjà importée (%1).")
                                                    .arg(autres.join(QStringLiteral(", "))));
     }
     return rapport;

@@ -65,8 +65,8 @@ void BM_EmpreintesLignes(benchmark::State& state)
     QStringList enregistrements;
     for (const QString& fichier : QDir(sortie).entryList(QDir::Files)) {
         const TFichierInterfaceLu lu = LireFichierInterface(QDir(sortie).filePath(fichier));
-        for (const QByteArrayView ligne : lu.Lignes)
-            if (EstLigneEcriture(ligne)) enregistrements << CodePage::DecoderAnsi(ligne);
+        for (qsizetype i = 0; i < lu.Lignes.Nombre(); ++i)
+            if (EstLigneEcriture(lu.Lignes, i)) enregistrements << lu.Lignes.Ligne(i);
     }
     for (auto _ : state)
         for (const QString& enregistrement : std::as_const(enregistrements))

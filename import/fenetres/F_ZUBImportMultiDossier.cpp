@@ -77,7 +77,8 @@ QString TFormZUBImportMultiDossier::QuestionSuppressionMouvements(const QStringL
                                          .arg(Reprise->TexteDebut())
                                    : QString();
     const QString depuis = Reprise ? QStringLiteral(", y compris les écritures saisies ou importées depuis l'interruption. Pour "
-                                                    "les garder, répondez « Non » et abandonnez l'exécution interrompue.")
+                                                    "les garder, répondez « Non » : la fenêtre propose alors d'abandonner "
+                                                    "l'exécution interrompue.")
                                    : QStringLiteral(".");
     if (CodesFichier.isEmpty())
         return repris
@@ -317,13 +318,23 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
             codes.removeIf([&reprise](const QString& Code) { return reprise->Integres.contains(Code, Qt::CaseInsensitive); });
         if (ZubMessageDlg::Afficher(QuestionSuppressionMouvements(codes, DossiersCabinet(), reprise ? &*reprise : nullptr),
                                     mtConfirmation, mbYesNo, 0, mrNo)
-            != mrYes)
-            return TImportMultiDossier::SortieIntegre;
+            != mrYes) {
+            // The question told the way to keep what was keyed since the stop: the abandon, offered here.
+            if (!reprise) return TImportMultiDossier::SortieIntegre;
+            TRapportFenetre rapport(*FormIntErreurs);
+            const int code = DemanderAbandon(QStringLiteral("La reprise de l'import du fichier \"%1\" n'a pas été lancée : aucun "
+                                                            "mouvement n'a été supprimé.")
+                                                 .arg(fichier),
+                                             *reprise, rapport, TImportMultiDossier::SortieIntegre);
+            if (!Lancement.ModeAuto && FormIntErreurs->ListBoxErreurs->count() > 0) FormIntErreurs->AfficherFeuille();
+            EditFichierImportationChange();
+            return code;
+        }
     }
     TRapportFenetre rapport(*FormIntErreurs);
     int code = Lancement.Importer(fichier, CheckBoxSuppN_N1->isChecked(), rapport);
     if (const auto& refus = Lancement.RepriseRefusee(); refus && !Lancement.ArreteParLeSysteme())
-        code = DemanderAbandon(*refus, rapport, code);
+        code = DemanderAbandon(refus->Raison(), refus->Execution(), rapport, code);
     FCodesFichiers.insert(fichier, code);
     // The system asked the program to end (SIGTERM: a logout, a shutdown): the run has stopped, and
     // the window goes with its code rather than wait for a click that will not come.
@@ -344,14 +355,13 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
 }
 
 // "Oui" is the run of /ABANDONNER_REPRISE over the stopped run's file, its report in place of the
-// refusal's; "Non", the answer Enter gives, leaves the refusal as it was.
-int TFormZUBImportMultiDossier::DemanderAbandon(const ERepriseEnAttente& Refus, IRapportImport& Rapport, int Code)
+// refusal's (or of the resume not run); "Non", the answer Enter gives, leaves all as it was.
+int TFormZUBImportMultiDossier::DemanderAbandon(const QString& Raison, const TExecutionEnAttente& Execution, IRapportImport& Rapport,
+                                                int Code)
 {
-    const TExecutionEnAttente execution = Refus.Execution();
-    if (ZubMessageDlg::Afficher(ConseilsImport::QuestionAbandon(Refus.Raison(), execution), mtConfirmation, mbYesNo, 0, mrNo)
-        != mrYes)
+    if (ZubMessageDlg::Afficher(ConseilsImport::QuestionAbandon(Raison, Execution), mtConfirmation, mbYesNo, 0, mrNo) != mrYes)
         return Code;
-    return Lancement.Abandonner(execution, Rapport);
+    return Lancement.Abandonner(Execution, Rapport);
 }
 
 int TFormZUBImportMultiDossier::CodeSortie() const

@@ -94,7 +94,8 @@ protected:
     void closeEvent(QCloseEvent* Evenement) override;
 
 private:
-    int DemanderAbandon(const ERepriseEnAttente& Refus, IRapportImport& Rapport, int Code);
+    // The abandon of the stopped run Execution, offered after Raison: a refusal, or a resume not run.
+    int DemanderAbandon(const QString& Raison, const TExecutionEnAttente& Execution, IRapportImport& Rapport, int Code);
 
     QHash<QString, int> FCodesFichiers;
     bool FFermerApresImport = false;

@@ -101,12 +101,14 @@ TEST(BaseAncienne, LExempleSImporteDansUneBaseALaVersionLaPlusAncienne)
     EXPECT_FALSE(cabinet.LignesLog().join(u'\n').contains(QStringLiteral("commande(s) en erreur")))
         << cabinet.LignesLog().join(u'\n').toStdString();
     auto base = cabinet.BaseDossier(QStringLiteral("DUPONT"));
-    EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("456")});
+    EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("457")});
     EXPECT_FALSE(Lignes(*base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE")).isEmpty());
     base->Close();
     TStructureDAO courante(fichier);
     EXPECT_NE(courante.IndiceTable(QStringLiteral("NOTES_COMPTE")), -1);
     EXPECT_NE(courante.IndiceChamp(QStringLiteral("UTILISATEUR"), QStringLiteral("UTI_COL_CODE")), -1);
+    // The report's lookup of earlier entries by journal, date and reference reads through it.
+    EXPECT_NE(courante.IndiceIndex(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_PIECE_JOUR")), -1);
 }
 
 // The upgrade killed (SIGKILL, nothing rolled back) at a write inside its first section, then the

@@ -395,7 +395,9 @@ TEST(ImportProcessus, AideDesParametres)
                                     "  3  le fichier a été mis de côté (renommé .SAV)",
                                     "onze colonnes", "  11 libre", "relancez la même commande",
                                     // The launcher's first milliseconds, as the README says them.
-                                    "lancez-le avec SIGTERM bloqué", "sont importées une fois de"})
+                                    "lancez-le avec SIGTERM bloqué", "sont importées une fois de",
+                                    // What the resume of a deleting run deletes, as the window's question says it.
+                                    "saisies ou importées depuis l'arrêt comprises"})
             EXPECT_TRUE(sortie.contains(QString::fromUtf8(attendu))) << demande << " : " << attendu << "\n" << sortie.toStdString();
         // A terminal's width.
         for (const QString& ligne : sortie.split(u'\n')) EXPECT_LE(ligne.size(), 80) << ligne.toStdString();

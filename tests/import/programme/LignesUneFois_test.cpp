@@ -142,7 +142,9 @@ TEST_P(LignesUneFois, LaLigneCorrigeeSeuleEntreEtSaLigne471EstExpliquee)
 
 // A file imported, then another file of the same dossier: what the report says of each line of the
 // second, in the dossier's terms, and no advice that is not true. The amount of a line fixed after
-// its entry came in balanced on 471 (the two 471 lines do not cancel: both debit); a new operation
+// its entry came in balanced on 471 (the two 471 lines do not cancel: both debit; the earlier one
+// goes once the amount is carried); an amount changed in an entry that came in balanced (carried,
+// it unbalances that entry); a new operation
 // on a bank day already imported (no 471 line made); a label changed; the second half of an entry
 // whose first half came in alone (the two 471 lines do cancel); two references equal on their
 // first 16 characters, the second taken for the first.
@@ -167,7 +169,23 @@ TEST_P(LignesUneFois, LeRapportDitCeQueDevientChaqueLigne)
                          "l'écriture du journal AC du 02/01/%Y, pièce P1. Les deux lignes sont maintenant dans le dossier"),
           QStringLiteral("a reçu une ligne 471 « Rééquilibrage d'écriture » de 300,00 au débit : elle équilibre les lignes 2 du "
                          "fichier second.txt"),
-          QStringLiteral("Elle ne compense pas la ligne 471 de l'écriture déjà importée (10,00 au débit)")},
+          QStringLiteral("Elle ne compense pas la ligne 471 de l'écriture déjà importée (10,00 au débit)."),
+          // Carried onto the earlier line, the fixed amount balances the earlier entry: its 471 line goes too.
+          QStringLiteral("Si vous portez sur l'écriture du journal AC du 02/01/%Y, pièce P1 le montant de la ligne 2 du fichier "
+                         "second.txt, elle est alors équilibrée sans sa ligne 471 « Rééquilibrage d'écriture » (10,00 au débit) "
+                         ": supprimez-la aussi.")},
+         {QStringLiteral("se compensent"), QStringLiteral("complètent"), QStringLiteral("ne les supprimez pas")}},
+        {"montant changé d'une écriture équilibrée",
+         QStringLiteral("DUPONT;AC;04/01/%Y;P4;606000;Achat;Achat;300,00;;;\r\n"
+                        "DUPONT;AC;04/01/%Y;P4;401000;Achat;Fournisseur;;300,00;;\r\n"),
+         QStringLiteral("DUPONT;AC;04/01/%Y;P4;606000;Achat;Achat;300,00;;;\r\n"
+                        "DUPONT;AC;04/01/%Y;P4;401000;Achat;Fournisseur;;310,00;;\r\n"),
+         QStringLiteral("1 ligne(s) importée(s), 0 refusée(s), 1 déjà importée(s)"),
+         {QStringLiteral("elle ne diffère que par son montant de la ligne déjà importée (compte 401000, crédit 300,00, "
+                         "« Fournisseur »)"),
+          QStringLiteral("Si vous portez sur l'écriture du journal AC du 04/01/%Y, pièce P4 le montant de la ligne 2 du fichier "
+                         "second.txt, elle ne s'équilibre plus alors : ajoutez-lui une ligne 471 « Rééquilibrage d'écriture » de "
+                         "10,00 au débit.")},
          {QStringLiteral("se compensent"), QStringLiteral("complètent")}},
         {"nouvelle opération d'un jour de banque",
          QStringLiteral("DUPONT;BQ;10/03/%Y;;512000;Banque;Virement Martin;100,00;;;\r\n"

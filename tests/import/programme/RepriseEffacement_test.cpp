@@ -31,21 +31,30 @@ long MilieuDuSecondDossier(const TCabinetProcessus& Cabinet, const TTraceEcritur
     return second[second.size() / 2];
 }
 
-// Every dossier held earlier movements (another file's entries): the dossiers the stopped run had
-// not reached lose theirs as the others did, and each line of the file is there once, as a clean
-// run of the same deletion leaves the firm.
-TEST(RepriseEffacement, LaMemeCommandeSupprimeLesMouvementsDesDossiersNonAtteints)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
-    TCabinetProcessus cabinet(Dossiers);
-    const QString avant = cabinet.Chemin(QStringLiteral("avant.txt"));
-    EcrireFichier(avant, EntreesDossiers(Dossiers, 1, 2));
-    ASSERT_EQ(cabinet.Importer(avant).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
-    cabinet.FigerModele();
+// A firm whose every dossier holds earlier movements (another file's entries), as the model each
+// run starts from, and the file of the runs that follow, for a run from the window.
+class RepriseEffacement : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
+        const QString avant = cabinet.Chemin(QStringLiteral("avant.txt"));
+        EcrireFichier(avant, EntreesDossiers(Dossiers, 1, 2));
+        ASSERT_EQ(cabinet.Importer(avant).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+        cabinet.FigerModele();
+    }
 
+    TCabinetProcessus cabinet{Dossiers};
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     const QByteArray contenu = EntreesDossiers(Dossiers, 3, 4);
     const QStringList arguments = cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
+};
+
+// Every dossier held earlier movements (another file's entries): the dossiers the stopped run had
+// not reached lose theirs as the others did, and each line of the file is there once, as a clean
+// run of the same deletion leaves the firm.
+TEST_F(RepriseEffacement, LaMemeCommandeSupprimeLesMouvementsDesDossiersNonAtteints)
+{
     const auto enFenetre = [&](QList<QPair<QString, QString>> Variables) {
         EcrireFichier(entrees, contenu);
         Variables << qMakePair(QStringLiteral("MELIX_FICHIER_SAISI"), entrees)
@@ -83,20 +92,11 @@ int Saisies(const TCabinetProcessus& Cabinet, const QString& Dossier)
 
 // A deleting run stopped in its second dossier, an entry then keyed into the third, which the run
 // had not reached: the window, its box unticked, asks before the resume, names the dossiers the run
-// had not integrated and says the keyed entry goes too; « Non » runs nothing. The resume then
-// deletes as the question said. A run that did not delete, stopped the same way, is resumed from the
-// window with the box ticked: nothing is asked and nothing is deleted.
-TEST(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
+// had not integrated and says the keyed entry goes too; « Non » runs nothing and offers the abandon.
+// The resume then deletes as the question said. A run that did not delete, stopped the same way, is
+// resumed from the window with the box ticked: nothing is asked and nothing is deleted.
+TEST_F(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) GTEST_SKIP() << "pas de xvfb-run";
-    TCabinetProcessus cabinet(Dossiers);
-    const QString avant = cabinet.Chemin(QStringLiteral("avant.txt"));
-    EcrireFichier(avant, EntreesDossiers(Dossiers, 1, 2));
-    ASSERT_EQ(cabinet.Importer(avant).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
-    cabinet.FigerModele();
-    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
-    const QByteArray contenu = EntreesDossiers(Dossiers, 3, 4);
-    const QStringList arguments = cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")};
     const auto enFenetre = [&](bool Supprimer, QList<QPair<QString, QString>> Variables) {
         Variables << qMakePair(QStringLiteral("MELIX_FICHIER_SAISI"), entrees);
         if (Supprimer) Variables << qMakePair(QStringLiteral("MELIX_SUPPRIMER_MOUVEMENTS"), QStringLiteral("1"));
@@ -142,6 +142,10 @@ TEST(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
     // The dossiers it had not integrated, the one it was cutting first; not the one it integrated.
     EXPECT_TRUE(questions[0].contains(u'"' + ordre[1] + u'"') && questions[0].contains(u'"' + ordre[2] + u'"')) << questions[0].toStdString();
     EXPECT_FALSE(questions[0].contains(u'"' + ordre[0] + u'"')) << questions[0].toStdString();
+    // « Non » offers the abandon the question told of; « Non » again leaves the stopped run waiting.
+    EXPECT_TRUE(question.Erreurs.contains(QStringLiteral("n'a pas été lancée : aucun mouvement n'a été supprimé.")))
+        << question.Erreurs.toStdString();
+    EXPECT_TRUE(question.Erreurs.contains(QStringLiteral("Abandonner l'exécution de l'import du fichier"))) << question.Erreurs.toStdString();
     EXPECT_EQ(Saisies(cabinet, ordre[2]), 2) << "« Non » ne lance rien";
     const TExecution reprise = cabinet.Importer(entrees);
     EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
