@@ -213,17 +213,18 @@ TErreurEcriture TGenererEcritureLocale::ModifierEnregLigne(int Index, const TLig
     nouvelle.LE_CODE = ancienne.LE_CODE;
     const TErreurEcriture code = ExportIN() ? eeOk : PosterLigne(nouvelle);
     if (code != eeOk) return code;
+    nouvelle.ListeEcheances = ancienne.ListeEcheances;
+    nouvelle.ListeAnalytique = ancienne.ListeAnalytique;
+    ListeLigneEcr[std::size_t(Index)] = nouvelle;
     // Lettering is undone in the dossier only for a line stored there, by the run that writes
-    // the change.
+    // the change; the group's other lines held lose it here. After the line's own record is the
+    // new one: the group's rows take their records, and the old amounts would be written back.
     if (delettrer && ancienne.LE_CODE > 0 && !ExportIN()) {
         if (ancienne.LE_LET_PARTIEL)
             FDonnees.Delettrages.append({FEcriture.ECR_CODE, ancienne.CPT_CODE, ancienne.LE_LET, ancienne.LE_CODE});
         else
             SupprimerLettrage(ancienne.CPT_CODE, ancienne.LE_LET);
     }
-    nouvelle.ListeEcheances = ancienne.ListeEcheances;
-    nouvelle.ListeAnalytique = ancienne.ListeAnalytique;
-    ListeLigneEcr[std::size_t(Index)] = nouvelle;
     RepartirAutomatiquement(Index);
     return eeOk;
 }
