@@ -14,6 +14,16 @@ public:
     QString ClassName() const override { return QStringLiteral("TZUBDALTransactionPerdue"); }
 };
 
+// A statement the server refused because another session held what it needed past the server's
+// wait, or was waiting for what this one held (the server then takes back the transaction): the
+// dossier is busy, the statement itself was right. Not the error of a line of a file being
+// imported either: the import stops, left for a later run, rather than go on without the entry.
+class TZUBDALAttenteDepassee : public TZUBDALException {
+public:
+    explicit TZUBDALAttenteDepassee(const QString& Msg) : TZUBDALException(Msg) {}
+    QString ClassName() const override { return QStringLiteral("TZUBDALAttenteDepassee"); }
+};
+
 // What an engine that may lose a transaction by itself tells: how many such losses (and failures
 // of its storage) it met since it was made, and the French words of the last one (what failed, on
 // which file or server, and what to do). A caller that may have seen the error turned into another

@@ -264,21 +264,10 @@ void TGenererEcriture::EnteteModifieeEnMemoire(int EcrAnnee, quint8 EcrMois, con
                                                const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture)
 {
     const TEcriture ancien = FEcriture;
-    FEcriture = TEcriture();
     FJournalLu = QString();
     FExercice.reset();
-    FEcriture.ECR_CODE = ancien.ECR_CODE;
-    FEcriture.ECR_CODE_MYSQL = ancien.ECR_CODE_MYSQL;
-    FEcriture.ECR_ANNEE = static_cast<quint16>(EcrAnnee);
-    FEcriture.ECR_MOIS = EcrMois;
-    FEcriture.ECR_MON = ancien.ECR_MON;
-    FEcriture.ECR_EXT = EcrExt;
-    FEcriture.ECR_REF = EcrRef;
-    FEcriture.JNL_CODE = JnlCode;
-    FEcriture.ECR_GED = EcrGed;
-    FEcriture.ECR_STATUT = tesDefaut;
-    FEcriture.ECR_NETVANE = Date();
-    FEcriture.ECR_TYPE_FACT = EcrTypeFacture;
+    RemplirEntete(ancien.ECR_CODE, ancien.ECR_CODE_MYSQL, EcrAnnee, EcrMois, ancien.ECR_MON, JnlCode, EcrExt, EcrRef,
+                  EcrGed, tesDefaut, EcrTypeFacture);
 }
 
 TErreurEcriture TGenererEcriture::ModifierEnteteChargee(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,

@@ -351,6 +351,25 @@ TErreurEcriture TGenererEcriture::_InitEcriture(int EcrAnnee, quint8 EcrMois, QC
     return InitEcriture(EcrAnnee, EcrMois, EcrMon, JnlCode, false, QString(), QString(), tesDefaut, EcrTypFacture, 0);
 }
 
+void TGenererEcriture::RemplirEntete(int Code, int CodeMySQL, int EcrAnnee, quint8 EcrMois, QChar EcrMon,
+                                     const QString& JnlCode, bool EcrExt, const QString& EcrRef, const QString& EcrGed,
+                                     TEcrStatut EcrStatut, int EcrTypeFacture)
+{
+    FEcriture = TEcriture();
+    FEcriture.ECR_CODE = Code;
+    FEcriture.ECR_CODE_MYSQL = CodeMySQL;
+    FEcriture.ECR_ANNEE = static_cast<quint16>(EcrAnnee);
+    FEcriture.ECR_MOIS = EcrMois;
+    FEcriture.ECR_MON = EcrMon;
+    FEcriture.ECR_EXT = EcrExt;
+    FEcriture.ECR_REF = EcrRef;
+    FEcriture.JNL_CODE = JnlCode;
+    FEcriture.ECR_GED = EcrGed;
+    FEcriture.ECR_STATUT = EcrStatut;
+    FEcriture.ECR_NETVANE = Date();
+    FEcriture.ECR_TYPE_FACT = EcrTypeFacture;
+}
+
 TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
                                                bool EcrExt, const QString& EcrRef, const QString& EcrGed,
                                                TEcrStatut EcrStatut, int EcrTypFacture)
@@ -364,19 +383,7 @@ TErreurEcriture TGenererEcriture::EcrireEntete(int EcrAnnee, quint8 EcrMois, QCh
                                                                    : EcrireEnteteParEnregistrement(ecritures, valeurs);
     }
     const int codeMySQL = DossierPublieSurWeb(false) ? FEcriture.ECR_CODE_MYSQL : 0;
-    FEcriture = TEcriture();
-    FEcriture.ECR_CODE = code;
-    FEcriture.ECR_CODE_MYSQL = codeMySQL;
-    FEcriture.ECR_ANNEE = static_cast<quint16>(EcrAnnee);
-    FEcriture.ECR_MOIS = EcrMois;
-    FEcriture.ECR_MON = EcrMon;
-    FEcriture.ECR_EXT = EcrExt;
-    FEcriture.ECR_REF = EcrRef;
-    FEcriture.JNL_CODE = JnlCode;
-    FEcriture.ECR_GED = EcrGed;
-    FEcriture.ECR_STATUT = EcrStatut;
-    FEcriture.ECR_NETVANE = Date();
-    FEcriture.ECR_TYPE_FACT = EcrTypFacture;
+    RemplirEntete(code, codeMySQL, EcrAnnee, EcrMois, EcrMon, JnlCode, EcrExt, EcrRef, EcrGed, EcrStatut, EcrTypFacture);
     if (!ExportIN() && DossierPublieSurWeb(false)) {
         // The dossier's header stands when the copy's fails; the entry is then left out of the copy.
         FCopieWeb->Ecrire([this] {

@@ -355,6 +355,10 @@ private:
     TLigneEcriture LigneModifiee(int Index, const TLigneEcriture& EnregLigne, const TLigneEcriture& Ancienne);
     // The header's checks of ModifierEcriture, and the header in memory it gives.
     TErreurEcriture ControlerEnteteChargee(int EcrAnnee, quint8 EcrMois, const QString& JnlCode);
+    // The header in memory made anew from these values, dated today.
+    void RemplirEntete(int Code, int CodeMySQL, int EcrAnnee, quint8 EcrMois, QChar EcrMon, const QString& JnlCode,
+                       bool EcrExt, const QString& EcrRef, const QString& EcrGed, TEcrStatut EcrStatut,
+                       int EcrTypeFacture);
     void EnteteModifieeEnMemoire(int EcrAnnee, quint8 EcrMois, const QString& JnlCode, bool EcrExt,
                                  const QString& EcrRef, const QString& EcrGed, int EcrTypeFacture);
     // The replay's transaction of the dossier (the copy's change opened just before it, which it

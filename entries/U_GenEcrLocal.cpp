@@ -521,7 +521,10 @@ void TGenererEcritureLocale::Annuler()
     copie.Ecrire([&] { copie.Ouvrir(distant); });
     std::optional<TZUBBlocTransactionnel> bloc(std::in_place, dm.DatabaseD_COMPTA());
     try {
+        EcrireRetraitsEnAttente(code, distant);
+        FSupprimerAussitot = true;
         RetirerEcriture(code, distant);
+        FSupprimerAussitot = false;
         ZUBRelationsCompta::SuppressionEnCascade(QStringLiteral("DB_D_COMPTA"), QStringLiteral("ECRITURE"),
                                                  {QString::number(distant)});
         if (!FEcriture.ECR_REF.isEmpty())
@@ -530,6 +533,7 @@ void TGenererEcritureLocale::Annuler()
                                     .arg(ZUBValSQLJet::Texte(QStringLiteral(">") + FEcriture.ECR_REF)));
         bloc->Valider();
     } catch (...) {
+        FSupprimerAussitot = false;
         ListeLigneEcr = lignes;
         FDonnees = donnees;
         const bool propre = bloc->BlocOuvert();
@@ -676,6 +680,8 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
     deplacer(FDonnees.ChargesPeriodiques, d.ChargesPeriodiques, codeRetenu);
     deplacer(FDonnees.VMP, d.VMP, codeRetenu);
     deplacer(FDonnees.Lettrage, d.Lettrage, [EcrCode](const TLigneLettrage& g) { return g.ECR_CODE == EcrCode; });
+    deplacer(FDonnees.Delettrages, d.Delettrages, copieDeLEcriture);
+    deplacer(FDonnees.LignesStockeesSupprimees, d.LignesStockeesSupprimees, copieDeLEcriture);
     deplacer(FDonnees.EcrituresVistane, d.EcrituresVistane, copieDeLEcriture);
     deplacer(FDonnees.LignesVistane, d.LignesVistane, copieDeLEcriture);
     deplacer(FDonnees.BalancesVistane, d.BalancesVistane, copieDeLEcriture);

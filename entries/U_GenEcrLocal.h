@@ -162,7 +162,7 @@ public:
     TErreurEcriture InsererEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
     TErreurEcriture ModifierEnregLigne(int Index, const TLigneEcriture& EnregLigne) override;
     // The lettering code LeLet of the account's lines, removed from the lines held and, for the
-    // lines stored in the dossier, from the dossier.
+    // lines stored in the dossier, from the dossier by the next run.
     void SupprimerLettrage(const QString& CptCode, const QString& LeLet);
     void SupprimerTousLesLettrages();
     void SupprimerEnregLigne(int NumLgn) override;
@@ -267,6 +267,8 @@ protected:
     TSynchroniserEcritureLocale* Synchro(int EcrCode) const;
     void MouvementBalance(const QString& CptCode, Currency Debit, Currency Credit, TDateTime Date, bool Immediat);
     void SupprimerLigneStockee(const TLigneEcriture& L, int Code, const TLigneLocale* Rangee);
+    void RetenirSuppressionStockee(const TLigneEcriture& L, int Code, const TLigneLocale* Rangee);
+    void EcrireRetraitsEnAttente(int Code, int Distant);
     void RetirerEcriture(int Code, int Distant);
 
     TDonneesSynchro FDonnees;
@@ -302,6 +304,8 @@ private:
     void PartagerTextes(TLigneEcriture& Ligne);
 
     TModeGenerationEcriture FMode;
+    // Annuler removes the stored entry now: its lines' deletions are not queued.
+    bool FSupprimerAussitot = false;
     TOuvrirBaseSynchro FOuvrirBase;
     TOuvrirBaseSynchro FOuvrirBaseRevision;
     TMethodeErreurEcriture FMethodeErreurEcriture;

@@ -311,7 +311,7 @@ void TGenererEcritureLocale::AjouterListes(TLigneEcriture& L, std::unique_ptr<TC
 
 // A stored entry is copied from the data module's tables into the generator's; a local reload
 // reads what the generator's tables hold. A stored conversion line is left out of the lines:
-// it is deleted and its balance taken back, the validation books a fresh one.
+// its deletion and its balance's reversal are queued, the validation books a fresh one.
 void TGenererEcritureLocale::Charger(int EcrCode, bool RechargementLocal, bool Partiel)
 {
     if (!Partiel || EcrCode != FEcriture.ECR_CODE) FPresenceNetvane.Oublier();
@@ -398,14 +398,13 @@ void TGenererEcritureLocale::Charger(int EcrCode, bool RechargementLocal, bool P
         return ta ? a.LE_CODE > b.LE_CODE : a.LE_CODE < b.LE_CODE;
     });
     if (!ecart) return;
+    // The stored row goes with the run that writes the entry's change: loaded and left, the entry
+    // keeps it.
     if (conversion.Ligne.LE_CODE > 0 && dm.TableECRITURE().FindKey({Variant(code)})) {
         TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
-        for (lignes.First(); !lignes.Eof();) {
+        for (lignes.First(); !lignes.Eof(); lignes.Next())
             if (lignes.FieldByName(QStringLiteral("LE_CONV")).AsBoolean())
-                ZUBBdd::SupprimerEnreg(lignes);
-            else
-                lignes.Next();
-        }
+                FDonnees.LignesStockeesSupprimees.append({code, lignes.FieldByName(QStringLiteral("LE_CODE")).AsInteger(), false});
     }
     MouvementBalance(conversion.Ligne.CPT_CODE, -conversion.LE_DEB_PIV, -conversion.LE_CRE_PIV,
                      DateLigne(conversion.Ligne.LE_JOUR), false);

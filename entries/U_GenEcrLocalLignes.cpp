@@ -213,16 +213,18 @@ TErreurEcriture TGenererEcritureLocale::ModifierEnregLigne(int Index, const TLig
     nouvelle.LE_CODE = ancienne.LE_CODE;
     const TErreurEcriture code = ExportIN() ? eeOk : PosterLigne(nouvelle);
     if (code != eeOk) return code;
-    // Lettering is undone in the dossier only for a line stored there.
-    if (delettrer && ancienne.LE_CODE > 0 && !ExportIN()) {
-        if (ancienne.LE_LET_PARTIEL)
-            TLettrage(ancienne.CPT_CODE, Currency(), -1, TDateTime()).DelettrerLignePartiel(ancienne.LE_CODE);
-        else
-            SupprimerLettrage(ancienne.CPT_CODE, ancienne.LE_LET);
-    }
     nouvelle.ListeEcheances = ancienne.ListeEcheances;
     nouvelle.ListeAnalytique = ancienne.ListeAnalytique;
     ListeLigneEcr[std::size_t(Index)] = nouvelle;
+    // Lettering is undone in the dossier only for a line stored there, by the run that writes
+    // the change; the group's other lines held lose it here. After the line's own record is the
+    // new one: the group's rows take their records, and the old amounts would be written back.
+    if (delettrer && ancienne.LE_CODE > 0 && !ExportIN()) {
+        if (ancienne.LE_LET_PARTIEL)
+            FDonnees.Delettrages.append({FEcriture.ECR_CODE, ancienne.CPT_CODE, ancienne.LE_LET, ancienne.LE_CODE});
+        else
+            SupprimerLettrage(ancienne.CPT_CODE, ancienne.LE_LET);
+    }
     RepartirAutomatiquement(Index);
     return eeOk;
 }
@@ -237,7 +239,7 @@ void TGenererEcritureLocale::SupprimerLettrage(const QString& CptCode, const QSt
         const auto it = FDonnees.Lignes.find(l.LE_CODE);
         if (it != FDonnees.Lignes.end()) it->second.Ligne = l;
     }
-    if (!ExportIN()) TLettrage(CptCode, Currency(), -1, TDateTime()).DelettrerGroupe(LeLet, true);
+    if (!ExportIN()) FDonnees.Delettrages.append({FEcriture.ECR_CODE, CptCode, LeLet, 0});
 }
 
 void TGenererEcritureLocale::SupprimerTousLesLettrages()
@@ -246,9 +248,9 @@ void TGenererEcritureLocale::SupprimerTousLesLettrages()
     for (std::size_t i = 0; i < ListeLigneEcr.size(); ++i) {
         const TLigneEcriture l = ListeLigneEcr[i];
         if (l.LE_LET.trimmed().isEmpty()) continue;
-        if (l.LE_LET_PARTIEL)
-            TLettrage(l.CPT_CODE, Currency(), -1, TDateTime()).DelettrerLignePartiel(l.LE_CODE);
-        else
+        if (l.LE_LET_PARTIEL) {
+            if (l.LE_CODE > 0 && !ExportIN()) FDonnees.Delettrages.append({FEcriture.ECR_CODE, l.CPT_CODE, l.LE_LET, l.LE_CODE});
+        } else
             SupprimerLettrage(l.CPT_CODE, l.LE_LET);
     }
 }
@@ -258,9 +260,9 @@ void TGenererEcritureLocale::ModifierEnregLigneCache(int Index, const TLigneEcri
     Ligne(Index) = Ligne_;
 }
 
-// A line built in memory takes its balance movement back in the queue, so that a run that fails
-// leaves no movement of it behind; a stored line's is applied to the dossier at once, with the
-// deletion of its row there.
+// A line takes its balance movement back in the queue, so that a run that fails leaves no
+// movement of it behind; a stored line's rows and lettering go with the run that writes its
+// entry's change (at once while Annuler removes the entry), so that a change given up leaves it.
 void TGenererEcritureLocale::SupprimerEnregLigne(int NumLgn)
 {
     const TLigneEcriture l = Ligne(NumLgn);
@@ -274,7 +276,10 @@ void TGenererEcritureLocale::SupprimerEnregLigne(int NumLgn)
         code = ObtenirLeCodeDistant(FEcriture.ECR_CODE, code);
         it = FDonnees.Lignes.find(code);
     }
-    if (code > 0) SupprimerLigneStockee(l, code, it != FDonnees.Lignes.end() ? &it->second : nullptr);
+    if (code > 0 && FSupprimerAussitot)
+        SupprimerLigneStockee(l, code, it != FDonnees.Lignes.end() ? &it->second : nullptr);
+    else if (code > 0)
+        RetenirSuppressionStockee(l, code, it != FDonnees.Lignes.end() ? &it->second : nullptr);
     else if (it != FDonnees.Lignes.end())
         MouvementBalance(l.CPT_CODE, -it->second.LE_DEB_PIV, -it->second.LE_CRE_PIV, DateLigne(l.LE_JOUR), false);
     if (it != FDonnees.Lignes.end()) FDonnees.Lignes.erase(it);
@@ -288,34 +293,28 @@ void TGenererEcritureLocale::SupprimerEnregLigne(int NumLgn)
     ListeLigneEcr.erase(ListeLigneEcr.begin() + NumLgn);
 }
 
-// A line of the dossier goes at once, whole or not at all: its balance movement (Rangee, the
-// line as the generator holds it, when it does), lettering, analytic rows, due dates, VAT splits
-// and row in one block; a refusal rolls it back, the module's tables are read again, and the
-// refusal travels up with the line still in the entry. The copy follows once the dossier's rows
-// are gone.
+// A stored line deleted from its loaded entry waits for the run: its balance movement (Rangee,
+// the line as the generator holds it, when it does) queued, its lettering and rows written in the
+// run's closing block.
+void TGenererEcritureLocale::RetenirSuppressionStockee(const TLigneEcriture& L, int Code, const TLigneLocale* Rangee)
+{
+    if (Rangee) MouvementBalance(L.CPT_CODE, -Rangee->LE_DEB_PIV, -Rangee->LE_CRE_PIV, DateLigne(L.LE_JOUR), false);
+    if (!L.LE_LET.trimmed().isEmpty())
+        FDonnees.Delettrages.append({FEcriture.ECR_CODE, L.CPT_CODE, L.LE_LET, L.LE_LET_PARTIEL ? Code : 0});
+    FDonnees.LignesStockeesSupprimees.append({FEcriture.ECR_CODE, Code, DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()});
+}
+
+// A line of the dossier goes at once, whole or not at all: its balance movement (Rangee, the line
+// as the generator holds it, when it does), lettering, analytic rows, due dates, VAT splits and
+// row in one block; a refusal rolls it back, the module's tables are read again, and the refusal
+// travels up with the line still in the entry. The copy follows once the dossier's rows are gone.
 void TGenererEcritureLocale::SupprimerLigneStockee(const TLigneEcriture& L, int Code, const TLigneLocale* Rangee)
 {
-    TDataModuleBDDCompta& dm = DataModuleBDDCompta();
-    std::optional<TZUBBlocTransactionnel> bloc(std::in_place, dm.DatabaseD_COMPTA());
+    std::optional<TZUBBlocTransactionnel> bloc(std::in_place, DataModuleBDDCompta().DatabaseD_COMPTA());
     try {
         if (Rangee) MouvementBalance(L.CPT_CODE, -Rangee->LE_DEB_PIV, -Rangee->LE_CRE_PIV, DateLigne(L.LE_JOUR), true);
-        if (!L.LE_LET.trimmed().isEmpty()) {
-            TLettrage lettrage(L.CPT_CODE, Currency(), -1, TDateTime());
-            if (L.LE_LET_PARTIEL)
-                lettrage.DelettrerLignePartiel(Code);
-            else
-                lettrage.DelettrerGroupe(L.LE_LET, true);
-        }
-        SupprimerAnalytiqueLigne(Code);
-        for (const char* table : {"ECHEANCE", "LIGNE_TVA_ENCAISSEMENT", "LIGNE_TVA_DECAISSEMENT"})
-            ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
-                                                                   .arg(QLatin1String(table), QString::number(Code)));
-        TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
-        if (lignes.Locate(QStringLiteral("LE_CODE"), {Variant(Code)}, {}))
-            ZUBBdd::SupprimerEnreg(lignes);
-        else
-            ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
-                                QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE = %1)").arg(Code));
+        if (!L.LE_LET.trimmed().isEmpty()) Delettrer({FEcriture.ECR_CODE, L.CPT_CODE, L.LE_LET, L.LE_LET_PARTIEL ? Code : 0});
+        SupprimerRangeesLigneStockee(Code);
         bloc->Valider();
     } catch (...) {
         const bool propre = bloc->BlocOuvert();
@@ -323,15 +322,20 @@ void TGenererEcritureLocale::SupprimerLigneStockee(const TLigneEcriture& L, int 
         if (propre) RelireTablesEcritures(QStringLiteral("Ligne %1").arg(Code));
         throw;
     }
-    if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()) {
-        SupprimerAnalytiqueLigneMySQL(Code);
-        ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
-                            QStringLiteral("DELETE ECHEANCE FROM LIGNE_ECRITURE INNER JOIN ECHEANCE ON LIGNE_ECRITURE.LE_CODE = "
-                                           "ECHEANCE.LE_CODE WHERE LIGNE_ECRITURE.LE_CODE_MDB = %1")
-                                .arg(Code));
-        ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(),
-                            QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)").arg(Code));
-    }
+    if (DossierPublieSurWeb(false) && !IgnorerSynchroMySQL()) SupprimerLigneStockeeDeLaCopie(Code);
+}
+
+// The lettering and stored lines the entry's changes took away, still queued, written now inside
+// the caller's block (Annuler's): the entry goes as stored. Their movements stay queued.
+void TGenererEcritureLocale::EcrireRetraitsEnAttente(int Code, int Distant)
+{
+    const auto deLEntree = [Code, Distant](const auto& R) { return R.ECR_CODE == Code || R.ECR_CODE == Distant; };
+    for (const TDelettrage& d : std::as_const(FDonnees.Delettrages))
+        if (deLEntree(d)) Delettrer(d);
+    for (const TLigneStockeeSupprimee& l : std::as_const(FDonnees.LignesStockeesSupprimees))
+        if (deLEntree(l)) SupprimerRangeesLigneStockee(l.LE_CODE);
+    FDonnees.Delettrages.removeIf(deLEntree);
+    FDonnees.LignesStockeesSupprimees.removeIf(deLEntree);
 }
 
 // ---- reading the lines

@@ -193,6 +193,7 @@ bool TDonneesSynchro::Vide() const
     return Ecritures.empty() && Lignes.empty() && HistoEcritures.empty() && HistoLignes.empty() &&
            SectionsDerev.empty() && Echeances.isEmpty() && EcheancesASupprimer.isEmpty() && Analytique.isEmpty() &&
            HistoAnalytique.isEmpty() && RepartTVA.isEmpty() && Balances.isEmpty() && Lettrage.isEmpty() &&
+           Delettrages.isEmpty() && LignesStockeesSupprimees.isEmpty() &&
            ChargesPeriodiques.isEmpty() && VMP.isEmpty() && ComptesVistane.isEmpty() && EcrituresVistane.isEmpty() &&
            LignesVistane.isEmpty() && BalancesVistane.isEmpty();
 }
@@ -428,6 +429,7 @@ void TSynchroniserEcritureLocale::Finaliser()
             TZUBBlocTransactionnel bloc(dossier);
             SynchroniserBalances();
             revision = MettreAJourORIs();
+            SynchroniserSuppressionsStockees();
             SynchroniserLettrage();
             DemarrerAvancement(0, QStringLiteral("Finalisation du traitement..."));
             if (!FCodesALInsertion) EffacerMarquesThread(dossier);
@@ -467,6 +469,8 @@ void TSynchroniserEcritureLocale::Finaliser()
                 TerminerCopieWeb(*FCopieWeb);
             else
                 SynchroniserCopieWeb();
+            for (const TLigneStockeeSupprimee& l : std::as_const(F.LignesStockeesSupprimees))
+                if (l.Copie) SupprimerLigneStockeeDeLaCopie(l.LE_CODE);
         } catch (const std::exception& e) {
             erreurCopie = QStringLiteral("Les écritures sont enregistrées mais la copie web n'a pu être mise à jour : ") +
                           QString::fromUtf8(e.what());

@@ -86,6 +86,28 @@ struct TLigneLocale {
 
 using TSectionAna = std::tuple<QString, QString, QString>;
 
+// A stored lettering a change of the loaded entry ECR_CODE takes away: the partial share of the
+// stored line LE_CODE alone, or (LE_CODE 0) the account's whole group LE_LET.
+struct TDelettrage {
+    int ECR_CODE = 0;
+    QString CPT_CODE;
+    QString LE_LET;
+    int LE_CODE = 0;
+};
+// A stored line LE_CODE deleted from its loaded entry ECR_CODE (its balance movement queued
+// with the others), and whether the copy follows.
+struct TLigneStockeeSupprimee {
+    int ECR_CODE = 0;
+    int LE_CODE = 0;
+    bool Copie = false;
+};
+// Written to the dossier inside the caller's block: the lettering taken away; the stored line's
+// analytic rows, due dates, VAT splits and row (its movement is the caller's).
+void Delettrer(const TDelettrage& D);
+void SupprimerRangeesLigneStockee(int LeCode);
+// The copy's rows of a stored line deleted, once the dossier's deletion is committed.
+void SupprimerLigneStockeeDeLaCopie(int LeCode);
+
 // A statement for the dossier's web copy, queued by the in-memory generator for its entry
 // ECR_CODE. Codes not known when it is queued are placeholders: PlaceEcriture and PlaceLigne of
 // the generator's codes, and PlaceRun for the identifier of the run that sends it.
@@ -153,6 +175,10 @@ struct TDonneesSynchro {
     QList<TRepartitionTVA> RepartTVA;
     QList<TInfoBalance> Balances;
     QList<TLigneLettrage> Lettrage;
+    // The stored letterings and lines a loaded entry's changes take away: written by the run's
+    // closing block with the balances, never before, so that a change given up leaves them.
+    QList<TDelettrage> Delettrages;
+    QList<TLigneStockeeSupprimee> LignesStockeesSupprimees;
     // Line codes referenced by the review database's periodic charges and securities lines.
     QList<int> ChargesPeriodiques;
     QList<int> VMP;
@@ -244,6 +270,7 @@ private:
     // Steps on the main thread, in the dossier's own block.
     void SynchroniserBalances();
     void SynchroniserLettrage();
+    void SynchroniserSuppressionsStockees();
     // The review database's connection and block of a run, held until the dossier's block commits.
     struct TRevisionEnCours {
         std::unique_ptr<TZUBDataBase> Base;

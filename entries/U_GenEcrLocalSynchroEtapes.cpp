@@ -9,6 +9,7 @@
 
 #include "D_BDDCompta.h"
 #include "EGestion.h"
+#include "U_GenEcrRepartition.h"
 #include "U_Lettrage.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDAL.h"
@@ -289,6 +290,47 @@ void TSynchroniserEcritureLocale::SynchroniserLettrage()
         else
             lettrage.LettrerLignes(lignes, Currency());
     }
+}
+
+// Main thread, inside the dossier's block, before the run's own lettering: what the changes of
+// loaded entries took away from their stored lines.
+void TSynchroniserEcritureLocale::SynchroniserSuppressionsStockees()
+{
+    for (const TDelettrage& d : std::as_const(F.Delettrages)) Delettrer(d);
+    for (const TLigneStockeeSupprimee& l : std::as_const(F.LignesStockeesSupprimees)) SupprimerRangeesLigneStockee(l.LE_CODE);
+}
+
+void Delettrer(const TDelettrage& D)
+{
+    TLettrage lettrage(D.CPT_CODE, Currency(), -1, TDateTime());
+    if (D.LE_CODE > 0)
+        lettrage.DelettrerLignePartiel(D.LE_CODE);
+    else
+        lettrage.DelettrerGroupe(D.LE_LET, true);
+}
+
+void SupprimerRangeesLigneStockee(int LeCode)
+{
+    SupprimerAnalytiqueLigne(LeCode);
+    for (const char* table : {"ECHEANCE", "LIGNE_TVA_ENCAISSEMENT", "LIGNE_TVA_DECAISSEMENT"})
+        ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("DELETE FROM %1 WHERE (LE_CODE = %2)")
+                                                               .arg(QLatin1String(table), QString::number(LeCode)));
+    TZUBTable& lignes = DataModuleBDDCompta().TableLIGNE_ECRITURE();
+    if (lignes.Locate(QStringLiteral("LE_CODE"), {Variant(LeCode)}, {}))
+        ZUBBdd::SupprimerEnreg(lignes);
+    else
+        ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
+                            QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE = %1)").arg(LeCode));
+}
+
+void SupprimerLigneStockeeDeLaCopie(int LeCode)
+{
+    TZUBDataBase& copie = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
+    SupprimerAnalytiqueLigneMySQL(LeCode);
+    ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE ECHEANCE FROM LIGNE_ECRITURE INNER JOIN ECHEANCE ON LIGNE_ECRITURE.LE_CODE = "
+                                              "ECHEANCE.LE_CODE WHERE LIGNE_ECRITURE.LE_CODE_MDB = %1")
+                                   .arg(LeCode));
+    ZUBBdd::ExecuterSQL(copie, QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE (LE_CODE_MDB = %1)").arg(LeCode));
 }
 
 // The rows are named by their keys, so that only they are locked: a condition on the marker

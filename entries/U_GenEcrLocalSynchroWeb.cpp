@@ -299,7 +299,7 @@ QString TSynchroniserEcritureLocale::MarquerCopieWebDuRun()
 // before the dossier's rows are); otherwise nothing is started and the copy is written after.
 TSynchroniserEcritureLocale::TCopieWebDuRun TSynchroniserEcritureLocale::DemarrerCopieWeb()
 {
-    if (!CopieWebAEcrire() || !F.Lettrage.isEmpty()) return {};
+    if (!CopieWebAEcrire() || !F.Lettrage.isEmpty() || !F.Delettrages.isEmpty()) return {};
     TZUBDataBase& module = DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA();
     if (!dynamic_cast<TZUBMoteurMySQL*>(module.Moteur())) return {};
     TCopieWebDuRun copie(new TCopieWebEnCours);

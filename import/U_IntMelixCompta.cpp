@@ -29,16 +29,19 @@ quint64 TImportationComptaMelix::PertesStockageDossier()
 // A transaction the storage undid by itself (the server's session lost, a dossier file on a full
 // or failing disk) takes with it what the import had written in it, and what follows would run
 // without it: the dossier's import stops whole, left for the next run of the file, and none of
-// its lines is refused for it. Told as such whatever statement met it.
+// its lines is refused for it. Told as such whatever statement met it. So does a server that kept
+// a statement waiting past its limit on another program's work: the entry is right, and the file
+// goes on only once it can be written.
 QString TImportationComptaMelix::PerteStockage(const std::exception* Erreur)
 {
     const auto* perte = dynamic_cast<const TZUBDALTransactionPerdue*>(Erreur);
-    if (!perte && PertesStockageDossier() == FPertesDebut)
+    const auto* attente = dynamic_cast<const TZUBDALAttenteDepassee*>(Erreur);
+    if (!perte && !attente && PertesStockageDossier() == FPertesDebut)
         return QString();
     const IPertesStockage* stockage = StockageDossier();
-    QString cause = stockage ? stockage->MessagePerteStockage() : QString();
-    if (cause.isEmpty() && perte)
-        cause = perte->Message();
+    QString cause = stockage && !attente ? stockage->MessagePerteStockage() : QString();
+    if (cause.isEmpty() && (perte || attente))
+        cause = static_cast<const TZUBDALException*>(Erreur)->Message();
     // Said the same in the window and in a command's log: the file run again, whichever way.
     return QStringLiteral("La base du dossier n'a pas pu être écrite : %1 Le dossier est laissé pour une reprise : une fois "
                           "le problème réglé, relancez l'import de ce fichier, il le reprendra.")

@@ -181,7 +181,7 @@ void TCommandeMySQL::Preparer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
         Liberer();
         if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST)
             Connexion.PerdreSession();
-        throw TZUBDALException(Connexion.TexteEchec(code, message, QueryInfos.Requete));
+        Connexion.LeverEchec(code, message, QueryInfos.Requete);
     }
     FTexte = QueryInfos.Requete;
     FGeneration = Connexion.Generation();
@@ -222,7 +222,7 @@ void TCommandeMySQL::Executer(TZUBConnexionMySQL& Connexion, const TZUBQueryInfo
         } else {
             Connexion.ConstaterEtatTransaction();
         }
-        throw TZUBDALException(Connexion.TexteEchec(static_cast<int>(code), message, QueryInfos.Requete));
+        Connexion.LeverEchec(static_cast<int>(code), message, QueryInfos.Requete);
     }
 }
 

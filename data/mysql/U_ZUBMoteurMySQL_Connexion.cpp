@@ -430,21 +430,23 @@ void TZUBConnexionMySQL::Echec(const QString& Requete)
           FMySQL ? QString::fromUtf8(mysql_error(FMySQL)) : QString());
 }
 
-QString TZUBConnexionMySQL::TexteEchec(int Code, const QString& Message, const QString& Requete) const
+void TZUBConnexionMySQL::LeverEchec(int Code, const QString& Message, const QString& Requete) const
 {
     // Another session holding what the statement needs past the server's wait, or waiting for what
     // this one holds, is told in the user's words: the server's own text means nothing to them.
     if (Code == ER_LOCK_WAIT_TIMEOUT)
-        return Format(QStringLiteral("La base \"%s\" du serveur MySQL \"%s\" est occupée par un autre traitement : l'attente "
-                                     "de ce qu'il tient a dépassé le délai du serveur, l'instruction n'a pas été exécutée. "
-                                     "Relancez l'opération une fois l'autre traitement terminé.\r\nRequête : %s"),
-                      {FParametres.NomBaseDeDonnees, FParametres.Host, Requete});
+        throw TZUBDALAttenteDepassee(
+            Format(QStringLiteral("La base \"%s\" du serveur MySQL \"%s\" est occupée par un autre traitement : l'attente "
+                                  "de ce qu'il tient a dépassé le délai du serveur, l'instruction n'a pas été exécutée. "
+                                  "Relancez l'opération une fois l'autre traitement terminé.\r\nRequête : %s"),
+                   {FParametres.NomBaseDeDonnees, FParametres.Host, Requete}));
     if (Code == ER_LOCK_DEADLOCK)
-        return Format(QStringLiteral("La base \"%s\" du serveur MySQL \"%s\" est occupée par un autre traitement qui attendait "
-                                     "ce que celui-ci tient : le serveur a annulé la transaction en cours. Relancez "
-                                     "l'opération.\r\nRequête : %s"),
-                      {FParametres.NomBaseDeDonnees, FParametres.Host, Requete});
-    return Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"), {Code, Message, Requete});
+        throw TZUBDALAttenteDepassee(
+            Format(QStringLiteral("La base \"%s\" du serveur MySQL \"%s\" est occupée par un autre traitement qui attendait "
+                                  "ce que celui-ci tient : le serveur a annulé la transaction en cours. Relancez "
+                                  "l'opération.\r\nRequête : %s"),
+                   {FParametres.NomBaseDeDonnees, FParametres.Host, Requete}));
+    throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"), {Code, Message, Requete}));
 }
 
 void TZUBConnexionMySQL::Echec(const QString& Requete, int code, const QString& message)
@@ -459,7 +461,7 @@ void TZUBConnexionMySQL::Echec(const QString& Requete, int code, const QString& 
                                                RequetePourMessage(Requete)}));
     }
     ConstaterEtatTransaction();
-    throw TZUBDALException(TexteEchec(code, message, RequetePourMessage(Requete)));
+    LeverEchec(code, message, RequetePourMessage(Requete));
 }
 
 // The name is looked for from its last character (Horspool): a character of the request that

@@ -179,9 +179,9 @@ public:
     // again), unless the session was lost inside a transaction.
     [[noreturn]] void Echec(const QString& Requete);
     [[noreturn]] void Echec(const QString& Requete, int Code, const QString& Message);
-    // The text of the server's refusal Code (Message) of Requete: a lock waited for past the
-    // server's limit, or a deadlock, in French; any other as the server gives it.
-    QString TexteEchec(int Code, const QString& Message, const QString& Requete) const;
+    // The server's refusal Code (Message) of Requete raised: a lock waited for past the server's
+    // limit, or a deadlock, in French as a TZUBDALAttenteDepassee; any other as the server gives it.
+    [[noreturn]] void LeverEchec(int Code, const QString& Message, const QString& Requete) const;
 
 private:
     // AvecPoint: a waiting savepoint goes in front of the text, in the same request. A failure of

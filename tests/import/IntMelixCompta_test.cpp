@@ -13,6 +13,7 @@
 #include "U_GenEcrSuppression.h"
 #include "TexteNombre.h"
 #include "U_ZUBBdd.h"
+#include "U_ZUBMoteurMySQL_Connexion.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -329,6 +330,34 @@ TYPED_TEST(ImportFichier, EcritureEcriteEnUneTransaction)
     EXPECT_EQ(this->CompteRendu.ToStringList().filter(QStringLiteral("refus du 471")).size(), 1)
         << this->CompteRendu.ToStringList().join(u'\n').toStdString();
     this->VerifierCoherence();
+}
+
+// On a server, a statement of an entry kept waiting past the server's limit by another program's
+// work (the server's refusal 1205, raised here by a trigger on the bank line): the entry is not
+// refused as a line of the file and the file does not go on without it; the dossier's import
+// stops, told in French and left for a later run, nothing of the entry written.
+TYPED_TEST(ImportFichier, AttenteDeVerrouArreteLImport)
+{
+    if constexpr (!std::is_same_v<TypeParam, ContexteMariaDB>) {
+        GTEST_SKIP() << "refus du serveur";
+    } else {
+        TZUBConnexionMySQL connexion(ContexteMariaDB::Parametres(ContexteMariaDB::Schema));
+        connexion.Executer(QStringLiteral("CREATE TRIGGER attente_512 BEFORE INSERT ON LIGNE_ECRITURE FOR EACH ROW BEGIN IF "
+                                          "NEW.CPT_CODE = '512000' THEN SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1205, "
+                                          "MESSAGE_TEXT = 'Lock wait timeout exceeded; try restarting transaction'; END IF; END"));
+        this->ImporterFichier({QStringLiteral("1"), L2("OD", "240310", "G606100", "0", "9000"),
+                               L2("OD", "240310", "G512000", "1", "9000"), QStringLiteral("3"),
+                               L2("BQ", "240312", "G411000", "0", "1200"), L2("BQ", "240312", "G706000", "1", "1200"),
+                               QStringLiteral("3")});
+        connexion.Executer(QStringLiteral("DROP TRIGGER attente_512"));
+        const QString echec = this->Import->Echec();
+        const std::string rapport = this->CompteRendu.ToStringList().join(u'\n').toStdString();
+        EXPECT_TRUE(echec.contains(QStringLiteral("est occupée par un autre traitement"))) << echec.toStdString();
+        EXPECT_TRUE(echec.contains(QStringLiteral("laissé pour une reprise"))) << echec.toStdString();
+        EXPECT_FALSE(echec.contains(QStringLiteral("Lock wait"))) << echec.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE IN ('606100', '512000')")), 0) << rapport;
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("CPT_CODE = '706000'")), 0) << rapport;
+    }
 }
 
 // An entry refused whole takes back what it gave the rest of the file: the journal it created

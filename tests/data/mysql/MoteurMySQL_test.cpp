@@ -11,6 +11,7 @@
 #include "TDateTime.h"
 #include "TMemDataSet.h"
 #include "TStringList.h"
+#include "U_ZUBDALPerte.h"
 #include "U_ZUBDataBase_Blocs.h"
 #include "U_ZUBMoteursFichiers.h"
 #include "U_ZUBMoteurMySQL_Commande.h"
@@ -429,8 +430,9 @@ TEST_F(MoteurMySQL, SessionPerdueReouverteAuStatementSuivant)
     EXPECT_EQ(Lire(QStringLiteral("SELECT GROUP_CONCAT(LE_NUM) FROM LIGNE")), QStringLiteral("2"));
 }
 
-// A row another session holds past the server's wait: the refusal is told in French, the database
-// and what to do named, never the server's own words; the statement wrote nothing.
+// A row another session holds past the server's wait: the refusal, of its own kind, is told in
+// French, the database and what to do named, never the server's own words; the statement wrote
+// nothing.
 TEST_F(MoteurMySQL, AttenteDeVerrouDepasseeDiteEnFrancais)
 {
     Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
@@ -440,7 +442,7 @@ TEST_F(MoteurMySQL, AttenteDeVerrouDepasseeDiteEnFrancais)
     QString message;
     try {
         Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET LE_CPT = '512' WHERE LE_NUM = 1"));
-    } catch (const TZUBDALException& e) {
+    } catch (const TZUBDALAttenteDepassee& e) {
         message = e.Message();
     }
     Admin->Executer(QStringLiteral("ROLLBACK"));

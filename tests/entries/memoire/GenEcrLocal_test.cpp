@@ -281,7 +281,7 @@ TYPED_TEST(GenEcrLocal, RepartitionsTVADesLignesStockees)
 
 // A stored line deleted from its loaded entry takes its due dates and analytic rows with it: none
 // is left naming a line the dossier no longer holds. A deletion the database refuses (a trigger)
-// is raised and leaves the line whole, its due date and balance with it.
+// fails the run that writes it, and leaves the line whole, its due date and balance with it.
 TYPED_TEST(GenEcrLocal, LigneStockeeSupprimeeSansResteDeSesRangees)
 {
     auto g = this->Nouveau();
@@ -289,21 +289,29 @@ TYPED_TEST(GenEcrLocal, LigneStockeeSupprimeeSansResteDeSesRangees)
     g->Synchroniser(false, 0);
     const int vente = g->ObtenirEcrCodeDistant(temporaires[0]);
     ASSERT_GT(vente, 0);
-    DataModuleBDDCompta().TableECRITURE().Refresh();
-    g->ChargerEcriture(vente, false);
+    const auto charger = [&] {
+        DataModuleBDDCompta().TableECRITURE().Refresh();
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+        g->ChargerEcriture(vente, false);
+    };
+    charger();
     ASSERT_EQ(g->NbLignes(), 3);
     {
         RefuserSuppressionLigne(this->FContexteSuite);
         ASSERT_FALSE(this->HasFatalFailure());
         const int client = g->LLignes(0).CPT_CODE == QStringLiteral("C0001") ? 0 : g->LLignes(1).CPT_CODE == QStringLiteral("C0001") ? 1 : 2;
-        EXPECT_THROW(g->SupprimerEnregLigne(client), std::exception);
-        EXPECT_EQ(g->NbLignes(), 3);
+        g->SupprimerEnregLigne(client);
+        ASSERT_EQ(this->Ligne(*g, 5, "C0001", "120", "0"), eeOk);
+        ASSERT_EQ(g->Valider(false), eeOk);
+        EXPECT_THROW(g->Synchroniser(false, 0), std::exception);
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(vente)), 3);
         EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
         this->VerifierCoherence();
         this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LIB = 'libre'"));
-        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
         RetirerRefusSuppression(this->FContexteSuite);
     }
+    charger();
+    ASSERT_EQ(g->NbLignes(), 3);
     for (int i = 0; i < g->NbLignes(); ++i)
         if (g->LLignes(i).CPT_CODE == QStringLiteral("C0001") || g->LLignes(i).CPT_CODE == QStringLiteral("706000")) {
             g->SupprimerEnregLigne(i--);
@@ -319,6 +327,52 @@ TYPED_TEST(GenEcrLocal, LigneStockeeSupprimeeSansResteDeSesRangees)
                   0)
             << table;
     this->VerifierCoherence();
+}
+
+// The stored sale loaded, its lettered customer line changed (which takes its lettering away) and
+// its VAT line deleted. Given up (the generator freed) or refused by Valider (out of balance, then
+// freed), nothing of it reaches the dossier: the lines, the due date and the lettering with the
+// payment stay. Validated, the run writes it whole: the VAT line gone, the group unlettered on
+// both sides.
+TYPED_TEST(GenEcrLocal, ChangementChargeEcritParLeRunSeul)
+{
+    auto stockage = this->Nouveau();
+    const QList<int> temporaires = this->TroisEcritures(*stockage);
+    stockage->Synchroniser(false, 0);
+    const int vente = stockage->ObtenirEcrCodeDistant(temporaires[0]);
+    ASSERT_GT(vente, 0);
+    stockage.reset();
+    const QString lignesVente = QStringLiteral("ECR_CODE = %1").arg(vente);
+    enum TIssue { Abandon, Refus, Validation };
+    for (const TIssue issue : {Abandon, Refus, Validation}) {
+        SCOPED_TRACE(int(issue));
+        DataModuleBDDCompta().TableECRITURE().Refresh();
+        ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
+        auto g = this->Nouveau();
+        g->ChargerEcriture(vente, false);
+        ASSERT_EQ(g->NbLignes(), 3);
+        for (int i = 0; i < g->NbLignes(); ++i)
+            if (g->LLignes(i).CPT_CODE == QStringLiteral("C0001")) {
+                TLigneEcriture l = g->LLignes(i);
+                l.LE_DEB_ORG = issue == Refus ? Mt("110") : Mt("100");
+                ASSERT_EQ(g->ModifierEnregLigne(i, l), eeOk);
+            }
+        for (int i = 0; i < g->NbLignes(); ++i)
+            if (g->LLignes(i).CPT_CODE == QStringLiteral("445710")) g->SupprimerEnregLigne(i--);
+        if (issue == Refus) EXPECT_NE(g->Valider(false), eeOk);
+        if (issue == Validation) {
+            ASSERT_EQ(g->Valider(false), eeOk);
+            g->Synchroniser(false, 0);
+        }
+        g.reset();
+        const bool ecrit = issue == Validation;
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), lignesVente), ecrit ? 2 : 3);
+        EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE WHERE ") + lignesVente),
+                  ecrit ? Mt("100") : Mt("120"));
+        EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), ecrit ? 0 : 2);
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+        this->VerifierCoherence();
+    }
 }
 
 // A run whose writing steps share one transaction (a caller that waits), on its thread and
