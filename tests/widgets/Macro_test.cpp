@@ -179,13 +179,14 @@ TEST_F(MacroFenetreTest, QuestionReponduParLeScriptOuParLUtilisateur)
 }
 
 // What a message echoes (a code read in a file) shows its control and invisible characters as codes,
-// once: a value escaped by the message's author stays as it is; the message's own line breaks stay.
+// once: a value escaped by the message's author stays as it is; the message's own line breaks stay;
+// a tag stays text.
 TEST_F(MacroFenetreTest, UnMessageMontreSesCaracteresCachesParLeurCode)
 {
-    const QString lu = QStringLiteral("DU\x1B[2JPONT\u2060");
+    const QString lu = QStringLiteral("<b>DU\x1B[2JPONT\u2060");
     const QString message = QStringLiteral("Dossier « %1 » introuvable.\nCode tel qu'écrit : %2\r\nSonnerie : \a").arg(lu, TexteMontrable(lu));
-    const QString montre = QStringLiteral("Dossier « DU\\x1B[2JPONT\\u2060 » introuvable.\nCode tel qu'écrit : "
-                                          "DU\\x1B[2JPONT\\u2060\r\nSonnerie : \\x07");
+    const QString montre = QStringLiteral("Dossier « <b>DU\\x1B[2JPONT\\u2060 » introuvable.\nCode tel qu'écrit : "
+                                          "<b>DU\\x1B[2JPONT\\u2060\r\nSonnerie : \\x07");
     Repondeur.Repondre("OK");
     EXPECT_EQ(ZubMessageDlg::Afficher(message, mtError, {mbOK}), mrOk);
     ASSERT_EQ(Repondeur.Messages().size(), 1);
@@ -194,12 +195,18 @@ TEST_F(MacroFenetreTest, UnMessageMontreSesCaracteresCachesParLeurCode)
     // Replayed by a script: shown for a moment, the same way.
     ChargerScript({"ERREUR OK"});
     QString bref;
-    SurAttente = [&bref](int) {
+    Qt::TextFormat format = Qt::AutoText;
+    SurAttente = [&](int) {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* boite = qobject_cast<QMessageBox*>(w); boite && boite->isVisible()) bref = boite->text();
+            if (auto* boite = qobject_cast<QMessageBox*>(w); boite && boite->isVisible()) {
+                bref = boite->text();
+                format = boite->textFormat();
+            }
     };
     ZubMessageDlg::Afficher(message, mtError, {mbOK});
     EXPECT_EQ(bref, montre);
+    // The tag the code holds is shown as written.
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(MacroFenetreTest, DialogueDImpressionReponduParLeScript)
