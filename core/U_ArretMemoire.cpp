@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -138,6 +139,8 @@ std::terminate_handler TerminaisonPrecedente = nullptr;
 // program's end, crashed on them).
 [[noreturn]] void ArreterOutilSansMemoire() noexcept
 {
+    // What the tool has written so far reaches its output first: _Exit empties no buffer.
+    std::fflush(stdout);
     static const char message[] = "Mémoire insuffisante : le programme s'arrête sans avoir terminé (fermez d'autres programmes, "
                                   "puis relancez-le).\n";
     if (!ArretMemoire::Signaler()) EcrireTout(STDERR_FILENO, message, sizeof message - 1);

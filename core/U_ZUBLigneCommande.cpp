@@ -84,11 +84,6 @@ qsizetype Separateur(const QString& Argument)
 
 } // namespace
 
-QString ZUBLigneCommande::Montrable(const QString& Texte)
-{
-    return TexteMontrable(Texte);
-}
-
 void ZUBLigneCommande::EcrireErreur(const QString& Message)
 {
     QTextStream(stderr) << LignesMontrables(Message) << u'\n';
@@ -141,12 +136,12 @@ QString ZUBLigneCommande::ParametreRepete(const QStringList& Arguments)
 QString ZUBLigneCommande::RefusParametres(const QStringList& Arguments, const QStringList& AutresParametres)
 {
     if (const QString inconnu = ParametreInconnu(Arguments, AutresParametres); !inconnu.isEmpty())
-        return QStringLiteral("Paramètre inconnu : ") + Montrable(inconnu);
+        return QStringLiteral("Paramètre inconnu : ") + TexteMontrable(inconnu);
     if (const QString repete = ParametreRepete(Arguments); !repete.isEmpty())
-        return QStringLiteral("Paramètre répété : %1 (il ne se donne qu'une fois)").arg(Montrable(repete));
+        return QStringLiteral("Paramètre répété : %1 (il ne se donne qu'une fois)").arg(TexteMontrable(repete));
     // A variable a script left unset: taken as absent, the run would go on without what it names.
     if (const QString vide = ParametreVide(Arguments); !vide.isEmpty())
-        return QStringLiteral("Argument vide : %1 (donnez sa valeur, ou retirez-le)").arg(Montrable(vide));
+        return QStringLiteral("Argument vide : %1 (donnez sa valeur, ou retirez-le)").arg(TexteMontrable(vide));
     return QString();
 }
 
@@ -157,7 +152,7 @@ void ZUBLigneCommande::SignalerParametreInconnu(const QString& Parametre)
 
 void ZUBLigneCommande::SignalerRefus(const QString& Refus)
 {
-    QTextStream(stderr) << Montrable(Refus) << QStringLiteral("\nLa liste des paramètres est donnée par --help.\n");
+    QTextStream(stderr) << TexteMontrable(Refus) << QStringLiteral("\nLa liste des paramètres est donnée par --help.\n");
 }
 
 bool ZUBLigneCommande::VerifierParametres(const QStringList& Arguments, const QStringList& AutresParametres)
@@ -193,7 +188,7 @@ QString ZUBLigneCommande::ArgumentIllisible(int argc, const char* const* argv)
     if (i == 0) return QString();
     QByteArray octets(argv[i]);
     if (octets.startsWith(MarqueOrdreOctets)) octets.remove(0, MarqueOrdreOctets.size());
-    const QString texte = Montrable(QString::fromLocal8Bit(octets));
+    const QString texte = TexteMontrable(QString::fromLocal8Bit(octets));
     const qsizetype egal = texte.indexOf(u'=');
     if ((texte.startsWith(u'/') || texte.startsWith(u'-')) && egal > 0) return texte.left(egal + 1);
     return u'"' + texte + u'"';
@@ -226,7 +221,7 @@ bool ZUBLigneCommande::VerifierLigneCommande(QCommandLineParser& Ligne, const QS
     if (Ligne.parse(Arguments)) return true;
     const QStringList inconnues = Ligne.unknownOptionNames();
     if (inconnues.isEmpty()) {
-        QTextStream(stderr) << Montrable(Ligne.errorText()) << QStringLiteral("\nLa liste des paramètres est donnée par --help.\n");
+        QTextStream(stderr) << TexteMontrable(Ligne.errorText()) << QStringLiteral("\nLa liste des paramètres est donnée par --help.\n");
         return false;
     }
     // Named as typed ("-AUTO" rather than the "-A" Qt reads first in it), up to its "=".

@@ -39,9 +39,6 @@ public:
     // "/CABINET= " is as empty), as given; empty when none is. A password switch (/MDPC=...) may be
     // empty: a password that is none.
     static QString ParametreVide(const QStringList& Arguments);
-    // Texte with its control and invisible characters written as their codes ("\x1B", "\uFEFF"):
-    // an argument echoed back never acts on the terminal nor hides a character (TexteMontrable).
-    static QString Montrable(const QString& Texte);
     // Message, a failure told by a program, on the error output, its lines kept and any other
     // control or invisible character it echoes written as its code (LignesMontrables).
     static void EcrireErreur(const QString& Message);

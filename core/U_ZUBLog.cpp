@@ -5,6 +5,7 @@
 #include "LigneJournal.h"
 #include "TDateTime.h"
 #include "TStringList.h"
+#include "TexteMontrable.h"
 #include "U_ZUBSysteme.h"
 #include "U_ZUBVersionFichier.h"
 
@@ -110,7 +111,7 @@ void SignalerDesactivation(const QString& Fichier, const QString& Chaine, const 
     }
     const QString message = QStringLiteral("Ecriture dans le fichier de log impossible (\"%1\"/\"%2\"/\"%3\"/\"%4\") !")
                                 .arg(ZUBSysteme::ObtenirNomUtilisateur(), Fichier, Chaine, Erreur);
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", LignesMontrables(message).toLocal8Bit().constData());
 }
 
 // Memory in use, in bytes, as glibc's allocator counts it.

@@ -5,6 +5,7 @@
 
 #include <ScriptMacro.h>
 #include <TAttente.h>
+#include <TexteMontrable.h>
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -48,10 +49,14 @@ QMessageBox::ButtonRole Role(TMsgDlgBtn Bouton)
     return QMessageBox::ActionRole;
 }
 
-// The message box of a dialog; Boutons maps each button to its answer.
+// The message box of a dialog; Boutons maps each button to its answer. A message often echoes what a
+// user or a file gave (a dossier's code, a line read): its control and invisible characters are shown
+// as their codes, its own line breaks kept; a tag in it ("<b>") is shown as written, never read as
+// rich text (which would also join its lines).
 std::unique_ptr<QMessageBox> CreerBoite(const TDemandeDialogue& Demande, QHash<QAbstractButton*, int>& Boutons)
 {
-    auto boite = std::make_unique<QMessageBox>(Icone(Demande.Type), NomTypeDialogue(Demande.Type), Demande.Message);
+    auto boite = std::make_unique<QMessageBox>(Icone(Demande.Type), NomTypeDialogue(Demande.Type), LignesMontrables(Demande.Message));
+    boite->setTextFormat(Qt::PlainText);
     boite->setObjectName(QStringLiteral("MessageDlg"));
     const QList<TMsgDlgBtn> liste = Demande.Boutons.EstVide() ? QList<TMsgDlgBtn>{mbOK} : Demande.Boutons.Liste();
     for (TMsgDlgBtn b : liste) {

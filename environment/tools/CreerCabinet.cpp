@@ -164,7 +164,7 @@ int Principal(int argc, char* argv[])
                  << "Paramètres du programme : " << LigneShell(cree.ParametresProgramme) << '\n'
                  // The entries of a file must fall in the exercise N or N+1 of their dossier.
                  << "Exercice N des dossiers (" << Codes(description) << ") : du " << DateToStr(description.DebutExercice)
-                 << " au " << DateToStr(description.FinExercice) << '\n';
+                 << " au " << DateToStr(description.FinExercice) << '\n' << Qt::flush;
     } catch (const Exception& e) {
         ZUBLigneCommande::EcrireErreur(e.Message());
         return 1;

@@ -164,7 +164,8 @@ void Livrer(TImportationSeqRub& SeqRub)
         if (livree == SeqRub.VersionMAJ) {
             Sortie() << QStringLiteral("La version %1, déjà enregistrée dans le paramétrage livré par une livraison qui ne l'avait "
                                        "pas appliquée, vient d'être appliquée aux communs de paie : la livraison est faite.\n")
-                            .arg(SeqRub.VersionMAJ);
+                            .arg(SeqRub.VersionMAJ)
+                     << Qt::flush;
             return;
         }
     }

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <new>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +73,36 @@ TEST(ArretMemoire, LesLignesPretesSontEcritesSansMemoireEtUneFois)
     EXPECT_EQ(CodePage::DecoderAnsi(fichier.readAll()).count(QStringLiteral("\r\n")), 2 + 2);
     ArretMemoire::Oublier();
     EXPECT_FALSE(ArretMemoire::Signaler());
+}
+
+// A tool whose memory runs out after it has written a line to its output (a file, so buffered): the
+// line is there, the French message after it on the error output, and the code is the tool's.
+TEST(ArretMemoire, UnOutilSansMemoireGardeCeQuIlAEcrit)
+{
+    QTemporaryDir dossier;
+    const QByteArray sortie = QFile::encodeName(dossier.filePath(QStringLiteral("sortie")));
+    const QByteArray erreurs = QFile::encodeName(dossier.filePath(QStringLiteral("erreurs")));
+    // Nothing of this process left in the buffer the child inherits.
+    std::fflush(stdout);
+    const pid_t fils = ::fork();
+    if (fils == 0) {
+        const int fdSortie = ::open(sortie.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int fdErreurs = ::open(erreurs.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fdSortie < 0 || fdErreurs < 0 || ::dup2(fdSortie, STDOUT_FILENO) < 0 || ::dup2(fdErreurs, STDERR_FILENO) < 0) ::_exit(3);
+        ArretMemoire::ExecuterOutil([]() -> int {
+            std::fputs("Cabinet créé : /cabinets/A\n", stdout);
+            throw std::bad_alloc();
+        }, 7);
+        ::_exit(4);
+    }
+    int statut = 0;
+    ::waitpid(fils, &statut, 0);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 7);
+    QFile lue(QFile::decodeName(sortie)), message(QFile::decodeName(erreurs));
+    ASSERT_TRUE(lue.open(QIODevice::ReadOnly) && message.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(lue.readAll()), QStringLiteral("Cabinet créé : /cabinets/A\n"));
+    EXPECT_TRUE(QString::fromUtf8(message.readAll()).startsWith(QStringLiteral("Mémoire insuffisante")));
 }
 
 } // namespace

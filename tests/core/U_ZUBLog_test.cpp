@@ -116,7 +116,12 @@ TEST_F(LogTest, EchecDecritureDesactiveLeRapportSansInterrompre)
     EXPECT_EQ(ZUBLog::EchecEcriture(), QString());
     ASSERT_TRUE(QFile::remove(fichier));
     ASSERT_TRUE(QFile::link("/dev/full", fichier));
-    EXPECT_NO_THROW(ZUBLog::Signaler("perdu"));
+    // The line lost is told on the error output, what it echoes never acting on the terminal.
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(ZUBLog::Signaler(QStringLiteral("perdu \x1B[2J")));
+    const std::string dit = testing::internal::GetCapturedStderr();
+    EXPECT_NE(dit.find("perdu \\x1B[2J"), std::string::npos) << dit;
+    EXPECT_EQ(dit.find('\x1B'), std::string::npos) << dit;
     EXPECT_FALSE(ZUBLog::EstFichierErreurActif());
     ZUBLog::Activer();
     EXPECT_NO_THROW(ZUBLog::Ecrire("Methode", "perdue aussi"));

@@ -40,7 +40,7 @@ bool Cache(QChar C)
 
 // The refusal of the arguments, each line one, as every program echoes it: never a control
 // character, which would act on the user's terminal, nor an invisible one; a message shown whole
-// keeps only its line breaks and tabs. A switch whose value is blanks only is refused as empty.
+// keeps only its line breaks and tabs; escaping twice changes nothing more. A switch whose value is blanks only is refused as empty.
 void VerifierRefus(const QString& Texte, const QByteArray& Octets)
 {
     const QStringList arguments = Texte.split(u'\n');
@@ -48,9 +48,12 @@ void VerifierRefus(const QString& Texte, const QByteArray& Octets)
     std::vector<const char*> argv{"programme"};
     for (const QByteArray& ligne : lignes) argv.push_back(ligne.constData());
     const QString refus = ZUBLigneCommande::RefusParametres(arguments) + ZUBLigneCommande::RefusArgumentIllisible(int(argv.size()), argv.data());
-    for (const QChar c : ZUBLigneCommande::Montrable(refus))
+    for (const QChar c : refus)
         if (Cache(c)) std::abort();
+    // Escaped once is escaped for good: a message escaped again (a log line of it) reads the same.
+    if (TexteMontrable(refus) != refus) std::abort();
     const QString message = LignesMontrables(Texte);
+    if (LignesMontrables(message) != message) std::abort();
     for (qsizetype i = 0; i < message.size(); ++i)
         if (Cache(message.at(i)) && message.at(i) != u'\n' && message.at(i) != u'\t'
             && !(message.at(i) == u'\r' && i + 1 < message.size() && message.at(i + 1) == u'\n'))

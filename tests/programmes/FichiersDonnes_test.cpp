@@ -326,9 +326,17 @@ TEST(FichiersDonnes, UnCheminDeCabinetTropLongEstDitTel)
 void BalayerMemoire(const TDossierProgrammes& D, const char* Programme, const QStringList& Arguments, int Pas = 1)
 {
     // A library the system loads before the program's first line (GLib) may wait for good when its
-    // own constructor finds no memory: such a run, silent, is killed and taken as one that never
-    // started.
-    const QString script = QStringLiteral("l=$1; shift; timeout -s KILL 30 prlimit --as=$l -- \"$0\" \"$@\" 2>&1; echo \"code=$?\"");
+    // own constructor finds no memory: such a run, silent, is taken as one that never started. A run
+    // is killed only once stuck, its processor time still for 20 s (100 looks 0.2 s apart), never
+    // for being slow: a whole Base folder takes 30 s on a loaded machine, silently.
+    const QString script = QStringLiteral(
+        "l=$1; shift; prlimit --as=$l -- \"$0\" \"$@\" 2>&1 & p=$!; t=-1; n=0\n"
+        "while e=$(cat /proc/$p/stat 2>/dev/null); set -- ${e##*) }; [ -n \"$e\" ] && [ \"$1\" != Z ]; do\n"
+        "  c=$((${12} + ${13})); if [ \"$c\" = \"$t\" ]; then n=$((n + 1)); else n=0; t=$c; fi\n"
+        "  if [ $n -ge 100 ]; then kill -KILL $p; echo bloque; break; fi\n"
+        "  sleep 0.2\n"
+        "done\n"
+        "wait $p; echo \"code=$?\"");
     bool charge = false, fini = false;
     for (qint64 megas = 48; megas <= 160 && !fini; megas += Pas) {
         SCOPED_TRACE(megas);
@@ -336,7 +344,7 @@ void BalayerMemoire(const TDossierProgrammes& D, const char* Programme, const QS
                                                      + Arguments);
         const QString code = sortie.Sortie.section(QStringLiteral("code="), -1).trimmed();
         // Below what the system needs to load its libraries, the tool never starts.
-        if ((code == u"127" && !charge) || (code == u"137" && sortie.Sortie.trimmed() == QStringLiteral("code=137"))) continue;
+        if ((code == u"127" && !charge) || sortie.Sortie.trimmed() == QStringLiteral("bloque\ncode=137")) continue;
         charge = true;
         EXPECT_TRUE(code == u"0" || code == u"1") << sortie.Sortie.toStdString();
         EXPECT_FALSE(sortie.Sortie.contains(QStringLiteral("terminate called"))) << sortie.Sortie.toStdString();

@@ -5,6 +5,7 @@
 
 #include <U_DialogueImpression.h>
 #include <U_FicheMacro.h>
+#include <TexteMontrable.h>
 #include <U_UtilsDiversExecuter.h>
 #include <ZubMessageDlg.h>
 #include <mdBUTTONS.h>
@@ -175,6 +176,37 @@ TEST_F(MacroFenetreTest, QuestionReponduParLeScriptOuParLUtilisateur)
     EXPECT_EQ(ZubMessageDlg::Afficher("Supprimer ?", mtConfirmation, mbYesNo), mrNo);
     ASSERT_EQ(Repondeur.Messages().size(), 1);
     EXPECT_EQ(Repondeur.Messages()[0].Titre, "Confirmation");
+}
+
+// What a message echoes (a code read in a file) shows its control and invisible characters as codes,
+// once: a value escaped by the message's author stays as it is; the message's own line breaks stay;
+// a tag stays text.
+TEST_F(MacroFenetreTest, UnMessageMontreSesCaracteresCachesParLeurCode)
+{
+    const QString lu = QStringLiteral("<b>DU\x1B[2JPONT\u2060");
+    const QString message = QStringLiteral("Dossier « %1 » introuvable.\nCode tel qu'écrit : %2\r\nSonnerie : \a").arg(lu, TexteMontrable(lu));
+    const QString montre = QStringLiteral("Dossier « <b>DU\\x1B[2JPONT\\u2060 » introuvable.\nCode tel qu'écrit : "
+                                          "<b>DU\\x1B[2JPONT\\u2060\r\nSonnerie : \\x07");
+    Repondeur.Repondre("OK");
+    EXPECT_EQ(ZubMessageDlg::Afficher(message, mtError, {mbOK}), mrOk);
+    ASSERT_EQ(Repondeur.Messages().size(), 1);
+    EXPECT_EQ(Repondeur.Messages()[0].Texte, montre);
+
+    // Replayed by a script: shown for a moment, the same way.
+    ChargerScript({"ERREUR OK"});
+    QString bref;
+    Qt::TextFormat format = Qt::AutoText;
+    SurAttente = [&](int) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* boite = qobject_cast<QMessageBox*>(w); boite && boite->isVisible()) {
+                bref = boite->text();
+                format = boite->textFormat();
+            }
+    };
+    ZubMessageDlg::Afficher(message, mtError, {mbOK});
+    EXPECT_EQ(bref, montre);
+    // The tag the code holds is shown as written.
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(MacroFenetreTest, DialogueDImpressionReponduParLeScript)

@@ -99,6 +99,7 @@ void Generer(const QString& EtaCode)
             champs << ZUBFormater::Nombre(rang < 0 ? 0.0 : calcul.LireSolde(rang, k).ToDouble(), ztcMonnetaire);
         Sortie() << champs.join(u';') << '\n';
     }
+    Sortie().flush();
     for (const QString& erreur : generation.ListeErreurs().ToStringList())
         ZUBLigneCommande::EcrireErreur(erreur);
 }

@@ -31,6 +31,11 @@ TEST(TexteMontrable, ChaqueCaractereCacheEstEcritParSonCode)
         SCOPED_TRACE(c.Montre.toStdString());
         EXPECT_EQ(TexteMontrable(c.Texte), c.Montre);
         EXPECT_EQ(LignesMontrables(c.Texte), c.Lignes);
+        // Escaped once is escaped for good: a value escaped in a message, the whole message escaped
+        // again where it is shown or logged, reads the same ("\x1B", never "\\x1B").
+        EXPECT_EQ(TexteMontrable(c.Montre), c.Montre);
+        EXPECT_EQ(LignesMontrables(c.Montre), c.Montre);
+        EXPECT_EQ(LignesMontrables(c.Lignes), c.Lignes);
     }
 }
 
