@@ -2,10 +2,13 @@
 // the column from its upgrade script when it opens.
 #include "CabinetTest.h"
 #include "CheminsConstruits.h"
+#include "JetConnexion.h"
 #include "U_ModelesBases.h"
 #include "U_UtilsGestion_InitBDD.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,7 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     const QByteArray actuelle = fichier.readAll();
     fichier.close();
     QByteArray ancienne = actuelle;
-    ancienne.replace("#STRUCTURE VERSION: 456", "#STRUCTURE VERSION: 452");
+    ancienne.replace("#STRUCTURE VERSION: 457", "#STRUCTURE VERSION: 452");
     // The recipients' notes came at 455.
     QList<QByteArray> lignes = ancienne.split('\n');
     lignes.removeIf([](const QByteArray& Ligne) { return Ligne.startsWith("DESTINATAIRE_NOTE"); });
@@ -35,6 +38,7 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     ancienne.replace("ECRITURE;ECR_IMPORT;INTEGER;0;N;N;0\r\n", "");
     ancienne.replace("HISTO_ECRITURE;HE_IMPORT;INTEGER;0;N;N;0\r\n", "");
     ancienne.replace("LIGNE_ECRITURE;LE_IMPORT;VARCHAR;32;O;N;\"\"\r\n", "");
+    ancienne.replace("LIGNE_ECRITURE;LE_IMPORT;D;LE_IMPORT;A\r\n", "");
     ASSERT_NE(ancienne, actuelle);
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
     fichier.write(ancienne);
@@ -49,7 +53,7 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     TZUBDataBase dossierCompta(QStringLiteral("DatabaseD_COMPTA"));
     dossierCompta.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
     InitBDD(&dossierCompta, compta, true, QString(), QStringLiteral("1"), QStringLiteral("DUPONT"));
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 456);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 457);
     EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
                                         QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_COL_CODE) VALUES (\"P@u\", \"JEAN\")")));
     // The entries of an import run carry its number from then on.
@@ -58,4 +62,11 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     // Each imported line carries the identity of its record.
     EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_IMPORT = \"0123\"")));
     dossierCompta.Close();
+    // The import reads a dossier's lines by that identity through its index.
+    JetConnexion fichierCompta;
+    ASSERT_TRUE(fichierCompta.Ouvrir(compta));
+    const QList<JetIndex> index = fichierCompta.ListeIndex(QStringLiteral("LIGNE_ECRITURE"));
+    EXPECT_TRUE(std::any_of(index.begin(), index.end(), [](const JetIndex& Index) {
+        return Index.Nom == QStringLiteral("LE_IMPORT") && Index.Colonnes == QStringList{QStringLiteral("LE_IMPORT")};
+    }));
 }
