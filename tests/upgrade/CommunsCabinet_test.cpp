@@ -152,7 +152,7 @@ TEST_F(TuilesDossier, TuilesParDefautDUneBaseNeuve)
 
     Sql(QStringLiteral("DELETE * FROM TUILE"));
     Sql(QStringLiteral("INSERT INTO TUILE (TUI_NOM_ACTION, TUI_ORDRE) VALUES (\"ActionRevision\", 0)"));
-    MettreAJour({QStringLiteral("EXE=TAjouterTuileParDefautD_Compta")}, 458);
+    MettreAJour({QStringLiteral("EXE=TAjouterTuileParDefautD_Compta")}, 459);
     EXPECT_EQ(Lignes(QStringLiteral("SELECT TUI_ORDRE, TUI_NOM_ACTION FROM TUILE")), QStringList{QStringLiteral("0|ActionRevision")});
 }
 

@@ -2,10 +2,13 @@
 // the column from its upgrade script when it opens.
 #include "CabinetTest.h"
 #include "CheminsConstruits.h"
+#include "JetConnexion.h"
 #include "U_ModelesBases.h"
 #include "U_UtilsGestion_InitBDD.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     ancienne.replace("HISTO_ECRITURE;HE_IMPORT;INTEGER;0;N;N;0\r\n", "");
     ancienne.replace("LIGNE_ECRITURE;LE_IMPORT;VARCHAR;32;O;N;\"\"\r\n", "");
     ancienne.replace("LIGNE_ECRITURE;LE_PIECE_JOUR;D;LE_PIECE;A;LE_JOUR;A\r\n", "");
+    ancienne.replace("LIGNE_ECRITURE;LE_IMPORT;D;LE_IMPORT;A\r\n", "");
     ASSERT_NE(ancienne, actuelle);
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
     fichier.write(ancienne);
@@ -59,4 +63,11 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     // Each imported line carries the identity of its record.
     EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"), QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_IMPORT = \"0123\"")));
     dossierCompta.Close();
+    // The import reads a dossier's lines by that identity through its index.
+    JetConnexion fichierCompta;
+    ASSERT_TRUE(fichierCompta.Ouvrir(compta));
+    const QList<JetIndex> index = fichierCompta.ListeIndex(QStringLiteral("LIGNE_ECRITURE"));
+    EXPECT_TRUE(std::any_of(index.begin(), index.end(), [](const JetIndex& Index) {
+        return Index.Nom == QStringLiteral("LE_IMPORT") && Index.Colonnes == QStringList{QStringLiteral("LE_IMPORT")};
+    }));
 }
