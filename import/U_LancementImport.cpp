@@ -14,7 +14,9 @@
 #include "U_IntegrationDonneesWeb.h"
 #include "EGestion.h"
 #include "F_Configuration.h"
+#include "ErreurSysteme.h"
 #include "Exceptions.h"
+#include "FichierOrdinaire.h"
 #include "InterfaceUtilisateur.h"
 #include "U_BilansMiseAJour.h"
 #include "U_ConseilsImport.h"
@@ -44,6 +46,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -276,11 +279,23 @@ int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements
         return TImportMultiDossier::SortieErreur;
     }
     if (!Abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
-        // A folder given for the file exists: saying it does not would send the user looking for it.
-        QString message = !Fichier.isEmpty() && QFileInfo(CheminWindows::VersLocal(Fichier)).isDir()
+        // A folder given for the file exists, and a file that cannot be looked at (a share gone, a
+        // disk failing, no right on its folder) may: saying it does not would send the user looking
+        // for it. Only a name that leads nowhere is a file that does not exist.
+        struct stat etat {};
+        errno = 0;
+        const int erreur = Fichier.isEmpty()                                                       ? ENOENT
+                           : ::stat(QFile::encodeName(CheminWindows::VersLocal(Fichier)).constData(), &etat) == 0 ? 0
+                                                                                                   : ErreurSystemeOuES();
+        QString message = erreur == 0 && S_ISDIR(etat.st_mode)
                               ? QStringLiteral("Le fichier d'importation donné est un répertoire : indiquez le fichier "
                                                "d'écritures lui-même.")
-                              : QStringLiteral("Le fichier d'importation n'existe pas !");
+                          : erreur == 0 ? QStringLiteral("Le fichier d'importation ne peut pas être importé : %1.").arg(CausePasFichierOrdinaire())
+                          : erreur == ENOENT || erreur == ENOTDIR
+                              ? QStringLiteral("Le fichier d'importation n'existe pas !")
+                              : QStringLiteral("Le fichier d'importation ne peut pas être lu : %1. Rien n'a été importé : "
+                                               "relancez l'import une fois le fichier lisible.")
+                                    .arg(CauseErreurSysteme(erreur));
         if (!Fichier.isEmpty()) message += QStringLiteral("\r\n\"%1\"").arg(Fichier);
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
         ConsignerArret({message}, AucunFichierImporte);
