@@ -56,6 +56,30 @@
 
 namespace {
 
+// Why the file given to the import cannot be imported. A folder given for the file exists, and a
+// file that cannot be looked at (a share gone, a failing disk, no right on its folder) may: saying
+// it does not would send the user looking for it. Only a name that leads nowhere is a file that
+// does not exist.
+QString FichierIntrouvable(const QString& Fichier)
+{
+    struct stat etat {};
+    errno = 0;
+    const int erreur = Fichier.isEmpty() ? ENOENT
+                       : ::stat(QFile::encodeName(CheminWindows::VersLocal(Fichier)).constData(), &etat) == 0
+                           ? 0
+                           : ErreurSystemeOuES();
+    // A regular file there now was made after the existence check.
+    if (erreur == ENOENT || erreur == ENOTDIR || (erreur == 0 && S_ISREG(etat.st_mode)))
+        return QStringLiteral("Le fichier d'importation n'existe pas !");
+    if (erreur != 0)
+        return QStringLiteral("Le fichier d'importation ne peut pas être lu : %1. Rien n'a été importé : relancez l'import "
+                              "une fois le fichier lisible.")
+            .arg(CauseErreurSysteme(erreur));
+    if (S_ISDIR(etat.st_mode))
+        return QStringLiteral("Le fichier d'importation donné est un répertoire : indiquez le fichier d'écritures lui-même.");
+    return QStringLiteral("Le fichier d'importation ne peut pas être importé : %1.").arg(CausePasFichierOrdinaire());
+}
+
 // While it lives, the messages of the dialogs shown are kept in Messages; the interface in force
 // before it still shows them and answers.
 class TDialoguesRetenus : public IInterfaceUtilisateur {
@@ -279,23 +303,7 @@ int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements
         return TImportMultiDossier::SortieErreur;
     }
     if (!Abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
-        // A folder given for the file exists, and a file that cannot be looked at (a share gone, a
-        // disk failing, no right on its folder) may: saying it does not would send the user looking
-        // for it. Only a name that leads nowhere is a file that does not exist.
-        struct stat etat {};
-        errno = 0;
-        const int erreur = Fichier.isEmpty()                                                       ? ENOENT
-                           : ::stat(QFile::encodeName(CheminWindows::VersLocal(Fichier)).constData(), &etat) == 0 ? 0
-                                                                                                   : ErreurSystemeOuES();
-        QString message = erreur == 0 && S_ISDIR(etat.st_mode)
-                              ? QStringLiteral("Le fichier d'importation donné est un répertoire : indiquez le fichier "
-                                               "d'écritures lui-même.")
-                          : erreur == 0 ? QStringLiteral("Le fichier d'importation ne peut pas être importé : %1.").arg(CausePasFichierOrdinaire())
-                          : erreur == ENOENT || erreur == ENOTDIR
-                              ? QStringLiteral("Le fichier d'importation n'existe pas !")
-                              : QStringLiteral("Le fichier d'importation ne peut pas être lu : %1. Rien n'a été importé : "
-                                               "relancez l'import une fois le fichier lisible.")
-                                    .arg(CauseErreurSysteme(erreur));
+        QString message = FichierIntrouvable(Fichier);
         if (!Fichier.isEmpty()) message += QStringLiteral("\r\n\"%1\"").arg(Fichier);
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
         ConsignerArret({message}, AucunFichierImporte);
