@@ -260,6 +260,17 @@ QString TDecoupageMultiDossier::CodeEnregistre(const QString& CodeDossier) const
 
 void TDecoupageMultiDossier::Executer(const QString& Fichier)
 {
+    // Opened once, without waiting (a pipe swapped in would block the run), judged regular on what
+    // was opened, and read through that one descriptor for the encoding and the lines.
+    QFile entree;
+    QString cause;
+    if (!OuvrirFichierOrdinaire(entree, CheminWindows::VersLocal(Fichier), QIODevice::ReadOnly, cause))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, cause));
+    Executer(Fichier, entree);
+}
+
+void TDecoupageMultiDossier::Executer(const QString& Fichier, QFile& Entree)
+{
     FSLEcriture.Vider();
     FSLListeIN.Clear();
     FFichiersIN.clear();
@@ -275,7 +286,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier)
     FNomsListes.clear();
     try {
         ListerRepTemporaire();
-        Lire(Fichier);
+        Lire(Fichier, Entree);
         EcrireBlocsEnAttente();
     } catch (...) {
         FEnAttente.clear();
@@ -350,16 +361,13 @@ QStringList TDecoupageMultiDossier::DossiersDuFichier(const QString& Fichier)
     return dossiers;
 }
 
-void TDecoupageMultiDossier::Lire(const QString& Fichier)
+void TDecoupageMultiDossier::Lire(const QString& Fichier, QFile& Entree)
 {
-    // Opened once, without waiting (a pipe swapped in would block the run), judged regular on what
-    // was opened, and read through that one descriptor for the encoding and the lines.
-    QFile entree;
-    QString cause;
-    if (!OuvrirFichierOrdinaire(entree, CheminWindows::VersLocal(Fichier), QIODevice::ReadOnly, cause))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Fichier, cause));
-    RefuserUtf16SansMarque(entree, Fichier);
-    TLecteurLignes lecteur(entree, ZUBFichier::EstFichierUTF8(entree, Fichier));
+    errno = 0;
+    if (!Entree.seek(0))
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+    RefuserUtf16SansMarque(Entree, Fichier);
+    TLecteurLignes lecteur(Entree, ZUBFichier::EstFichierUTF8(Entree, Fichier));
     if (Attente)
         Attente->SetTexte(QStringLiteral("Traitement du fichier..."));
     if (Rapporter)
@@ -417,10 +425,9 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier)
         }
         lignesLues = true;
     }
-    if (lecteur.Erreur() != 0 || entree.error() != QFileDevice::NoError)
+    if (lecteur.Erreur() != 0 || Entree.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
                               .arg(Fichier, CauseErreurSysteme(lecteur.Erreur() != 0 ? lecteur.Erreur() : EIO)));
-    entree.close();
     // An empty file, or one of blank lines, is most likely not the one meant: set aside as
     // imported, it would be lost from sight with nothing said.
     if (!lignesLues)

@@ -50,6 +50,10 @@ public:
     // UTF-8, else as Windows-1252; UTF-16 without its mark is refused, named. A first line that
     // cannot be read and looks like a row of column names is said to be one.
     void Executer(const QString& Fichier);
+    // The same for the file already opened as Entree (read from its start, whatever its name
+    // points to by now), Fichier naming it in the messages: the import splits the very content
+    // whose digest it recorded.
+    void Executer(const QString& Fichier, QFile& Entree);
     // The dossier codes of an entries file's lines, each once (letter case aside) in the order of
     // their first line, read as Executer reads the file but nothing checked; empty when the file
     // cannot be read. The window names them before it deletes their movements.
@@ -103,7 +107,7 @@ public:
 
 private:
     QString CodeEnregistre(const QString& CodeDossier) const;
-    void Lire(const QString& Fichier);
+    void Lire(const QString& Fichier, QFile& Entree);
     void EcrireGroupe(const QString& CodeDossier);
     void SupprimerFichiersEcrits();
     void Ecrire(const QString& Chemin, const QString& Nom, const QByteArray& Octets);

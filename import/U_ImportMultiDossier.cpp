@@ -45,6 +45,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/stat.h>
+
 namespace {
 
 const TAppli AppliDossier{aCompta, aImmo, aPlaq};
@@ -202,7 +204,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     {
         const TMesurePhase mesure(Chrono, TPhaseImport::Decoupage);
         try {
-            decoupage.Executer(FichierEntrees);
+            decoupage.Executer(FichierEntrees, FReprise->Entrees());
         } catch (...) {
             // A new run stopped before touching any dossier (a bad line) leaves nothing to resume:
             // its folder goes with its record and lock.
@@ -303,7 +305,7 @@ void TImportMultiDossier::VerifierAvantDossiers(const QString& FichierEntrees, c
         dossiers << item.mid(separateur + 1);
     }
     try {
-        if (TRepriseImport::Empreinte(CheminWindows::VersLocal(FichierEntrees)) != FReprise->EmpreinteFichier())
+        if (FReprise->EmpreinteRelue() != FReprise->EmpreinteFichier())
             throw EInOutError(QStringLiteral("Le fichier \"%1\" a été modifié pendant sa lecture (il était peut-être encore en "
                                              "cours d'écriture) : il n'a pas été importé et aucun dossier n'a été modifié. "
                                              "Relancez l'import une fois le fichier complet.")
@@ -1035,9 +1037,11 @@ bool TImportMultiDossier::InchangeDepuisLaLecture()
 {
     // The file the setting aside renames, whatever the name given points to by now.
     const QString local = FReprise->Fichier();
-    // A file gone is reported by the setting aside, which cannot rename it.
-    if (!QFile::exists(local) || TRepriseImport::Empreinte(local) == FReprise->EmpreinteFichier())
-        return true;
+    // A file gone is reported by the setting aside, which cannot rename it. Only a name that leads
+    // nowhere is gone: a file that cannot be looked at is read, and a failed read stops the run.
+    struct stat etat {};
+    if (::stat(QFile::encodeName(local).constData(), &etat) != 0 && errno == ENOENT) return true;
+    if (TRepriseImport::Empreinte(local) == FReprise->EmpreinteFichier()) return true;
     FCodeSortie = SortieErreur;
     FRapport.Ajouter(ConseilsImport::FichierModifiePendantImport(local));
     return false;

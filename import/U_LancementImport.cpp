@@ -16,7 +16,9 @@
 #include "U_DecoupageMultiDossier.h"
 #include "EGestion.h"
 #include "F_Configuration.h"
+#include "ErreurSysteme.h"
 #include "Exceptions.h"
+#include "FichierOrdinaire.h"
 #include "InterfaceUtilisateur.h"
 #include "U_BilansMiseAJour.h"
 #include "U_ConseilsImport.h"
@@ -47,6 +49,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -55,6 +58,30 @@
 #include <unistd.h>
 
 namespace {
+
+// Why the file given to the import cannot be imported. A folder given for the file exists, and a
+// file that cannot be looked at (a share gone, a failing disk, no right on its folder) may: saying
+// it does not would send the user looking for it. Only a name that leads nowhere is a file that
+// does not exist.
+QString FichierIntrouvable(const QString& Fichier)
+{
+    struct stat etat {};
+    errno = 0;
+    const int erreur = Fichier.isEmpty() ? ENOENT
+                       : ::stat(QFile::encodeName(CheminWindows::VersLocal(Fichier)).constData(), &etat) == 0
+                           ? 0
+                           : ErreurSystemeOuES();
+    // A regular file there now was made after the existence check.
+    if (erreur == ENOENT || erreur == ENOTDIR || (erreur == 0 && S_ISREG(etat.st_mode)))
+        return QStringLiteral("Le fichier d'importation n'existe pas !");
+    if (erreur != 0)
+        return QStringLiteral("Le fichier d'importation ne peut pas être lu : %1. Rien n'a été importé : relancez l'import "
+                              "une fois le fichier lisible.")
+            .arg(CauseErreurSysteme(erreur));
+    if (S_ISDIR(etat.st_mode))
+        return QStringLiteral("Le fichier d'importation donné est un répertoire : indiquez le fichier d'écritures lui-même.");
+    return QStringLiteral("Le fichier d'importation ne peut pas être importé : %1.").arg(CausePasFichierOrdinaire());
+}
 
 // While it lives, the messages of the dialogs shown are kept in Messages; the interface in force
 // before it still shows them and answers.
@@ -341,11 +368,7 @@ int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements
         return TImportMultiDossier::SortieErreur;
     }
     if (!Abandon && (Fichier.isEmpty() || !ZUBFichier::Existe(CheminWindows::VersLocal(Fichier)))) {
-        // A folder given for the file exists: saying it does not would send the user looking for it.
-        QString message = !Fichier.isEmpty() && QFileInfo(CheminWindows::VersLocal(Fichier)).isDir()
-                              ? QStringLiteral("Le fichier d'importation donné est un répertoire : indiquez le fichier "
-                                               "d'écritures lui-même.")
-                              : QStringLiteral("Le fichier d'importation n'existe pas !");
+        QString message = FichierIntrouvable(Fichier);
         if (!Fichier.isEmpty()) message += QStringLiteral("\r\n\"%1\"").arg(Fichier);
         ZubMessageDlg::Afficher(message, mtWarning, {mbOK});
         ConsignerArret({message}, AucunFichierImporte);

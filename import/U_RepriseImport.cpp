@@ -379,11 +379,30 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
     return *empreinte;
 }
 
+QString TRepriseImport::EmpreinteRelue()
+{
+    const QString nom = FEntrees.fileName();
+    errno = 0;
+    if (!FEntrees.seek(0))
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES())));
+    errno = 0;
+    const std::optional<QString> empreinte = EmpreinteLue(FEntrees);
+    if (!empreinte)
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES())));
+    return *empreinte;
+}
+
 TRepriseImport::TRepriseImport(const QString& RepEtats, const QString& RepTemporaire, const QString& CodeCabinet,
                                const QString& FichierEntrees, bool EffacementMouvements)
     : FRepEtats(RepEtats), FCodeCabinet(CodeCabinet)
 {
-    const QString empreinte = Empreinte(CheminWindows::VersLocal(FichierEntrees));
+    // Opened once, without waiting (a pipe swapped in would block the run) and judged regular on
+    // what was opened: the digest and the split read this one descriptor.
+    const QString local = CheminWindows::VersLocal(FichierEntrees);
+    QString cause;
+    if (!OuvrirFichierOrdinaire(FEntrees, local, QIODevice::ReadOnly, cause))
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(local, cause));
+    const QString empreinte = EmpreinteRelue();
     FEmpreinte = empreinte;
     FFichier = FichierResolu(FichierEntrees);
     VerifierAutresExecutions(CodeCabinet, empreinte);

@@ -58,6 +58,7 @@
 #include "U_ZUBBddJet_Fichiers.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -157,6 +158,12 @@ public:
     qint32 Numero() const { return FNumero; }
     // The digest of the entries file the run was made for.
     const QString& EmpreinteFichier() const { return FEmpreinte; }
+    // The entries file as opened once when the run was made, whose content gave the digest: the
+    // split reads it through this descriptor, whatever its name points to by now.
+    QFile& Entrees() { return FEntrees; }
+    // The digest of what Entrees() holds now, read again from its start: another than
+    // EmpreinteFichier() when lines were added to it since (a file still being written).
+    QString EmpreinteRelue();
     // The entries file itself: its absolute local path, links resolved (FichierResolu).
     const QString& Fichier() const { return FFichier; }
     // When the run (or the run it resumes) began.
@@ -214,6 +221,7 @@ private:
 
     QString FRepEtats;
     QString FCodeCabinet;
+    QFile FEntrees;
     QString FEmpreinte;
     QString FFichier;
     QDateTime FDebut;

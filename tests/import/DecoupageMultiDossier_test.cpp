@@ -9,6 +9,7 @@
 #include "U_IntMelix.h"
 #include "U_IntMelixImportation.h"
 #include "U_LigneMultiDossier.h"
+#include "U_RepriseImport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -550,6 +552,24 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
 
 // A group larger than its memory goes through the scratch file and comes
 // out the same, also when it is used again for the next group.
+// The entries file is opened once by the run: its name given to another file after the digest (a
+// colleague saving a new version over it), the split still reads the content digested, and the
+// digest read again through that descriptor is the one recorded.
+TEST_F(Decoupage, LeFichierDecoupeEstCeluiDontLEmpreinteAEteLue)
+{
+    QTemporaryDir etats, travail;
+    const QString entrees = Entrees("D1;AC;15/01/2024;P;411000;A;B;1;;;\n");
+    TRepriseImport reprise(etats.path(), travail.path(), "CAB", entrees);
+    const QString autre = Chemin("autre.txt");
+    ASSERT_TRUE(EcrireOctets(autre, "D2;AC;15/01/2024;P;411000;A;B;1;;;\n"));
+    ASSERT_EQ(std::rename(QFile::encodeName(autre).constData(), QFile::encodeName(entrees).constData()), 0);
+    decoupage.Executer(entrees, reprise.Entrees());
+    ASSERT_EQ(decoupage.SLListeIN().Count(), 1);
+    EXPECT_TRUE(decoupage.SLListeIN().Strings(0).endsWith(";D1")) << decoupage.SLListeIN().Strings(0).toStdString();
+    EXPECT_EQ(reprise.EmpreinteRelue(), reprise.EmpreinteFichier());
+    EXPECT_NE(TRepriseImport::Empreinte(entrees), reprise.EmpreinteFichier());
+}
+
 TEST(GroupeEcritures, DebordementSurFichierDeTravail)
 {
     QTemporaryDir dossier;

@@ -270,4 +270,37 @@ TEST(PanneFichiers, EtatNonEcritLaLigneDeFinCompteCeQueTiennentLesDossiers)
     }
 }
 
+// The entries file there, every look at it failing (a folder without the right to it, a share gone,
+// a failing disk): its existence check tells that cause in French, never that the file does not
+// exist, which would send the user looking for a file that is there; nothing is imported and the
+// file keeps its name.
+TEST(PanneFichiers, UnFichierQuiNePeutEtreRegardeNEstPasDitAbsent)
+{
+    const QString dupont = QStringLiteral("DUPONT");
+    TCabinetProcessus cabinet({dupont});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({dupont}, 1, 3));
+    const TEtatDossier avant = EtatDossier(*cabinet.BaseDossier(dupont));
+    const struct {
+        const char* Genre;
+        const char* Cause;
+    } cas[] = {{"acces", "accès refusé"}, {"es", "erreur d'entrée-sortie sur le disque"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Genre);
+        QFile::remove(cabinet.Log());
+        const TExecution execution =
+            cabinet.ImporterAvec(entrees, AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), QStringLiteral("entrees.txt")},
+                                                              {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("t")},
+                                                              {QStringLiteral("MELIX_PANNE_APPEL"), QStringLiteral("1")},
+                                                              {QStringLiteral("MELIX_PANNE_DUREE"), QStringLiteral("0")},
+                                                              {QStringLiteral("MELIX_PANNE_GENRE"), QString::fromLatin1(c.Genre)}}));
+        const QString rapport = cabinet.LignesLog().join(u'\n');
+        EXPECT_EQ(execution.Code, 2) << rapport.toStdString();
+        EXPECT_TRUE(rapport.contains(QString::fromUtf8(c.Cause))) << rapport.toStdString();
+        EXPECT_FALSE(rapport.contains(QStringLiteral("n'existe pas"))) << rapport.toStdString();
+        EXPECT_TRUE(QFile::exists(entrees));
+        EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(dupont)), avant);
+    }
+}
+
 } // namespace
