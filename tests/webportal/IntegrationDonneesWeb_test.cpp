@@ -1153,7 +1153,9 @@ TYPED_TEST(SuppressionPortailEnPanne, SessionDeLaCopieTueeAvantLeCommitDuDossier
 enum class TRetardLettrage { CopieRefusee, LettrageDansUneTransaction, SuppressionDansUneTransaction };
 // What the portal does with the dossier's group: unletters one of its lines, the whole group, or
 // the whole group with the purchase lettered again with another payment.
-enum class TCasDelettrage { UneLigne, LeGroupe, LettreeAutrement };
+// NonSignale: no row "CLET" in the run. LigneEnAttente: the dossier's change of the other line
+// waits for the copy, which refuses it.
+enum class TCasDelettrage { UneLigne, LeGroupe, LettreeAutrement, NonSignale, LigneEnAttente };
 // A partial lettering of the portal: balanced, in a dossier that allows partial lettering or not,
 // or completing the dossier's partial group.
 enum class TCasPartiel { Equilibre, Autorise, NonAutorise, CompleteLeDossier };
@@ -1348,10 +1350,11 @@ protected:
     }
     // The portal's work (its lettering said by a row "CLET", a task queued) integrated; the lists the integration showed, joined (the
     // control of totals apart: the fixture's copy holds no account).
-    QString IntegrerTravailDuPortail()
+    QString IntegrerTravailDuPortail(bool Signale = true)
     {
-        this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
-                                      "('CLET', '', '', 'DB_D_COMPTA')"));
+        if (Signale)
+            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
+                                          "('CLET', '', '', 'DB_D_COMPTA')"));
         this->TacheApres();
         this->Selectionner(TIssueSuppression::Travaux);
         QStringList listes;
@@ -1390,7 +1393,9 @@ protected:
     // The portal unletters a group the dossier lettered (and copied): one of its lines, the whole
     // group, or the whole group with the purchase lettered again with another payment ("P"). The
     // unlettering is taken whole: no group of one line is left in either store, the portal's new
-    // group is taken, and both stores hold the same lettering, nothing reported.
+    // group is taken, and both stores hold the same lettering, nothing reported. Without the
+    // portal's row "CLET", or with the purchase line's change waiting for the copy, it is set
+    // aside whole and said: both stores keep the dossier's group.
     void DelettrerSurLePortail(TCasDelettrage cas)
     {
         this->OuvrirPublie();
@@ -1406,14 +1411,51 @@ protected:
         TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
             .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
         ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
-        const QString lignes = cas == TCasDelettrage::UneLigne ? QString::number(ligneReglement)
-                                               : QStringLiteral("%1, %2").arg(achat).arg(ligneReglement);
+        const bool ecarte = cas == TCasDelettrage::NonSignale || cas == TCasDelettrage::LigneEnAttente;
+        const QString lettre = this->Valeur(QStringLiteral("SELECT LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(achat)).AsString();
+        const QString lignes = cas == TCasDelettrage::LeGroupe || cas == TCasDelettrage::LettreeAutrement
+                                   ? QStringLiteral("%1, %2").arg(achat).arg(ligneReglement)
+                                   : QString::number(ligneReglement);
         this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = '', LE_LET_PARTIEL = 0 WHERE LE_CODE_MDB IN (%1)").arg(lignes));
         if (cas == TCasDelettrage::LettreeAutrement)
             this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'P', LE_LETP1 = 0 WHERE LE_CODE_MDB IN (%1, %2)")
                                .arg(achat)
                                .arg(second));
-        EXPECT_EQ(this->IntegrerTravailDuPortail(), QString());
+        if (cas == TCasDelettrage::LigneEnAttente) {
+            // The purchase line's lettering changed in the dossier, its mark refused by the copy.
+            TLettrageCopieWeb copie;
+            copie.Lignes = {achat};
+            ASSERT_FALSE(EcrireLettrageEtSaMarque(QStringLiteral("401000"), copie, [] {}).isEmpty());
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE UPDATE ON LIGNE_ECRITURE FOR EACH ROW BEGIN IF "
+                                          "OLD.LE_CODE_MDB = %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'connexion "
+                                          "perdue'; END IF; END")
+                               .arg(achat));
+        }
+        const QString listes = this->IntegrerTravailDuPortail(cas != TCasDelettrage::NonSignale);
+        if (ecarte) {
+            // The dossier's lettering stands in both stores; the user told why and what to do.
+            const QString motif = cas == TCasDelettrage::NonSignale
+                                      ? QStringLiteral("le portail n'a signalé aucune opération de lettrage")
+                                      : QStringLiteral("ses lignes ont été lettrées ou modifiées dans le dossier depuis");
+            EXPECT_TRUE(listes.contains(QStringLiteral("Délettrage « %1 » du compte 401000 fait sur le portail non repris : %2")
+                                            .arg(lettre, motif)))
+                << listes.toStdString();
+            EXPECT_TRUE(listes.contains(QStringLiteral("délettrez les lignes dans le dossier si ce délettrage est voulu")))
+                << listes.toStdString();
+            if (cas == TCasDelettrage::LigneEnAttente) {
+                EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %1").arg(ligneReglement)),
+                          QStringList{lettre});
+                // The copy takes the dossier's change at the next integration.
+                this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+                EXPECT_EQ(this->IntegrerTravailDuPortail(), QString());
+            }
+            EXPECT_EQ(this->LettrageCommun(),
+                      (QStringList{this->Lettree(std::min(achat, ligneReglement), lettre, false),
+                                   this->Lettree(std::max(achat, ligneReglement), lettre, false)}));
+            EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+            return;
+        }
+        EXPECT_EQ(listes, QString());
         const QStringList attendu = cas == TCasDelettrage::LettreeAutrement
                                         ? QStringList{this->Lettree(achat, QStringLiteral("P"), false),
                                                       this->Lettree(second, QStringLiteral("P"), false)}
@@ -1640,6 +1682,11 @@ TYPED_TEST(LettrageSuiviParLaCopie, ImportDansUnDossierPublie)
 TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettreUneLigne) { this->DelettrerSurLePortail(TCasDelettrage::UneLigne); }
 TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettreLeGroupe) { this->DelettrerSurLePortail(TCasDelettrage::LeGroupe); }
 TYPED_TEST(LettrageSuiviParLaCopie, PortailRelettreApresLeDossier) { this->DelettrerSurLePortail(TCasDelettrage::LettreeAutrement); }
+TYPED_TEST(LettrageSuiviParLaCopie, DelettrageNonSignaleParLePortail) { this->DelettrerSurLePortail(TCasDelettrage::NonSignale); }
+TYPED_TEST(LettrageSuiviParLaCopie, DelettrageDUneLigneEnAttenteDeCopie)
+{
+    this->DelettrerSurLePortail(TCasDelettrage::LigneEnAttente);
+}
 TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielEquilibre) { this->LettrerPartielSurLePortail(TCasPartiel::Equilibre); }
 TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielAutorise) { this->LettrerPartielSurLePortail(TCasPartiel::Autorise); }
 TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielNonAutorise) { this->LettrerPartielSurLePortail(TCasPartiel::NonAutorise); }
