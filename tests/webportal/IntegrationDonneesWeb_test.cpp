@@ -1332,8 +1332,9 @@ protected:
         this->VerifierLettrage();
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
     }
-    // The purchase (401000, 100 on credit) and two payments on 401000 (60 and 40): their lines there.
-    std::tuple<int, int, int> AchatEtDeuxReglements()
+    // The purchase (401000, 100 on credit) and two payments on 401000 (60 and 40): their lines
+    // there; their entries' codes appended to Ecritures when given.
+    std::tuple<int, int, int> AchatEtDeuxReglements(QList<int>* Ecritures = nullptr)
     {
         QList<int> lignes;
         auto g = this->NouveauGenerateur();
@@ -1345,6 +1346,8 @@ protected:
             EXPECT_EQ(this->Ligne(*g, 5, achat ? "401000" : compte, "0", montant), eeOk);
             EXPECT_EQ(g->Valider(true), eeOk);
             lignes << g->LLignes(achat ? 1 : 0).LE_CODE;
+            if (Ecritures)
+                *Ecritures << g->Ecriture().ECR_CODE;
         }
         return {lignes.value(0), lignes.value(1), lignes.value(2)};
     }
@@ -1574,17 +1577,10 @@ TYPED_TEST(LettrageSuiviParLaCopie, GroupeDuPortailDesequilibreParLeDossier)
 {
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
-    auto g = this->NouveauGenerateur();
     QList<int> ecritures;
-    for (const auto& [journal, compte, montant] :
-         {std::tuple{"AC", "606100", "100"}, std::tuple{"BQ", "512000", "60"}, std::tuple{"BQ", "512000", "40"}}) {
-        const bool achat = ecritures.isEmpty();
-        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QString::fromLatin1(journal), false, QString(), QString(), tesImport, 0, 0), eeOk);
-        ASSERT_EQ(this->Ligne(*g, 5, achat ? compte : "401000", montant, "0"), eeOk);
-        ASSERT_EQ(this->Ligne(*g, 5, achat ? "401000" : compte, "0", montant), eeOk);
-        ASSERT_EQ(g->Valider(true), eeOk);
-        ecritures << g->Ecriture().ECR_CODE;
-    }
+    this->AchatEtDeuxReglements(&ecritures);
+    ASSERT_FALSE(this->HasFailure());
+    auto g = this->NouveauGenerateur();
     this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'P', LE_LETP1 = 0 WHERE CPT_CODE = '401000'"));
     g->ChargerEcriture(ecritures[2], false);
     for (int i = 0; i < 2; ++i) {
