@@ -247,7 +247,8 @@ QString TexteMotif(TMotifEcart Motif)
     case TMotifEcart::MarqueIllisible:
         return QStringLiteral("une marque de copie du lettrage illisible ne dit pas quelles lignes le dossier a changées");
     case TMotifEcart::NonSignale:
-        return QStringLiteral("le portail n'a signalé aucune opération de lettrage");
+        return QStringLiteral("le portail n'a signalé aucune opération de lettrage depuis la dernière intégration, la "
+                              "comptabilité en ligne n'avait peut-être pas reçu ce lettrage du dossier");
     case TMotifEcart::ModifieDansLeDossier:
         break;
     }
@@ -259,9 +260,13 @@ QString TexteMotif(TMotifEcart Motif)
 void EcarterVersLeDossier(const QString& Genre, const QString& Compte, const QString& Lettre, const QList<int>& Lignes,
                           TMotifEcart Motif, TEtatLettrage& Etat, QStringList& Refus)
 {
+    // What the user can do: the dossier's lettering stands in both stores, so an unlettering
+    // that was meant is made again in the dossier.
+    const QString suite = Genre == u"Délettrage" ? QStringLiteral(" ; délettrez les lignes dans le dossier si ce délettrage est voulu")
+                                                 : QString();
     Refus << Format(QStringLiteral("%s « %s » du compte %s fait sur le portail non repris : %s ; la comptabilité en ligne reprend "
-                                   "le lettrage du dossier."),
-                    {Genre, Lettre, Compte, TexteMotif(Motif)});
+                                   "le lettrage du dossier%s."),
+                    {Genre, Lettre, Compte, TexteMotif(Motif), suite});
     TLettrageCopieWeb lettrage;
     lettrage.Lignes = QSet<int>(Lignes.cbegin(), Lignes.cend());
     const QString objet = QStringLiteral("du lettrage du compte %1").arg(Compte);

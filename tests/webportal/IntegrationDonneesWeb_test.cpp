@@ -1153,7 +1153,9 @@ TYPED_TEST(SuppressionPortailEnPanne, SessionDeLaCopieTueeAvantLeCommitDuDossier
 enum class TRetardLettrage { CopieRefusee, LettrageDansUneTransaction, SuppressionDansUneTransaction };
 // What the portal does with the dossier's group: unletters one of its lines, the whole group, or
 // the whole group with the purchase lettered again with another payment.
-enum class TCasDelettrage { UneLigne, LeGroupe, LettreeAutrement };
+// NonSignale: no row "CLET" in the run. LigneEnAttente: the dossier's change of the other line
+// waits for the copy, which refuses it.
+enum class TCasDelettrage { UneLigne, LeGroupe, LettreeAutrement, NonSignale, LigneEnAttente };
 // A partial lettering of the portal: balanced, in a dossier that allows partial lettering or not,
 // or completing the dossier's partial group.
 enum class TCasPartiel { Equilibre, Autorise, NonAutorise, CompleteLeDossier };
@@ -1333,8 +1335,9 @@ protected:
         this->VerifierLettrage();
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
     }
-    // The purchase (401000, 100 on credit) and two payments on 401000 (60 and 40): their lines there.
-    std::tuple<int, int, int> AchatEtDeuxReglements()
+    // The purchase (401000, 100 on credit) and two payments on 401000 (60 and 40): their lines
+    // there; their entries' codes appended to Ecritures when given.
+    std::tuple<int, int, int> AchatEtDeuxReglements(QList<int>* Ecritures = nullptr)
     {
         QList<int> lignes;
         auto g = this->NouveauGenerateur();
@@ -1346,15 +1349,18 @@ protected:
             EXPECT_EQ(this->Ligne(*g, 5, achat ? "401000" : compte, "0", montant), eeOk);
             EXPECT_EQ(g->Valider(true), eeOk);
             lignes << g->LLignes(achat ? 1 : 0).LE_CODE;
+            if (Ecritures)
+                *Ecritures << g->Ecriture().ECR_CODE;
         }
         return {lignes.value(0), lignes.value(1), lignes.value(2)};
     }
     // The portal's work (its lettering said by a row "CLET", a task queued) integrated; the lists the integration showed, joined (the
     // control of totals apart: the fixture's copy holds no account).
-    QString IntegrerTravailDuPortail()
+    QString IntegrerTravailDuPortail(bool Signale = true)
     {
-        this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
-                                      "('CLET', '', '', 'DB_D_COMPTA')"));
+        if (Signale)
+            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
+                                          "('CLET', '', '', 'DB_D_COMPTA')"));
         this->TacheApres();
         this->Selectionner(TIssueSuppression::Travaux);
         QStringList listes;
@@ -1393,7 +1399,9 @@ protected:
     // The portal unletters a group the dossier lettered (and copied): one of its lines, the whole
     // group, or the whole group with the purchase lettered again with another payment ("P"). The
     // unlettering is taken whole: no group of one line is left in either store, the portal's new
-    // group is taken, and both stores hold the same lettering, nothing reported.
+    // group is taken, and both stores hold the same lettering, nothing reported. Without the
+    // portal's row "CLET", or with the purchase line's change waiting for the copy, it is set
+    // aside whole and said: both stores keep the dossier's group.
     void DelettrerSurLePortail(TCasDelettrage cas)
     {
         this->OuvrirPublie();
@@ -1409,14 +1417,51 @@ protected:
         TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
             .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
         ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
-        const QString lignes = cas == TCasDelettrage::UneLigne ? QString::number(ligneReglement)
-                                               : QStringLiteral("%1, %2").arg(achat).arg(ligneReglement);
+        const bool ecarte = cas == TCasDelettrage::NonSignale || cas == TCasDelettrage::LigneEnAttente;
+        const QString lettre = this->Valeur(QStringLiteral("SELECT LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(achat)).AsString();
+        const QString lignes = cas == TCasDelettrage::LeGroupe || cas == TCasDelettrage::LettreeAutrement
+                                   ? QStringLiteral("%1, %2").arg(achat).arg(ligneReglement)
+                                   : QString::number(ligneReglement);
         this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = '', LE_LET_PARTIEL = 0 WHERE LE_CODE_MDB IN (%1)").arg(lignes));
         if (cas == TCasDelettrage::LettreeAutrement)
             this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'P', LE_LETP1 = 0 WHERE LE_CODE_MDB IN (%1, %2)")
                                .arg(achat)
                                .arg(second));
-        EXPECT_EQ(this->IntegrerTravailDuPortail(), QString());
+        if (cas == TCasDelettrage::LigneEnAttente) {
+            // The purchase line's lettering changed in the dossier, its mark refused by the copy.
+            TLettrageCopieWeb copie;
+            copie.Lignes = {achat};
+            ASSERT_FALSE(EcrireLettrageEtSaMarque(QStringLiteral("401000"), copie, [] {}).isEmpty());
+            this->SqlCopie(QStringLiteral("CREATE TRIGGER panne BEFORE UPDATE ON LIGNE_ECRITURE FOR EACH ROW BEGIN IF "
+                                          "OLD.LE_CODE_MDB = %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'connexion "
+                                          "perdue'; END IF; END")
+                               .arg(achat));
+        }
+        const QString listes = this->IntegrerTravailDuPortail(cas != TCasDelettrage::NonSignale);
+        if (ecarte) {
+            // The dossier's lettering stands in both stores; the user told why and what to do.
+            const QString motif = cas == TCasDelettrage::NonSignale
+                                      ? QStringLiteral("le portail n'a signalé aucune opération de lettrage")
+                                      : QStringLiteral("ses lignes ont été lettrées ou modifiées dans le dossier depuis");
+            EXPECT_TRUE(listes.contains(QStringLiteral("Délettrage « %1 » du compte 401000 fait sur le portail non repris : %2")
+                                            .arg(lettre, motif)))
+                << listes.toStdString();
+            EXPECT_TRUE(listes.contains(QStringLiteral("délettrez les lignes dans le dossier si ce délettrage est voulu")))
+                << listes.toStdString();
+            if (cas == TCasDelettrage::LigneEnAttente) {
+                EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE_MDB = %1").arg(ligneReglement)),
+                          QStringList{lettre});
+                // The copy takes the dossier's change at the next integration.
+                this->SqlCopie(QStringLiteral("DROP TRIGGER panne"));
+                EXPECT_EQ(this->IntegrerTravailDuPortail(), QString());
+            }
+            EXPECT_EQ(this->LettrageCommun(),
+                      (QStringList{this->Lettree(std::min(achat, ligneReglement), lettre, false),
+                                   this->Lettree(std::max(achat, ligneReglement), lettre, false)}));
+            EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+            return;
+        }
+        EXPECT_EQ(listes, QString());
         const QStringList attendu = cas == TCasDelettrage::LettreeAutrement
                                         ? QStringList{this->Lettree(achat, QStringLiteral("P"), false),
                                                       this->Lettree(second, QStringLiteral("P"), false)}
@@ -1547,17 +1592,10 @@ TYPED_TEST(LettrageSuiviParLaCopie, GroupeDuPortailDesequilibreParLeDossier)
 {
     this->OuvrirPublie();
     if (this->HasFatalFailure()) return;
-    auto g = this->NouveauGenerateur();
     QList<int> ecritures;
-    for (const auto& [journal, compte, montant] :
-         {std::tuple{"AC", "606100", "100"}, std::tuple{"BQ", "512000", "60"}, std::tuple{"BQ", "512000", "40"}}) {
-        const bool achat = ecritures.isEmpty();
-        ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QString::fromLatin1(journal), false, QString(), QString(), tesImport, 0, 0), eeOk);
-        ASSERT_EQ(this->Ligne(*g, 5, achat ? compte : "401000", montant, "0"), eeOk);
-        ASSERT_EQ(this->Ligne(*g, 5, achat ? "401000" : compte, "0", montant), eeOk);
-        ASSERT_EQ(g->Valider(true), eeOk);
-        ecritures << g->Ecriture().ECR_CODE;
-    }
+    this->AchatEtDeuxReglements(&ecritures);
+    ASSERT_FALSE(this->HasFailure());
+    auto g = this->NouveauGenerateur();
     this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'P', LE_LETP1 = 0 WHERE CPT_CODE = '401000'"));
     g->ChargerEcriture(ecritures[2], false);
     for (int i = 0; i < 2; ++i) {
@@ -1655,6 +1693,11 @@ TYPED_TEST(LettrageSuiviParLaCopie, ImportDansUnDossierPublie)
 TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettreUneLigne) { this->DelettrerSurLePortail(TCasDelettrage::UneLigne); }
 TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettreLeGroupe) { this->DelettrerSurLePortail(TCasDelettrage::LeGroupe); }
 TYPED_TEST(LettrageSuiviParLaCopie, PortailRelettreApresLeDossier) { this->DelettrerSurLePortail(TCasDelettrage::LettreeAutrement); }
+TYPED_TEST(LettrageSuiviParLaCopie, DelettrageNonSignaleParLePortail) { this->DelettrerSurLePortail(TCasDelettrage::NonSignale); }
+TYPED_TEST(LettrageSuiviParLaCopie, DelettrageDUneLigneEnAttenteDeCopie)
+{
+    this->DelettrerSurLePortail(TCasDelettrage::LigneEnAttente);
+}
 TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielEquilibre) { this->LettrerPartielSurLePortail(TCasPartiel::Equilibre); }
 TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielAutorise) { this->LettrerPartielSurLePortail(TCasPartiel::Autorise); }
 TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielNonAutorise) { this->LettrerPartielSurLePortail(TCasPartiel::NonAutorise); }
