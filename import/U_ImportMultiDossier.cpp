@@ -731,8 +731,10 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     resultat.Nouvelles = int(recherchees.size());
     // Deleting the movements takes the lines the dossier held away: every line imports.
     if (FEffacement || !RegleLignesUneFois) return resultat;
-    TLignesImportees importees(DataModuleBDDCompta().DatabaseD_COMPTA(), CodeDossier, recherchees);
-    if (importees.Vide()) return resultat;
+    TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
+    TLignesImportees importees(base, CodeDossier, recherchees);
+    // None of the file's lines there, but earlier imports may hold the entries they change.
+    if (importees.Vide() && !DossierTientDesLignesImportees(base, CodeDossier)) return resultat;
     // The dossier holds imported lines: what became of each line of the file is told in its terms
     // once the import is over (DireVoisinage), from the identities of the lines left to import and
     // of those found there.

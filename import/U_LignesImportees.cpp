@@ -128,6 +128,21 @@ TLignesImportees::TLignesImportees(TZUBDataBase& Base, const QString& CodeDossie
     }
 }
 
+bool DossierTientDesLignesImportees(TZUBDataBase& Base, const QString& CodeDossier)
+{
+    try {
+        // The index on LE_IMPORT finds the first one: nothing of the dossier is walked.
+        auto lignes = ZUBBdd::CreerRequete(Base, QStringLiteral("SELECT TOP 1 LE_IMPORT FROM LIGNE_ECRITURE WHERE LE_IMPORT > ''"), true);
+        lignes->First();
+        return !lignes->Eof();
+    } catch (const EArretApplication&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EInOutError(QStringLiteral("Les lignes déjà importées dans le dossier \"%1\" n'ont pas pu être lues : %2")
+                              .arg(CodeDossier, MessageException(e)));
+    }
+}
+
 bool TLignesImportees::Prendre(const TEmpreinteLigne& Empreinte)
 {
     const auto trouvee = FNombres.find(Empreinte);

@@ -89,3 +89,7 @@ public:
 private:
     std::unordered_map<TEmpreinteLigne, int, THachageEmpreinteLigne> FNombres;
 };
+
+// Whether any line of the dossier came from an import, found by the same index: the file's lines
+// may all be new while the dossier holds earlier imports of the same entries. EInOutError as above.
+bool DossierTientDesLignesImportees(TZUBDataBase& Base, const QString& CodeDossier);
