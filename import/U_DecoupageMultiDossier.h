@@ -18,6 +18,7 @@
 
 #include <functional>
 
+class QFile;
 class QIODevice;
 class TAttente;
 
