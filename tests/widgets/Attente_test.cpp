@@ -16,9 +16,34 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <thread>
 
 namespace {
+
+// The times a window is raised.
+class TCompteurElevations : public QObject {
+public:
+    int Elevations = 0;
+    bool eventFilter(QObject*, QEvent* Evenement) override
+    {
+        if (Evenement->type() == QEvent::ZOrderChange) ++Elevations;
+        return false;
+    }
+};
+
+// Handles events until Condition holds, 10 s at most.
+void AttendreAuPlus10s(const std::function<bool()>& Condition)
+{
+    QEventLoop boucle;
+    QTimer verification;
+    QObject::connect(&verification, &QTimer::timeout, &boucle, [&] {
+        if (Condition()) boucle.quit();
+    });
+    verification.start(10);
+    QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
+    boucle.exec();
+}
 
 class AttenteFenetreTest : public FenetresTest {
 protected:
@@ -184,15 +209,7 @@ TEST_F(AttenteFenetreTest, AttacheeALaModaleDontElleEstPartie)
     controles.activateWindow();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::activeModalWidget(), &apercu);
-    class TCompteur : public QObject {
-    public:
-        int Elevations = 0;
-        bool eventFilter(QObject*, QEvent* Evenement) override
-        {
-            if (Evenement->type() == QEvent::ZOrderChange) ++Elevations;
-            return false;
-        }
-    } compteur;
+    TCompteurElevations compteur;
     QWindow* parent = nullptr;
     Attente.SurTraitement = [&](TAttente*) {
         TFormAttente* fenetre = Interface->FenetreAttente(Attente);
@@ -203,15 +220,8 @@ TEST_F(AttenteFenetreTest, AttacheeALaModaleDontElleEstPartie)
         fenetre->installEventFilter(&compteur);
         apercu.raise();
         apercu.activateWindow();
-        QEventLoop boucle;
-        QTimer verification;
-        QObject::connect(&verification, &QTimer::timeout, &boucle, [&] {
-            if (compteur.Elevations >= 1) boucle.quit();
-        });
-        verification.start(10);
         // A bound for a wait window left behind: the test fails rather than hangs.
-        QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
-        boucle.exec();
+        AttendreAuPlus10s([&] { return compteur.Elevations >= 1; });
         fenetre->removeEventFilter(&compteur);
     };
     Attente.Executer();
@@ -228,15 +238,7 @@ TEST_F(AttenteFenetreTest, SeRemetAuDessusDElleMeme)
     principale.show();
     principale.activateWindow();
     QCoreApplication::processEvents();
-    class TCompteur : public QObject {
-    public:
-        int Elevations = 0;
-        bool eventFilter(QObject*, QEvent* Evenement) override
-        {
-            if (Evenement->type() == QEvent::ZOrderChange) ++Elevations;
-            return false;
-        }
-    } compteur;
+    TCompteurElevations compteur;
     bool actif = false;
     Attente.SurTraitement = [&](TAttente*) {
         TFormAttente* fenetre = Interface->FenetreAttente(Attente);
@@ -245,15 +247,8 @@ TEST_F(AttenteFenetreTest, SeRemetAuDessusDElleMeme)
         QCoreApplication::processEvents();
         actif = QGuiApplication::applicationState() == Qt::ApplicationActive;
         fenetre->installEventFilter(&compteur);
-        QEventLoop boucle;
-        QTimer verification;
-        QObject::connect(&verification, &QTimer::timeout, &boucle, [&] {
-            if (compteur.Elevations >= 2) boucle.quit();
-        });
-        verification.start(10);
         // A bound for a wait window that never raises itself: the test fails rather than hangs.
-        QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
-        boucle.exec();
+        AttendreAuPlus10s([&] { return compteur.Elevations >= 2; });
         fenetre->removeEventFilter(&compteur);
     };
     Attente.Executer();
@@ -270,15 +265,7 @@ TEST_F(AttenteFenetreTest, UneQuestionPoseePendantLAttenteResteDevant)
     principale.show();
     principale.activateWindow();
     QCoreApplication::processEvents();
-    class TCompteur : public QObject {
-    public:
-        int Elevations = 0;
-        bool eventFilter(QObject*, QEvent* Evenement) override
-        {
-            if (Evenement->type() == QEvent::ZOrderChange) ++Elevations;
-            return false;
-        }
-    } attente, erreur;
+    TCompteurElevations attente, erreur;
     bool actif = false;
     Attente.SurTraitement = [&](TAttente*) {
         TFormAttente* fenetre = Interface->FenetreAttente(Attente);
@@ -294,15 +281,8 @@ TEST_F(AttenteFenetreTest, UneQuestionPoseePendantLAttenteResteDevant)
         actif = QGuiApplication::applicationState() == Qt::ApplicationActive;
         fenetre->installEventFilter(&attente);
         message.installEventFilter(&erreur);
-        QEventLoop boucle;
-        QTimer verification;
-        QObject::connect(&verification, &QTimer::timeout, &boucle, [&] {
-            if (erreur.Elevations >= 2) boucle.quit();
-        });
-        verification.start(10);
         // A bound for a question never brought back: the test fails rather than hangs.
-        QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
-        boucle.exec();
+        AttendreAuPlus10s([&] { return erreur.Elevations >= 2; });
         fenetre->removeEventFilter(&attente);
         message.removeEventFilter(&erreur);
     };
