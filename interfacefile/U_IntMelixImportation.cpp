@@ -246,9 +246,9 @@ void TImportation::LireFichier()
                 throw EImportAnnuleParLUtilisateur(QStringLiteral("Import annulé par l'utilisateur"));
             if (!ligne.isEmpty())
                 TraiterLigne(ligne);
-            // The windows repaint and the wait window keeps its place above at each entry, not
-            // only when the progress is said (every 100 lines: seconds on a slow base).
-            Attente().Rafraichir();
+            // The windows repaint and the wait window keeps its place above between the lines,
+            // not only when the progress is said (every 100 lines: seconds on a slow base).
+            Attente().RafraichirParIntervalles();
         }
         if (FDerniereLigne.startsWith(u'O') && !Observation.isEmpty())
             EcrireObservation();

@@ -61,7 +61,15 @@ bool TAttente::AnnulationDemandee() const
 
 void TAttente::Rafraichir()
 {
-    if (FEnCours) InterfaceUtilisateur().RafraichirAttente(*this);
+    if (!FEnCours) return;
+    FDernierRafraichissement.start();
+    InterfaceUtilisateur().RafraichirAttente(*this);
+}
+
+void TAttente::RafraichirParIntervalles()
+{
+    if (FEnCours && (!FDernierRafraichissement.isValid() || FDernierRafraichissement.hasExpired(IntervalleRafraichissement)))
+        Rafraichir();
 }
 
 void TAttente::SetTitre(const QString& Valeur)

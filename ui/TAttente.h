@@ -6,6 +6,7 @@
 // then raises EAbort. Off the main thread the treatment is called directly
 // (Sender null) and its exceptions reach the caller unchanged.
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,11 @@ public:
     // Keeps the wait window alive during a treatment that changes no property;
     // every property setter calls it.
     void Rafraichir();
+    // Rafraichir from a loop of many short steps (each line of a file): once every
+    // IntervalleRafraichissement ms at most, so that the windows repaint and "Annuler" answers
+    // without each step paying for the events handled.
+    static constexpr int IntervalleRafraichissement = 100;
+    void RafraichirParIntervalles();
 
     QString Name;
     TSurTraitement SurTraitement;
@@ -70,4 +76,5 @@ private:
     bool FAnnulable = false;
     bool FAnnulationDemandee = false;
     bool FEnCours = false;
+    QElapsedTimer FDernierRafraichissement;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <thread>
 
 namespace {
@@ -84,6 +86,35 @@ TEST_F(AttenteTest, MemoireEpuiseeMontreeEnFrancaisPuisRemonteeTelleQuelle)
     ASSERT_EQ(Scenario->Dialogues().size(), 1);
     EXPECT_TRUE(Scenario->Dialogues()[0].Message.startsWith("Mémoire insuffisante")) << Scenario->Dialogues()[0].Message.toStdString();
     EXPECT_FALSE(Attente.EnCours());
+}
+
+// A loop of many short steps refreshes the wait at its first step, then once every interval at
+// most: the windows repaint and "Annuler" answers without each step paying for the events handled
+// (a million lines of a file were a million passes through the events). Outside the wait, nothing.
+TEST(AttenteRafraichissement, ParIntervallesAuPlusUneFoisParIntervalle)
+{
+    class TCompteRafraichissements : public TInterfaceScenario {
+    public:
+        void RafraichirAttente(TAttente&) override { ++Nombre; }
+        int Nombre = 0;
+    };
+    auto scenario = std::make_unique<TCompteRafraichissements>();
+    TCompteRafraichissements& compte = *scenario;
+    const TGardeInterfaceUtilisateur garde(std::move(scenario));
+    TAttente attente;
+    attente.RafraichirParIntervalles();
+    EXPECT_EQ(compte.Nombre, 0);
+    qint64 duree = 0;
+    attente.SurTraitement = [&](TAttente* Sender) {
+        QElapsedTimer chrono;
+        chrono.start();
+        for (int i = 0; i < 200000; ++i)
+            Sender->RafraichirParIntervalles();
+        duree = chrono.elapsed();
+    };
+    attente.Executer();
+    EXPECT_GE(compte.Nombre, 1);
+    EXPECT_LE(compte.Nombre, 1 + duree / TAttente::IntervalleRafraichissement) << duree << " ms";
 }
 
 TEST_F(AttenteTest, ReentreeRefusee)

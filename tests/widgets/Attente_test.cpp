@@ -8,9 +8,6 @@
 #include <ZubMessageDlg.h>
 
 #include <QDialog>
-#include <QDir>
-#include <QPixmap>
-#include <QScreen>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,9 +16,34 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <thread>
 
 namespace {
+
+// The times a window is raised.
+class TCompteurElevations : public QObject {
+public:
+    int Elevations = 0;
+    bool eventFilter(QObject*, QEvent* Evenement) override
+    {
+        if (Evenement->type() == QEvent::ZOrderChange) ++Elevations;
+        return false;
+    }
+};
+
+// Handles events until Condition holds, 10 s at most.
+void AttendreAuPlus10s(const std::function<bool()>& Condition)
+{
+    QEventLoop boucle;
+    QTimer verification;
+    QObject::connect(&verification, &QTimer::timeout, &boucle, [&] {
+        if (Condition()) boucle.quit();
+    });
+    verification.start(10);
+    QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
+    boucle.exec();
+}
 
 class AttenteFenetreTest : public FenetresTest {
 protected:
@@ -170,7 +192,9 @@ TEST_F(AttenteFenetreTest, TexteLongEntierEtFenetreAuDessusDeCelleQuElleBloque)
 
 // A wait started from a modal dialog (the mail sent from a report's preview over its list) is
 // attached to that dialog, not to the window the program's focus was left on: a click on the
-// preview would otherwise bring it above the wait window for the whole wait.
+// preview would otherwise bring it above the wait window for the whole wait (a window manager that
+// keeps dialogs above their parent keeps it above the preview; the program brings it back above
+// under one that does not).
 TEST_F(AttenteFenetreTest, AttacheeALaModaleDontElleEstPartie)
 {
     QDialog controles;
@@ -185,20 +209,24 @@ TEST_F(AttenteFenetreTest, AttacheeALaModaleDontElleEstPartie)
     controles.activateWindow();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::activeModalWidget(), &apercu);
+    TCompteurElevations compteur;
     QWindow* parent = nullptr;
     Attente.SurTraitement = [&](TAttente*) {
         TFormAttente* fenetre = Interface->FenetreAttente(Attente);
         ASSERT_NE(fenetre, nullptr);
         parent = fenetre->windowHandle() ? fenetre->windowHandle()->transientParent() : nullptr;
-        // On a display (scripts/screenshots), the screen pictured into MELIX_CAPTURES.
-        const QString captures = qEnvironmentVariable("MELIX_CAPTURES");
-        if (!captures.isEmpty() && QGuiApplication::platformName() == QStringLiteral("xcb")) {
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(captures).filePath(QStringLiteral("attente-sur-apercu.png"))));
-        }
+        // A click on the preview brings it forward, as a window manager does: the wait window
+        // comes back above it, not once the wait is over.
+        fenetre->installEventFilter(&compteur);
+        apercu.raise();
+        apercu.activateWindow();
+        // A bound for a wait window left behind: the test fails rather than hangs.
+        AttendreAuPlus10s([&] { return compteur.Elevations >= 1; });
+        fenetre->removeEventFilter(&compteur);
     };
     Attente.Executer();
     EXPECT_EQ(parent, apercu.windowHandle());
+    EXPECT_GE(compteur.Elevations, 1);
 }
 
 // Under a window manager that ignores the transient parent, the blocked window may come forward
@@ -210,15 +238,7 @@ TEST_F(AttenteFenetreTest, SeRemetAuDessusDElleMeme)
     principale.show();
     principale.activateWindow();
     QCoreApplication::processEvents();
-    class TCompteur : public QObject {
-    public:
-        int Elevations = 0;
-        bool eventFilter(QObject*, QEvent* Evenement) override
-        {
-            if (Evenement->type() == QEvent::ZOrderChange) ++Elevations;
-            return false;
-        }
-    } compteur;
+    TCompteurElevations compteur;
     bool actif = false;
     Attente.SurTraitement = [&](TAttente*) {
         TFormAttente* fenetre = Interface->FenetreAttente(Attente);
@@ -227,15 +247,8 @@ TEST_F(AttenteFenetreTest, SeRemetAuDessusDElleMeme)
         QCoreApplication::processEvents();
         actif = QGuiApplication::applicationState() == Qt::ApplicationActive;
         fenetre->installEventFilter(&compteur);
-        QEventLoop boucle;
-        QTimer verification;
-        QObject::connect(&verification, &QTimer::timeout, &boucle, [&] {
-            if (compteur.Elevations >= 2) boucle.quit();
-        });
-        verification.start(10);
         // A bound for a wait window that never raises itself: the test fails rather than hangs.
-        QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
-        boucle.exec();
+        AttendreAuPlus10s([&] { return compteur.Elevations >= 2; });
         fenetre->removeEventFilter(&compteur);
     };
     Attente.Executer();
@@ -252,15 +265,7 @@ TEST_F(AttenteFenetreTest, UneQuestionPoseePendantLAttenteResteDevant)
     principale.show();
     principale.activateWindow();
     QCoreApplication::processEvents();
-    class TCompteur : public QObject {
-    public:
-        int Elevations = 0;
-        bool eventFilter(QObject*, QEvent* Evenement) override
-        {
-            if (Evenement->type() == QEvent::ZOrderChange) ++Elevations;
-            return false;
-        }
-    } attente, erreur;
+    TCompteurElevations attente, erreur;
     bool actif = false;
     Attente.SurTraitement = [&](TAttente*) {
         TFormAttente* fenetre = Interface->FenetreAttente(Attente);
@@ -276,15 +281,8 @@ TEST_F(AttenteFenetreTest, UneQuestionPoseePendantLAttenteResteDevant)
         actif = QGuiApplication::applicationState() == Qt::ApplicationActive;
         fenetre->installEventFilter(&attente);
         message.installEventFilter(&erreur);
-        QEventLoop boucle;
-        QTimer verification;
-        QObject::connect(&verification, &QTimer::timeout, &boucle, [&] {
-            if (erreur.Elevations >= 2) boucle.quit();
-        });
-        verification.start(10);
         // A bound for a question never brought back: the test fails rather than hangs.
-        QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
-        boucle.exec();
+        AttendreAuPlus10s([&] { return erreur.Elevations >= 2; });
         fenetre->removeEventFilter(&attente);
         message.removeEventFilter(&erreur);
     };

@@ -255,9 +255,10 @@ private:
     IInterfaceUtilisateur& FSuivante;
 };
 
-// A dossier's import lets the windows repaint and the wait window keep its place above at each of
-// its entries, not only when its progress is said (every 100 lines: seconds on a slow base).
-TEST_F(BoucleDossiers, LaFenetreDAttenteSeRafraichitAChaqueEcriture)
+// A dossier's import lets the windows repaint and the wait window keep its place above between
+// its steps (its opening, the lines it holds already, its entries, its report), not only when its
+// progress is said; between its lines, once every interval at most (TAttente_test).
+TEST_F(BoucleDossiers, LaFenetreDAttenteSeRafraichitEntreLesEtapes)
 {
     QByteArray lignes;
     for (int i = 0; i < 60; ++i) lignes += Lignes("DUPONT");
@@ -267,7 +268,7 @@ TEST_F(BoucleDossiers, LaFenetreDAttenteSeRafraichitAChaqueEcriture)
         TRafraichissements* vue = compte.get();
         const TGardeInterfaceUtilisateur garde(std::move(compte));
         ExecuterEnFenetre(0);
-        EXPECT_GE(vue->Nombre, 60);
+        EXPECT_GE(vue->Nombre, 3);
     }
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre) << Rapport.Lignes.join(u'\n').toStdString();
 }

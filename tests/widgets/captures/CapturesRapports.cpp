@@ -1,6 +1,7 @@
 // Pictures of the report windows: the preview of a text report, the print choice, the preview of
 // a report window's report (header from the firm and dossier, an amount in the billions shrunk to
-// its label, an icon), and the rich-text editor with its toolbar in the light and dark themes.
+// its label, an icon), the wait for the mail program over the preview it was sent from, on the whole
+// screen, and the rich-text editor with its toolbar in the light and dark themes.
 
 #include "Capture.h"
 
@@ -8,6 +9,9 @@
 #include "F_EditeurRTFEtendu.h"
 #include "F_ChoixImpression.h"
 #include "F_PrevisuGen.h"
+#include "InterfaceQt.h"
+#include "InterfaceUtilisateur.h"
+#include "TAttente.h"
 #include "U_EditionDossier.h"
 #include "U_FicheBDDEdition.h"
 #include "U_ApplicationZUB.h"
@@ -16,6 +20,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
 #include <QTextEdit>
 
 namespace {
@@ -93,6 +100,36 @@ int main(int argc, char* argv[])
         choix->CheckBoxPdf->setChecked(true);
         choix->show();
         EnregistrerCapture(*choix, dossier, QStringLiteral("FormChoixImpression"));
+    }
+    {
+        // The list of the controls, its report's preview over it (modal), the mail sent from the
+        // preview: the screen as the user sees it while the mail program is open.
+        auto avant = DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
+        QListWidget liste;
+        liste.setWindowTitle(donnees.Titre);
+        liste.addItems(donnees.Lignes);
+        liste.setGeometry(20, 20, 1000, 760);
+        liste.show();
+        TFormPrevisuGen previsu(contexte);
+        previsu.AjouterEtat(EtatTexte(donnees));
+        previsu.setWindowModality(Qt::ApplicationModal);
+        previsu.setGeometry(140, 90, 900, 700);
+        previsu.show();
+        TAttente attente(QStringLiteral("AttenteMessagerie"));
+        attente.SetTitre(QStringLiteral("Messagerie"));
+        attente.SetTexte(QStringLiteral("Le programme de messagerie est ouvert : le programme attend que le message y soit "
+                                        "envoyé ou fermé. « Annuler » vous rend la main sans attendre."));
+        attente.SetAnnulable(true);
+        attente.SurTraitement = [&](TAttente*) {
+            // Every window painted before the screen is read.
+            for (int i = 0; i < 10; ++i) QApplication::processEvents();
+            const QString chemin = QDir(dossier).filePath(QStringLiteral("attente-sur-apercu.png"));
+            if (!QGuiApplication::primaryScreen()->grabWindow(0).save(chemin)) std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
+            std::printf("%s\n", qPrintable(chemin));
+        };
+        attente.Executer();
+        previsu.close();
+        DefinirInterfaceUtilisateur(std::move(avant));
     }
     {
         ActiverIconesTheme(false);
