@@ -6,6 +6,7 @@
 #include "ErreurSysteme.h"
 #include "Exceptions.h"
 #include "FichierOrdinaire.h"
+#include "TexteMontrable.h"
 #include "U_ZUBSysteme.h"
 
 #include <QDateTime>
@@ -97,7 +98,8 @@ void TZUBLogHorodatage::EcrireLigne(const QString& Ligne)
     struct stat etat {};
     if (::fstat(int(FSortie->handle()), &etat) == 0 && etat.st_nlink == 0)
         throw EInOutError(QStringLiteral("le fichier log a été supprimé pendant l'import"));
-    const QByteArray octets = CodePage::EncoderAnsi(QString(Ligne + QStringLiteral("\r\n")));
+    // What a user or a file gave shows its control and invisible characters as codes.
+    const QByteArray octets = CodePage::EncoderAnsi(LignesMontrables(Ligne) + QStringLiteral("\r\n"));
     errno = 0;
     if (FSortie->write(octets) != octets.size()) throw EInOutError(CauseErreurSysteme(ErreurSystemeOuES()));
 }

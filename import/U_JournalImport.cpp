@@ -61,7 +61,7 @@ QString PasFichierOrdinaire()
 
 QString Refus(const QString& Journal, const QString& Cause)
 {
-    return QStringLiteral("Le fichier log \"%1\" %2 : rien n'y a été écrit, donnez un autre fichier log.").arg(Journal, Cause);
+    return QStringLiteral("Le fichier log \"%1\" %2 : rien n'y a été écrit et aucun fichier n'a été importé : donnez un autre fichier log.").arg(Journal, Cause);
 }
 
 } // namespace

@@ -158,6 +158,7 @@ TDonneesInterditesJournal DonneesInterditesJournal(bool AvecCabinet)
         }
     }
     donnees.Repertoires << TImportMultiDossier::RepertoireCabinet();
+    // shared fixed name: only listed, to refuse the run's interface folders as the log; nothing is written there
     const QDir temporaire(CheminWindows::VersLocal(ParametrageCommun().RepTemporaire));
     for (const QString& nom : temporaire.entryList({QStringLiteral("IMPORT_%1_*").arg(cabinet)}, QDir::Dirs | QDir::NoDotAndDotDot))
         donnees.Repertoires << temporaire.filePath(nom);

@@ -141,7 +141,7 @@ TEST(BaseAncienne, UneMiseAJourTueeDansUneSectionEstRepriseUneSeuleFois)
     EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral("D_COMPTA.savsection*")}, QDir::Files).isEmpty());
     auto base = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     auto attendue = propre.BaseDossier(QStringLiteral("DUPONT"));
-    EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("456")});
+    EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("457")});
     for (const char* requete : {"SELECT COUNT(*) FROM NOTES_COMPTE", "SELECT COUNT(*) FROM NOTES_CAL_COMPTE",
                                 "SELECT COUNT(*) FROM ECRITURE", "SELECT COUNT(*) FROM UTILISATEUR"})
         EXPECT_EQ(Lignes(*base, QString::fromLatin1(requete)), Lignes(*attendue, QString::fromLatin1(requete))) << requete;
@@ -171,7 +171,7 @@ TEST(BaseAncienne, LesCommandesEnErreurDeLaMiseAJourSontDansLeLogDuProgramme)
     ASSERT_GE(rapport, 0) << log.join(u'\n').toStdString();
     EXPECT_EQ(log.value(rapport + 1), bilans[0]);
     auto compta = cabinet.BaseDossier(QStringLiteral("DUPONT"));
-    EXPECT_EQ(Lignes(*compta, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("456")});
+    EXPECT_EQ(Lignes(*compta, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("457")});
 }
 
 } // namespace
