@@ -174,7 +174,7 @@ TYPED_TEST(Chargement, ChangementAbandonneGardeLeTravailDesAutres)
         EXPECT_EQ(this->Valeur(QStringLiteral("SELECT LE_DEB_ORG FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(facture)).AsCurrency(),
                   Mt("100"));
         EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
-                                QStringLiteral("LE_LET <> '' AND ECR_CODE IN (%1, %2)").arg(ecriture).arg(reglement)),
+                                QStringLiteral("LE_LET <> '' AND ECR_CODE IN (%1, %2)").arg(QString::number(ecriture), QString::number(reglement))),
                   2);
         this->VerifierCoherence();
     }

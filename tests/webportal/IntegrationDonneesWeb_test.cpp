@@ -1420,7 +1420,7 @@ protected:
         const bool ecarte = cas == TCasDelettrage::NonSignale || cas == TCasDelettrage::LigneEnAttente;
         const QString lettre = this->Valeur(QStringLiteral("SELECT LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(achat)).AsString();
         const QString lignes = cas == TCasDelettrage::LeGroupe || cas == TCasDelettrage::LettreeAutrement
-                                   ? QStringLiteral("%1, %2").arg(achat).arg(ligneReglement)
+                                   ? QStringLiteral("%1, %2").arg(QString::number(achat), QString::number(ligneReglement))
                                    : QString::number(ligneReglement);
         this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = '', LE_LET_PARTIEL = 0 WHERE LE_CODE_MDB IN (%1)").arg(lignes));
         if (cas == TCasDelettrage::LettreeAutrement)
@@ -1481,7 +1481,7 @@ protected:
         if (this->HasFatalFailure()) return;
         const auto [achat, soixante, quarante] = this->AchatEtDeuxReglements();
         QString lettre = QStringLiteral("P");
-        QString portail = QStringLiteral("%1, %2, %3").arg(achat).arg(soixante).arg(quarante);
+        QString portail = QStringLiteral("%1, %2, %3").arg(QString::number(achat), QString::number(soixante), QString::number(quarante));
         if (cas == TCasPartiel::CompleteLeDossier) {
             TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
                 .LettrerLignesPartiel({{achat, TDateTime()}, {soixante, TDateTime()}}, QString());
@@ -1489,7 +1489,7 @@ protected:
             ASSERT_EQ(this->LettrageCommun(), (QStringList{this->Lettree(achat, lettre, true), this->Lettree(soixante, lettre, true)}));
             portail = QString::number(quarante);
         } else if (cas != TCasPartiel::Equilibre) {
-            portail = QStringLiteral("%1, %2").arg(achat).arg(soixante);
+            portail = QStringLiteral("%1, %2").arg(QString::number(achat), QString::number(soixante));
         }
         this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = '%1', LE_LETP1 = 0, LE_LET_PARTIEL = 1 WHERE LE_CODE_MDB "
                                       "IN (%2)")
