@@ -247,7 +247,9 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
     // Other processes may hold the file a moment: wait for them (JetAttente.h).
     sqlite3_busy_handler(FBase, &JetConnexion::Occupee, this);
     if (!JetEnregistrement::Enregistrer(FBase)) {
-        const QString message = MessageSQLite(FBase);
+        // Memory running out while the functions are registered is told in French, as elsewhere.
+        const int code = sqlite3_extended_errcode(FBase);
+        const QString message = (code & 0xff) == SQLITE_NOMEM ? CauseStockageSQLite(code) : MessageSQLite(FBase);
         Fermer();
         return Echec(QStringLiteral("Initialisation de la base \"%1\" impossible : %2").arg(Chemin, message));
     }
