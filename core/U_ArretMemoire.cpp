@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t TailleReserve = 16u << 20;
 
 struct TLignesPretes {
-    QByteArray Log;       // the log's path, as the system names it
+    QByteArray Log;       // the path of a log not made yet, as the system names it
     QByteArray LignesLog; // each line ending with CR LF
     QByteArray Erreur;
     void* Reserve = nullptr;
@@ -35,6 +35,13 @@ std::unique_ptr<TLignesPretes>& Pretes()
 {
     static std::unique_ptr<TLignesPretes> pretes;
     return pretes;
+}
+
+// The log as it was opened and judged (a duplicate of its descriptor), -1 while none is.
+std::atomic<int>& DescripteurLog()
+{
+    static std::atomic<int> descripteur{-1};
+    return descripteur;
 }
 
 std::atomic<bool>& Ecrites()
@@ -53,11 +60,13 @@ void EcrireTout(int Fd, const char* Octets, std::size_t Taille) noexcept
     }
 }
 
-// Each line of Lignes after the log's date and time ("16/12/2026 17:14:54  "), in one write each.
+// Each line of Lignes after the log's date and time ("16/12/2026 17:14:54  "), in one write each: to
+// the log opened and judged, else to one made under the name given, never to a file that is there.
 void EcrireLog(const TLignesPretes& Pretes) noexcept
 {
-    if (Pretes.Log.isEmpty()) return;
-    const int fd = ::open(Pretes.Log.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd = DescripteurLog().load();
+    const bool cree = fd < 0;
+    if (cree && !Pretes.Log.isEmpty()) fd = ::open(Pretes.Log.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return;
     char horodatage[32] = {};
     const std::time_t maintenant = std::time(nullptr);
@@ -75,14 +84,22 @@ void EcrireLog(const TLignesPretes& Pretes) noexcept
         EcrireTout(fd, debut, static_cast<std::size_t>(finLigne - debut));
         debut = finLigne;
     }
-    ::close(fd);
+    if (cree) ::close(fd);
+}
+
+// Closes the log given, if any.
+void FermerLog()
+{
+    if (const int ancien = DescripteurLog().exchange(-1); ancien >= 0) ::close(ancien);
 }
 
 } // namespace
 
 void ArretMemoire::Preparer(const QString& FichierLog, const QStringList& LignesLog, const QString& LigneErreur)
 {
-    Oublier();
+    if (Pretes()) std::free(Pretes()->Reserve);
+    Pretes().reset();
+    Ecrites() = false;
     auto pretes = std::make_unique<TLignesPretes>();
     if (!FichierLog.isEmpty()) pretes->Log = QFile::encodeName(CheminWindows::VersLocal(FichierLog));
     for (const QString& ligne : LignesLog) pretes->LignesLog += CodePage::EncoderAnsi(LignesMontrables(ligne) + QStringLiteral("\r\n"));
@@ -92,6 +109,22 @@ void ArretMemoire::Preparer(const QString& FichierLog, const QStringList& Lignes
     // Address space only: the pages are never touched.
     pretes->Reserve = std::malloc(TailleReserve);
     Pretes() = std::move(pretes);
+}
+
+bool ArretMemoire::DefinirLog(int Descripteur)
+{
+    FermerLog();
+    if (Descripteur < 0) {
+        if (Pretes()) Pretes()->Log.clear();
+        return true;
+    }
+    const int copie = ::fcntl(Descripteur, F_DUPFD_CLOEXEC, 0);
+    if (copie < 0) {
+        if (Pretes()) Pretes()->Log.clear();
+        return false;
+    }
+    DescripteurLog() = copie;
+    return true;
 }
 
 bool ArretMemoire::Signaler() noexcept
@@ -108,6 +141,7 @@ bool ArretMemoire::Signaler() noexcept
 
 void ArretMemoire::Oublier()
 {
+    FermerLog();
     if (Pretes()) std::free(Pretes()->Reserve);
     Pretes().reset();
     Ecrites() = false;

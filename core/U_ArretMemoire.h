@@ -12,15 +12,22 @@
 
 namespace ArretMemoire {
 
-// Makes ready LignesLog for the timestamped log FichierLog (none when it is empty), each written as
-// the log writes its lines (date and time, code page 1252, CR LF), and LigneErreur for the error
-// output; takes the reserve.
+// Makes ready LignesLog for the timestamped log, each written as the log writes its lines (date and
+// time, code page 1252, CR LF), and LigneErreur for the error output; takes the reserve. The log's
+// lines go through the descriptor DefinirLog gave, the log as it was opened and judged, never by its
+// name, which may have been given to another file since. FichierLog (none when empty) is only a
+// log not made yet: without a descriptor, the lines make it under that name (never appended to a
+// file that is there, which nobody judged). The log DefinirLog gave is kept.
 void Preparer(const QString& FichierLog, const QStringList& LignesLog, const QString& LigneErreur);
+// The log the lines made ready go to: Descripteur, the log opened and judged, is duplicated (the
+// log's owner may close its own); -1: no log at all, the name of Preparer forgotten too. False when
+// it could not be duplicated (no descriptor left): there is then no log either.
+bool DefinirLog(int Descripteur);
 // Writes the lines made ready, once, and frees the reserve. False when none were made ready (the
 // caller tells the stop its own way); true afterwards, whether this call wrote them or an earlier
 // one did.
 bool Signaler() noexcept;
-// Forgets the lines and frees the reserve (end of the program).
+// Forgets the lines and the log, and frees the reserve (end of the program).
 void Oublier();
 // Runs Programme, a tool's whole work, and returns its code; memory exhausted anywhere in it, its
 // end and the destructors after it included (std::bad_alloc, or std::system_error ENOMEM or EAGAIN

@@ -96,12 +96,18 @@ void TZUBLogHorodatage::EcrireLigne(const QString& Ligne)
 {
     // A log removed since it was opened takes the line where nobody will read it: lost.
     struct stat etat {};
-    if (::fstat(int(FSortie->handle()), &etat) == 0 && etat.st_nlink == 0)
-        throw EInOutError(QStringLiteral("le fichier log a été supprimé pendant l'import"));
+    errno = 0;
+    const int regard = ::fstat(int(FSortie->handle()), &etat) == 0 ? 0 : ErreurSystemeOuES();
+    if (regard == 0 && etat.st_nlink == 0) throw EInOutError(QStringLiteral("le fichier log a été supprimé pendant l'import"));
     // What a user or a file gave shows its control and invisible characters as codes.
     const QByteArray octets = CodePage::EncoderAnsi(LignesMontrables(Ligne) + QStringLiteral("\r\n"));
     errno = 0;
     if (FSortie->write(octets) != octets.size()) throw EInOutError(CauseErreurSysteme(ErreurSystemeOuES()));
+    // A log that could not be looked at may have been removed: its line, written, may be read by
+    // nobody, and is counted lost rather than taken for there.
+    if (regard != 0)
+        throw EInOutError(QStringLiteral("le fichier log n'a pas pu être vérifié (%1) : il a pu être supprimé pendant l'import")
+                              .arg(CauseErreurSysteme(regard)));
 }
 
 void TZUBLogHorodatage::Ecrire(const QString& Texte)

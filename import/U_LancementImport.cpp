@@ -54,6 +54,7 @@
 #include <new>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,8 +185,10 @@ std::function<QString(int)> JugeLog(const QString& FichierLog, bool AvecCabinet)
         if (!refus.isEmpty()) {
             LogRefuse = true;
             // Nor the lines made ready for a stop for want of memory.
-            ArretMemoire::Preparer(QString(), QStringList(), MessageException(std::bad_alloc()));
-        }
+            ArretMemoire::DefinirLog(-1);
+        } else if (!ArretMemoire::DefinirLog(Descripteur))
+            ZUBLog::Signaler(QStringLiteral("Le fichier log \"%1\" ne recevra pas l'arrêt pour mémoire insuffisante : %2")
+                                 .arg(FichierLog, CauseErreurSysteme(errno)));
         return refus;
     };
 }
@@ -643,11 +646,22 @@ void SignalerArret(const std::exception& E)
 }
 
 // The stop for want of memory made ready for the log of /FICHIER_LOG= and the error output, as
-// SignalerArret writes any other.
+// SignalerArret writes any other. A log there already is opened and judged now: the lines go to that
+// file, whatever its name is given to later, until the run's log, judged in its turn, takes over.
 void PreparerArretMemoire()
 {
     const QString message = MessageException(std::bad_alloc());
-    ArretMemoire::Preparer(ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' '), LignesArret({message}, ArretSurErreur), message);
+    const QString log = ZUBParametre::Lire(QStringLiteral("/FICHIER_LOG"), u'=', u' ');
+    ArretMemoire::Preparer(log, LignesArret({message}, ArretSurErreur), message);
+    if (log.isEmpty()) return;
+    const QByteArray chemin = QFile::encodeName(CheminWindows::VersLocal(log));
+    int descripteur = ::open(chemin.constData(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    // A log the user may append to without reading it is judged without its content.
+    if (descripteur < 0 && errno == EACCES) descripteur = ::open(chemin.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    // Not there yet: the lines make it. Refused or unreachable: the run says so when it opens it.
+    if (descripteur < 0) return;
+    JugeLog(log, false)(descripteur);
+    ::close(descripteur);
 }
 
 // A windowed start (a desktop shortcut) has no error output anyone reads: the refusal is shown.

@@ -75,6 +75,39 @@ TEST(ArretMemoire, LesLignesPretesSontEcritesSansMemoireEtUneFois)
     EXPECT_FALSE(ArretMemoire::Signaler());
 }
 
+QByteArray Contenu(const QString& Chemin)
+{
+    QFile fichier(Chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+// The log given as opened takes the lines, whatever file its name leads to by then (renamed, another
+// put in its place); a name without a log given only makes a log, never appends to a file there.
+TEST(ArretMemoire, LesLignesVontAuLogOuvertJamaisASonNom)
+{
+    QTemporaryDir dossier;
+    const QString log = dossier.filePath(QStringLiteral("import.log"));
+    const QString ouvert = dossier.filePath(QStringLiteral("ouvert.log"));
+    ArretMemoire::Preparer(log, {QStringLiteral("*** Traitement interrompu ***")}, QStringLiteral("Mémoire insuffisante."));
+    const int descripteur = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    ASSERT_GE(descripteur, 0);
+    ASSERT_TRUE(ArretMemoire::DefinirLog(descripteur));
+    ::close(descripteur);
+    ASSERT_TRUE(QFile::rename(log, ouvert));
+    QFile autre(log);
+    ASSERT_TRUE(autre.open(QIODevice::WriteOnly) && autre.write("autre\n") == 6);
+    autre.close();
+    EXPECT_EQ(SignalerSansMemoire(), 0);
+    EXPECT_TRUE(Contenu(ouvert).endsWith("  *** Traitement interrompu ***\r\n")) << Contenu(ouvert).toStdString();
+    EXPECT_EQ(Contenu(log), QByteArray("autre\n"));
+
+    ArretMemoire::Oublier();
+    ArretMemoire::Preparer(log, {QStringLiteral("*** Traitement interrompu ***")}, QStringLiteral("Mémoire insuffisante."));
+    EXPECT_EQ(SignalerSansMemoire(), 0);
+    EXPECT_EQ(Contenu(log), QByteArray("autre\n"));
+    ArretMemoire::Oublier();
+}
+
 // A tool whose memory runs out after it has written a line to its output (a file, so buffered): the
 // line is there, the French message after it on the error output, and the code is the tool's.
 TEST(ArretMemoire, UnOutilSansMemoireGardeCeQuIlAEcrit)

@@ -68,6 +68,8 @@ public:
         return 0;
     }
 
+    const QString& Prlimit() const { return FPrlimit; }
+
     TCabinetProcessus Cabinet{{QStringLiteral("DUPONT")}};
 
 private:
@@ -112,6 +114,51 @@ TEST_F(MemoireInsuffisante, LeJournalLeDitEnFrancaisEtLeProgrammeFinitSurDeux)
     EXPECT_TRUE(QFile::exists(entrees));
     EXPECT_EQ(FichiersInterface(import.Cabinet, QStringLiteral("*IN")), QStringList());
     EXPECT_EQ(EtatDossier(*import.Cabinet.BaseDossier(QStringLiteral("DUPONT"))), avant);
+}
+
+// Memory exhausted once the run has opened its log and the log's name has been given to another
+// file: the stop is told in the log the run opened and judged, and the file now under its name (a
+// user's, a link to the firm's data) is left byte for byte.
+TEST_F(MemoireInsuffisante, LArretVaAuLogOuvertJamaisASonNom)
+{
+    TImportLimite& import = *Import;
+    const qint64 limite = Propre + Propre / 2;
+    const QString entrees = import.Cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireLigneGeante(entrees, limite);
+    const QString log = import.Cabinet.Log();
+    const QString ouvert = import.Cabinet.Chemin(QStringLiteral("ouvert.log"));
+    QFile::remove(log);
+    const QString fifo = CreerFifo(import.Cabinet.Chemin(QStringLiteral("pause")));
+    // Paused at its first read of the entries file: its log is open by then.
+    QProcessEnvironment environnement = import.Cabinet.Environnement();
+    const QProcessEnvironment pause = AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), QStringLiteral("entrees.txt")},
+                                                          {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("l")},
+                                                          {QStringLiteral("MELIX_PANNE_APPEL"), QStringLiteral("1")},
+                                                          {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("pause")},
+                                                          {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}});
+    for (const QString& cle : pause.keys()) environnement.insert(cle, pause.value(cle));
+    TProgramme programme(import.Prlimit(),
+                         QStringList{QStringLiteral("--as=%1").arg(limite), QStringLiteral("--"), CheminConstruit("MELIX_PROGRAMME_IMPORT"),
+                                     QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"), QStringLiteral("/FICHIER_LOG=") + log}
+                             + import.Cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
+                         environnement);
+    ASSERT_TRUE(programme.AttendrePause()) << programme.Fin().Erreurs.toStdString();
+    ASSERT_TRUE(QFile::rename(log, ouvert));
+    EcrireFichier(log, "un autre fichier\n");
+    TProgramme::Liberer(fifo);
+    const TExecution execution = programme.Fin();
+
+    const QString journal = import.Cabinet.LignesLog(ouvert).join(u'\n');
+    EXPECT_FALSE(execution.Tue) << execution.Erreurs.toStdString();
+    EXPECT_EQ(execution.Code, 2) << journal.toStdString() << execution.Erreurs.toStdString();
+    // The run's own line, then the lines made ready for the stop.
+    EXPECT_TRUE(journal.contains(QStringLiteral("*** Traitement interrompu : Mémoire insuffisante"))) << journal.toStdString();
+    EXPECT_TRUE(journal.contains(QStringLiteral("*** Traitement interrompu : le programme s'est arrêté sur cette erreur ***")))
+        << journal.toStdString();
+    QFile autre(log);
+    ASSERT_TRUE(autre.open(QIODevice::ReadOnly));
+    EXPECT_EQ(autre.readAll(), QByteArray("un autre fichier\n"));
+    EXPECT_TRUE(QFile::exists(entrees));
 }
 
 TEST_F(MemoireInsuffisante, AChaqueMomentLArretEstDitEtLeProgrammeFinitSurSonCode)

@@ -187,6 +187,34 @@ TEST(PanneFichiers, FinDExecutionLeCodeEtLeNomDuFichierSAccordent)
     }
 }
 
+// The log that can no longer be looked at through its descriptor from a moment of the run on (a
+// share gone, a failing disk): whether it was removed meanwhile cannot be told, so its lines may be
+// read by nobody. They are counted lost, never taken for written: the run ends with 2, the loss
+// said, the entries file keeping its name for the rerun.
+TEST(PanneFichiers, LogQuiNePeutPlusEtreRegardeSesLignesSontDitesPerdues)
+{
+    TCabinetPanne panne(false);
+    panne.ImporterProprement();
+    const qsizetype regards = panne.TracerAppels(Log, QStringLiteral("f")).size();
+    ASSERT_GE(regards, 8);
+    for (const qsizetype moment : {regards / 2, regards - 1}) {
+        SCOPED_TRACE(moment);
+        panne.Preparer();
+        const TExecution coupee =
+            panne.Cabinet.ImporterAvec(panne.Entrees, AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), Log},
+                                                                          {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("f")},
+                                                                          {QStringLiteral("MELIX_PANNE_APPEL"), QString::number(moment)},
+                                                                          {QStringLiteral("MELIX_PANNE_DUREE"), QStringLiteral("0")}}));
+        const QString dit = Texte(panne) + coupee.Erreurs;
+        EXPECT_FALSE(coupee.Tue) << dit.toStdString();
+        EXPECT_EQ(coupee.Code, 2) << dit.toStdString();
+        EXPECT_TRUE(coupee.Erreurs.contains(QStringLiteral("ligne(s) perdue(s)"))) << dit.toStdString();
+        EXPECT_TRUE(QFile::exists(panne.Entrees));
+        EXPECT_FALSE(QFile::exists(panne.Sauvegarde));
+        panne.VerifierReprise();
+    }
+}
+
 // The entries file, its labels accented in UTF-8, with each of its reads failing in turn (an
 // input/output error), those of its encoding check among them: the run ends with 0 and every label
 // as written, or with 2, the cause told and the file keeping its name, never a label read as ANSI

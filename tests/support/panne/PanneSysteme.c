@@ -10,7 +10,8 @@
  *                              fdatasync), r a renaming from or to such a path, l a read; every
  *                              one of those when it is not set; and, only when named: o an open
  *                              that does not create the file, t a look at the file by its path
- *                              (stat, lstat, fstatat, statx, access: an existence check);
+ *                              (stat, lstat, fstatat, statx, access: an existence check), f a look
+ *                              at the file through a descriptor (fstat);
  *   MELIX_PANNE_APPEL=N        the Nth call counted fails;
  *   MELIX_PANNE_DUREE=K        and the K - 1 after it too (1 by default); 0: every one from the Nth
  *                              on (a disk that stays full);
@@ -18,7 +19,9 @@
  *                              (EDQUOT); perime: a network share gone (ESTALE); acces: a file
  *                              without the right to it (EACCES, which no file mode gives root);
  *                              a full disk (ENOSPC) otherwise, where a read, an open or a look
- *                              fails with EIO;
+ *                              fails with EIO; pause: the call does not fail, the process waits
+ *                              first as the stop tests' pause does (it writes "MELIX_PAUSE" on its
+ *                              error output, then reads the FIFO MELIX_PAUSE_FIFO to its end);
  *   MELIX_TRACE_PANNES=<f>     one line per call counted ("<kind> <n> <path>", " X" at the end when
  *                              it fails) appended to that file.
  * The variables are read at each call. The SQLite VFS of PanneDisque.c counts apart. */
@@ -56,7 +59,7 @@ static const char* Filtre(char Genre)
     if (!filtre || !*filtre) return 0;
     const char* genres = getenv("MELIX_PANNE_APPELS");
     if (genres && *genres) return strchr(genres, Genre) ? filtre : 0;
-    return Genre == 'o' || Genre == 't' ? 0 : filtre;
+    return Genre == 'o' || Genre == 't' || Genre == 'f' ? 0 : filtre;
 }
 
 static void Tracer(char Genre, long Numero, const char* Chemin, int Echec)
@@ -91,6 +94,23 @@ static int Suivi(const char* Chemin, const char* Filtre)
     return 0;
 }
 
+/* Blocks until the test has opened the FIFO MELIX_PAUSE_FIFO for writing and closed it again. */
+static void Pause(void)
+{
+    const char* fifo = getenv("MELIX_PAUSE_FIFO");
+    if (!fifo) return;
+    ssize_t (*ecrire)(int, const void*, size_t) = (ssize_t (*)(int, const void*, size_t))Suivant("write");
+    ssize_t (*lire)(int, void*, size_t) = (ssize_t (*)(int, void*, size_t))Suivant("read");
+    int (*ouvrir)(const char*, int, ...) = (int (*)(const char*, int, ...))Suivant("open");
+    static const char annonce[] = "MELIX_PAUSE\n";
+    if (ecrire(STDERR_FILENO, annonce, sizeof annonce - 1) < 0) { }
+    const int entree = ouvrir(fifo, O_RDONLY | O_CLOEXEC);
+    if (entree < 0) return;
+    char tampon[64];
+    while (lire(entree, tampon, sizeof tampon) > 0) { }
+    close(entree);
+}
+
 /* Counts a call of kind Genre on Chemin (and Autre, a renaming's second path) when one of them is
  * followed: the errno it fails with, 0 when it goes on. */
 static int Echec(char Genre, const char* Chemin, const char* Autre)
@@ -106,9 +126,13 @@ static int Echec(char Genre, const char* Chemin, const char* Autre)
     Tracer(Genre, numero, suivi, echec);
     if (!echec) return 0;
     const char* genre = getenv("MELIX_PANNE_GENRE");
+    if (genre && strcmp(genre, "pause") == 0) {
+        Pause();
+        return 0;
+    }
     if (genre && strcmp(genre, "perime") == 0) return ESTALE;
     if (genre && strcmp(genre, "acces") == 0) return EACCES;
-    if (Genre == 'l' || Genre == 'o' || Genre == 't' || (genre && strcmp(genre, "es") == 0)) return EIO;
+    if (Genre == 'l' || Genre == 'o' || Genre == 't' || Genre == 'f' || (genre && strcmp(genre, "es") == 0)) return EIO;
     if (genre && strcmp(genre, "quota") == 0) return EDQUOT;
     return ENOSPC;
 }
@@ -288,6 +312,22 @@ int statx(int Dossier, const char* Chemin, int Options, unsigned int Masque, str
     if (!suivant) suivant = (int (*)(int, const char*, int, unsigned int, struct statx*))Suivant("statx");
     return EchecRegard(Chemin) ? -1 : suivant(Dossier, Chemin, Options, Masque, Resultat);
 }
+
+/* A look at a file through its descriptor. */
+#define REGARD_DESCRIPTEUR(Nom, Etat)                                                                                  \
+    int Nom(int Descripteur, struct Etat* Resultat)                                                                    \
+    {                                                                                                                  \
+        static int (*suivant)(int, struct Etat*) = 0;                                                                  \
+        if (!suivant) suivant = (int (*)(int, struct Etat*))Suivant(#Nom);                                             \
+        const int erreur = MelixEchecSysteme('f', Descripteur);                                                        \
+        if (erreur) {                                                                                                  \
+            errno = erreur;                                                                                            \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+        return suivant(Descripteur, Resultat);                                                                         \
+    }
+REGARD_DESCRIPTEUR(fstat, stat)
+REGARD_DESCRIPTEUR(fstat64, stat64)
 
 /* Qt's existence check asks access(F_OK). */
 int access(const char* Chemin, int Mode)
