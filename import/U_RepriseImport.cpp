@@ -51,7 +51,7 @@ bool NomDeDossierDExecution(const QString& Nom, const QString& CodeCabinet)
     });
 }
 
-bool FichierMisDeCote(const TExecutionEnAttente& Execution);
+bool FichierMisDeCote(TExecutionEnAttente& Execution);
 
 // Whether a live run holds the folder's lock file: only a lock this process could take, or a lock
 // file that is not there, tells a run that is over. One that cannot be opened or tried (a share
@@ -205,21 +205,43 @@ bool FichierDOrigineIntact(const TExecutionEnAttente& Execution, const QString& 
 // A run stopped between setting its file aside and recording its end had finished: the file is no
 // longer under its name but under one it is set aside under, every dossier integrated or refused for
 // good (no dossier begun nor left for a rerun). Its record then waits for nothing, and no refusal
-// sends anyone to a file that is not there any more.
-bool FichierMisDeCote(const TExecutionEnAttente& Execution)
+// sends anyone to a file that is not there any more. Only a name that holds nothing is no file: one
+// that cannot be read leaves the run unfinished, the cause in Execution.FinIllisible.
+bool FichierMisDeCote(TExecutionEnAttente& Execution)
 {
     if (!Execution.Commences.isEmpty() || !Execution.Laisses.isEmpty() || Execution.Integres.isEmpty()) return false;
     const QString fichier = CheminWindows::VersLocal(Execution.Fichier);
-    const auto memeContenu = [&Execution](const QString& Chemin) {
-        QFile lu(Chemin);
-        return lu.open(QIODevice::ReadOnly) && EmpreinteLue(lu) == Execution.Empreinte;
+    if (fichier.isEmpty()) return false;
+    QString illisible;
+    // Whether Chemin holds the run's content; nothing when no file has that name.
+    const auto memeContenu = [&](const QString& Chemin) -> std::optional<bool> {
+        QFile lu;
+        QString cause;
+        int erreur = 0;
+        if (!OuvrirFichierOrdinaire(lu, Chemin, QIODevice::ReadOnly, cause, &erreur)) {
+            if (erreur == ENOENT || erreur == ENOTDIR) return std::nullopt;
+            if (erreur == 0) return false;
+        } else if (const std::optional<QString> empreinte = EmpreinteLue(lu))
+            return *empreinte == Execution.Empreinte;
+        else
+            cause = CauseErreurSysteme(EIO);
+        if (illisible.isEmpty()) illisible = QStringLiteral("le fichier \"%1\" ne peut pas être lu : %2").arg(Chemin, cause);
+        return false;
     };
-    if (fichier.isEmpty() || memeContenu(fichier)) return false;
-    for (int rang = 1;; ++rang) {
-        const QString nom = NomSauvegarde(fichier, rang);
-        if (!QFileInfo::exists(nom)) return false;
-        if (memeContenu(nom)) return true;
+    // Still under its name, or perhaps: not set aside.
+    if (memeContenu(fichier).value_or(false) || !illisible.isEmpty()) {
+        Execution.FinIllisible = illisible;
+        return false;
     }
+    // Up to the first free name; one that cannot be read ends the search too (a folder that
+    // cannot be read would have every name fail).
+    for (int rang = 1;; ++rang) {
+        const std::optional<bool> meme = memeContenu(NomSauvegarde(fichier, rang));
+        if (meme.value_or(false)) return true;
+        if (!meme || !illisible.isEmpty()) break;
+    }
+    Execution.FinIllisible = illisible;
+    return false;
 }
 
 bool MemeNomDeFichier(const QString& A, const QString& B)
@@ -277,7 +299,13 @@ QString TExecutionEnAttente::Description() const
             : QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
                              "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4.%5")
                   .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences), laisses);
-    return execution + u' ' + ConseilsImport::PourContinuer(EffacementMouvements, Fichier);
+    const QString fin = FinIllisible.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" Elle n'a pas pu être dite terminée (%1) : elle reste en attente, rendez ce "
+                                             "fichier lisible (vérifiez le disque ou le partage réseau qui le porte, et les "
+                                             "droits sur ce fichier) si elle l'a mis de côté.")
+                                  .arg(FinIllisible);
+    return execution + fin + u' ' + ConseilsImport::PourContinuer(EffacementMouvements, Fichier);
 }
 
 QString TExecutionEnAttente::TexteDebut() const

@@ -82,6 +82,10 @@ struct TExecutionEnAttente {
     // alive nor for stopped (Vivante false), and what it guards stays guarded.
     QString VerrouIllisible;
     bool Termine = false; // the file set aside: the run finished (a line of the list, or a record left by a stop)
+    // Why the run could not be found finished when its record does not say so, in French (a file it
+    // may have been set aside under that cannot be read); empty when nothing stood in the way. The
+    // run is then taken for unfinished: what it guards stays guarded.
+    QString FinIllisible;
     QStringList Integres; // in the order they were integrated
     // The dossiers begun and not integrated, with their first marks, in the order they were begun.
     QStringList Commences;

@@ -14,6 +14,8 @@
 #include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 enum class TVoieReprise { Base, Memoire, MariaDB };
@@ -302,6 +304,43 @@ TEST(RepriseAutresEcritures, UnVerrouIllisibleGardeLesDossiersDeLExecutionArrete
         EXPECT_EQ(EtatDossier(*cabinet->BaseDossier(Martin)), propre.Etats[Martin]);
         EXPECT_EQ(DossiersDExecution(*cabinet), QStringList());
     }
+}
+
+// A run stopped between setting its file aside and writing its end, whose set-aside file cannot be
+// read (an input/output error, a share gone): it cannot be told finished, so it keeps guarding its
+// dossiers, and the refusal of another file holding one of them names that file and the cause; once
+// the file can be read, the run is found finished and the other file is imported.
+TEST(RepriseAutresEcritures, UneFinIllisibleGardeLesDossiersEtDitSaCause)
+{
+    TCabinetProcessus cabinet({DossierDupont});
+    const QString nuit = cabinet.Chemin(QStringLiteral("nuit.txt"));
+    const QString sauvegarde = cabinet.Chemin(QStringLiteral("nuit.SAV"));
+    const QByteArray texte = EntreesDossiers({DossierDupont}, 1, 3);
+    EcrireFichier(nuit, texte);
+    ASSERT_EQ(cabinet.Importer(nuit).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::exists(sauvegarde));
+    // Its record as that stop leaves it: every dossier integrated, no end written.
+    const QString execution = QDir(cabinet.Etats()).filePath(QStringLiteral("IMPORT_1_00000000000000ab"));
+    ASSERT_TRUE(QDir().mkpath(execution));
+    EcrireFichier(QDir(execution).filePath(QStringLiteral("IMPORT.ETAT")),
+                  "EMPREINTE;" + QCryptographicHash::hash(texte, QCryptographicHash::Sha256).toHex() + "\nFICHIER;"
+                      + QFile::encodeName(nuit) + "\nNUMERO;1\nDATE;2026-12-16T22:00:00\nINTEGRE;DUPONT\n");
+    const TEtatDossier avant = EtatDossier(*cabinet.BaseDossier(DossierDupont));
+
+    const QString matin = cabinet.Chemin(QStringLiteral("matin.txt"));
+    EcrireFichier(matin, EntreesDossiers({DossierDupont}, 4, 5));
+    QFile::remove(cabinet.Log());
+    const TExecution refusee = cabinet.ImporterAvec(matin, OuvertureEnEchec(QStringLiteral("nuit.SAV"), QStringLiteral("es")));
+    const QString rapport = cabinet.LignesLog().join(u'\n');
+    EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("le fichier \"%1\" ne peut pas être lu : erreur d'entrée-sortie").arg(sauvegarde)))
+        << rapport.toStdString();
+    EXPECT_TRUE(QFile::exists(matin));
+    EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(DossierDupont)), avant);
+
+    QFile::remove(cabinet.Log());
+    EXPECT_EQ(cabinet.Importer(matin).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(matin));
 }
 
 } // namespace
