@@ -338,15 +338,9 @@ QStringList TDecoupageMultiDossier::DossiersDuFichier(const QString& Fichier)
 {
     QFile entree;
     QString cause;
-    if (!OuvrirFichierOrdinaire(entree, CheminWindows::VersLocal(Fichier), QIODevice::ReadOnly, cause)) return {};
-    bool utf8 = false;
-    try {
-        utf8 = ZUBFichier::EstFichierUTF8(entree, Fichier);
-    } catch (const EInOutError&) {
-        // Unread, as documented: the run that follows says why.
-        return {};
-    }
-    TLecteurLignes lecteur(entree, utf8);
+    if (!OuvrirFichierOrdinaire(entree, CheminWindows::VersLocal(Fichier), QIODevice::ReadOnly, cause))
+        throw EInOutError(QStringLiteral("Le fichier d'importation \"%1\" ne peut pas être lu : %2").arg(Fichier, cause));
+    TLecteurLignes lecteur(entree, ZUBFichier::EstFichierUTF8(entree, Fichier));
     QStringList dossiers;
     QSet<QString> vus;
     QString texte;
@@ -358,6 +352,10 @@ QStringList TDecoupageMultiDossier::DossiersDuFichier(const QString& Fichier)
             dossiers << dossier;
         }
     }
+    // Its codes cut at a read that failed are not the file's.
+    if (lecteur.Erreur() != 0)
+        throw EInOutError(
+            QStringLiteral("Le fichier d'importation \"%1\" ne peut pas être lu : %2").arg(Fichier, CauseErreurSysteme(lecteur.Erreur())));
     return dossiers;
 }
 

@@ -56,8 +56,9 @@ public:
     // whose digest it recorded.
     void Executer(const QString& Fichier, QFile& Entree);
     // The dossier codes of an entries file's lines, each once (letter case aside) in the order of
-    // their first line, read as Executer reads the file but nothing checked; empty when the file
-    // cannot be read. The window names them before it deletes their movements.
+    // their first line, read as Executer reads the file but nothing checked. EInOutError, the file
+    // and the cause named, when it cannot be read. The window names them before it deletes their
+    // movements.
     static QStringList DossiersDuFichier(const QString& Fichier);
 
     // Adds one group as a block ("1", its type 2 records, "3") to the dossier's

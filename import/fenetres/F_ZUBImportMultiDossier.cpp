@@ -295,14 +295,39 @@ void TFormZUBImportMultiDossier::EditFichierImportationChange()
 
 std::optional<TExecutionEnAttente> TFormZUBImportMultiDossier::RepriseEnAttente(const QString& Fichier)
 {
+    return TRepriseImport::RepriseDuFichier(TImportMultiDossier::RepertoireCabinet(),
+                                            TDecoupageMultiDossier::CodeCabinetFichier(CodeCabinet()), CheminWindows::VersLocal(Fichier));
+}
+
+QString TFormZUBImportMultiDossier::RefusAvantQuestion(const QString& Fichier, const std::optional<TExecutionEnAttente>& Reprise,
+                                                      QStringList& Codes)
+{
+    if (Reprise && !Reprise->VerrouIllisible.isEmpty())
+        return Reprise->VerrouIllisibleDit(QStringLiteral("Le fichier \"%1\" n'a pas été importé").arg(Fichier));
+    if (Reprise && Reprise->Vivante)
+        return QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme : rien n'a été importé ni "
+                              "supprimé. Relancez-le une fois cet import terminé.")
+            .arg(Fichier);
     try {
-        return TRepriseImport::RepriseDuFichier(TImportMultiDossier::RepertoireCabinet(),
-                                                TDecoupageMultiDossier::CodeCabinetFichier(CodeCabinet()), CheminWindows::VersLocal(Fichier));
-    } catch (const EInOutError&) {
-        // The firm's import folder or the file that cannot be read stops the run itself, which says
-        // why in its report: no run, no deletion to ask about.
-        return std::nullopt;
+        Codes = TDecoupageMultiDossier::DossiersDuFichier(Fichier);
+    } catch (const EInOutError& e) {
+        return RienImporte(e.Message());
     }
+    return QString();
+}
+
+QString TFormZUBImportMultiDossier::RienImporte(const QString& Cause)
+{
+    return Cause
+           + QStringLiteral("\r\nRien n'a été importé ni supprimé : relancez l'import une fois la lecture possible (vérifiez le "
+                            "disque ou le partage réseau qui porte ce fichier, et les droits sur lui).");
+}
+
+int TFormZUBImportMultiDossier::Refuser(const QString& Fichier, const QString& Refus)
+{
+    ZubMessageDlg::Afficher(Refus, mtError, {mbOK});
+    FCodesFichiers.insert(Fichier, TImportMultiDossier::SortieErreur);
+    return TImportMultiDossier::SortieErreur;
 }
 
 int TFormZUBImportMultiDossier::XPBitBtnOkClick()
@@ -310,10 +335,20 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
     const QString fichier = EditFichierImportation->text();
     const bool existe = !fichier.isEmpty() && ZUBFichier::Existe(CheminWindows::VersLocal(fichier));
     // A run that resumes a stopped one does what that run was asked, whatever the box says: the
-    // question follows its record.
-    const std::optional<TExecutionEnAttente> reprise = existe ? RepriseEnAttente(fichier) : std::nullopt;
+    // question follows its record. Records that cannot be read stop the run before any dossier,
+    // which says why in its report; a question about the deletion, its answer meaningless, is not
+    // asked then: the refusal is shown instead and nothing is run.
+    std::optional<TExecutionEnAttente> reprise;
+    if (existe) {
+        try {
+            reprise = RepriseEnAttente(fichier);
+        } catch (const EInOutError& e) {
+            if (CheckBoxSuppN_N1->isChecked()) return Refuser(fichier, RienImporte(e.Message()));
+        }
+    }
     if (existe && (reprise ? reprise->EffacementMouvements : CheckBoxSuppN_N1->isChecked())) {
-        QStringList codes = TDecoupageMultiDossier::DossiersDuFichier(fichier);
+        QStringList codes;
+        if (const QString refus = RefusAvantQuestion(fichier, reprise, codes); !refus.isEmpty()) return Refuser(fichier, refus);
         if (reprise)
             codes.removeIf([&reprise](const QString& Code) { return reprise->Integres.contains(Code, Qt::CaseInsensitive); });
         if (ZubMessageDlg::Afficher(QuestionSuppressionMouvements(codes, DossiersCabinet(), reprise ? &*reprise : nullptr),

@@ -42,8 +42,14 @@ public:
     // not integrated.
     static QString QuestionSuppressionMouvements(const QStringList& CodesFichier, const QList<TDossierCabinet>& Dossiers,
                                                  const TExecutionEnAttente* Reprise = nullptr);
-    // The stopped run a run of Fichier would resume, from the firm's records.
+    // The stopped run a run of Fichier would resume, from the firm's records. EInOutError, its cause
+    // said, when the records or the file cannot be read.
     static std::optional<TExecutionEnAttente> RepriseEnAttente(const QString& Fichier);
+    // Why a run of Fichier (resuming Reprise, when given) will be refused before any dossier, as the
+    // run itself would refuse it, in French; empty when nothing known stands in its way, Codes then
+    // holding the dossier codes of the file. A stopped run whose lock cannot be checked or that is
+    // alive, a file that cannot be read.
+    static QString RefusAvantQuestion(const QString& Fichier, const std::optional<TExecutionEnAttente>& Reprise, QStringList& Codes);
     // The open firm's dossiers, read from its commons when the question is asked.
     std::function<QList<TDossierCabinet>()> DossiersCabinet;
 
@@ -59,7 +65,8 @@ public:
     static QString RepertoireInitialChoix(const QString& Fichier);
     void EditFichierImportationChange();
     // Runs the import of the named file; its exit code. With the deletion of the movements ticked
-    // the collaborator confirms it first (no: nothing is run, the code is 0). A run refused by a
+    // the collaborator confirms it first (no: nothing is run, the code is 0), unless the run is
+    // known to be refused (RefusAvantQuestion): the refusal is shown, nothing run, the code is 2. A run refused by a
     // stopped run waiting for its rerun asks whether to give that run up; yes gives it up as
     // /ABANDONNER_REPRISE does, its code and report the abandon's. The list of the
     // run's report is shown only when a run took place. A run the system stopped (SIGTERM) closes
@@ -94,6 +101,10 @@ protected:
     void closeEvent(QCloseEvent* Evenement) override;
 
 private:
+    // Cause, then that nothing was imported nor deleted and what to do.
+    static QString RienImporte(const QString& Cause);
+    // Refus shown instead of the deletion's question; nothing run. The exit code of the file.
+    int Refuser(const QString& Fichier, const QString& Refus);
     // The abandon of the stopped run Execution, offered after Raison: a refusal, or a resume not run.
     int DemanderAbandon(const QString& Raison, const TExecutionEnAttente& Execution, IRapportImport& Rapport, int Code);
 

@@ -5,6 +5,7 @@
 #include "ProcessusImport.h"
 #include "U_ConseilsImport.h"
 
+#include <QCryptographicHash>
 #include <QStandardPaths>
 
 namespace {
@@ -163,6 +164,53 @@ TEST_F(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
     EXPECT_FALSE(sansQuestion.Erreurs.contains(QStringLiteral("seront supprimés"))) << sansQuestion.Erreurs.toStdString();
     for (const QString& dossier : Dossiers)
         EXPECT_EQ(EtatsDossiers(cabinet, {dossier})[dossier].Ecritures, 4) << dossier.toStdString() << " garde les écritures d'avant";
+}
+
+// The deletion ticked in the window, and a run that will be refused before any dossier: the entries
+// file that cannot be read, or the stopped deleting run this one would resume, whose lock cannot be
+// checked. No question is asked, its answer meaning nothing: the refusal is shown with its cause and
+// the file named, nothing is run, and every dossier is left as it was.
+TEST_F(RepriseEffacement, UnRefusConnuSeDitSansPoserDeQuestion)
+{
+    const auto enFenetre = [&](QList<QPair<QString, QString>> Variables) {
+        Variables << qMakePair(QStringLiteral("MELIX_FICHIER_SAISI"), entrees)
+                  << qMakePair(QStringLiteral("MELIX_SUPPRIMER_MOUVEMENTS"), QStringLiteral("1"));
+        return LancerEnFenetre(cabinet, arguments, AvecArretEcritures(Variables));
+    };
+    const auto echecs = [](const QString& Fichier, const QString& Appels) {
+        return QList<QPair<QString, QString>>{{QStringLiteral("MELIX_PANNE_FICHIER"), Fichier},
+                                              {QStringLiteral("MELIX_PANNE_APPELS"), Appels},
+                                              {QStringLiteral("MELIX_PANNE_APPEL"), QStringLiteral("1")},
+                                              {QStringLiteral("MELIX_PANNE_DUREE"), QStringLiteral("0")},
+                                              {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("es")}};
+    };
+    EcrireFichier(entrees, contenu);
+    const QMap<QString, TEtatDossier> avant = EtatsDossiers(cabinet, Dossiers);
+
+    const TExecution illisible = enFenetre(echecs(QStringLiteral("entrees.txt"), QStringLiteral("l")));
+    EXPECT_EQ(illisible.Code, 2) << illisible.Erreurs.toStdString();
+    EXPECT_FALSE(illisible.Erreurs.contains(QStringLiteral("message : Les mouvements des exercices"))) << illisible.Erreurs.toStdString();
+    const QStringList refus = illisible.Erreurs.split(u'\n').filter(QStringLiteral("message : "));
+    ASSERT_FALSE(refus.isEmpty()) << illisible.Erreurs.toStdString();
+    EXPECT_TRUE(refus[0].contains(entrees) && refus[0].contains(QStringLiteral("erreur d'entrée-sortie"))
+                && refus[0].contains(QStringLiteral("Rien n'a été importé ni supprimé")))
+        << refus[0].toStdString();
+
+    // A deleting run of this very content stopped before its first dossier, its lock unreadable.
+    const QByteArray empreinte = QCryptographicHash::hash(contenu, QCryptographicHash::Sha256).toHex();
+    const QDir execution(QDir(cabinet.Etats()).filePath(QStringLiteral("IMPORT_1_") + QString::fromLatin1(empreinte.left(16))));
+    ASSERT_TRUE(QDir().mkpath(execution.path()));
+    EcrireFichier(execution.filePath(QStringLiteral("IMPORT.ETAT")),
+                  "EMPREINTE;" + empreinte + "\nFICHIER;" + QFile::encodeName(entrees) + "\nNUMERO;7\nDATE;2026-12-16T22:00:00\nEFFACEMENT\n");
+    EcrireFichier(execution.filePath(QStringLiteral("IMPORT.LCK")), QByteArray());
+    const TExecution verrou = enFenetre(echecs(QStringLiteral("IMPORT.LCK"), QStringLiteral("o")));
+    EXPECT_EQ(verrou.Code, 2) << verrou.Erreurs.toStdString();
+    EXPECT_FALSE(verrou.Erreurs.contains(QStringLiteral("message : Cet import reprend"))) << verrou.Erreurs.toStdString();
+    EXPECT_TRUE(verrou.Erreurs.contains(QStringLiteral("message : Le fichier \"%1\" n'a pas été importé : l'exécution de l'import").arg(entrees)))
+        << verrou.Erreurs.toStdString();
+    EXPECT_TRUE(verrou.Erreurs.contains(QStringLiteral("IMPORT.LCK\" ne peut pas être lu"))) << verrou.Erreurs.toStdString();
+    EXPECT_TRUE(QFile::exists(entrees));
+    EXPECT_EQ(EtatsDossiers(cabinet, Dossiers), avant);
 }
 
 } // namespace
