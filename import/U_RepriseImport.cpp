@@ -409,7 +409,8 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
 
 QString TRepriseImport::EmpreinteRelue()
 {
-    const QString nom = FEntrees.fileName();
+    // The file opened, named as the run resolved it (a file opened from its descriptor keeps no name).
+    const QString& nom = FFichier;
     errno = 0;
     if (!FEntrees.seek(0))
         throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES())));
@@ -430,9 +431,9 @@ TRepriseImport::TRepriseImport(const QString& RepEtats, const QString& RepTempor
     QString cause;
     if (!OuvrirFichierOrdinaire(FEntrees, local, QIODevice::ReadOnly, cause))
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(local, cause));
+    FFichier = FichierResolu(FichierEntrees);
     const QString empreinte = EmpreinteRelue();
     FEmpreinte = empreinte;
-    FFichier = FichierResolu(FichierEntrees);
     VerifierAutresExecutions(CodeCabinet, empreinte);
     const QString nom = QStringLiteral("IMPORT_%1_%2").arg(CodeCabinet, empreinte.left(LongueurEmpreinteDossier));
     FRepertoire = CheminWindows::Joindre(RepTemporaire, nom);

@@ -66,7 +66,12 @@ TEST(ArretMemoire, LesLignesPretesSontEcritesSansMemoireEtUneFois)
     EXPECT_TRUE(attendu.match(texte).hasMatch()) << texte.toStdString();
     fichier.close();
 
-    // In this process, told once: a later report of the same stop writes nothing more.
+    // In this process, told once (to the log as opened, now that it is there): a later report of
+    // the same stop writes nothing more.
+    const int descripteur = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(descripteur, 0);
+    ASSERT_TRUE(ArretMemoire::DefinirLog(descripteur));
+    ::close(descripteur);
     EXPECT_TRUE(ArretMemoire::Signaler());
     EXPECT_TRUE(ArretMemoire::Signaler());
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));

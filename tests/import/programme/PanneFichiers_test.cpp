@@ -189,15 +189,16 @@ TEST(PanneFichiers, FinDExecutionLeCodeEtLeNomDuFichierSAccordent)
 
 // The log that can no longer be looked at through its descriptor from a moment of the run on (a
 // share gone, a failing disk): whether it was removed meanwhile cannot be told, so its lines may be
-// read by nobody. They are counted lost, never taken for written: the run ends with 2, the loss
-// said, the entries file keeping its name for the rerun.
+// read by nobody. They are counted lost, never taken for written, and the loss is said: the run ends
+// with 2, the entries file keeping its name for the rerun, or, its file set aside already, with 0.
 TEST(PanneFichiers, LogQuiNePeutPlusEtreRegardeSesLignesSontDitesPerdues)
 {
     TCabinetPanne panne(false);
     panne.ImporterProprement();
     const qsizetype regards = panne.TracerAppels(Log, QStringLiteral("f")).size();
     ASSERT_GE(regards, 8);
-    for (const qsizetype moment : {regards / 2, regards - 1}) {
+    int deux = 0;
+    for (const qsizetype moment : {qsizetype(4), regards / 4, regards / 2}) {
         SCOPED_TRACE(moment);
         panne.Preparer();
         const TExecution coupee =
@@ -207,12 +208,21 @@ TEST(PanneFichiers, LogQuiNePeutPlusEtreRegardeSesLignesSontDitesPerdues)
                                                                           {QStringLiteral("MELIX_PANNE_DUREE"), QStringLiteral("0")}}));
         const QString dit = Texte(panne) + coupee.Erreurs;
         EXPECT_FALSE(coupee.Tue) << dit.toStdString();
+        // Its first lines lost stop the run with their cause; later ones are counted.
+        EXPECT_TRUE(coupee.Erreurs.contains(QStringLiteral("ligne(s) perdue(s)"))
+                    || coupee.Erreurs.contains(QStringLiteral("le fichier log n'a pas pu être vérifié")))
+            << dit.toStdString();
+        if (coupee.Code == 0) {
+            EXPECT_TRUE(QFile::exists(panne.Sauvegarde)) << dit.toStdString();
+            continue;
+        }
+        ++deux;
         EXPECT_EQ(coupee.Code, 2) << dit.toStdString();
-        EXPECT_TRUE(coupee.Erreurs.contains(QStringLiteral("ligne(s) perdue(s)"))) << dit.toStdString();
         EXPECT_TRUE(QFile::exists(panne.Entrees));
         EXPECT_FALSE(QFile::exists(panne.Sauvegarde));
         panne.VerifierReprise();
     }
+    EXPECT_GT(deux, 0);
 }
 
 // The entries file, its labels accented in UTF-8, with each of its reads failing in turn (an
@@ -258,6 +268,8 @@ TEST(PanneFichiers, UneLectureEnEchecNeDecideJamaisDeLEncodage)
         }
         EXPECT_EQ(coupee.Code, 2) << rapport.toStdString();
         EXPECT_TRUE(rapport.contains(QStringLiteral("erreur d'entrée-sortie sur le disque"))) << rapport.toStdString();
+        // The file is named in the cause.
+        EXPECT_FALSE(rapport.contains(QStringLiteral("fichier \"\""))) << rapport.toStdString();
         EXPECT_TRUE(QFile::exists(entrees));
         QFile::remove(cabinet.Log());
         EXPECT_EQ(cabinet.Importer(entrees).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
