@@ -120,7 +120,8 @@ QString TFormZUBImportMultiDossier::QuestionSuppressionMouvements(const QStringL
     return question + QStringLiteral("\r\nVoulez-vous continuer ?");
 }
 
-TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent) : TFicheBDD(Parent), DossiersCabinet(LireDossiersCabinet)
+TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent)
+    : TFicheBDD(Parent), DossiersCabinet(LireDossiersCabinet), RepriseFichier(RepriseEnAttente)
 {
     setObjectName(QStringLiteral("FormZUBImportMultiDossier"));
     setWindowTitle(QStringLiteral("ZUB Importation d'écritures multi-dossier"));
@@ -341,7 +342,7 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
     std::optional<TExecutionEnAttente> reprise;
     if (existe) {
         try {
-            reprise = RepriseEnAttente(fichier);
+            reprise = RepriseFichier(fichier);
         } catch (const EInOutError& e) {
             if (CheckBoxSuppN_N1->isChecked()) return Refuser(fichier, RienImporte(e.Message()));
         }

@@ -52,6 +52,8 @@ public:
     static QString RefusAvantQuestion(const QString& Fichier, const std::optional<TExecutionEnAttente>& Reprise, QStringList& Codes);
     // The open firm's dossiers, read from its commons when the question is asked.
     std::function<QList<TDossierCabinet>()> DossiersCabinet;
+    // The stopped run a run of a file would resume (RepriseEnAttente by default).
+    std::function<std::optional<TExecutionEnAttente>(const QString& Fichier)> RepriseFichier;
 
     // The start: switches read, firm opened, the import of /FICHIER= run. The exit code when the
     // program must end (1 firm not opened; the run's code after /FICHIER=), -1 when the window

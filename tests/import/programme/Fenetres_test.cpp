@@ -14,6 +14,7 @@
 #include "D_BDDCompta.h"
 #include "InterfaceScenario.h"
 #include "U_FenetresImportQt.h"
+#include "U_RepriseImport.h"
 #include "VoiesDeSaisie.h"
 #include "TZUBCreerFiches.h"
 #include "mdBUTTONS.h"
@@ -194,6 +195,8 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
             return QList<TDossierCabinet>{{QStringLiteral("DUPONT"), QStringLiteral("Dupont SARL")},
                                           {QStringLiteral("MARTIN"), QStringLiteral("Martin et fils")}};
         };
+        // No firm open here: no stopped run either.
+        fenetre.RepriseFichier = [](const QString&) { return std::optional<TExecutionEnAttente>(); };
         FormIntErreurs->ListBoxErreurs->addItem(QStringLiteral("Rapport de l'exécution précédente"));
         fenetre.EditFichierImportation->setText(entrees);
         fenetre.CheckBoxSuppN_N1->setChecked(true);

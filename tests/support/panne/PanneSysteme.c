@@ -94,8 +94,7 @@ static int Suivi(const char* Chemin, const char* Filtre)
     return 0;
 }
 
-/* Blocks until the test has opened the FIFO MELIX_PAUSE_FIFO for writing and closed it again. */
-static void Pause(void)
+void MelixPause(void)
 {
     const char* fifo = getenv("MELIX_PAUSE_FIFO");
     if (!fifo) return;
@@ -127,7 +126,7 @@ static int Echec(char Genre, const char* Chemin, const char* Autre)
     if (!echec) return 0;
     const char* genre = getenv("MELIX_PANNE_GENRE");
     if (genre && strcmp(genre, "pause") == 0) {
-        Pause();
+        MelixPause();
         return 0;
     }
     if (genre && strcmp(genre, "perime") == 0) return ESTALE;

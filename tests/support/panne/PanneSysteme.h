@@ -10,6 +10,10 @@ extern "C" {
  * itself (ArretEcritures.c's fsync). */
 int MelixEchecSysteme(char Genre, int Descripteur);
 
+/* Blocks until the test has opened the FIFO MELIX_PAUSE_FIFO for writing and closed it again, after
+ * writing "MELIX_PAUSE" on the error output; returns at once without that variable. */
+void MelixPause(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -105,19 +105,6 @@ static void Tracer(char Genre, long Numero, const char* Base)
     TracerAvec(Genre, Numero, Base, "");
 }
 
-// Blocks until the test has opened the FIFO for writing and closed it again.
-static void Pause(void)
-{
-    const char* fifo = getenv("MELIX_PAUSE_FIFO");
-    if (!fifo) return;
-    static const char annonce[] = "MELIX_PAUSE\n";
-    if (write(STDERR_FILENO, annonce, sizeof annonce - 1) < 0) { }
-    const int entree = open(fifo, O_RDONLY | O_CLOEXEC);
-    if (entree < 0) return;
-    char tampon[64];
-    while (read(entree, tampon, sizeof tampon) > 0) { }
-    close(entree);
-}
 
 // Called before each write reaches its base.
 static void Ecriture(const char* Base)
@@ -127,7 +114,7 @@ static void Ecriture(const char* Base)
     if (numero == Entier("MELIX_ARRET_ECRITURE")) kill(getpid(), SIGKILL);
     if (Contient(Base, "MELIX_PAUSE_BASE")
         && __atomic_add_fetch(&pauses, 1, __ATOMIC_SEQ_CST) == Entier("MELIX_PAUSE_ECRITURE"))
-        Pause();
+        MelixPause();
 }
 
 // Counts a commit; true when it is the one to refuse.
