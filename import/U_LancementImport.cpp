@@ -176,19 +176,29 @@ QString RefusLog(const QString& FichierLog)
     return RefusJournal(CheminWindows::VersLocal(FichierLog), DonneesInterditesJournal(false));
 }
 
+// The lines made ready for a stop for want of memory go to the log FichierLog opened as Descripteur
+// when it was accepted, to no log when it was refused.
+void DonnerLogArretMemoire(const QString& FichierLog, int Descripteur, bool Accepte)
+{
+    if (!Accepte) {
+        ArretMemoire::DefinirLog(-1);
+        return;
+    }
+    if (ArretMemoire::DefinirLog(Descripteur)) return;
+    const int erreur = errno;
+    ZUBLog::Signaler(QStringLiteral("Le fichier log \"%1\" ne recevra pas l'arrêt pour mémoire insuffisante : %2")
+                         .arg(FichierLog, CauseErreurSysteme(erreur)));
+}
+
 // The judge of the log FichierLog once opened, before its first line (with the firm's data once
-// AvecCabinet): a log it refuses takes no more line.
+// AvecCabinet): a log it refuses takes no more line, nor the lines made ready for a stop for want of
+// memory.
 std::function<QString(int)> JugeLog(const QString& FichierLog, bool AvecCabinet)
 {
     return [FichierLog, AvecCabinet](int Descripteur) {
         const QString refus = JugerJournal(Descripteur, FichierLog, DonneesInterditesJournal(AvecCabinet));
-        if (!refus.isEmpty()) {
-            LogRefuse = true;
-            // Nor the lines made ready for a stop for want of memory.
-            ArretMemoire::DefinirLog(-1);
-        } else if (!ArretMemoire::DefinirLog(Descripteur))
-            ZUBLog::Signaler(QStringLiteral("Le fichier log \"%1\" ne recevra pas l'arrêt pour mémoire insuffisante : %2")
-                                 .arg(FichierLog, CauseErreurSysteme(errno)));
+        if (!refus.isEmpty()) LogRefuse = true;
+        DonnerLogArretMemoire(FichierLog, Descripteur, refus.isEmpty());
         return refus;
     };
 }
@@ -658,9 +668,10 @@ void PreparerArretMemoire()
     int descripteur = ::open(chemin.constData(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     // A log the user may append to without reading it is judged without its content.
     if (descripteur < 0 && errno == EACCES) descripteur = ::open(chemin.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-    // Not there yet: the lines make it. Refused or unreachable: the run says so when it opens it.
+    // Not there yet: the lines make it. Refused or unreachable: the run says so when it opens it,
+    // this look deciding nothing but where these lines go.
     if (descripteur < 0) return;
-    JugeLog(log, false)(descripteur);
+    DonnerLogArretMemoire(log, descripteur, JugerJournal(descripteur, log, DonneesInterditesJournal(false)).isEmpty());
     ::close(descripteur);
 }
 

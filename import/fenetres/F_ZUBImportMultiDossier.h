@@ -68,10 +68,10 @@ public:
     void EditFichierImportationChange();
     // Runs the import of the named file; its exit code. With the deletion of the movements ticked
     // the collaborator confirms it first (no: nothing is run, the code is 0), unless the run is
-    // known to be refused (RefusAvantQuestion): the refusal is shown, nothing run, the code is 2. A run refused by a
-    // stopped run waiting for its rerun asks whether to give that run up; yes gives it up as
-    // /ABANDONNER_REPRISE does, its code and report the abandon's. The list of the
-    // run's report is shown only when a run took place. A run the system stopped (SIGTERM) closes
+    // known to be refused (RefusAvantQuestion): the refusal is shown, nothing run, the code is 2. A
+    // run refused by a stopped run waiting for its rerun asks whether to give that run up; yes gives
+    // it up as /ABANDONNER_REPRISE does, its code and report the abandon's. The list of the run's
+    // report is shown only when a run took place. A run the system stopped (SIGTERM) closes
     // the window, the program's end, without its list.
     int XPBitBtnOkClick();
     // The program's exit code once the window is closed: the highest of the last run's code of
