@@ -225,6 +225,56 @@ TEST(PanneFichiers, LogQuiNePeutPlusEtreRegardeSesLignesSontDitesPerdues)
     EXPECT_GT(deux, 0);
 }
 
+// The text of the error reports the runs left in Temporaire, removed once read.
+QString RapportsDErreurs(const QString& Temporaire)
+{
+    QString texte;
+    QDirIterator fichiers(Temporaire, {QStringLiteral("erreurs_*.rpt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (fichiers.hasNext()) {
+        QFile fichier(fichiers.next());
+        if (fichier.open(QIODevice::ReadOnly)) texte += QString::fromLatin1(fichier.readAll());
+        fichier.remove();
+    }
+    return texte;
+}
+
+// A run stopped before any import (a password refused), each look at its log through a descriptor
+// failing in turn: the stop reaches the log, or the log is named where its user looks (the error
+// output, the error report), never nothing said. The look the program takes at its start, for the
+// lines of a stop for want of memory, decides only where those lines go: failing, it keeps no other
+// line from the log.
+TEST(PanneFichiers, UnRegardRateSurLeLogNeTaitJamaisLArret)
+{
+    TCabinetProcessus cabinet({QStringLiteral("DUPONT")});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT")}, 1, 1));
+    const QString trace = cabinet.Chemin(QStringLiteral("regards"));
+    const QString temporaire = cabinet.Chemin(QStringLiteral("tmp"));
+    const auto arreter = [&](const QString& Variable, const QString& Valeur) {
+        EcrireFichier(cabinet.Log(), "Ligne d'une exécution précédente\r\n");
+        return cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=faux")},
+                                AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), Log},
+                                                    {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("f")},
+                                                    {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("es")},
+                                                    {Variable, Valeur}}));
+    };
+    const TExecution propre = arreter(QStringLiteral("MELIX_TRACE_PANNES"), trace);
+    ASSERT_EQ(propre.Code, 1) << propre.Erreurs.toStdString();
+    const qsizetype regards = OperationsTracees(trace).size();
+    ASSERT_GE(regards, 3);
+    RapportsDErreurs(temporaire);
+    for (qsizetype moment = 1; moment <= regards; ++moment) {
+        SCOPED_TRACE(moment);
+        const TExecution execution = arreter(QStringLiteral("MELIX_PANNE_APPEL"), QString::number(moment));
+        const QStringList log = cabinet.LignesLog();
+        const QString rapport = RapportsDErreurs(temporaire);
+        EXPECT_FALSE(execution.Tue) << execution.Erreurs.toStdString();
+        if (log.value(log.size() - 1) == QStringLiteral("*** Traitement interrompu : le cabinet n'a pas été ouvert ***")) continue;
+        EXPECT_TRUE(execution.Erreurs.contains(cabinet.Log()) || rapport.contains(cabinet.Log()))
+            << log.join(u'\n').toStdString() << execution.Erreurs.toStdString() << rapport.toStdString();
+    }
+}
+
 // The entries file, its labels accented in UTF-8, with each of its reads failing in turn (an
 // input/output error), those of its encoding check among them: the run ends with 0 and every label
 // as written, or with 2, the cause told and the file keeping its name, never a label read as ANSI
