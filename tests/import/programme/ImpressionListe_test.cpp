@@ -1,6 +1,5 @@
 // End to end: an unattended import with refused lines, then its report in the integration-error
 // list, "&Imprimer...", the preview, and the preview's PDF export.
-#include "CheminsConstruits.h"
 #include "ProcessusImport.h"
 
 #include "E_QRTexte.h"
@@ -130,13 +129,11 @@ TEST(ImpressionListe, EnFenetreLeRapportSImprimeEnPDFDepuisLApercu)
                                .toUtf8());
     const QString pdf = cabinet.Chemin(QStringLiteral("rapport.pdf"));
     QProcessEnvironment autre;
-    autre.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     autre.insert(QStringLiteral("MELIX_PDF_RAPPORT"), pdf);
-    const TExecution execution = cabinet.Lancer(
-        QStringLiteral("xvfb-run"),
-        QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                    CheminConstruit("MELIX_IMPORT_IMPRESSION"), QStringLiteral("/FICHIER=") + entrees}
-            + cabinet.Parametres + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
+    const TExecution execution = LancerEnFenetre(
+        cabinet,
+        QStringList{QStringLiteral("/FICHIER=") + entrees} + cabinet.Parametres
+            + QStringList{QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin")},
         autre);
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
     EXPECT_FALSE(execution.Erreurs.contains(QStringLiteral("message : "))) << execution.Erreurs.toStdString();

@@ -621,12 +621,15 @@ private:
 };
 
 // The windowed program under xvfb-run with Arguments, the user's variables Autre: a user played
-// inside it (impression/ImportImpression.cpp) writes each message box on the error output.
+// inside it (impression/ImportImpression.cpp) writes each message box on the error output. The
+// display's key is kept in the firm's folder: xvfb-run then makes no temporary folder of its own,
+// whose removal, when it fails, puts its 5 in place of the program's code.
 inline TExecution LancerEnFenetre(const TCabinetProcessus& Cabinet, const QStringList& Arguments, QProcessEnvironment Autre)
 {
     Autre.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return Cabinet.Lancer(QStringLiteral("xvfb-run"),
-                          QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                          QStringList{QStringLiteral("-a"), QStringLiteral("-f"), Cabinet.Chemin(QStringLiteral("Xauthority")),
+                                      QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
                                       CheminConstruit("MELIX_IMPORT_IMPRESSION")}
                               + Arguments,
                           Autre);
