@@ -6,7 +6,12 @@
 #include "U_ConseilsImport.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,7 +173,7 @@ TEST_F(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
 
 // The deletion ticked in the window, and a run that will be refused before any dossier: the entries
 // file that cannot be read, or the stopped deleting run this one would resume, whose lock cannot be
-// checked. No question is asked, its answer meaning nothing: the refusal is shown with its cause and
+// checked or which is alive. No question is asked, its answer meaning nothing: the refusal is shown with its cause and
 // the file named, nothing is run, and every dossier is left as it was.
 TEST_F(RepriseEffacement, UnRefusConnuSeDitSansPoserDeQuestion)
 {
@@ -209,6 +214,19 @@ TEST_F(RepriseEffacement, UnRefusConnuSeDitSansPoserDeQuestion)
     EXPECT_TRUE(verrou.Erreurs.contains(QStringLiteral("message : Le fichier \"%1\" n'a pas été importé : l'exécution de l'import").arg(entrees)))
         << verrou.Erreurs.toStdString();
     EXPECT_TRUE(verrou.Erreurs.contains(QStringLiteral("IMPORT.LCK\" ne peut pas être lu"))) << verrou.Erreurs.toStdString();
+
+    // The same run alive: its lock held (here by the test).
+    const int tenu = ::open(QFile::encodeName(execution.filePath(QStringLiteral("IMPORT.LCK"))).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(tenu, 0);
+    const auto lacher = qScopeGuard([tenu] { ::close(tenu); });
+    ASSERT_EQ(::flock(tenu, LOCK_EX | LOCK_NB), 0);
+    const TExecution vivante = enFenetre({});
+    EXPECT_EQ(vivante.Code, 2) << vivante.Erreurs.toStdString();
+    EXPECT_FALSE(vivante.Erreurs.contains(QStringLiteral("message : Cet import reprend"))) << vivante.Erreurs.toStdString();
+    EXPECT_TRUE(vivante.Erreurs.contains(
+        QStringLiteral("message : Le fichier \"%1\" est en cours d'importation par un autre programme : rien n'a été importé ni supprimé")
+            .arg(entrees)))
+        << vivante.Erreurs.toStdString();
     EXPECT_TRUE(QFile::exists(entrees));
     EXPECT_EQ(EtatsDossiers(cabinet, Dossiers), avant);
 }
