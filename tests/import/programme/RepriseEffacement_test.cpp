@@ -173,7 +173,7 @@ TEST_F(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
 
 // The deletion ticked in the window, and a run that will be refused before any dossier: the entries
 // file that cannot be read, or the stopped deleting run this one would resume, whose lock cannot be
-// checked or which is alive. No question is asked, its answer meaning nothing: the refusal is shown with its cause and
+// checked, whose record cannot be read, or which is alive. No question is asked, its answer meaning nothing: the refusal is shown with its cause and
 // the file named, nothing is run, and every dossier is left as it was.
 TEST_F(RepriseEffacement, UnRefusConnuSeDitSansPoserDeQuestion)
 {
@@ -214,6 +214,14 @@ TEST_F(RepriseEffacement, UnRefusConnuSeDitSansPoserDeQuestion)
     EXPECT_TRUE(verrou.Erreurs.contains(QStringLiteral("message : Le fichier \"%1\" n'a pas été importé : l'exécution de l'import").arg(entrees)))
         << verrou.Erreurs.toStdString();
     EXPECT_TRUE(verrou.Erreurs.contains(QStringLiteral("IMPORT.LCK\" ne peut pas être lu"))) << verrou.Erreurs.toStdString();
+
+    // Its record that cannot be read.
+    const TExecution etat = enFenetre(echecs(QStringLiteral("IMPORT.ETAT"), QStringLiteral("o")));
+    EXPECT_EQ(etat.Code, 2) << etat.Erreurs.toStdString();
+    EXPECT_FALSE(etat.Erreurs.contains(QStringLiteral("message : Les mouvements des exercices"))) << etat.Erreurs.toStdString();
+    EXPECT_TRUE(etat.Erreurs.contains(QStringLiteral("message : L'état de l'import \"%1\" ne peut pas être lu : erreur d'entrée-sortie")
+                                          .arg(execution.filePath(QStringLiteral("IMPORT.ETAT")))))
+        << etat.Erreurs.toStdString();
 
     // The same run alive: its lock held (here by the test).
     const int tenu = ::open(QFile::encodeName(execution.filePath(QStringLiteral("IMPORT.LCK"))).constData(), O_RDONLY | O_CLOEXEC);
