@@ -173,8 +173,9 @@ TEST_F(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
 
 // The deletion ticked in the window, and a run that will be refused before any dossier: the entries
 // file that cannot be read, or the stopped deleting run this one would resume, whose lock cannot be
-// checked, whose record cannot be read, or which is alive. No question is asked, its answer meaning nothing: the refusal is shown with its cause and
-// the file named, nothing is run, and every dossier is left as it was.
+// checked, whose record cannot be read, or which is alive. No question is asked, its answer meaning
+// nothing: the refusal is shown with its cause and the file named, nothing is run, and every
+// dossier is left as it was.
 TEST_F(RepriseEffacement, UnRefusConnuSeDitSansPoserDeQuestion)
 {
     const auto enFenetre = [&](QList<QPair<QString, QString>> Variables) {
