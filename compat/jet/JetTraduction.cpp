@@ -168,9 +168,137 @@ void TraduireDelete(Jetons& jetons)
     jetons.append({TypeJeton::Symbole, QStringLiteral(")")});
 }
 
+// One table an update with a join reads: its name (empty for a sub-query), the name its columns
+// are qualified with (its alias, else its name; empty for a sub-query without one), and the
+// columns a sub-query's select list gives.
+struct TableLue {
+    QString Nom;
+    QString Qualificatif;
+    QStringList ColonnesSousRequete;
+};
+
+QStringList ColonnesDe(const TableLue& Table, const JetReecriture::Schema* Schema)
+{
+    if (Table.Nom.isEmpty())
+        return Table.ColonnesSousRequete;
+    return Schema ? Schema->Colonnes(Table.Nom) : QStringList();
+}
+
+// The alias after the token at i, "AS A" or "A"; i moves onto it.
+QString LireAlias(const Jetons& Source, qsizetype& i)
+{
+    qsizetype k = Suivant(Source, i);
+    if (k < Source.size() && Source[k].Est("AS"))
+        k = Suivant(Source, k);
+    if (k >= Source.size() || !Source[k].EstNom() || Source[k].EstMotCle())
+        return {};
+    i = k;
+    return Source[k].Nom();
+}
+
+void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables);
+
+// The columns of the sub-query whose SELECT is at Select and whose ")" is at Fin: each item's
+// alias or column name; "*" and "Q.*" give the columns of the tables its FROM reads.
+QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype Fin, const JetReecriture::Schema* Schema)
+{
+    qsizetype debut = Suivant(Source, Select);
+    if (debut < Fin && (Source[debut].Est("DISTINCT") || Source[debut].Est("DISTINCTROW") || Source[debut].Est("ALL")))
+        debut = Suivant(Source, debut);
+    if (debut < Fin && Source[debut].Est("TOP"))
+        debut = Suivant(Source, Suivant(Source, debut));
+    const qsizetype from = qMin(Chercher(Source, "FROM", debut), Fin);
+    QList<TableLue> lues;
+    if (from < Fin)
+        LireSource(Source, from + 1, Schema, lues);
+    QStringList colonnes;
+    for (const Jetons& element : DecouperVirgules(Jetons(Source.begin() + qMin(debut, from), Source.begin() + from))) {
+        Jetons utiles;
+        for (const Jeton& j : element)
+            if (j.Type != TypeJeton::Blanc)
+                utiles << j;
+        if (utiles.isEmpty())
+            continue;
+        if (utiles.last().Texte == QLatin1String("*")) {
+            const QString qualificatif = utiles.size() == 3 ? utiles.first().Nom() : QString();
+            for (const TableLue& lue : lues)
+                if (qualificatif.isEmpty() || qualificatif.compare(lue.Qualificatif, Qt::CaseInsensitive) == 0)
+                    colonnes << ColonnesDe(lue, Schema);
+        } else if (utiles.last().EstNom())
+            colonnes << utiles.last().Nom();
+    }
+    return colonnes;
+}
+
+// The tables a join reads from Debut to the end of its level: the first reference and the one
+// after each JOIN, a join in parentheses read inside them.
+void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables)
+{
+    for (qsizetype i = Suivant(Source, Debut - 1); i < Source.size() && Source[i].Texte != QLatin1String(")");) {
+        qsizetype fin = i;
+        if (Source[i].Texte == QLatin1String("(")) {
+            fin = FinNiveau(Source, i + 1);
+            const qsizetype premier = Suivant(Source, i);
+            if (premier < fin && Source[premier].Est("SELECT")) {
+                TableLue sousRequete;
+                sousRequete.ColonnesSousRequete = ColonnesSelection(Source, premier, fin, Schema);
+                sousRequete.Qualificatif = LireAlias(Source, fin);
+                Tables << sousRequete;
+            } else
+                LireSource(Source, i + 1, Schema, Tables);
+        } else if (Source[i].EstNom() && !Source[i].EstMotCle()) {
+            TableLue table{Source[i].Nom(), Source[i].Nom(), {}};
+            if (const QString alias = LireAlias(Source, fin); !alias.isEmpty())
+                table.Qualificatif = alias;
+            Tables << table;
+        }
+        const qsizetype jointure = Chercher(Source, "JOIN", fin + 1);
+        if (jointure >= Source.size())
+            return;
+        i = Suivant(Source, jointure);
+    }
+}
+
+// The qualifier of the one table of the join that has Colonne. Jet finds an unqualified column
+// in whichever table has it; SQLite's update would write it into the first table's column of that
+// name, or fail. False with the refusal, naming the column, when no table or several have it, or
+// when it is a sub-query's.
+bool QualificatifDeLaColonne(const Jetons& Source, const JetReecriture::Schema* Schema, const QString& Colonne,
+                             QString& Qualificatif, QString& Erreur)
+{
+    QList<TableLue> tables;
+    LireSource(Source, 0, Schema, tables);
+    QStringList toutes;
+    QStringList tenantes;
+    const TableLue* tenante = nullptr;
+    for (const TableLue& table : tables) {
+        const QString nom = table.Nom.isEmpty() ? QStringLiteral("une sous-requête") : table.Qualificatif;
+        toutes << nom;
+        if (ColonnesDe(table, Schema).contains(Colonne, Qt::CaseInsensitive)) {
+            tenantes << nom;
+            tenante = &table;
+        }
+    }
+    if (tenantes.size() == 1 && !tenante->Nom.isEmpty()) {
+        Qualificatif = tenante->Qualificatif;
+        return true;
+    }
+    Erreur = QStringLiteral("Instruction Jet non traduisible : la colonne %1 de la mise à jour avec jointure ").arg(Colonne);
+    if (tenantes.size() == 1)
+        Erreur += QStringLiteral("est celle d'une sous-requête, qui ne peut pas être modifiée");
+    else if (tenantes.size() > 1)
+        Erreur += QStringLiteral("appartient à plusieurs de ses tables (%1) ; la qualifier par sa table").arg(tenantes.join(QStringLiteral(", ")));
+    else if (!Schema)
+        Erreur += QStringLiteral("n'est pas qualifiée ; la qualifier par sa table");
+    else
+        Erreur += QStringLiteral("n'appartient à aucune de ses tables (%1)").arg(toutes.join(QStringLiteral(", ")));
+    return false;
+}
+
 // The target of one assignment: "c" or "Q.c", nothing else. Any other token (a literal, a second
 // dot) would otherwise be dropped and the names around it taken for a table and a column.
-bool LireCible(const Jetons& cible, QString& qual, QString& colonne)
+// Colonne is written as it was given, Nom is the column's bare name.
+bool LireCible(const Jetons& cible, QString& qual, QString& colonne, QString& nom)
 {
     QList<Jeton> utiles;
     for (const Jeton& j : cible)
@@ -178,6 +306,7 @@ bool LireCible(const Jetons& cible, QString& qual, QString& colonne)
             utiles << j;
     if (utiles.size() == 1 && utiles[0].EstNom()) {
         colonne = utiles[0].Texte;
+        nom = utiles[0].Nom();
         return true;
     }
     if (utiles.size() != 3 || !utiles[0].EstNom() || utiles[1].Texte != QLatin1String(".") || !utiles[2].EstNom())
@@ -185,11 +314,12 @@ bool LireCible(const Jetons& cible, QString& qual, QString& colonne)
     // The qualifier's bare name: it is quoted again where it is written, compared where it is read.
     qual = utiles[0].Nom();
     colonne = utiles[2].Texte;
+    nom = utiles[2].Nom();
     return true;
 }
 
-// UPDATE source-with-join SET Q.c = v, ... [WHERE w].
-bool TraduireUpdate(Jetons& jetons, QString& erreur)
+// UPDATE source-with-join SET [Q.]c = v, ... [WHERE w].
+bool TraduireUpdate(Jetons& jetons, const JetReecriture::Schema* Schema, QString& erreur)
 {
     const qsizetype upd = Suivant(jetons, -1);
     const qsizetype set = Chercher(jetons, "SET", upd + 1);
@@ -213,14 +343,17 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
             return false;
         }
         QString colonne;
+        QString nom;
         QString qual;
-        if (!LireCible(Jetons(affectation.begin(), affectation.begin() + egal), qual, colonne)) {
+        if (!LireCible(Jetons(affectation.begin(), affectation.begin() + egal), qual, colonne, nom)) {
             erreur = QStringLiteral("Instruction Jet non traduisible : cible de mise à jour illisible");
             return false;
         }
+        if (qual.isEmpty() && !QualificatifDeLaColonne(source, Schema, nom, qual, erreur))
+            return false;
         // SQLite updates one table: an assignment to another table of the join would be written
         // into the first one's column of that name.
-        if (!qual.isEmpty() && !qualificatif.isEmpty() && qual.compare(qualificatif, Qt::CaseInsensitive) != 0) {
+        if (!qualificatif.isEmpty() && qual.compare(qualificatif, Qt::CaseInsensitive) != 0) {
             erreur = QStringLiteral("Instruction Jet non traduisible : la mise à jour avec jointure modifie deux tables (%1 et %2) ; "
                                     "écrire une mise à jour par table")
                          .arg(qualificatif, qual);
@@ -230,10 +363,6 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
             qualificatif = qual;
         colonnes << colonne;
         valeurs << Assembler(Jetons(affectation.begin() + egal + 1, affectation.end())).trimmed();
-    }
-    if (qualificatif.isEmpty()) {
-        const qsizetype premier = Suivant(source, -1);
-        qualificatif = premier < source.size() ? source[premier].Nom() : QString();
     }
     // Every part is placed once, by a single arg(): a value holding "%1" or any
     // other text is never read again as a place to fill.
@@ -271,7 +400,7 @@ bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur, const JetRee
     if (ordre == QLatin1String("DELETE"))
         TraduireDelete(jetons);
     else if (ordre == QLatin1String("UPDATE"))
-        ok = TraduireUpdate(jetons, Erreur);
+        ok = TraduireUpdate(jetons, Schema, Erreur);
     else if (ordre == QLatin1String("CREATE") || ordre == QLatin1String("ALTER") || ordre == QLatin1String("DROP"))
         ok = JetTraductionDDL::Traduire(jetons, Erreur);
     ok = ok && TraduireTop(jetons, Erreur);
