@@ -169,12 +169,16 @@ void TraduireDelete(Jetons& jetons)
 }
 
 // One table an update with a join reads: its name (empty for a sub-query), the name its columns
-// are qualified with (its alias, else its name; empty for a sub-query without one), and the
-// columns a sub-query's select list gives.
+// are qualified with (its alias, else its name; empty for a sub-query without one), the
+// columns a sub-query's select list gives, where it is written in the source (its first and last
+// tokens) and whether it is inside a join in parentheses.
 struct TableLue {
     QString Nom;
     QString Qualificatif;
     QStringList ColonnesSousRequete;
+    qsizetype Debut = 0;
+    qsizetype Fin = 0;
+    bool EntreParentheses = false;
 };
 
 QStringList ColonnesDe(const TableLue& Table, const JetReecriture::Schema* Schema)
@@ -196,7 +200,8 @@ QString LireAlias(const Jetons& Source, qsizetype& i)
     return Source[k].Nom();
 }
 
-void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables);
+void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables,
+                bool EntreParentheses = false);
 
 // The columns of the sub-query whose SELECT is at Select and whose ")" is at Fin: each item's
 // alias or column name; "*" and "Q.*" give the columns of the tables its FROM reads.
@@ -232,7 +237,8 @@ QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype 
 
 // The tables a join reads from Debut to the end of its level: the first reference and the one
 // after each JOIN, a join in parentheses read inside them.
-void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables)
+void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables,
+                bool EntreParentheses)
 {
     for (qsizetype i = Suivant(Source, Debut - 1); i < Source.size() && Source[i].Texte != QLatin1String(")");) {
         qsizetype fin = i;
@@ -243,13 +249,17 @@ void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Sche
                 TableLue sousRequete;
                 sousRequete.ColonnesSousRequete = ColonnesSelection(Source, premier, fin, Schema);
                 sousRequete.Qualificatif = LireAlias(Source, fin);
+                sousRequete.Debut = i;
+                sousRequete.Fin = fin;
+                sousRequete.EntreParentheses = EntreParentheses;
                 Tables << sousRequete;
             } else
-                LireSource(Source, i + 1, Schema, Tables);
+                LireSource(Source, i + 1, Schema, Tables, true);
         } else if (Source[i].EstNom() && !Source[i].EstMotCle()) {
-            TableLue table{Source[i].Nom(), Source[i].Nom(), {}};
+            TableLue table{Source[i].Nom(), Source[i].Nom(), {}, i, i, EntreParentheses};
             if (const QString alias = LireAlias(Source, fin); !alias.isEmpty())
                 table.Qualificatif = alias;
+            table.Fin = fin;
             Tables << table;
         }
         const qsizetype jointure = Chercher(Source, "JOIN", fin + 1);
@@ -263,11 +273,9 @@ void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Sche
 // in whichever table has it; SQLite's update would write it into the first table's column of that
 // name, or fail. False with the refusal, naming the column, when no table or several have it, or
 // when it is a sub-query's.
-bool QualificatifDeLaColonne(const Jetons& Source, const JetReecriture::Schema* Schema, const QString& Colonne,
+bool QualificatifDeLaColonne(const QList<TableLue>& tables, const JetReecriture::Schema* Schema, const QString& Colonne,
                              QString& Qualificatif, QString& Erreur)
 {
-    QList<TableLue> tables;
-    LireSource(Source, 0, Schema, tables);
     QStringList toutes;
     QStringList tenantes;
     const TableLue* tenante = nullptr;
@@ -329,7 +337,8 @@ bool TraduireUpdate(Jetons& jetons, const JetReecriture::Schema* Schema, QString
     if (!ContientJointure(source))
         return true;
     const qsizetype where = Chercher(jetons, "WHERE", set + 1);
-    const QString texteSource = Assembler(source).trimmed();
+    QList<TableLue> tables;
+    LireSource(source, 0, Schema, tables);
     const QString condition = where < jetons.size() ? Assembler(Jetons(jetons.begin() + where + 1, jetons.end())).trimmed()
                                                    : QString();
     const QList<Jetons> affectations = DecouperVirgules(Jetons(jetons.begin() + set + 1, jetons.begin() + where));
@@ -349,7 +358,7 @@ bool TraduireUpdate(Jetons& jetons, const JetReecriture::Schema* Schema, QString
             erreur = QStringLiteral("Instruction Jet non traduisible : cible de mise à jour illisible");
             return false;
         }
-        if (qual.isEmpty() && !QualificatifDeLaColonne(source, Schema, nom, qual, erreur))
+        if (qual.isEmpty() && !QualificatifDeLaColonne(tables, Schema, nom, qual, erreur))
             return false;
         // SQLite updates one table: an assignment to another table of the join would be written
         // into the first one's column of that name.
@@ -367,14 +376,29 @@ bool TraduireUpdate(Jetons& jetons, const JetReecriture::Schema* Schema, QString
     // Every part is placed once, by a single arg(): a value holding "%1" or any
     // other text is never read again as a place to fill.
     const QString cite = Citer(qualificatif);
+    QString rowid = cite + QStringLiteral(".rowid");
+    const QString table = TableDuQualificatif(source, qualificatif);
+    Jetons sourceEcrite = source;
+    // SQLite shows no rowid of a table inside a join in parentheses: the table is read there
+    // through a sub-query that gives its rowid as a column.
+    for (const TableLue& lue : tables) {
+        if (!lue.EntreParentheses || lue.Nom.isEmpty() || lue.Qualificatif.compare(qualificatif, Qt::CaseInsensitive) != 0)
+            continue;
+        sourceEcrite.erase(sourceEcrite.begin() + lue.Debut, sourceEcrite.begin() + lue.Fin + 1);
+        const Jetons lecture = Decouper(QStringLiteral("(SELECT rowid AS jet_rowid, * FROM %1) AS %2").arg(source[lue.Debut].Texte, cite));
+        for (qsizetype k = 0; k < lecture.size(); ++k)
+            sourceEcrite.insert(lue.Debut + k, lecture[k]);
+        rowid = cite + QStringLiteral(".jet_rowid");
+        break;
+    }
+    const QString texteSource = Assembler(sourceEcrite).trimmed();
     const QString et = condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition);
     QStringList sets;
     for (qsizetype k = 0; k < colonnes.size(); ++k)
-        sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4.rowid = jet_cible.rowid%5 LIMIT 1)")
-                    .arg(colonnes[k], valeurs[k], texteSource, cite, et);
-    const QString table = TableDuQualificatif(source, qualificatif);
-    const QString texte = QStringLiteral("UPDATE %1 AS jet_cible SET %2 WHERE rowid IN (SELECT %3.rowid FROM %4%5)")
-                              .arg(table, sets.join(QStringLiteral(", ")), cite, texteSource,
+        sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4 = jet_cible.rowid%5 LIMIT 1)")
+                    .arg(colonnes[k], valeurs[k], texteSource, rowid, et);
+    const QString texte = QStringLiteral("UPDATE %1 AS jet_cible SET %2 WHERE rowid IN (SELECT %3 FROM %4%5)")
+                              .arg(table, sets.join(QStringLiteral(", ")), rowid, texteSource,
                                    condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
     jetons = Decouper(texte);
     return true;

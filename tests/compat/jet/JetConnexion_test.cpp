@@ -229,11 +229,13 @@ TEST(JetTraduction, UnqualifiedColumnOfAJoinedUpdateIsItsTables)
          "UPDATE [L] AS jet_cible SET [lib] = (SELECT 'x' FROM E AS A INNER JOIN [L] B ON A.C = B.C WHERE B.rowid = "
          "jet_cible.rowid LIMIT 1), O = (SELECT 2 FROM E AS A INNER JOIN [L] B ON A.C = B.C WHERE B.rowid = jet_cible.rowid "
          "LIMIT 1) WHERE rowid IN (SELECT B.rowid FROM E AS A INNER JOIN [L] B ON A.C = B.C)"},
-        // A join in parentheses, as the portal writes the reconciliation of bank statements.
+        // A join in parentheses, as the portal writes the reconciliation of bank statements: SQLite
+        // shows no rowid of a table inside it, its sub-query does.
         {"UPDATE J INNER JOIN (E INNER JOIN L ON E.C = L.C) ON J.K = E.K SET O = 5 WHERE (NOM = 'B')",
-         "UPDATE L AS jet_cible SET O = (SELECT 5 FROM J INNER JOIN (E INNER JOIN L ON E.C = L.C) ON J.K = E.K WHERE L.rowid = "
-         "jet_cible.rowid AND ((NOM = 'B')) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM J INNER JOIN (E INNER JOIN L ON E.C = "
-         "L.C) ON J.K = E.K WHERE (NOM = 'B'))"},
+         "UPDATE L AS jet_cible SET O = (SELECT 5 FROM J INNER JOIN (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM L) AS L ON "
+         "E.C = L.C) ON J.K = E.K WHERE L.jet_rowid = jet_cible.rowid AND ((NOM = 'B')) LIMIT 1) WHERE rowid IN (SELECT "
+         "L.jet_rowid FROM J INNER JOIN (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM L) AS L ON E.C = L.C) ON J.K = E.K "
+         "WHERE (NOM = 'B'))"},
         // A sub-query's columns do not hide the table's own.
         {"UPDATE L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C SET O = S.M",
          "UPDATE L AS jet_cible SET O = (SELECT S.M FROM L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C WHERE "
