@@ -200,12 +200,17 @@ QString LireAlias(const Jetons& Source, qsizetype& i)
     return Source[k].Nom();
 }
 
+// Parentheses read inside one another at most: a statement nested deeper is not read further, its
+// tables beyond unknown (an unqualified column then refused), rather than the stack run out.
+constexpr int ProfondeurLue = 64;
+
 void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables,
-                bool EntreParentheses = false);
+                int Profondeur = 0);
 
 // The columns of the sub-query whose SELECT is at Select and whose ")" is at Fin: each item's
 // alias or column name; "*" and "Q.*" give the columns of the tables its FROM reads.
-QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype Fin, const JetReecriture::Schema* Schema)
+QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype Fin, const JetReecriture::Schema* Schema,
+                              int Profondeur)
 {
     qsizetype debut = Suivant(Source, Select);
     if (debut < Fin && (Source[debut].Est("DISTINCT") || Source[debut].Est("DISTINCTROW") || Source[debut].Est("ALL")))
@@ -215,7 +220,7 @@ QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype 
     const qsizetype from = qMin(Chercher(Source, "FROM", debut), Fin);
     QList<TableLue> lues;
     if (from < Fin)
-        LireSource(Source, from + 1, Schema, lues);
+        LireSource(Source, from + 1, Schema, lues, Profondeur + 1);
     QStringList colonnes;
     for (const Jetons& element : DecouperVirgules(Jetons(Source.begin() + qMin(debut, from), Source.begin() + from))) {
         Jetons utiles;
@@ -238,8 +243,11 @@ QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype 
 // The tables a join reads from Debut to the end of its level: the first reference and the one
 // after each JOIN, a join in parentheses read inside them.
 void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables,
-                bool EntreParentheses)
+                int Profondeur)
 {
+    if (Profondeur > ProfondeurLue)
+        return;
+    const bool entreParentheses = Profondeur > 0;
     for (qsizetype i = Suivant(Source, Debut - 1); i < Source.size() && Source[i].Texte != QLatin1String(")");) {
         qsizetype fin = i;
         if (Source[i].Texte == QLatin1String("(")) {
@@ -247,16 +255,16 @@ void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Sche
             const qsizetype premier = Suivant(Source, i);
             if (premier < fin && Source[premier].Est("SELECT")) {
                 TableLue sousRequete;
-                sousRequete.ColonnesSousRequete = ColonnesSelection(Source, premier, fin, Schema);
+                sousRequete.ColonnesSousRequete = ColonnesSelection(Source, premier, fin, Schema, Profondeur);
                 sousRequete.Qualificatif = LireAlias(Source, fin);
                 sousRequete.Debut = i;
                 sousRequete.Fin = fin;
-                sousRequete.EntreParentheses = EntreParentheses;
+                sousRequete.EntreParentheses = entreParentheses;
                 Tables << sousRequete;
             } else
-                LireSource(Source, i + 1, Schema, Tables, true);
+                LireSource(Source, i + 1, Schema, Tables, Profondeur + 1);
         } else if (Source[i].EstNom() && !Source[i].EstMotCle()) {
-            TableLue table{Source[i].Nom(), Source[i].Nom(), {}, i, i, EntreParentheses};
+            TableLue table{Source[i].Nom(), Source[i].Nom(), {}, i, i, entreParentheses};
             if (const QString alias = LireAlias(Source, fin); !alias.isEmpty())
                 table.Qualificatif = alias;
             table.Fin = fin;
@@ -295,7 +303,8 @@ bool QualificatifDeLaColonne(const QList<TableLue>& tables, const JetReecriture:
     if (tenantes.size() == 1)
         Erreur += QStringLiteral("est celle d'une sous-requête, qui ne peut pas être modifiée");
     else if (tenantes.size() > 1)
-        Erreur += QStringLiteral("appartient à plusieurs de ses tables (%1) ; la qualifier par sa table").arg(tenantes.join(QStringLiteral(", ")));
+        Erreur += QStringLiteral("appartient à plusieurs de ses tables (%1) ; la qualifier par sa table")
+                      .arg(tenantes.join(QStringLiteral(", ")));
     else if (!Schema)
         Erreur += QStringLiteral("n'est pas qualifiée ; la qualifier par sa table");
     else
