@@ -236,6 +236,11 @@ TEST(JetTraduction, UnqualifiedColumnOfAJoinedUpdateIsItsTables)
          "E.C = L.C) ON J.K = E.K WHERE L.jet_rowid = jet_cible.rowid AND ((NOM = 'B')) LIMIT 1) WHERE rowid IN (SELECT "
          "L.jet_rowid FROM J INNER JOIN (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM L) AS L ON E.C = L.C) ON J.K = E.K "
          "WHERE (NOM = 'B'))"},
+        // A statement that opens on a join in parentheses, as the payroll's update of its forms does.
+        {"UPDATE (E INNER JOIN J ON E.K = J.K) INNER JOIN L ON E.C = L.C SET NOM = 'n'",
+         "UPDATE J AS jet_cible SET NOM = (SELECT 'n' FROM (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM J) AS J ON E.K = "
+         "J.K) INNER JOIN L ON E.C = L.C WHERE J.jet_rowid = jet_cible.rowid LIMIT 1) WHERE rowid IN (SELECT J.jet_rowid FROM "
+         "(E INNER JOIN (SELECT rowid AS jet_rowid, * FROM J) AS J ON E.K = J.K) INNER JOIN L ON E.C = L.C)"},
         // A sub-query's columns do not hide the table's own.
         {"UPDATE L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C SET O = S.M",
          "UPDATE L AS jet_cible SET O = (SELECT S.M FROM L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C WHERE "
