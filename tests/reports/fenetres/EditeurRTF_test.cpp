@@ -472,8 +472,8 @@ TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
 // A selection dragged within the note, dropped where it would make a word of more formats than
 // a word may have, is refused and stays where it was: the move is cancelled whole, the note as it
 // was, the selection kept and nothing to undo; the refusal is said. The drag's own end is played
-// as the editor's drag plays it once the platform reports the drop's action (reported even when
-// the drop was not accepted by some): a move takes the selection out.
+// as the editor's drag plays it when the platform reports a move whatever the drop answered (the
+// action of the last move over the note, say): it takes out the selection it holds then.
 TEST(EditeurRTF, GlisserRefuseDansLaNoteLaLaisseEntiere)
 {
     auto* scenario = new TInterfaceScenario;
@@ -513,8 +513,8 @@ TEST(EditeurRTF, GlisserRefuseDansLaNoteLaLaisseEntiere)
     scenario->Repondre(mrOk);
     QApplication::sendEvent(editeur.viewport(), &depot);
     EXPECT_FALSE(depot.isAccepted());
-    if (depot.dropAction() == Qt::MoveAction)
-        editeur.textCursor().removeSelectedText();
+    EXPECT_EQ(depot.dropAction(), Qt::IgnoreAction);
+    editeur.textCursor().removeSelectedText();
     QApplication::processEvents();
 
     EXPECT_EQ(fenetre.TexteRTF(), avant);
