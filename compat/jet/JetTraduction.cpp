@@ -171,7 +171,8 @@ void TraduireDelete(Jetons& jetons)
 // One table an update with a join reads: its name (empty for a sub-query), the name its columns
 // are qualified with (its alias, else its name; empty for a sub-query without one), the
 // columns a sub-query's select list gives, where it is written in the source (its first and last
-// tokens) and whether it is inside a join in parentheses.
+// tokens), whether it is inside a join in parentheses and whether it is nested deeper than is read
+// (its tables and columns then unknown).
 struct TableLue {
     QString Nom;
     QString Qualificatif;
@@ -179,6 +180,7 @@ struct TableLue {
     qsizetype Debut = 0;
     qsizetype Fin = 0;
     bool EntreParentheses = false;
+    bool TropImbriquee = false;
 };
 
 QStringList ColonnesDe(const TableLue& Table, const JetReecriture::Schema* Schema)
@@ -200,17 +202,17 @@ QString LireAlias(const Jetons& Source, qsizetype& i)
     return Source[k].Nom();
 }
 
-// Parentheses read inside one another at most: a statement nested deeper is not read further, its
-// tables beyond unknown (an unqualified column then refused), rather than the stack run out.
+// Parentheses read inside one another at most: a statement nested deeper is not read further,
+// rather than the stack run out; its tables beyond are unknown and an unqualified column refused.
 constexpr int ProfondeurLue = 64;
 
 void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables,
                 int Profondeur = 0);
 
-// The columns of the sub-query whose SELECT is at Select and whose ")" is at Fin: each item's
-// alias or column name; "*" and "Q.*" give the columns of the tables its FROM reads.
-QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype Fin, const JetReecriture::Schema* Schema,
-                              int Profondeur)
+// The columns of the sub-query whose SELECT is at Select and whose ")" is at Fin, into SousRequete:
+// each item's alias or column name; "*" and "Q.*" give the columns of the tables its FROM reads.
+void LireSelection(const Jetons& Source, qsizetype Select, qsizetype Fin, const JetReecriture::Schema* Schema,
+                   int Profondeur, TableLue& SousRequete)
 {
     qsizetype debut = Suivant(Source, Select);
     if (debut < Fin && (Source[debut].Est("DISTINCT") || Source[debut].Est("DISTINCTROW") || Source[debut].Est("ALL")))
@@ -221,7 +223,9 @@ QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype 
     QList<TableLue> lues;
     if (from < Fin)
         LireSource(Source, from + 1, Schema, lues, Profondeur + 1);
-    QStringList colonnes;
+    QStringList& colonnes = SousRequete.ColonnesSousRequete;
+    for (const TableLue& lue : lues)
+        SousRequete.TropImbriquee = SousRequete.TropImbriquee || lue.TropImbriquee;
     for (const Jetons& element : DecouperVirgules(Jetons(Source.begin() + qMin(debut, from), Source.begin() + from))) {
         Jetons utiles;
         for (const Jeton& j : element)
@@ -237,7 +241,6 @@ QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype 
         } else if (utiles.last().EstNom())
             colonnes << utiles.last().Nom();
     }
-    return colonnes;
 }
 
 // The tables a join reads from Debut to the end of its level: the first reference and the one
@@ -245,8 +248,12 @@ QStringList ColonnesSelection(const Jetons& Source, qsizetype Select, qsizetype 
 void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables,
                 int Profondeur)
 {
-    if (Profondeur > ProfondeurLue)
+    if (Profondeur > ProfondeurLue) {
+        TableLue inconnue;
+        inconnue.TropImbriquee = true;
+        Tables << inconnue;
         return;
+    }
     const bool entreParentheses = Profondeur > 0;
     for (qsizetype i = Suivant(Source, Debut - 1); i < Source.size() && Source[i].Texte != QLatin1String(")");) {
         qsizetype fin = i;
@@ -255,7 +262,7 @@ void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Sche
             const qsizetype premier = Suivant(Source, i);
             if (premier < fin && Source[premier].Est("SELECT")) {
                 TableLue sousRequete;
-                sousRequete.ColonnesSousRequete = ColonnesSelection(Source, premier, fin, Schema, Profondeur);
+                LireSelection(Source, premier, fin, Schema, Profondeur, sousRequete);
                 sousRequete.Qualificatif = LireAlias(Source, fin);
                 sousRequete.Debut = i;
                 sousRequete.Fin = fin;
@@ -279,15 +286,17 @@ void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Sche
 
 // The qualifier of the one table of the join that has Colonne. Jet finds an unqualified column
 // in whichever table has it; SQLite's update would write it into the first table's column of that
-// name, or fail. False with the refusal, naming the column, when no table or several have it, or
-// when it is a sub-query's.
+// name, or fail. False with the refusal, naming the column, when no table or several have it,
+// when it is a sub-query's, or when a table is nested too deep to be read (it may have it too).
 bool QualificatifDeLaColonne(const QList<TableLue>& tables, const JetReecriture::Schema* Schema, const QString& Colonne,
                              QString& Qualificatif, QString& Erreur)
 {
     QStringList toutes;
     QStringList tenantes;
     const TableLue* tenante = nullptr;
+    bool tropImbriquee = false;
     for (const TableLue& table : tables) {
+        tropImbriquee = tropImbriquee || table.TropImbriquee;
         const QString nom = table.Nom.isEmpty() ? QStringLiteral("une sous-requête") : table.Qualificatif;
         toutes << nom;
         if (ColonnesDe(table, Schema).contains(Colonne, Qt::CaseInsensitive)) {
@@ -295,12 +304,16 @@ bool QualificatifDeLaColonne(const QList<TableLue>& tables, const JetReecriture:
             tenante = &table;
         }
     }
-    if (tenantes.size() == 1 && !tenante->Nom.isEmpty()) {
+    if (!tropImbriquee && tenantes.size() == 1 && !tenante->Nom.isEmpty()) {
         Qualificatif = tenante->Qualificatif;
         return true;
     }
     Erreur = QStringLiteral("Instruction Jet non traduisible : la colonne %1 de la mise à jour avec jointure ").arg(Colonne);
-    if (tenantes.size() == 1)
+    if (tropImbriquee)
+        Erreur += QStringLiteral("n'est pas qualifiée et ses tables sont imbriquées dans plus de %1 parenthèses ; la qualifier "
+                                 "par sa table")
+                      .arg(ProfondeurLue);
+    else if (tenantes.size() == 1)
         Erreur += QStringLiteral("est celle d'une sous-requête, qui ne peut pas être modifiée");
     else if (tenantes.size() > 1)
         Erreur += QStringLiteral("appartient à plusieurs de ses tables (%1) ; la qualifier par sa table")

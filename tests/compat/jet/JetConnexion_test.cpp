@@ -272,6 +272,14 @@ TEST(JetTraduction, UnqualifiedColumnOfAJoinedUpdateIsItsTables)
         const QString debut = attendu.startsWith(u"Instruction") ? attendu : refus + attendu;
         EXPECT_TRUE(erreur.startsWith(debut)) << c[0] << " : " << erreur.toStdString();
     }
+    // Tables nested deeper than is read may have the column too: it is refused, not given to the
+    // one table read that has it.
+    const QString imbriquee = QStringLiteral("UPDATE L INNER JOIN %1E%2 AS S ON L.C = S.C SET N = 1")
+                                  .arg(QStringLiteral("(SELECT * FROM ").repeated(70), QStringLiteral(")").repeated(70));
+    QString sqlite, erreur;
+    EXPECT_FALSE(JetTraduction::Traduire(imbriquee, sqlite, erreur, &schema)) << sqlite.toStdString();
+    EXPECT_EQ(erreur, refus + QStringLiteral("N de la mise à jour avec jointure n'est pas qualifiée et ses tables sont imbriquées "
+                                             "dans plus de 64 parenthèses ; la qualifier par sa table"));
 }
 
 // The process's settings of SQLite took, made before anything here started SQLite: a connection
