@@ -356,6 +356,23 @@ TEST_F(JetBase, TheSameStatementsRunOnTheFile)
     EXPECT_EQ(r->TailleColonne(3), 30);
 }
 
+// A table updated inside a join in parentheses, on the right of a LEFT JOIN, its column
+// unqualified: the rows its join selects change, each from its own values, texts compared as Jet
+// compares them; a row the join does not reach stays.
+TEST_F(JetBase, AJoinedUpdateOfATableInsideParenthesesChangesTheRowsItsJoinSelects)
+{
+    Executer(QStringLiteral("CREATE TABLE E (C LONG, K LONG)"));
+    Executer(QStringLiteral("CREATE TABLE L (ID COUNTER, C LONG, O LONG, LIB TEXT(10))"));
+    Executer(QStringLiteral("CREATE TABLE A (C LONG, X TEXT(10))"));
+    Executer(QStringLiteral("INSERT INTO E (C, K) VALUES (1, 3), (2, 4)"));
+    Executer(QStringLiteral("INSERT INTO L (C, O, LIB) VALUES (1, 1, 'a'), (1, 2, 'A'), (2, 3, 'a'), (5, 4, 'a')"));
+    Executer(QStringLiteral("INSERT INTO A (C, X) VALUES (3, 'x'), (4, 'y')"));
+
+    Executer(QStringLiteral("UPDATE A INNER JOIN (E LEFT JOIN L ON E.C = L.C) ON A.C = E.K SET O = O + 10 "
+                            "WHERE (X = 'X') AND (LIB = 'a')"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT O FROM L ORDER BY ID")), QStringList({"11", "12", "3", "4"}));
+}
+
 TEST_F(JetBase, BoundValuesRoundTripAndCountersComeFromTheConnection)
 {
     Executer(QStringLiteral("CREATE TABLE T (ID COUNTER, M CURRENCY, D DATETIME, B YESNO, S TEXT(50))"));
