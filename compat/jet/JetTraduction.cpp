@@ -139,35 +139,6 @@ bool ContientJointure(const Jetons& jetons)
     return false;
 }
 
-// DELETE [*|T.*] FROM source [WHERE ...].
-void TraduireDelete(Jetons& jetons)
-{
-    const qsizetype del = Suivant(jetons, -1);
-    const qsizetype from = Chercher(jetons, "FROM", del + 1);
-    if (from >= jetons.size())
-        return;
-    QString qualificatif;
-    for (qsizetype k = del + 1; k < from; ++k)
-        if (jetons[k].EstNom())
-            qualificatif = jetons[k].Nom();
-    Jetons reste(jetons.begin() + from + 1, jetons.end());
-    while (!reste.isEmpty() && reste.front().Type == TypeJeton::Blanc)
-        reste.removeFirst();
-    if (!ContientJointure(reste)) {
-        jetons.erase(jetons.begin() + del + 1, jetons.begin() + from);
-        jetons.insert(jetons.begin() + del + 1, {TypeJeton::Blanc, QStringLiteral(" ")});
-        return;
-    }
-    const qsizetype premier = Suivant(reste, -1);
-    if (qualificatif.isEmpty() && premier < reste.size())
-        qualificatif = reste[premier].Nom();
-    const QString table = TableDuQualificatif(reste, qualificatif);
-    jetons = Decouper(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM ")
-                          .arg(table, Citer(qualificatif)));
-    jetons += reste;
-    jetons.append({TypeJeton::Symbole, QStringLiteral(")")});
-}
-
 // One table an update with a join reads: its name (empty for a sub-query), the name its columns
 // are qualified with (its alias, else its name; empty for a sub-query without one), the
 // columns a sub-query's select list gives, where it is written in the source (its first and last
@@ -325,6 +296,56 @@ bool QualificatifDeLaColonne(const QList<TableLue>& tables, const JetReecriture:
     return false;
 }
 
+// The rowid of the table Qualificatif names, as its join reads it; Source is that join, its tables
+// read into Tables. SQLite shows no rowid of a table inside a join in parentheses: the table is
+// read there through a sub-query that gives its rowid as a column, written into Source.
+QString RowidLisible(const QList<TableLue>& Tables, const QString& Qualificatif, Jetons& Source)
+{
+    const QString cite = Citer(Qualificatif);
+    for (const TableLue& lue : Tables) {
+        if (!lue.EntreParentheses || lue.Nom.isEmpty() || lue.Qualificatif.compare(Qualificatif, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString nom = Source[lue.Debut].Texte;
+        Source.erase(Source.begin() + lue.Debut, Source.begin() + lue.Fin + 1);
+        const Jetons lecture = Decouper(QStringLiteral("(SELECT rowid AS jet_rowid, * FROM %1) AS %2").arg(nom, cite));
+        for (qsizetype k = 0; k < lecture.size(); ++k)
+            Source.insert(lue.Debut + k, lecture[k]);
+        return cite + QStringLiteral(".jet_rowid");
+    }
+    return cite + QStringLiteral(".rowid");
+}
+
+// DELETE [*|T.*] FROM source [WHERE ...].
+void TraduireDelete(Jetons& jetons)
+{
+    const qsizetype del = Suivant(jetons, -1);
+    const qsizetype from = Chercher(jetons, "FROM", del + 1);
+    if (from >= jetons.size())
+        return;
+    QString qualificatif;
+    for (qsizetype k = del + 1; k < from; ++k)
+        if (jetons[k].EstNom())
+            qualificatif = jetons[k].Nom();
+    Jetons reste(jetons.begin() + from + 1, jetons.end());
+    while (!reste.isEmpty() && reste.front().Type == TypeJeton::Blanc)
+        reste.removeFirst();
+    if (!ContientJointure(reste)) {
+        jetons.erase(jetons.begin() + del + 1, jetons.begin() + from);
+        jetons.insert(jetons.begin() + del + 1, {TypeJeton::Blanc, QStringLiteral(" ")});
+        return;
+    }
+    const qsizetype premier = Suivant(reste, -1);
+    if (qualificatif.isEmpty() && premier < reste.size())
+        qualificatif = reste[premier].Nom();
+    QList<TableLue> tables;
+    LireSource(reste, 0, nullptr, tables);
+    const QString table = TableDuQualificatif(reste, qualificatif);
+    const QString rowid = RowidLisible(tables, qualificatif, reste);
+    jetons = Decouper(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2 FROM ").arg(table, rowid));
+    jetons += reste;
+    jetons.append({TypeJeton::Symbole, QStringLiteral(")")});
+}
+
 // The target of one assignment: "c" or "Q.c", nothing else. Any other token (a literal, a second
 // dot) would otherwise be dropped and the names around it taken for a table and a column.
 // Colonne is written as it was given, Nom is the column's bare name.
@@ -397,22 +418,9 @@ bool TraduireUpdate(Jetons& jetons, const JetReecriture::Schema* Schema, QString
     }
     // Every part is placed once, by a single arg(): a value holding "%1" or any
     // other text is never read again as a place to fill.
-    const QString cite = Citer(qualificatif);
-    QString rowid = cite + QStringLiteral(".rowid");
     const QString table = TableDuQualificatif(source, qualificatif);
     Jetons sourceEcrite = source;
-    // SQLite shows no rowid of a table inside a join in parentheses: the table is read there
-    // through a sub-query that gives its rowid as a column.
-    for (const TableLue& lue : tables) {
-        if (!lue.EntreParentheses || lue.Nom.isEmpty() || lue.Qualificatif.compare(qualificatif, Qt::CaseInsensitive) != 0)
-            continue;
-        sourceEcrite.erase(sourceEcrite.begin() + lue.Debut, sourceEcrite.begin() + lue.Fin + 1);
-        const Jetons lecture = Decouper(QStringLiteral("(SELECT rowid AS jet_rowid, * FROM %1) AS %2").arg(source[lue.Debut].Texte, cite));
-        for (qsizetype k = 0; k < lecture.size(); ++k)
-            sourceEcrite.insert(lue.Debut + k, lecture[k]);
-        rowid = cite + QStringLiteral(".jet_rowid");
-        break;
-    }
+    const QString rowid = RowidLisible(tables, qualificatif, sourceEcrite);
     const QString texteSource = Assembler(sourceEcrite).trimmed();
     const QString et = condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition);
     QStringList sets;

@@ -79,6 +79,9 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
         {"DELETE T.* FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
         {"DELETE A.* FROM L INNER JOIN A ON L.C = A.C WHERE L.K = 1",
          "DELETE FROM A WHERE rowid IN (SELECT A.rowid FROM L INNER JOIN A ON L.C = A.C WHERE L.K = 1)"},
+        {"DELETE [Q].* FROM J INNER JOIN (L INNER JOIN A AS Q ON L.C = Q.C) ON J.K = L.K",
+         "DELETE FROM A WHERE rowid IN (SELECT Q.jet_rowid FROM J INNER JOIN (L INNER JOIN (SELECT rowid AS jet_rowid, * FROM A) AS "
+         "Q ON L.C = Q.C) ON J.K = L.K)"},
         {"UPDATE E INNER JOIN L ON E.C = L.C SET L.O = O + 1 WHERE (E.K = 3)",
          "UPDATE L AS jet_cible SET O = (SELECT jetplus(O, 1) FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
          "jet_cible.rowid AND ((E.K = 3)) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN L ON E.C = "
@@ -358,7 +361,8 @@ TEST_F(JetBase, TheSameStatementsRunOnTheFile)
 
 // A table updated inside a join in parentheses, on the right of a LEFT JOIN, its column
 // unqualified: the rows its join selects change, each from its own values, texts compared as Jet
-// compares them; a row the join does not reach stays.
+// compares them; a row the join does not reach stays. Deleted inside such a join, the rows its
+// join selects go.
 TEST_F(JetBase, AJoinedUpdateOfATableInsideParenthesesChangesTheRowsItsJoinSelects)
 {
     Executer(QStringLiteral("CREATE TABLE E (C LONG, K LONG)"));
@@ -371,6 +375,8 @@ TEST_F(JetBase, AJoinedUpdateOfATableInsideParenthesesChangesTheRowsItsJoinSelec
     Executer(QStringLiteral("UPDATE A INNER JOIN (E LEFT JOIN L ON E.C = L.C) ON A.C = E.K SET O = O + 10 "
                             "WHERE (X = 'X') AND (LIB = 'a')"));
     EXPECT_EQ(Colonne(QStringLiteral("SELECT O FROM L ORDER BY ID")), QStringList({"11", "12", "3", "4"}));
+    Executer(QStringLiteral("DELETE L.* FROM A INNER JOIN (E INNER JOIN L ON E.C = L.C) ON A.C = E.K WHERE X = 'Y'"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT ID FROM L ORDER BY ID")), QStringList({"1", "2", "4"}));
 }
 
 TEST_F(JetBase, BoundValuesRoundTripAndCountersComeFromTheConnection)
