@@ -3,6 +3,7 @@
 #include <CheminWindows.h>
 #include <CodePage.h>
 #include <SysUtils.h>
+#include <TexteMontrable.h>
 #include <U_ZUBChemin.h>
 #include <U_ZUBParametre.h>
 
@@ -139,7 +140,9 @@ QString ExtrairePremierMot(QString& Ligne)
 void AjouterCompteRendu(const QString& Ligne)
 {
     if (Ligne.isEmpty()) return;
-    QString ligne = Ligne;
+    // A line of the script or a message may carry what a user or a file gave: its control and
+    // invisible characters are shown as their codes, its line breaks kept as a message's are.
+    QString ligne = LignesMontrables(Ligne);
     Etat().CompteRendu.append(ligne.remove(u'"'));
 }
 

@@ -53,7 +53,8 @@ void DefinirDelaiMacro(int Millisecondes);
 // The text before the first blank of Ligne, which keeps what follows it.
 QString ExtrairePremierMot(QString& Ligne);
 
-// Adds Ligne, without its double quotes, to the report; an empty line is not added.
+// Adds Ligne, without its double quotes, to the report, its control and invisible characters
+// written as their codes (LignesMontrables); an empty line is not added.
 void AjouterCompteRendu(const QString& Ligne);
 void ViderCompteRendu();
 

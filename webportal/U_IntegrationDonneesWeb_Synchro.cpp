@@ -862,7 +862,8 @@ void TIntegrationDonneesWeb::SynchroniserRapprochement(IProgressionIntegrationWe
 
 void TIntegrationDonneesWeb::RecupererRelevesBancaires(IProgressionIntegrationWeb& Progression, bool Historique)
 {
-    auto local = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("RELEVE_BQ"), QStringLiteral("PrimaryKey"));
+    // Read whole: a statement is looked for by its account and date, which its key does not hold.
+    auto local = ZUBBdd::CreerTable(AliasBDDDossierCompta, QStringLiteral("RELEVE_BQ"), QStringLiteral("PrimaryKey"), true, mcComplet);
     auto web = ZUBBdd::CreerRequete(CopieWeb(), QStringLiteral("SELECT * FROM RELEVE_BQ WHERE RBQ_ENCOURS = 0"), true);
     Progression.SetIntituleRapp(QStringLiteral("Récupération des relevés de rapprochement bancaire..."));
     Progression.SetPositionBarreRapp(0);

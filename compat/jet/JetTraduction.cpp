@@ -139,6 +139,182 @@ bool ContientJointure(const Jetons& jetons)
     return false;
 }
 
+// One table an update with a join reads: its name (empty for a sub-query), the name its columns
+// are qualified with (its alias, else its name; empty for a sub-query without one), the
+// columns a sub-query's select list gives, where it is written in the source (its first and last
+// tokens), whether it is inside a join in parentheses and whether it is nested deeper than is read
+// (its tables and columns then unknown).
+struct TableLue {
+    QString Nom;
+    QString Qualificatif;
+    QStringList ColonnesSousRequete;
+    qsizetype Debut = 0;
+    qsizetype Fin = 0;
+    bool EntreParentheses = false;
+    bool TropImbriquee = false;
+};
+
+QStringList ColonnesDe(const TableLue& Table, const JetReecriture::Schema* Schema)
+{
+    if (Table.Nom.isEmpty())
+        return Table.ColonnesSousRequete;
+    return Schema ? Schema->Colonnes(Table.Nom) : QStringList();
+}
+
+// The alias after the token at i, "AS A" or "A"; i moves onto it.
+QString LireAlias(const Jetons& Source, qsizetype& i)
+{
+    qsizetype k = Suivant(Source, i);
+    if (k < Source.size() && Source[k].Est("AS"))
+        k = Suivant(Source, k);
+    if (k >= Source.size() || !Source[k].EstNom() || Source[k].EstMotCle())
+        return {};
+    i = k;
+    return Source[k].Nom();
+}
+
+// Parentheses read inside one another at most: a statement nested deeper is not read further,
+// rather than the stack run out; its tables beyond are unknown and an unqualified column refused.
+constexpr int ProfondeurLue = 64;
+
+void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables,
+                int Profondeur = 0);
+
+// The columns of the sub-query whose SELECT is at Select and whose ")" is at Fin, into SousRequete:
+// each item's alias or column name; "*" and "Q.*" give the columns of the tables its FROM reads.
+void LireSelection(const Jetons& Source, qsizetype Select, qsizetype Fin, const JetReecriture::Schema* Schema,
+                   int Profondeur, TableLue& SousRequete)
+{
+    qsizetype debut = Suivant(Source, Select);
+    if (debut < Fin && (Source[debut].Est("DISTINCT") || Source[debut].Est("DISTINCTROW") || Source[debut].Est("ALL")))
+        debut = Suivant(Source, debut);
+    if (debut < Fin && Source[debut].Est("TOP"))
+        debut = Suivant(Source, Suivant(Source, debut));
+    const qsizetype from = qMin(Chercher(Source, "FROM", debut), Fin);
+    QList<TableLue> lues;
+    if (from < Fin)
+        LireSource(Source, from + 1, Schema, lues, Profondeur + 1);
+    QStringList& colonnes = SousRequete.ColonnesSousRequete;
+    for (const TableLue& lue : lues)
+        SousRequete.TropImbriquee = SousRequete.TropImbriquee || lue.TropImbriquee;
+    for (const Jetons& element : DecouperVirgules(Jetons(Source.begin() + qMin(debut, from), Source.begin() + from))) {
+        Jetons utiles;
+        for (const Jeton& j : element)
+            if (j.Type != TypeJeton::Blanc)
+                utiles << j;
+        if (utiles.isEmpty())
+            continue;
+        if (utiles.last().Texte == QLatin1String("*")) {
+            const QString qualificatif = utiles.size() == 3 ? utiles.first().Nom() : QString();
+            for (const TableLue& lue : lues)
+                if (qualificatif.isEmpty() || qualificatif.compare(lue.Qualificatif, Qt::CaseInsensitive) == 0)
+                    colonnes << ColonnesDe(lue, Schema);
+        } else if (utiles.last().EstNom())
+            colonnes << utiles.last().Nom();
+    }
+}
+
+// The tables a join reads from Debut to the end of its level: the first reference and the one
+// after each JOIN, a join in parentheses read inside them.
+void LireSource(const Jetons& Source, qsizetype Debut, const JetReecriture::Schema* Schema, QList<TableLue>& Tables,
+                int Profondeur)
+{
+    if (Profondeur > ProfondeurLue) {
+        TableLue inconnue;
+        inconnue.TropImbriquee = true;
+        Tables << inconnue;
+        return;
+    }
+    const bool entreParentheses = Profondeur > 0;
+    for (qsizetype i = Suivant(Source, Debut - 1); i < Source.size() && Source[i].Texte != QLatin1String(")");) {
+        qsizetype fin = i;
+        if (Source[i].Texte == QLatin1String("(")) {
+            fin = FinNiveau(Source, i + 1);
+            const qsizetype premier = Suivant(Source, i);
+            if (premier < fin && Source[premier].Est("SELECT")) {
+                TableLue sousRequete;
+                LireSelection(Source, premier, fin, Schema, Profondeur, sousRequete);
+                sousRequete.Qualificatif = LireAlias(Source, fin);
+                sousRequete.Debut = i;
+                sousRequete.Fin = fin;
+                sousRequete.EntreParentheses = entreParentheses;
+                Tables << sousRequete;
+            } else
+                LireSource(Source, i + 1, Schema, Tables, Profondeur + 1);
+        } else if (Source[i].EstNom() && !Source[i].EstMotCle()) {
+            TableLue table{Source[i].Nom(), Source[i].Nom(), {}, i, i, entreParentheses};
+            if (const QString alias = LireAlias(Source, fin); !alias.isEmpty())
+                table.Qualificatif = alias;
+            table.Fin = fin;
+            Tables << table;
+        }
+        const qsizetype jointure = Chercher(Source, "JOIN", fin + 1);
+        if (jointure >= Source.size())
+            return;
+        i = Suivant(Source, jointure);
+    }
+}
+
+// The qualifier of the one table of the join that has Colonne. Jet finds an unqualified column
+// in whichever table has it; SQLite's update would write it into the first table's column of that
+// name, or fail. False with the refusal, naming the column, when no table or several have it,
+// when it is a sub-query's, or when a table is nested too deep to be read (it may have it too).
+bool QualificatifDeLaColonne(const QList<TableLue>& tables, const JetReecriture::Schema* Schema, const QString& Colonne,
+                             QString& Qualificatif, QString& Erreur)
+{
+    QStringList toutes;
+    QStringList tenantes;
+    const TableLue* tenante = nullptr;
+    bool tropImbriquee = false;
+    for (const TableLue& table : tables) {
+        tropImbriquee = tropImbriquee || table.TropImbriquee;
+        const QString nom = table.Nom.isEmpty() ? QStringLiteral("une sous-requête") : table.Qualificatif;
+        toutes << nom;
+        if (ColonnesDe(table, Schema).contains(Colonne, Qt::CaseInsensitive)) {
+            tenantes << nom;
+            tenante = &table;
+        }
+    }
+    if (!tropImbriquee && tenantes.size() == 1 && !tenante->Nom.isEmpty()) {
+        Qualificatif = tenante->Qualificatif;
+        return true;
+    }
+    Erreur = QStringLiteral("Instruction Jet non traduisible : la colonne %1 de la mise à jour avec jointure ").arg(Colonne);
+    if (tropImbriquee)
+        Erreur += QStringLiteral("n'est pas qualifiée et ses tables sont imbriquées dans plus de %1 parenthèses ; la qualifier "
+                                 "par sa table")
+                      .arg(ProfondeurLue);
+    else if (tenantes.size() == 1)
+        Erreur += QStringLiteral("est celle d'une sous-requête, qui ne peut pas être modifiée");
+    else if (tenantes.size() > 1)
+        Erreur += QStringLiteral("appartient à plusieurs de ses tables (%1) ; la qualifier par sa table")
+                      .arg(tenantes.join(QStringLiteral(", ")));
+    else if (!Schema)
+        Erreur += QStringLiteral("n'est pas qualifiée ; la qualifier par sa table");
+    else
+        Erreur += QStringLiteral("n'appartient à aucune de ses tables (%1)").arg(toutes.join(QStringLiteral(", ")));
+    return false;
+}
+
+// The rowid of the table Qualificatif names, as its join reads it; Source is that join, its tables
+// read into Tables. SQLite shows no rowid of a table inside a join in parentheses: the table is
+// read there through a sub-query that gives its rowid as a column, written into Source.
+QString RowidLisible(const QList<TableLue>& Tables, const QString& Qualificatif, Jetons& Source)
+{
+    const QString cite = Citer(Qualificatif);
+    for (const TableLue& lue : Tables) {
+        if (!lue.EntreParentheses || lue.Nom.isEmpty() || lue.Qualificatif.compare(Qualificatif, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString nom = Source[lue.Debut].Texte;
+        Source.erase(Source.begin() + lue.Debut, Source.begin() + lue.Fin + 1);
+        const Jetons lecture = Decouper(QStringLiteral("(SELECT rowid AS jet_rowid, * FROM %1) AS %2").arg(nom, cite));
+        for (qsizetype k = 0; k < lecture.size(); ++k)
+            Source.insert(lue.Debut + k, lecture[k]);
+        return cite + QStringLiteral(".jet_rowid");
+    }
+    return cite + QStringLiteral(".rowid");
+}
+
 // DELETE [*|T.*] FROM source [WHERE ...].
 void TraduireDelete(Jetons& jetons)
 {
@@ -161,16 +337,19 @@ void TraduireDelete(Jetons& jetons)
     const qsizetype premier = Suivant(reste, -1);
     if (qualificatif.isEmpty() && premier < reste.size())
         qualificatif = reste[premier].Nom();
+    QList<TableLue> tables;
+    LireSource(reste, 0, nullptr, tables);
     const QString table = TableDuQualificatif(reste, qualificatif);
-    jetons = Decouper(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM ")
-                          .arg(table, Citer(qualificatif)));
+    const QString rowid = RowidLisible(tables, qualificatif, reste);
+    jetons = Decouper(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2 FROM ").arg(table, rowid));
     jetons += reste;
     jetons.append({TypeJeton::Symbole, QStringLiteral(")")});
 }
 
 // The target of one assignment: "c" or "Q.c", nothing else. Any other token (a literal, a second
 // dot) would otherwise be dropped and the names around it taken for a table and a column.
-bool LireCible(const Jetons& cible, QString& qual, QString& colonne)
+// Colonne is written as it was given, Nom is the column's bare name.
+bool LireCible(const Jetons& cible, QString& qual, QString& colonne, QString& nom)
 {
     QList<Jeton> utiles;
     for (const Jeton& j : cible)
@@ -178,6 +357,7 @@ bool LireCible(const Jetons& cible, QString& qual, QString& colonne)
             utiles << j;
     if (utiles.size() == 1 && utiles[0].EstNom()) {
         colonne = utiles[0].Texte;
+        nom = utiles[0].Nom();
         return true;
     }
     if (utiles.size() != 3 || !utiles[0].EstNom() || utiles[1].Texte != QLatin1String(".") || !utiles[2].EstNom())
@@ -185,11 +365,12 @@ bool LireCible(const Jetons& cible, QString& qual, QString& colonne)
     // The qualifier's bare name: it is quoted again where it is written, compared where it is read.
     qual = utiles[0].Nom();
     colonne = utiles[2].Texte;
+    nom = utiles[2].Nom();
     return true;
 }
 
-// UPDATE source-with-join SET Q.c = v, ... [WHERE w].
-bool TraduireUpdate(Jetons& jetons, QString& erreur)
+// UPDATE source-with-join SET [Q.]c = v, ... [WHERE w].
+bool TraduireUpdate(Jetons& jetons, const JetReecriture::Schema* Schema, QString& erreur)
 {
     const qsizetype upd = Suivant(jetons, -1);
     const qsizetype set = Chercher(jetons, "SET", upd + 1);
@@ -199,7 +380,8 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
     if (!ContientJointure(source))
         return true;
     const qsizetype where = Chercher(jetons, "WHERE", set + 1);
-    const QString texteSource = Assembler(source).trimmed();
+    QList<TableLue> tables;
+    LireSource(source, 0, Schema, tables);
     const QString condition = where < jetons.size() ? Assembler(Jetons(jetons.begin() + where + 1, jetons.end())).trimmed()
                                                    : QString();
     const QList<Jetons> affectations = DecouperVirgules(Jetons(jetons.begin() + set + 1, jetons.begin() + where));
@@ -213,14 +395,17 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
             return false;
         }
         QString colonne;
+        QString nom;
         QString qual;
-        if (!LireCible(Jetons(affectation.begin(), affectation.begin() + egal), qual, colonne)) {
+        if (!LireCible(Jetons(affectation.begin(), affectation.begin() + egal), qual, colonne, nom)) {
             erreur = QStringLiteral("Instruction Jet non traduisible : cible de mise à jour illisible");
             return false;
         }
+        if (qual.isEmpty() && !QualificatifDeLaColonne(tables, Schema, nom, qual, erreur))
+            return false;
         // SQLite updates one table: an assignment to another table of the join would be written
         // into the first one's column of that name.
-        if (!qual.isEmpty() && !qualificatif.isEmpty() && qual.compare(qualificatif, Qt::CaseInsensitive) != 0) {
+        if (!qualificatif.isEmpty() && qual.compare(qualificatif, Qt::CaseInsensitive) != 0) {
             erreur = QStringLiteral("Instruction Jet non traduisible : la mise à jour avec jointure modifie deux tables (%1 et %2) ; "
                                     "écrire une mise à jour par table")
                          .arg(qualificatif, qual);
@@ -231,21 +416,19 @@ bool TraduireUpdate(Jetons& jetons, QString& erreur)
         colonnes << colonne;
         valeurs << Assembler(Jetons(affectation.begin() + egal + 1, affectation.end())).trimmed();
     }
-    if (qualificatif.isEmpty()) {
-        const qsizetype premier = Suivant(source, -1);
-        qualificatif = premier < source.size() ? source[premier].Nom() : QString();
-    }
     // Every part is placed once, by a single arg(): a value holding "%1" or any
     // other text is never read again as a place to fill.
-    const QString cite = Citer(qualificatif);
+    const QString table = TableDuQualificatif(source, qualificatif);
+    Jetons sourceEcrite = source;
+    const QString rowid = RowidLisible(tables, qualificatif, sourceEcrite);
+    const QString texteSource = Assembler(sourceEcrite).trimmed();
     const QString et = condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition);
     QStringList sets;
     for (qsizetype k = 0; k < colonnes.size(); ++k)
-        sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4.rowid = jet_cible.rowid%5 LIMIT 1)")
-                    .arg(colonnes[k], valeurs[k], texteSource, cite, et);
-    const QString table = TableDuQualificatif(source, qualificatif);
-    const QString texte = QStringLiteral("UPDATE %1 AS jet_cible SET %2 WHERE rowid IN (SELECT %3.rowid FROM %4%5)")
-                              .arg(table, sets.join(QStringLiteral(", ")), cite, texteSource,
+        sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4 = jet_cible.rowid%5 LIMIT 1)")
+                    .arg(colonnes[k], valeurs[k], texteSource, rowid, et);
+    const QString texte = QStringLiteral("UPDATE %1 AS jet_cible SET %2 WHERE rowid IN (SELECT %3 FROM %4%5)")
+                              .arg(table, sets.join(QStringLiteral(", ")), rowid, texteSource,
                                    condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
     jetons = Decouper(texte);
     return true;
@@ -271,7 +454,7 @@ bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur, const JetRee
     if (ordre == QLatin1String("DELETE"))
         TraduireDelete(jetons);
     else if (ordre == QLatin1String("UPDATE"))
-        ok = TraduireUpdate(jetons, Erreur);
+        ok = TraduireUpdate(jetons, Schema, Erreur);
     else if (ordre == QLatin1String("CREATE") || ordre == QLatin1String("ALTER") || ordre == QLatin1String("DROP"))
         ok = JetTraductionDDL::Traduire(jetons, Erreur);
     ok = ok && TraduireTop(jetons, Erreur);

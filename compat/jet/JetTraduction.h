@@ -10,7 +10,9 @@
 // - DELETE * FROM and DELETE T.* FROM lose their star; with a join, the rows
 //   of T that the join selects are deleted;
 // - UPDATE A INNER JOIN B ON ... SET ... updates the table whose columns are
-//   set, each value taken from the joined row;
+//   set, each value taken from the joined row; an unqualified column is the
+//   one joined table's that has it (by the schema; a sub-query's columns by
+//   its select list), refused when none has it or several do;
 // - CREATE TABLE and ALTER TABLE ... ADD get SQLite types that keep the Jet
 //   type readable (COUNTER becomes the table's INTEGER PRIMARY KEY
 //   AUTOINCREMENT, texts compare with the JET collation); indexes are named

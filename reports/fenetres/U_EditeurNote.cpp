@@ -422,7 +422,17 @@ void TEditeurNote::dropEvent(QDropEvent* Event)
     // refused is refused here, before, the note left as it was (the selection included).
     if (const QMimeData* source = Event->mimeData()) {
         if (const QString refus = LireInsertion(*source, cursorForPosition(Event->position().toPoint())); !refus.isEmpty()) {
+            // The editor's own drag takes its selection out once it ends on a move, which some
+            // platforms report from the drop's action even when the drop was not accepted: no
+            // action, and the selection set aside until the drag is over, so that nothing moves.
+            Event->setDropAction(Qt::IgnoreAction);
             Event->ignore();
+            if (const QTextCursor selection = textCursor(); selection.hasSelection()) {
+                QTextCursor sansSelection = selection;
+                sansSelection.clearSelection();
+                setTextCursor(sansSelection);
+                QMetaObject::invokeMethod(this, [this, selection] { setTextCursor(selection); }, Qt::QueuedConnection);
+            }
             // The drop's marker in the text goes, as when the drag leaves.
             QDragLeaveEvent sortie;
             QTextEdit::dragLeaveEvent(&sortie);

@@ -557,4 +557,33 @@ TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
         EXPECT_EQ(DifferencesSchema(T.Chemin(QLatin1String(fichier)), CheminConstruit("MELIX_REPBASE", "/") + QLatin1String(neuve)).toStdString(), "") << fichier;
 }
 
+// The reintegration rate of 2017 lands on the evolutions of the forms, a table the step's update
+// reaches inside a join in parentheses, its column unqualified: on the evolution of the variable's
+// activity and rubric in force in its month, where none is set; the others stay as they were.
+TEST(EtapesPaie2017, LeTauxDeReintegrationVaALEvolutionEnVigueur)
+{
+    InstallerInitialisationBases();
+    TCabinetPaie T({2017});
+    const QString base = QStringLiteral("Paie/1DUPONT/D_PAIE2017.MDB");
+    // The step compares its flags with 1.
+    T.Executer(base, QStringLiteral("DB_D_PAIE.STRUCT"),
+               {QStringLiteral("INSERT INTO VARIABLE (ACT_CODE, VAR_CODE, VAR_PERIODE, VAR_ORIGINE, VAR_EXCEDENT_RETPREV, VAR_ELT_9) "
+                               "VALUES (1, 7, 3, \"P\", 1, 0.08)"),
+                QStringLiteral("INSERT INTO FICHE_PARAM (FP_ID) VALUES (1)"),
+                QStringLiteral("INSERT INTO FICHE_PARAM_ACTIVITE (FP_ID, ACT_CODE) VALUES (1, 1)"),
+                QStringLiteral("INSERT INTO FICHE_PARAM_RUBRIQUE (FPR_ID, FP_ID, FPR_RUB_CODE, FPR_EXCEDENT_RETPREV) VALUES (1, 1, 7, 1), (2, 1, 8, 1)"),
+                // In force in March; from April; ended in February; already set; another rubric.
+                QStringLiteral("INSERT INTO FICHE_PARAM_EVO (FPE_ID, FPR_ID, FPE_DATE_DEBUT, FPE_DATE_FIN, FPE_TAUX_FORF_SOC) VALUES "
+                               "(1, 1, DATESERIAL(2017, 1, 1), DATESERIAL(2017, 12, 31), NULL), (2, 1, DATESERIAL(2017, 4, 1), 0, NULL), "
+                               "(3, 1, DATESERIAL(2016, 1, 1), DATESERIAL(2017, 2, 28), NULL), (4, 1, DATESERIAL(2017, 1, 1), NULL, 0.2), "
+                               "(5, 2, DATESERIAL(2017, 1, 1), NULL, NULL)")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajReintegrationExeFP", T.Chemin(base));
+    TCabinetPaie::TLecture lecture(T, base, QStringLiteral("DB_D_PAIE.STRUCT"));
+    EXPECT_EQ(lecture.Lignes(QStringLiteral("SELECT FPE_ID, IIF(FPE_TAUX_FORF_SOC IS NULL, 'NULL', FPE_TAUX_FORF_SOC) FROM FICHE_PARAM_EVO "
+                                            "ORDER BY FPE_ID")),
+              (QStringList{QStringLiteral("1|0,08"), QStringLiteral("2|NULL"), QStringLiteral("3|NULL"), QStringLiteral("4|0,2"),
+                           QStringLiteral("5|NULL")}));
+}
+
 } // namespace

@@ -104,6 +104,35 @@ TEST_F(MacroTest, FichierDeControle)
     EXPECT_FALSE(QFile::exists(CheminControleMacro()));
 }
 
+// The report shows what a user or a file gave: control and invisible characters as their codes,
+// line breaks kept, a text already shown so left as it is.
+TEST_F(MacroTest, CompteRenduMontreLesCaracteresCaches)
+{
+    const struct {
+        QString Ligne;
+        QString Attendue;
+    } cas[] = {
+        {QStringLiteral("Compte \x1B[2J401\a"), QStringLiteral("Compte \\x1B[2J401\\x07")},
+        {QStringLiteral("Dossier A") + QChar(0xFEFF) + QChar(0x2060) + QStringLiteral("B"), QStringLiteral("Dossier A\\uFEFF\\u2060B")},
+        {QStringLiteral("Erreur\r\nLigne 2\tcolonne \"3\""), QStringLiteral("Erreur\r\nLigne 2\tcolonne 3")},
+        {QStringLiteral("D\\x1Bj\\u00E0 montr\\u00E9"), QStringLiteral("D\\x1Bj\\u00E0 montr\\u00E9")},
+    };
+    for (const auto& c : cas) {
+        ViderCompteRendu();
+        AjouterCompteRendu(c.Ligne);
+        EXPECT_EQ(EtatMacro().CompteRendu, QStringList{c.Attendue}) << c.Attendue.toStdString();
+        // Escaping twice changes nothing.
+        ViderCompteRendu();
+        AjouterCompteRendu(c.Attendue);
+        EXPECT_EQ(EtatMacro().CompteRendu, QStringList{c.Attendue}) << c.Attendue.toStdString();
+    }
+    // A message answered by the script goes the same way.
+    Charger("X CLIQUER\n");
+    ViderCompteRendu();
+    EXPECT_EQ(ZubMessageDlg::Afficher(QStringLiteral("Fichier \x1B]0;x\a introuvable"), mtInformation, {mbOK}), mrOk);
+    EXPECT_EQ(EtatMacro().CompteRendu, QStringList{QStringLiteral("Fichier \\x1B]0;x\\x07 introuvable")});
+}
+
 TEST_F(MacroTest, DialoguesReponduParLeScript)
 {
     Charger("CONFIRMATION NON\nX CLIQUER\nCONFIRMATION PEUTETRE\nY CLIQUER\n");

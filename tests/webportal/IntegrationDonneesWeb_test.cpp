@@ -335,6 +335,44 @@ TEST_F(IntegrationDonneesWeb, LettrageEtRapprochementDuPortail)
             << code;
 }
 
+// A bank statement of the portal, reconciled journal by journal ("M"): the lines reconciled on
+// its date take its code, on the bank journal those of the other accounts, elsewhere those of
+// the bank account; the statement names its column unqualified through a join in parentheses.
+TEST_F(IntegrationDonneesWeb, ReleveBancaireRapprocheParJournal)
+{
+    OuvrirPublie(QStringLiteral("PAR_RAPP_BQ"), QStringLiteral("'M'"));
+    Sql(QStringLiteral("UPDATE JOURNAL SET JNL_NATURE = 3, JNL_TYPE = 'B', JNL_CF0 = '512000' WHERE JNL_CODE = 'BQ'"));
+    const struct {
+        int Code;
+        const char* Journal;
+        const char* Compte;
+        int Jour;
+        bool Pris;
+    } lignes[] = {{1, "BQ", "401000", 31, true}, {2, "BQ", "512000", 31, false}, {3, "BQ", "401000", 30, false},
+                  {4, "OD", "512000", 31, true}, {5, "OD", "401000", 31, false}};
+    for (const auto& l : lignes) {
+        DossierCompta<ContexteJet>::Ligne(l.Code, QString::fromLatin1(l.Compte), EncodeDate(2024, 3, 5), QStringLiteral("10"),
+                                          QStringLiteral("0"), QString::fromLatin1(l.Journal));
+        Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_RAPP = DATESERIAL(2024, 3, %1) WHERE LE_CODE = %2").arg(l.Jour).arg(l.Code));
+    }
+    SqlCopie(QStringLiteral("INSERT INTO RELEVE_BQ (JNL_CPT_CODE, RBQ_DATE, RBQ_SOLDE, RBQ_ENCOURS) VALUES ('512000', "
+                            "'2024-03-31', 100, 0)"));
+    Synchro(QStringLiteral("CRBQ"), QString());
+    Revue({});
+
+    TIntegrationDonneesWeb integration;
+    integration.SetForcerIntegration(true);
+    EXPECT_TRUE(integration.Executer());
+
+    const QString releve = Texte(QStringLiteral("SELECT RBQ_CODE FROM RELEVE_BQ WHERE JNL_CPT_CODE = '512000'"));
+    ASSERT_FALSE(releve.isEmpty());
+    QStringList attendues;
+    for (const auto& l : lignes)
+        attendues << QStringLiteral("%1|%2").arg(l.Code).arg(l.Pris ? releve : QStringLiteral("0"));
+    EXPECT_EQ(LireDossier(QStringLiteral("SELECT LE_CODE, IIF(RBQ_CODE IS NULL, 0, RBQ_CODE) FROM LIGNE_ECRITURE ORDER BY LE_CODE")),
+              attendues);
+}
+
 // Nothing waits: forced, the user is told so; not forced, nothing is shown; both answer true and
 // the review is never shown. Declining the question gives false.
 TEST_F(IntegrationDonneesWeb, RienAIntegrerOuQuestionRefusee)

@@ -3,6 +3,8 @@
 #include "JetDates.h"
 #include "JetErreur.h"
 #include "JetTexte.h"
+#include "JetReecriture.h"
+#include "JetTraduction.h"
 
 #include "ImpressionQString.h"
 
@@ -77,6 +79,9 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
         {"DELETE T.* FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
         {"DELETE A.* FROM L INNER JOIN A ON L.C = A.C WHERE L.K = 1",
          "DELETE FROM A WHERE rowid IN (SELECT A.rowid FROM L INNER JOIN A ON L.C = A.C WHERE L.K = 1)"},
+        {"DELETE [Q].* FROM J INNER JOIN (L INNER JOIN A AS Q ON L.C = Q.C) ON J.K = L.K",
+         "DELETE FROM A WHERE rowid IN (SELECT Q.jet_rowid FROM J INNER JOIN (L INNER JOIN (SELECT rowid AS jet_rowid, * FROM A) AS "
+         "Q ON L.C = Q.C) ON J.K = L.K)"},
         {"UPDATE E INNER JOIN L ON E.C = L.C SET L.O = O + 1 WHERE (E.K = 3)",
          "UPDATE L AS jet_cible SET O = (SELECT jetplus(O, 1) FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
          "jet_cible.rowid AND ((E.K = 3)) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN L ON E.C = "
@@ -155,13 +160,16 @@ TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
         // dot between a table and a column.
         {"UPDATE T INNER JOIN L ON T.C = L.C SET L.X'a'Y = 1", "Instruction Jet non traduisible : cible de mise à jour illisible"},
         {"UPDATE T INNER JOIN L ON T.C = L.C SET L.X.Y = 1", "Instruction Jet non traduisible : cible de mise à jour illisible"},
-        {"UPDATE T INNER JOIN L ON T.C = L.C SET [L] . [X] = 1, Y = 2", nullptr},
+        {"UPDATE T INNER JOIN L ON T.C = L.C SET [L] . [X] = 1, l.Y = 2", nullptr},
         // SQLite updates one table: a second table's assignment would be written into the first's.
         {"UPDATE T INNER JOIN L ON T.C = L.C SET L.X = 1, T.Y = 2",
          "Instruction Jet non traduisible : la mise à jour avec jointure modifie deux tables (L et T) ; écrire une mise à jour par table"},
-        {"UPDATE T INNER JOIN L ON T.C = L.C SET [L].X = 1, Y = 2, [t].[Z] = 3",
+        {"UPDATE T INNER JOIN L ON T.C = L.C SET [L].X = 1, l.Y = 2, [t].[Z] = 3",
          "Instruction Jet non traduisible : la mise à jour avec jointure modifie deux tables (L et t)"},
         {"UPDATE T INNER JOIN L ON T.C = L.C SET [L].X = 1, l.Y = 2", nullptr},
+        // Without the tables' columns, an unqualified column's table cannot be told.
+        {"UPDATE T INNER JOIN L ON T.C = L.C SET X = 1",
+         "Instruction Jet non traduisible : la colonne X de la mise à jour avec jointure n'est pas qualifiée"},
         {"CREATE TABLE Z1 (A INTEGER); DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
         {"SELECT 1; DROP TABLE Y", "Une requête ne peut contenir qu'une instruction"},
         {"SELECT \"abc", "Texte entre guillemets non terminé : \"abc"},
@@ -183,6 +191,98 @@ TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
                                        sqlite, erreur))
         << erreur.toStdString();
     EXPECT_TRUE(sqlite.endsWith(QStringLiteral("CREATE UNIQUE INDEX \"T_PK\" ON T ([A], [B C]) /*JET PRIMARY*/"))) << sqlite.toStdString();
+}
+
+namespace {
+
+// E (C, K, N), L (C, O, N, LIB) and J (K, NOM).
+class SchemaJointures : public JetReecriture::Schema {
+public:
+    QStringList Colonnes(const QString& Table) const override
+    {
+        const QString table = Table.toUpper();
+        if (table == u"E")
+            return {QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("N")};
+        if (table == u"L")
+            return {QStringLiteral("C"), QStringLiteral("O"), QStringLiteral("N"), QStringLiteral("LIB")};
+        if (table == u"J")
+            return {QStringLiteral("K"), QStringLiteral("NOM")};
+        return {};
+    }
+    bool EstMonnaie(const QString&, const QString&) const override { return false; }
+    bool AMonnaie(const QString&) const override { return false; }
+};
+
+} // namespace
+
+// An unqualified column of an update with a join is the one joined table's that has it, found in
+// the schema, through aliases, joins in parentheses and a sub-query's select list; none or several
+// is refused, naming the column.
+TEST(JetTraduction, UnqualifiedColumnOfAJoinedUpdateIsItsTables)
+{
+    const SchemaJointures schema;
+    const QString refus = QStringLiteral("Instruction Jet non traduisible : la colonne ");
+    const char* cas[][2] = {
+        // Only the first table has it.
+        {"UPDATE E INNER JOIN L ON E.C = L.C SET K = 1",
+         "UPDATE E AS jet_cible SET K = (SELECT 1 FROM E INNER JOIN L ON E.C = L.C WHERE E.rowid = jet_cible.rowid LIMIT 1) "
+         "WHERE rowid IN (SELECT E.rowid FROM E INNER JOIN L ON E.C = L.C)"},
+        // Only the joined table has it, whatever its case and brackets, through its alias.
+        {"UPDATE E AS A INNER JOIN [L] B ON A.C = B.C SET [lib] = 'x', B.O = 2",
+         "UPDATE [L] AS jet_cible SET [lib] = (SELECT 'x' FROM E AS A INNER JOIN [L] B ON A.C = B.C WHERE B.rowid = "
+         "jet_cible.rowid LIMIT 1), O = (SELECT 2 FROM E AS A INNER JOIN [L] B ON A.C = B.C WHERE B.rowid = jet_cible.rowid "
+         "LIMIT 1) WHERE rowid IN (SELECT B.rowid FROM E AS A INNER JOIN [L] B ON A.C = B.C)"},
+        // A join in parentheses, as the portal writes the reconciliation of bank statements: SQLite
+        // shows no rowid of a table inside it, its sub-query does.
+        {"UPDATE J INNER JOIN (E INNER JOIN L ON E.C = L.C) ON J.K = E.K SET O = 5 WHERE (NOM = 'B')",
+         "UPDATE L AS jet_cible SET O = (SELECT 5 FROM J INNER JOIN (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM L) AS L ON "
+         "E.C = L.C) ON J.K = E.K WHERE L.jet_rowid = jet_cible.rowid AND ((NOM = 'B')) LIMIT 1) WHERE rowid IN (SELECT "
+         "L.jet_rowid FROM J INNER JOIN (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM L) AS L ON E.C = L.C) ON J.K = E.K "
+         "WHERE (NOM = 'B'))"},
+        // A statement that opens on a join in parentheses, as the payroll's update of its forms does.
+        {"UPDATE (E INNER JOIN J ON E.K = J.K) INNER JOIN L ON E.C = L.C SET NOM = 'n'",
+         "UPDATE J AS jet_cible SET NOM = (SELECT 'n' FROM (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM J) AS J ON E.K = "
+         "J.K) INNER JOIN L ON E.C = L.C WHERE J.jet_rowid = jet_cible.rowid LIMIT 1) WHERE rowid IN (SELECT J.jet_rowid FROM "
+         "(E INNER JOIN (SELECT rowid AS jet_rowid, * FROM J) AS J ON E.K = J.K) INNER JOIN L ON E.C = L.C)"},
+        // A sub-query's columns do not hide the table's own.
+        {"UPDATE L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C SET O = S.M",
+         "UPDATE L AS jet_cible SET O = (SELECT S.M FROM L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C WHERE "
+         "L.rowid = jet_cible.rowid LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM L INNER JOIN (SELECT C, N AS M FROM E) AS S ON "
+         "L.C = S.C)"},
+        {"UPDATE E INNER JOIN L ON E.C = L.C SET N = 3", "N de la mise à jour avec jointure appartient à plusieurs de ses tables (E, L)"},
+        {"UPDATE E INNER JOIN L ON E.C = L.C SET Z = 4", "Z de la mise à jour avec jointure n'appartient à aucune de ses tables (E, L)"},
+        {"UPDATE L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C SET M = 1",
+         "M de la mise à jour avec jointure est celle d'une sous-requête, qui ne peut pas être modifiée"},
+        {"UPDATE L INNER JOIN (SELECT C FROM E) S ON L.C = S.C SET C = 1",
+         "C de la mise à jour avec jointure appartient à plusieurs de ses tables (L, une sous-requête)"},
+        // A sub-query's "*" gives the columns of the tables it reads.
+        {"UPDATE L INNER JOIN (SELECT DISTINCT TOP 3 E.* FROM E INNER JOIN J ON E.K = J.K) S ON L.C = S.C SET K = 1",
+         "K de la mise à jour avec jointure est celle d'une sous-requête"},
+        // Two tables set by one statement stay refused, the unqualified column's table found first.
+        {"UPDATE E INNER JOIN L ON E.C = L.C SET O = 1, K = 2",
+         "Instruction Jet non traduisible : la mise à jour avec jointure modifie deux tables (L et E)"},
+    };
+    for (const auto& c : cas) {
+        QString sqlite, erreur;
+        const bool traduite = JetTraduction::Traduire(QString::fromUtf8(c[0]), sqlite, erreur, &schema);
+        const QString attendu = QString::fromUtf8(c[1]);
+        if (attendu.startsWith(u"UPDATE")) {
+            ASSERT_TRUE(traduite) << c[0] << " : " << erreur.toStdString();
+            EXPECT_EQ(sqlite, attendu) << c[0];
+            continue;
+        }
+        EXPECT_FALSE(traduite) << c[0] << " : " << sqlite.toStdString();
+        const QString debut = attendu.startsWith(u"Instruction") ? attendu : refus + attendu;
+        EXPECT_TRUE(erreur.startsWith(debut)) << c[0] << " : " << erreur.toStdString();
+    }
+    // Tables nested deeper than is read may have the column too: it is refused, not given to the
+    // one table read that has it.
+    const QString imbriquee = QStringLiteral("UPDATE L INNER JOIN %1E%2 AS S ON L.C = S.C SET N = 1")
+                                  .arg(QStringLiteral("(SELECT * FROM ").repeated(70), QStringLiteral(")").repeated(70));
+    QString sqlite, erreur;
+    EXPECT_FALSE(JetTraduction::Traduire(imbriquee, sqlite, erreur, &schema)) << sqlite.toStdString();
+    EXPECT_EQ(erreur, refus + QStringLiteral("N de la mise à jour avec jointure n'est pas qualifiée et ses tables sont imbriquées "
+                                             "dans plus de 64 parenthèses ; la qualifier par sa table"));
 }
 
 // The process's settings of SQLite took, made before anything here started SQLite: a connection
@@ -257,6 +357,26 @@ TEST_F(JetBase, TheSameStatementsRunOnTheFile)
     EXPECT_NEAR(r->Valeur(1).Reel, 45292 + (8 * 60 + 5) / 1440.0, 1e-9); // 01/01/2024 08:05
     EXPECT_EQ(r->Valeur(2).Entier, -1);
     EXPECT_EQ(r->TailleColonne(3), 30);
+}
+
+// A table updated inside a join in parentheses, on the right of a LEFT JOIN, its column
+// unqualified: the rows its join selects change, each from its own values, texts compared as Jet
+// compares them; a row the join does not reach stays. Deleted inside such a join, the rows its
+// join selects go.
+TEST_F(JetBase, AJoinedUpdateOfATableInsideParenthesesChangesTheRowsItsJoinSelects)
+{
+    Executer(QStringLiteral("CREATE TABLE E (C LONG, K LONG)"));
+    Executer(QStringLiteral("CREATE TABLE L (ID COUNTER, C LONG, O LONG, LIB TEXT(10))"));
+    Executer(QStringLiteral("CREATE TABLE A (C LONG, X TEXT(10))"));
+    Executer(QStringLiteral("INSERT INTO E (C, K) VALUES (1, 3), (2, 4)"));
+    Executer(QStringLiteral("INSERT INTO L (C, O, LIB) VALUES (1, 1, 'a'), (1, 2, 'A'), (2, 3, 'a'), (5, 4, 'a')"));
+    Executer(QStringLiteral("INSERT INTO A (C, X) VALUES (3, 'x'), (4, 'y')"));
+
+    Executer(QStringLiteral("UPDATE A INNER JOIN (E LEFT JOIN L ON E.C = L.C) ON A.C = E.K SET O = O + 10 "
+                            "WHERE (X = 'X') AND (LIB = 'a')"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT O FROM L ORDER BY ID")), QStringList({"11", "12", "3", "4"}));
+    Executer(QStringLiteral("DELETE L.* FROM A INNER JOIN (E INNER JOIN L ON E.C = L.C) ON A.C = E.K WHERE X = 'Y'"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT ID FROM L ORDER BY ID")), QStringList({"1", "2", "4"}));
 }
 
 TEST_F(JetBase, BoundValuesRoundTripAndCountersComeFromTheConnection)

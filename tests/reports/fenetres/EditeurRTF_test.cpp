@@ -469,6 +469,65 @@ TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
     fenetre.close();
 }
 
+// A selection dragged within the note, dropped where it would make a word of more formats than
+// a word may have, is refused and stays where it was: the move is cancelled whole, the note as it
+// was, the selection kept and nothing to undo; the refusal is said. The drag's own end is played
+// as the editor's drag plays it when the platform reports a move whatever the drop answered (the
+// action of the last move over the note, say): it takes out the selection it holds then.
+TEST(EditeurRTF, GlisserRefuseDansLaNoteLaLaisseEntiere)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    MontrerSansFichier(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    // Two words of 600 formats each, every other character bold, a blank after each.
+    QByteArray texte = "{\\rtf1\\ansi \\pard ";
+    for (int mot = 0; mot < 2; ++mot) {
+        for (int i = 0; i < 600; ++i)
+            texte += i % 2 ? "\\b x" : "\\b0 y";
+        texte += "\\b0  ";
+    }
+    fenetre.SetTexteRTF(texte + "\\par}");
+    editeur.document()->clearUndoRedoStacks();
+    QTextCursor second(editeur.document());
+    second.setPosition(601);
+    second.setPosition(1201, QTextCursor::KeepAnchor);
+    editeur.setTextCursor(second);
+    const QString mot = second.selectedText();
+    const QByteArray avant = fenetre.TexteRTF();
+
+    // The dragged selection as the editor gives it (as it copies it), dropped inside the first word.
+    editeur.copy();
+    const QMimeData* donnees = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(donnees && donnees->hasFormat(TEditeurNote::FormatPressePapiersRTF));
+    QTextCursor premier(editeur.document());
+    premier.setPosition(300);
+    const QPointF ici = editeur.cursorRect(premier).center();
+    // The editor's own drag proposes a move.
+    QDragEnterEvent entree(ici.toPoint(), Qt::CopyAction | Qt::MoveAction, donnees, Qt::LeftButton, Qt::NoModifier);
+    entree.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(editeur.viewport(), &entree);
+    QDropEvent depot(ici, Qt::CopyAction | Qt::MoveAction, donnees, Qt::LeftButton, Qt::NoModifier);
+    depot.setDropAction(Qt::MoveAction);
+    scenario->Repondre(mrOk);
+    QApplication::sendEvent(editeur.viewport(), &depot);
+    EXPECT_FALSE(depot.isAccepted());
+    EXPECT_EQ(depot.dropAction(), Qt::IgnoreAction);
+    editeur.textCursor().removeSelectedText();
+    QApplication::processEvents();
+
+    EXPECT_EQ(fenetre.TexteRTF(), avant);
+    EXPECT_FALSE(editeur.document()->isUndoAvailable());
+    EXPECT_EQ(editeur.textCursor().selectedText(), mot);
+    ASSERT_FALSE(scenario->Dialogues().isEmpty());
+    EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(
+        QStringLiteral("Le texte inséré formerait un mot de plus de 1 000 mises en forme")))
+        << scenario->Dialogues().last().Message.toStdString();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
+    fenetre.close();
+}
+
 // Whatever a paste or a drop brings (Qt's HTML, plain text, the note's own format) is under the
 // bound of formats a word may have, the word it makes with the text on either side of the cursor
 // included, no-break spaces inside a word: refused, the note is left as it was and the refusal
