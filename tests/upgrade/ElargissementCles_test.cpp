@@ -46,7 +46,7 @@ TEST_F(ElargissementCles, UnEchecRemetLeFichierEtArreteLaMiseAJour)
     Scenario->Repondre(mrOk);
     EXPECT_THROW(InitBDDAvecMiseAJour(Compta, Fichier), EAbort);
     InitBDD(Compta, Fichier, false);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 457);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 458);
     EXPECT_EQ(Largeur(), 13);
     EXPECT_EQ(Lignes(QStringLiteral("SELECT COUNT(*) FROM EXTRA_COMPTABLE")), QStringList{QStringLiteral("2")});
     EXPECT_FALSE(QFile::exists(QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_COMPTA.savscript"))));

@@ -493,7 +493,7 @@ TEST_F(MiseAJour, UneBaseDossierOuverteAilleursEstRefusee)
     EXPECT_FALSE(compta.Connected());
     autreUtilisateur.Fermer();
     InitBDD(&compta, fichier, false);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 457);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 458);
     EXPECT_FALSE(ZUBBdd::ExisteTable(compta, QStringLiteral("APRES")));
 }
 
