@@ -477,7 +477,7 @@ TEST_F(MiseAJour, UneBaseDossierOuverteAilleursEstRefusee)
     CreerDossier(communs, QStringLiteral("A"), QStringLiteral("DUPONT"), QString());
     communs.Close();
     const QString fichier = QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_COMPTA.MDB"));
-    Ecrire(QStringLiteral("DB_D_COMPTA.ver"), {QStringLiteral("D_COMPTA=999"), QStringLiteral("#458"),
+    Ecrire(QStringLiteral("DB_D_COMPTA.ver"), {QStringLiteral("D_COMPTA=999"), QStringLiteral("#459"),
                                                QStringLiteral("SQL=CREATE TABLE APRES (A TEXT(1))")});
     JetConnexion autreUtilisateur;
     ASSERT_TRUE(autreUtilisateur.Ouvrir(fichier));
