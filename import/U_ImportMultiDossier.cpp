@@ -51,6 +51,18 @@ namespace {
 
 const TAppli AppliDossier{aCompta, aImmo, aPlaq};
 
+// The import writes entries and finds each again by its key; it never walks the dossier's entries.
+// Partly loaded, the table read every entry's key of the dossier at its first insert, so that ten
+// lines into a large dossier cost as much as its history; in search mode it reads nothing then,
+// and a key search reads the one entry it looks for.
+void EcrituresEnRecherche()
+{
+    TZUBTable& ecritures = DataModuleBDDCompta().TableECRITURE();
+    ecritures.Close();
+    ecritures.SetModeChargement(mcRecherche);
+    ecritures.FastOpen();
+}
+
 // The path with its extension (the text after the last dot of the name) replaced by Extension.
 QString ChangerExtension(const QString& Chemin, const QString& Extension)
 {
@@ -611,6 +623,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
             const TOuvertureDossierExistant existant;
             const auto noter = qScopeGuard([&] { NoterBasesCreees(existant.BasesCreees()); });
             OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
+            EcrituresEnRecherche();
         }
         if (const auto reperes = FReprise->Reperes(CodeDossier)) {
             const TRetraitDossier retrait = RetirerEcritsInterrompus(*reperes, FReprise->Numero());

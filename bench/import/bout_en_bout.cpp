@@ -23,7 +23,7 @@
 // the dossiers' lines of the file's identities are read and looked up.
 // Then what an import costs by its own lines, not by the dossier's history: ten lines into
 // dossiers of 10 000, 100 000 and 1 000 000 lines (written directly into the dossier, copies of a
-// first import's entry), on files and on MariaDB, side by side, each with its processor time and
+// first import's entry with references, dates and amounts of their own), on files and on MariaDB, side by side, each with its processor time and
 // peak memory; and 100 000 and 200 000 lines into one dossier, whose peak memory must not follow
 // the dossier's share of the file.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size; MELIX_BENCH_TAILLES_DOSSIER the
@@ -681,6 +681,8 @@ public:
     virtual QByteArray Identite() const = 0;
     // The rows 1 to N, as a table of one column k.
     virtual QByteArray Suite(long long N) const = 0;
+    // A number's expression as text.
+    virtual QByteArray EnTexte(const QByteArray& Nombre) const = 0;
 };
 
 class TBaseDossierFichiers : public TBaseDossier {
@@ -706,6 +708,7 @@ public:
     }
     QByteArray Table(const char* Nom) override { return Nom; }
     QByteArray Identite() const override { return "lower(hex(randomblob(16)))"; }
+    QByteArray EnTexte(const QByteArray& Nombre) const override { return "CAST(" + Nombre + " AS TEXT)"; }
     QByteArray Suite(long long N) const override
     {
         return "(WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + QByteArray::number(N) + ") SELECT k FROM n)";
@@ -743,6 +746,7 @@ public:
         return "`" + FSchema + "`.`" + ligne[0] + "`";
     }
     QByteArray Identite() const override { return "MD5(RAND())"; }
+    QByteArray EnTexte(const QByteArray& Nombre) const override { return "CAST(" + Nombre + " AS CHAR)"; }
     QByteArray Suite(long long N) const override { return "(SELECT seq AS k FROM `" + FSchema + "`.seq_1_to_" + QByteArray::number(N) + ")"; }
 
 private:
@@ -752,7 +756,10 @@ private:
 
 // Grows the dossier by about NbLignes entry lines written directly, as an import would have left
 // them: copies of the first entry the dossier holds (with the lines of the import that made it),
-// each line with an identity of its own. Its count of lines afterwards.
+// each entry with a reference of its own, spread over the months and days, its amounts scaled by a
+// factor of its own (an entry stays balanced), each line with an identity of its own, so that the
+// dossier's indexes hold as many keys as a real one's. The journal and the accounts stay the first
+// entry's: they are those the dossier knows. Its count of lines afterwards.
 long long GrossirDossier(TBaseDossier& Base, long long NbLignes)
 {
     const QByteArray ecritures = Base.Table("ECRITURE"), lignes = Base.Table("LIGNE_ECRITURE");
@@ -760,17 +767,26 @@ long long GrossirDossier(TBaseDossier& Base, long long NbLignes)
     const long long dernier = Base.Valeur("SELECT MAX(ECR_CODE) FROM " + ecritures);
     const long long parEcriture = Base.Valeur("SELECT COUNT(*) FROM " + lignes + " WHERE ECR_CODE = " + QByteArray::number(modele));
     if (parEcriture == 0) throw std::runtime_error("dossier : la première écriture n'a pas de ligne");
-    QByteArrayList colonnesEcriture = Base.Colonnes(ecritures);
-    colonnesEcriture.removeAll("ECR_CODE");
-    const QByteArray listeEcriture = colonnesEcriture.join(", ");
+    QByteArrayList colonnesEcriture, valeursEcriture;
+    for (const QByteArray& colonne : Base.Colonnes(ecritures)) {
+        if (colonne == "ECR_CODE") continue;
+        colonnesEcriture << colonne;
+        valeursEcriture << (colonne == "ECR_REF" ? Base.EnTexte("900000 + k") : colonne == "ECR_MOIS" ? QByteArray("1 + k % 12") : colonne);
+    }
     Base.Executer("BEGIN");
-    Base.Executer("INSERT INTO " + ecritures + " (" + listeEcriture + ") SELECT " + listeEcriture + " FROM " + ecritures + ", "
-                  + Base.Suite(std::max(1LL, NbLignes / parEcriture)) + " n WHERE ECR_CODE = " + QByteArray::number(modele));
+    Base.Executer("INSERT INTO " + ecritures + " (" + colonnesEcriture.join(", ") + ") SELECT " + valeursEcriture.join(", ") + " FROM "
+                  + ecritures + ", " + Base.Suite(std::max(1LL, NbLignes / parEcriture)) + " n WHERE ECR_CODE = " + QByteArray::number(modele));
+    const QByteArrayList montants{"LE_DEB_ORG", "LE_CRE_ORG", "LE_DEB_PIV", "LE_CRE_PIV"};
     QByteArrayList colonnes, valeurs;
     for (const QByteArray& colonne : Base.Colonnes(lignes)) {
         if (colonne == "LE_CODE") continue;
         colonnes << colonne;
-        valeurs << (colonne == "ECR_CODE" ? QByteArray("e.ECR_CODE") : colonne == "LE_IMPORT" ? Base.Identite() : "l." + colonne);
+        if (colonne == "ECR_CODE") valeurs << "e.ECR_CODE";
+        else if (colonne == "LE_IMPORT") valeurs << Base.Identite();
+        else if (colonne == "LE_PIECE") valeurs << "e.ECR_REF";
+        else if (colonne == "LE_JOUR") valeurs << "1 + e.ECR_CODE % 28";
+        else if (montants.contains(colonne)) valeurs << "l." + colonne + " * (1 + e.ECR_CODE % 97)";
+        else valeurs << "l." + colonne;
     }
     Base.Executer("INSERT INTO " + lignes + " (" + colonnes.join(", ") + ") SELECT " + valeurs.join(", ") + " FROM " + ecritures
                   + " e JOIN " + lignes + " l ON l.ECR_CODE = " + QByteArray::number(modele) + " WHERE e.ECR_CODE > "

@@ -229,7 +229,7 @@ TEST_F(BasesAnciennesServeur, LeDossierLePlusAncienFinitCommeUnSchemaNeuf)
     TZUBDataBase& revision = Base(QStringLiteral("DB_D_REVISION"));
     InitBDD(&revision, QDir(dossier).filePath(QStringLiteral("D_REVISION.MDB")), true, QString(), QStringLiteral("A"), code);
     plaq.Close();
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QStringLiteral("VERSION_COMPTA")), 457);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QStringLiteral("VERSION_COMPTA")), 458);
     EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_REVISION"), QStringLiteral("VERSION_REVISION")), 233);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     EXPECT_EQ(Dump([&](const QString& Requete) { return Lignes(compta, Requete); }, dossier),

@@ -69,7 +69,7 @@ TEST_F(BasesAnciennes, LaBaseLaPlusAncienneFinitCommeUneBaseNeuve)
     plaq.Open();
     InitBDDAvecMiseAJour(Compta, Fichier);
     plaq.Close();
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 457);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 458);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("commande(s) en erreur"))) << Rapport().toStdString();
     // Compacted at the end of the last section: the ".AOK" copy holds the file as it stood before,
     // and the compacted file is no larger.

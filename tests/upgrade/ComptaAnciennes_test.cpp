@@ -74,7 +74,7 @@ TEST_F(ComptaAnciennes, LesDetails2072SuiventLeModeleLivre)
     ecrire(QDir(dossier).filePath(QStringLiteral("2072C4_DET2-1_2011.det")), "Ancienne#(Num) NUM TEXT(3);(Nom) NOM TEXT(20)\r\n1;Durand\r\n");
     ecrire(QDir(dossier).filePath(QStringLiteral("2072S3_DET1-1_2011.det")), "Ancienne#(A) A TEXT\r\n1;2;3\r\n");
 
-    MettreAJour({QStringLiteral("EXE=TMaj2072DET")}, 458, 1);
+    MettreAJour({QStringLiteral("EXE=TMaj2072DET")}, 459, 1);
 
     QFile aligne(QDir(dossier).filePath(QStringLiteral("2072C4_DET2-1_2011.det")));
     ASSERT_TRUE(aligne.open(QIODevice::ReadOnly));

@@ -1,6 +1,6 @@
 #pragma once
 // A firm with the dossier ADUPONT made from the templates, whose accounting base is upgraded by a
-// script of the test's own (the base is at 457; each run adds one section of the test's lines).
+// script of the test's own (the base is at 458; each run adds one section of the test's lines).
 
 #include "ContexteCabinet.h"
 
@@ -32,7 +32,7 @@ protected:
 
     // Runs the script's section #Version (the base stands at the one before) made of these
     // lines; with Erreurs, the count of failed commands the run must end with.
-    void MettreAJour(const QStringList& Lignes, int Version = 458, int Erreurs = 0)
+    void MettreAJour(const QStringList& Lignes, int Version = 459, int Erreurs = 0)
     {
         MettreAJourBase(*Compta, Fichier, QStringLiteral("D_COMPTA"), Lignes, Version, Erreurs);
     }

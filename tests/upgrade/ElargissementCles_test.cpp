@@ -23,7 +23,7 @@ protected:
     {
         QFile script(QDir(BaseEssai).filePath(QStringLiteral("DB_D_COMPTA.ver")));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write("D_COMPTA=458\r\n#458\r\nEXE=TCorrigerEccode\r\n");
+        script.write("D_COMPTA=459\r\n#459\r\nEXE=TCorrigerEccode\r\n");
     }
 
     int Largeur() { return ZUBBdd::RecupererLongueurChamp(Fichier, QStringLiteral("EXTRA_COMPTABLE"), QStringLiteral("EC_CODE")); }
@@ -46,7 +46,7 @@ TEST_F(ElargissementCles, UnEchecRemetLeFichierEtArreteLaMiseAJour)
     Scenario->Repondre(mrOk);
     EXPECT_THROW(InitBDDAvecMiseAJour(Compta, Fichier), EAbort);
     InitBDD(Compta, Fichier, false);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 457);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 458);
     EXPECT_EQ(Largeur(), 13);
     EXPECT_EQ(Lignes(QStringLiteral("SELECT COUNT(*) FROM EXTRA_COMPTABLE")), QStringList{QStringLiteral("2")});
     EXPECT_FALSE(QFile::exists(QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_COMPTA.savscript"))));
@@ -54,7 +54,7 @@ TEST_F(ElargissementCles, UnEchecRemetLeFichierEtArreteLaMiseAJour)
     Sql(QStringLiteral("DELETE * FROM EXTRA_COMPTABLE WHERE EC_V0 = 13"));
     Compta->Close();
     InitBDDAvecMiseAJour(Compta, Fichier);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 458);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 459);
     EXPECT_EQ(Largeur(), 32);
 }
 

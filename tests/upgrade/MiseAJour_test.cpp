@@ -477,7 +477,7 @@ TEST_F(MiseAJour, UneBaseDossierOuverteAilleursEstRefusee)
     CreerDossier(communs, QStringLiteral("A"), QStringLiteral("DUPONT"), QString());
     communs.Close();
     const QString fichier = QDir(Donnees).filePath(QStringLiteral("ADUPONT/D_COMPTA.MDB"));
-    Ecrire(QStringLiteral("DB_D_COMPTA.ver"), {QStringLiteral("D_COMPTA=999"), QStringLiteral("#458"),
+    Ecrire(QStringLiteral("DB_D_COMPTA.ver"), {QStringLiteral("D_COMPTA=999"), QStringLiteral("#459"),
                                                QStringLiteral("SQL=CREATE TABLE APRES (A TEXT(1))")});
     JetConnexion autreUtilisateur;
     ASSERT_TRUE(autreUtilisateur.Ouvrir(fichier));
@@ -493,7 +493,7 @@ TEST_F(MiseAJour, UneBaseDossierOuverteAilleursEstRefusee)
     EXPECT_FALSE(compta.Connected());
     autreUtilisateur.Fermer();
     InitBDD(&compta, fichier, false);
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 457);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 458);
     EXPECT_FALSE(ZUBBdd::ExisteTable(compta, QStringLiteral("APRES")));
 }
 

@@ -113,7 +113,7 @@ TEST_F(MiseAJourMySQL, LeSchemaEstCreeALaVersionCouranteEtMisAJourParLaPlateform
     ASSERT_TRUE(plateforme->ConnectMaintenance(Module->Login, Module->MotDePasse, Adresse));
     const QString description = QDir(BaseEssai).filePath(QStringLiteral("compta.ini"));
     ASSERT_TRUE(plateforme->CreerBaseDeDonneesSQL(Schema, description, QString())) << plateforme->GetMessageErreurComplet().toStdString();
-    EXPECT_EQ(Valeur(QStringLiteral("SELECT MAX(VER_NUM) FROM %1.VERSION_COMPTA").arg(Schema)), QStringLiteral("457"));
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT MAX(VER_NUM) FROM %1.VERSION_COMPTA").arg(Schema)), QStringLiteral("458"));
     EXPECT_FALSE(plateforme->MajNecessaire(Schema, description));
 
     // The schema as an older program left it.

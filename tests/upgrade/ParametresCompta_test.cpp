@@ -15,8 +15,8 @@ TEST_F(ParametresCompta, LesCasesDeTVASuiventLeRegimeDuDossier)
         QStringList Attendu;
     };
     const Cas cas[] = {
-        {"AST", 458, {QStringLiteral("A|04|5C"), QStringLiteral("B|05|04"), QStringLiteral("C|13|"), QStringLiteral("D|08|04")}},
-        {"RN", 459, {QStringLiteral("A|04|04"), QStringLiteral("B|05|5A"), QStringLiteral("C|13|"), QStringLiteral("D|08|5A")}},
+        {"AST", 459, {QStringLiteral("A|04|5C"), QStringLiteral("B|05|04"), QStringLiteral("C|13|"), QStringLiteral("D|08|04")}},
+        {"RN", 460, {QStringLiteral("A|04|04"), QStringLiteral("B|05|5A"), QStringLiteral("C|13|"), QStringLiteral("D|08|5A")}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Regime);

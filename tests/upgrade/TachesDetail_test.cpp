@@ -12,7 +12,7 @@ using TachesDetailMiseAJour = DossierMiseAJour;
 TEST_F(TachesDetailMiseAJour, LigneEXELanceLaTacheQuiRefuseSansMillesime)
 {
     EnregistrerTachesDetail();
-    MettreAJour({QStringLiteral("EXE=trecup2053detail"), QStringLiteral("EXE=TValid2079CICE1")}, 458, 2);
+    MettreAJour({QStringLiteral("EXE=trecup2053detail"), QStringLiteral("EXE=TValid2079CICE1")}, 459, 2);
     EXPECT_FALSE(Rapport().contains(QStringLiteral("Classe non trouvée"))) << Rapport().toStdString();
     EXPECT_EQ(Rapport().count(QStringLiteral("Aucun document d'")), 2) << Rapport().toStdString();
     EXPECT_TRUE(QDir(QDir(Donnees).filePath(QStringLiteral("ADUPONT"))).entryList({QStringLiteral("*.det")}).isEmpty());

@@ -29,7 +29,7 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     const QByteArray actuelle = fichier.readAll();
     fichier.close();
     QByteArray ancienne = actuelle;
-    ancienne.replace("#STRUCTURE VERSION: 457", "#STRUCTURE VERSION: 452");
+    ancienne.replace("#STRUCTURE VERSION: 458", "#STRUCTURE VERSION: 452");
     // The recipients' notes came at 455.
     QList<QByteArray> lignes = ancienne.split('\n');
     lignes.removeIf([](const QByteArray& Ligne) { return Ligne.startsWith("DESTINATAIRE_NOTE"); });
@@ -40,6 +40,7 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     ancienne.replace("LIGNE_ECRITURE;LE_IMPORT;VARCHAR;32;O;N;\"\"\r\n", "");
     ancienne.replace("LIGNE_ECRITURE;LE_PIECE_JOUR;D;LE_PIECE;A;LE_JOUR;A\r\n", "");
     ancienne.replace("LIGNE_ECRITURE;LE_IMPORT;D;LE_IMPORT;A\r\n", "");
+    ancienne.replace("LIGNE_ECRITURE;LE_LET_PARTIEL;D;LE_LET_PARTIEL;A\r\n", "");
     ASSERT_NE(ancienne, actuelle);
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
     fichier.write(ancienne);
@@ -54,7 +55,7 @@ TEST(MiseAJourUtilisateurs, UneBaseAnterieureRecoitLaColonneDuCollaborateur)
     TZUBDataBase dossierCompta(QStringLiteral("DatabaseD_COMPTA"));
     dossierCompta.SetDatabaseName(QStringLiteral("DB_D_COMPTA"));
     InitBDD(&dossierCompta, compta, true, QString(), QStringLiteral("1"), QStringLiteral("DUPONT"));
-    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 457);
+    EXPECT_EQ(NumVersionBase(QStringLiteral("DB_D_COMPTA"), QString()), 458);
     EXPECT_NO_THROW(ZUBBdd::ExecuterSQL(QStringLiteral("DB_D_COMPTA"),
                                         QStringLiteral("INSERT INTO UTILISATEUR (UTI_CODE, UTI_COL_CODE) VALUES (\"P@u\", \"JEAN\")")));
     // The entries of an import run carry its number from then on.

@@ -101,7 +101,7 @@ TEST(BaseAncienne, LExempleSImporteDansUneBaseALaVersionLaPlusAncienne)
     EXPECT_FALSE(cabinet.LignesLog().join(u'\n').contains(QStringLiteral("commande(s) en erreur")))
         << cabinet.LignesLog().join(u'\n').toStdString();
     auto base = cabinet.BaseDossier(QStringLiteral("DUPONT"));
-    EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("457")});
+    EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("458")});
     EXPECT_FALSE(Lignes(*base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE")).isEmpty());
     base->Close();
     TStructureDAO courante(fichier);
@@ -109,6 +109,8 @@ TEST(BaseAncienne, LExempleSImporteDansUneBaseALaVersionLaPlusAncienne)
     EXPECT_NE(courante.IndiceChamp(QStringLiteral("UTILISATEUR"), QStringLiteral("UTI_COL_CODE")), -1);
     // The report's lookup of earlier entries by journal, date and reference reads through it.
     EXPECT_NE(courante.IndiceIndex(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_PIECE_JOUR")), -1);
+    // The opening's search for a partially lettered line reads through it.
+    EXPECT_NE(courante.IndiceIndex(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET_PARTIEL")), -1);
 }
 
 // The upgrade killed (SIGKILL, nothing rolled back) at a write inside its first section, then the
@@ -141,7 +143,7 @@ TEST(BaseAncienne, UneMiseAJourTueeDansUneSectionEstRepriseUneSeuleFois)
     EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral("D_COMPTA.savsection*")}, QDir::Files).isEmpty());
     auto base = cabinet.BaseDossier(QStringLiteral("DUPONT"));
     auto attendue = propre.BaseDossier(QStringLiteral("DUPONT"));
-    EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("457")});
+    EXPECT_EQ(Lignes(*base, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("458")});
     for (const char* requete : {"SELECT COUNT(*) FROM NOTES_COMPTE", "SELECT COUNT(*) FROM NOTES_CAL_COMPTE",
                                 "SELECT COUNT(*) FROM ECRITURE", "SELECT COUNT(*) FROM UTILISATEUR"})
         EXPECT_EQ(Lignes(*base, QString::fromLatin1(requete)), Lignes(*attendue, QString::fromLatin1(requete))) << requete;
@@ -171,7 +173,7 @@ TEST(BaseAncienne, LesCommandesEnErreurDeLaMiseAJourSontDansLeLogDuProgramme)
     ASSERT_GE(rapport, 0) << log.join(u'\n').toStdString();
     EXPECT_EQ(log.value(rapport + 1), bilans[0]);
     auto compta = cabinet.BaseDossier(QStringLiteral("DUPONT"));
-    EXPECT_EQ(Lignes(*compta, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("457")});
+    EXPECT_EQ(Lignes(*compta, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("458")});
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST(MariaDBSansPlateforme, UnDossierALaVersionLaPlusAncienneEstMisAJourPuisImpo
     EXPECT_EQ(execution.Code, 0) << execution.Erreurs.toStdString();
     const QStringList log = cabinet.LignesLog();
     EXPECT_EQ(log.filter(QStringLiteral("commande(s) en erreur")), QStringList()) << log.join(u'\n').toStdString();
-    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM compta_DUPONT.VERSION_COMPTA")), QStringList{QStringLiteral("457")});
+    EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT VER_NUM FROM compta_DUPONT.VERSION_COMPTA")), QStringList{QStringLiteral("458")});
     EXPECT_TRUE(ColonneExiste(QStringLiteral("compta_DUPONT"), QStringLiteral("NOTES_COMPTE"), QStringLiteral("NC_NOTE")));
     EXPECT_EQ(Valeurs(serveur, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
                                               "'compta_DUPONT' AND TABLE_NAME = 'LIGNE_ECRITURE' AND COLUMN_NAME = 'LE_LET'")),
