@@ -325,10 +325,12 @@ private:
     // the module's tables, which hold what the dossier no longer has, are read again.
     void AbandonnerEcriture(bool Propre, const QString& Cause, bool CopieEcrite);
     // The changes of a loaded entry (its lines changed, added or removed with their lettering's
-    // consequences, its header, the stored conversion line taken away at loading) are held in
-    // memory: each is checked and shown in the entry at once, and written only by Valider, replayed
-    // from the entry as loaded through its write road, all in one short write transaction of the
-    // dossier (EcrireChangementsRetenus), after the whole entry's checks: nothing of an entry
+    // consequences, its header, the stored conversion line taken away at loading, its due dates
+    // and analytic rows from its loading on) are held in memory: each is checked and shown in the
+    // entry at once (a due date or an analytic row only at its replay), and written only by
+    // Valider, replayed from the entry as loaded through its write road, all in one short write
+    // transaction of the dossier with the validation's own writes (EcrireChangementsRetenus),
+    // after the whole entry's checks: nothing of an entry
     // Valider refuses is written, and no other writer's work ever runs inside the change. A
     // refusal or a failure during the replay takes back only the replay, the entry in memory left
     // as the changes made it, held still; leaving the entry (another started or loaded, the

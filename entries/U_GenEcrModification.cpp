@@ -21,9 +21,15 @@
 void RelireTablesEcritures(const QString& Objet)
 {
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    const std::vector<TZUBTable*> tables{&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
+                                         &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()};
     try {
-        ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
-                                  &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
+        // A record the refused write left being inserted or edited belongs to it: reading the
+        // tables again would post it once more.
+        for (TZUBTable* table : tables)
+            if (table->Active() && table->State() != dsBrowse)
+                table->Cancel();
+        ZUBBdd::RafraichirTables(tables);
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("%1 : les tables n'ont pu être relues : %2").arg(Objet, QString::fromUtf8(e.what())));
     }

@@ -231,8 +231,9 @@ TYPED_TEST(Chargement, EcheanceEtAnalytiqueRetenuesDesLeChargement)
         g->_AjouterAnalytique(1, QStringLiteral("S3"), QString(), QString(), Mt("-10"), Currency(), Currency());
         EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
         EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
-        if (valider)
+        if (valider) {
             ASSERT_EQ(g->Valider(true), eeOk);
+        }
         g.reset();
         EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), valider ? 2 : 1);
         EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("ANA_N1 = 'S3'")), valider ? 1 : 0);
