@@ -325,10 +325,12 @@ private:
     // the module's tables, which hold what the dossier no longer has, are read again.
     void AbandonnerEcriture(bool Propre, const QString& Cause, bool CopieEcrite);
     // The changes of a loaded entry (its lines changed, added or removed with their lettering's
-    // consequences, its header, the stored conversion line taken away at loading) are held in
-    // memory: each is checked and shown in the entry at once, and written only by Valider, replayed
-    // from the entry as loaded through its write road, all in one short write transaction of the
-    // dossier (EcrireChangementsRetenus), after the whole entry's checks: nothing of an entry
+    // consequences, its header, the stored conversion line taken away at loading, its due dates
+    // and analytic rows from its loading on) are held in memory: each is checked and shown in the
+    // entry at once (a due date or an analytic row only at its replay), and written only by
+    // Valider, replayed from the entry as loaded through its write road, all in one short write
+    // transaction of the dossier with the validation's own writes (EcrireChangementsRetenus),
+    // after the whole entry's checks: nothing of an entry
     // Valider refuses is written, and no other writer's work ever runs inside the change. A
     // refusal or a failure during the replay takes back only the replay, the entry in memory left
     // as the changes made it, held still; leaving the entry (another started or loaded, the
@@ -341,7 +343,9 @@ private:
     TErreurEcriture RetenirChangement(const std::function<TErreurEcriture()>& Montrer,
                                       std::function<TErreurEcriture()> Ecrire);
     bool ChangementRetenu(std::function<void()> Ecrire);
-    TErreurEcriture EcrireChangementsRetenus();
+    // Finir runs inside the replay's transaction, after the changes, and the transaction is
+    // committed next (nothing run when nothing is held: Rejoue false).
+    TErreurEcriture EcrireChangementsRetenus(const std::function<void()>& Finir, bool& Rejoue);
     // The changes held given up: the entry in memory back to its state as loaded.
     void OublierChangementsRetenus(bool Signaler);
     // The checks a line write makes before it writes (the account created first when asked).
@@ -450,12 +454,20 @@ private:
     TPlacesLignes PlacerLignesRetenues();
     // The held lines placed in advance of an entry that is not validated take back their orders.
     void RetablirOrdreLignes(const TPlacesLignes& Places);
-    // CopieSuivie: the copy received the entry's change, so its lines' order is replayed there.
-    void OrdonnerLignes(const TPlacesLignes& Places, bool CopieSuivie);
+    // The collaborator's stamp on the entry's header, when it differs.
+    void MarquerCollaborateur();
+    // The dossier's lines take their final places; the copy's places of the moved lines are
+    // returned, for CopierOrdreLignes once the copy received the entry's change (empty when the
+    // dossier is not published).
+    QStringList OrdonnerLignes(const TPlacesLignes& Places);
+    void CopierOrdreLignes(const QStringList& Ordres);
     // Writes the new places of the moved lines, given as (LE_CODE, LE_ORDRE).
     void EcrireOrdreLignes(const std::vector<std::pair<int, int>>& Deplacees);
-    // CopieSuivie: as for OrdonnerLignes, the copy's balance then takes the conversion line.
-    void ComptabiliserEcartConversion(bool CopieSuivie);
+    // The copy's balance takes the conversion line: in a change of its own when the copy received
+    // the entry's change (tccApres), as one of the change's writes when it is still open
+    // (tccDansLeChangement), not at all when the copy kept the entry's older version (tccAucune).
+    enum TCopieConversion { tccAucune, tccApres, tccDansLeChangement };
+    void ComptabiliserEcartConversion(TCopieConversion Copie);
     // Loading.
     void Charger(int EcrCode, bool Complet);
     void AjouterListes(TLigneEcriture& Ligne, const QString& CptCode, std::unique_ptr<TCacheEcriture>& CacheEch,

@@ -164,6 +164,7 @@ void TGenererEcritureLocale::MouvementBalance(const QString& CptCode, Currency D
     b.TypeActionBalance = FMAJBalance ? ttmbBalance : ttmbDerev;
     b.IGNORER_SYNCHRO_MYSQL = !FMAJBalance || IgnorerSynchroMySQL();
     b.ACTIVER_COMPTE = FMAJBalance;
+    b.ECR_CODE = FEcriture.ECR_CODE;
     FDonnees.Balances.append(b);
 }
 
@@ -645,6 +646,15 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
         FLignesCopieInserees.clear();
         return std::exchange(FDonnees, TDonneesSynchro());
     }
+    TDonneesSynchro d = ExtraireEcriture(EcrCode);
+    d.ComptesVistane = std::exchange(FDonnees.ComptesVistane, {});
+    d.Balances = std::exchange(FDonnees.Balances, {});
+    d.SectionsDerev = std::exchange(FDonnees.SectionsDerev, {});
+    return d;
+}
+
+TDonneesSynchro TGenererEcritureLocale::ExtraireEcriture(int EcrCode)
+{
     TDonneesSynchro d;
     auto copieDeLEcriture = [EcrCode](const auto& r) { return r.ECR_CODE == EcrCode; };
     const auto e = FDonnees.Ecritures.find(EcrCode);
@@ -685,10 +695,21 @@ TDonneesSynchro TGenererEcritureLocale::Extraire(int EcrCode)
     deplacer(FDonnees.EcrituresVistane, d.EcrituresVistane, copieDeLEcriture);
     deplacer(FDonnees.LignesVistane, d.LignesVistane, copieDeLEcriture);
     deplacer(FDonnees.BalancesVistane, d.BalancesVistane, copieDeLEcriture);
-    d.ComptesVistane = std::exchange(FDonnees.ComptesVistane, {});
-    d.Balances = std::exchange(FDonnees.Balances, {});
-    d.SectionsDerev = std::exchange(FDonnees.SectionsDerev, {});
     return d;
+}
+
+void TGenererEcritureLocale::AbandonnerEcrituresEnAttente()
+{
+    QSet<int> codes;
+    for (const auto& [code, e] : FDonnees.Ecritures)
+        codes.insert(code);
+    for (const auto& [leCode, r] : FDonnees.Lignes)
+        codes.insert(r.ECR_CODE);
+    if (codes.isEmpty())
+        return;
+    for (const int code : std::as_const(codes))
+        ExtraireEcriture(code);
+    FDonnees.Balances.removeIf([&codes](const TInfoBalance& b) { return codes.contains(b.ECR_CODE); });
 }
 
 void TGenererEcritureLocale::Lancer(bool Asynchrone, int EcrCode, TDonneesSynchro Donnees)

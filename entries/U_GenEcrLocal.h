@@ -263,6 +263,12 @@ protected:
     TDateTime DateLigne(const TEcriture& Entete, int Jour) const;
     // The pending work of EcrCode (0: all), taken out of the tables and queues.
     TDonneesSynchro Extraire(int EcrCode);
+    // The rows of EcrCode and the items hanging on them, taken out; the queues shared by every
+    // entry (balance movements, revised sections, the copy's accounts) stay.
+    TDonneesSynchro ExtraireEcriture(int EcrCode);
+    // The entries waiting in the tables dropped unwritten by a load, with all that was queued for
+    // them, their balance movements included: what the next run writes stays balanced.
+    void AbandonnerEcrituresEnAttente();
     void Lancer(bool Asynchrone, int EcrCode, TDonneesSynchro Donnees);
     TSynchroniserEcritureLocale* Synchro(int EcrCode) const;
     void MouvementBalance(const QString& CptCode, Currency Debit, Currency Credit, TDateTime Date, bool Immediat);

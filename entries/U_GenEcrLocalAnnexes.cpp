@@ -355,9 +355,8 @@ void TGenererEcritureLocale::Charger(int EcrCode, bool RechargementLocal, bool P
         e.ECR_DATE_SAI = c("ECR_DATE_SAI").AsDateTime();
         e.ECR_COL_ORG = c("ECR_COL_ORG").AsString();
         e.ECR_DATE_ORG = c("ECR_DATE_ORG").AsDateTime();
-        FDonnees.Ecritures.clear();
+        AbandonnerEcrituresEnAttente();
         FDonnees.Ecritures[code] = e;
-        FDonnees.Lignes.clear();
         TZUBTable& lignes = dm.TableLIGNE_ECRITURE();
         for (lignes.First(); !lignes.Eof(); lignes.Next()) {
             TLigneLocale r;

@@ -57,6 +57,8 @@ struct TInfoBalance {
     bool IGNORER_RAZ_VISAS_REV_NP1 = false;
     bool ACTIVER_COMPTE = false;
     TTypeMajBalance TypeActionBalance = ttmbBalance;
+    // The entry whose line moved it: it goes with that entry when the generator drops it unwritten.
+    int ECR_CODE = 0;
 };
 // A queue of one movement per line grows by reallocation in place rather than by copies.
 Q_DECLARE_TYPEINFO(TInfoBalance, Q_RELOCATABLE_TYPE);

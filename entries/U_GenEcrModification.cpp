@@ -21,9 +21,15 @@
 void RelireTablesEcritures(const QString& Objet)
 {
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
+    const std::vector<TZUBTable*> tables{&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
+                                         &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()};
     try {
-        ZUBBdd::RafraichirTables({&dm.TableECRITURE(), &dm.TableLIGNE_ECRITURE(), &dm.TableBALANCEBrute(),
-                                  &dm.TableCOMPTE(), &dm.TableCOMPTE_DEREVISE(), &dm.TablePARAMETRE()});
+        // A record the refused write left being inserted or edited belongs to it: reading the
+        // tables again would post it once more.
+        for (TZUBTable* table : tables)
+            if (table->Active() && table->State() != dsBrowse)
+                table->Cancel();
+        ZUBBdd::RafraichirTables(tables);
     } catch (const std::exception& e) {
         ZUBLog::Signaler(QStringLiteral("%1 : les tables n'ont pu être relues : %2").arg(Objet, QString::fromUtf8(e.what())));
     }
@@ -73,8 +79,11 @@ TErreurEcriture TGenererEcriture::RetenirChangement(const std::function<TErreurE
 
 bool TGenererEcriture::ChangementRetenu(std::function<void()> Ecrire)
 {
-    if (!FEntreeChargee || FRejeuChangements)
+    // Held from the loading on, its first change or not: given up, nothing of it was written.
+    if (!FEcritureChargee || FRejeuChangements)
         return false;
+    if (!FEntreeChargee)
+        FEntreeChargee = TEntreeChargee{LE, FEcriture, JnlOrg};
     FChangementsRetenus.push_back({[Ecrire = std::move(Ecrire)] {
                                        Ecrire();
                                        return eeOk;
@@ -83,8 +92,9 @@ bool TGenererEcriture::ChangementRetenu(std::function<void()> Ecrire)
     return true;
 }
 
-TErreurEcriture TGenererEcriture::EcrireChangementsRetenus()
+TErreurEcriture TGenererEcriture::EcrireChangementsRetenus(const std::function<void()>& Finir, bool& Rejoue)
 {
+    Rejoue = false;
     if (!FEntreeChargee && !FEcartConvRetenu)
         return eeOk;
     if (!FEntreeChargee)
@@ -115,6 +125,13 @@ TErreurEcriture TGenererEcriture::EcrireChangementsRetenus()
             if (resultat != eeOk)
                 break;
         }
+        FAccepteesRejeu = nullptr;
+        // What the validation writes of the entry goes with its changes, committed with them: a
+        // stop leaves the validated entry whole or nothing of the change.
+        if (resultat == eeOk) {
+            Finir();
+            TerminerChangementCharge();
+        }
     } catch (const std::exception& e) {
         AbandonnerChangementCharge(QString::fromUtf8(e.what()));
         reprendre();
@@ -127,10 +144,10 @@ TErreurEcriture TGenererEcriture::EcrireChangementsRetenus()
         return resultat;
     }
     FRejeuChangements = false;
-    FAccepteesRejeu = nullptr;
     FChangementsRetenus.clear();
     FEcartConvRetenu = nullptr;
     FEntreeChargee.reset();
+    Rejoue = true;
     return eeOk;
 }
 

@@ -57,7 +57,21 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
     }
     // A loaded entry's changes, held until now, are written in one transaction, after the checks
     // of the entry they make: the dossier's state may refuse one still, which leaves them held.
-    if (const TErreurEcriture ecrits = EcrireChangementsRetenus(); ecrits != eeOk)
+    // What the validation writes of the entry (the collaborator's stamp, the lines' order, the
+    // fresh conversion line) joins that transaction.
+    QStringList ordresCopie;
+    bool rejoue = false;
+    const TErreurEcriture ecrits = EcrireChangementsRetenus(
+        [&] {
+            // Lines held back during the replay are written first: their keys are needed here.
+            EcrireDifferes();
+            if (MajAutoCollaborateur)
+                MarquerCollaborateur();
+            ordresCopie = OrdonnerLignes(places);
+            ComptabiliserEcartConversion(tccDansLeChangement);
+        },
+        rejoue);
+    if (ecrits != eeOk)
         return ecrits;
     // The copy receives the entry's change whole, before the replay of its lines' order reads it;
     // a copy left with the entry's older version keeps that version whole, its order included.
@@ -68,22 +82,18 @@ TErreurEcriture TGenererEcriture::Valider(bool MajAutoCollaborateur)
             DataModuleBDDCompta().MAJBalance(m.CptCode, m.Debit, m.Credit, m.DateEcr, m.IgnorerSynchroMySQL,
                                              m.IgnorerRazVisasNp1, true, m.RazVisasRevCptCode);
         }
-    {
-        TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
-        if (MajAutoCollaborateur) {
-            TZUBTable& ecritures = EcritureCourante(FEcriture.ECR_CODE);
-            if (ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).AsString() != CodeCollaborateur()
-                || ecritures.FieldByName(QStringLiteral("ECR_DATE_SAI")).AsDateTime() != Date()) {
-                ZUBBdd::EditerEnreg(ecritures);
-                ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).SetAsString(CodeCollaborateur());
-                ecritures.FieldByName(QStringLiteral("ECR_DATE_SAI")).SetAsDateTime(Date());
-                ZUBBdd::ValiderEnreg(ecritures);
-            }
+    if (!rejoue) {
+        {
+            TZUBBlocTransactionnel bloc(DataModuleBDDCompta().DatabaseD_COMPTA());
+            if (MajAutoCollaborateur)
+                MarquerCollaborateur();
+            ordresCopie = OrdonnerLignes(places);
+            bloc.Valider();
         }
-        OrdonnerLignes(places, copieSuivie);
-        bloc.Valider();
+        ComptabiliserEcartConversion(copieSuivie ? tccApres : tccAucune);
     }
-    ComptabiliserEcartConversion(copieSuivie);
+    if (copieSuivie)
+        CopierOrdreLignes(ordresCopie);
     if (FSurAvantValiderECRITURE) {
         EcritureCourante(FEcriture.ECR_CODE);
         FSurAvantValiderECRITURE(*this);
@@ -211,7 +221,19 @@ void TGenererEcriture::RetablirOrdreLignes(const TPlacesLignes& Places)
     bloc.Valider();
 }
 
-void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places, bool CopieSuivie)
+void TGenererEcriture::MarquerCollaborateur()
+{
+    TZUBTable& ecritures = EcritureCourante(FEcriture.ECR_CODE);
+    if (ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).AsString() == CodeCollaborateur()
+        && ecritures.FieldByName(QStringLiteral("ECR_DATE_SAI")).AsDateTime() == Date())
+        return;
+    ZUBBdd::EditerEnreg(ecritures);
+    ecritures.FieldByName(QStringLiteral("ECR_COL_SAI")).SetAsString(CodeCollaborateur());
+    ecritures.FieldByName(QStringLiteral("ECR_DATE_SAI")).SetAsDateTime(Date());
+    ZUBBdd::ValiderEnreg(ecritures);
+}
+
+QStringList TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places)
 {
     std::vector<std::size_t> ordre(LE.size());
     if (Places.Places.size() == LE.size())
@@ -220,7 +242,7 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places, bool CopieSui
     else
         ordre = OrdreParCles(LE);
     QStringList tuples;
-    const bool copie = CopieSuivie && DossierPublieSurWeb(false);
+    const bool copie = DossierPublieSurWeb(false);
     std::vector<std::pair<int, int>> deplacees;
     for (int position = 0; position < static_cast<int>(ordre.size()); ++position) {
         const std::size_t i = ordre[static_cast<std::size_t>(position)];
@@ -237,7 +259,12 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places, bool CopieSui
                           .arg(QString::number(l.LE_CODE), QString::number(position));
     }
     EcrireOrdreLignes(deplacees);
-    if (tuples.isEmpty())
+    return tuples;
+}
+
+void TGenererEcriture::CopierOrdreLignes(const QStringList& Ordres)
+{
+    if (Ordres.isEmpty())
         return;
     // The copy follows on a thread and a connection of its own; validation does not wait for it,
     // the copy's closing does, and a failure goes to the error report. The task belongs to the
@@ -246,7 +273,7 @@ void TGenererEcriture::OrdonnerLignes(const TPlacesLignes& Places, bool CopieSui
                                            "from (%1) LignesLedvane   where LE.LE_CODE_MDB = LignesLedvane.LE_CODE), "
                                            "LE.LE_ORDRE) where LE.ECR_CODE = (select ECR_CODE from ECRITURE where "
                                            "ECR_CODE_MDB = %2)")
-                                .arg(tuples.join(QStringLiteral(" union all ")), QString::number(FEcriture.ECR_CODE));
+                                .arg(Ordres.join(QStringLiteral(" union all ")), QString::number(FEcriture.ECR_CODE));
     TDataModuleBDDCompta& dm = DataModuleBDDCompta();
     const QString libelle = QStringLiteral("ordre des lignes de l'écriture %1").arg(FEcriture.ECR_CODE);
     auto travail = [requete](TZUBDataBase& Copie) { ZUBBdd::ExecuterSQL(Copie, requete); };
@@ -296,7 +323,7 @@ QString CompteEcartConversion(bool AuCredit)
     return AjouterZerosTerminauxCompte(DataModuleBDDCompta().TablePARAMETRAGE().FieldByName(champ).AsString());
 }
 
-void TGenererEcriture::ComptabiliserEcartConversion(bool CopieSuivie)
+void TGenererEcriture::ComptabiliserEcartConversion(TCopieConversion Copie)
 {
     FLigneEcartConv = TLigneEcartConv();
     if (FEcriture.ECR_MON == MonnaieExercice())
@@ -336,14 +363,15 @@ void TGenererEcriture::ComptabiliserEcartConversion(bool CopieSuivie)
     const TDateTime date = DateLigne(derniere.LE_JOUR);
     if (FMAJBalance) {
         dm.MAJBalance(compte, debit, credit, date, true, FIgnorerRazVisasRevNp1, true, true);
-        // The copy's balance takes the line in a change of its own, and only when the copy
-        // received the entry's change: one left with the older version keeps its balances.
-        if (CopieSuivie && DossierPublieSurWeb(false)) {
+        // The copy's balance takes the line only when the copy receives the entry's change: one
+        // left with the older version keeps its balances.
+        if (Copie != tccAucune && DossierPublieSurWeb(false)) {
             FCopieWeb->Ecrire([&] {
                 FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
                 dm.MAJBalanceCopie(compte, debit, credit, date);
             });
-            TerminerCopieWeb();
+            if (Copie == tccApres)
+                TerminerCopieWeb();
         }
     } else {
         dm.GererDerevision(compte, debit, credit, date, FIgnorerRazVisasRevNp1);

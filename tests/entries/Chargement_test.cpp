@@ -216,6 +216,66 @@ TYPED_TEST(Chargement, EcritureRefuseeJamaisEcrite)
     this->VerifierCoherence();
 }
 
+// A due date and an analytic row added to a loaded entry before any of its lines changes are
+// held with the entry's changes: the generator freed, nothing of them is written; validated, both
+// are.
+TYPED_TEST(Chargement, EcheanceEtAnalytiqueRetenuesDesLeChargement)
+{
+    this->Ouvrir(QStringLiteral("PAR_NIV_ANA"), QStringLiteral("1"));
+    const int ecriture = this->Facture();
+    for (const bool valider : {false, true}) {
+        SCOPED_TRACE(valider ? "validée" : "abandonnée");
+        auto g = this->NouveauGenerateur();
+        g->ChargerEcriture(ecriture, false);
+        g->AjouterEcheance(0, EncodeDate(2024, 3, 31), Mt("50"), 0, 0, 0, u'C', false);
+        g->_AjouterAnalytique(1, QStringLiteral("S3"), QString(), QString(), Mt("-10"), Currency(), Currency());
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+        EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE")), 2);
+        if (valider) {
+            ASSERT_EQ(g->Valider(true), eeOk);
+        }
+        g.reset();
+        EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), valider ? 2 : 1);
+        EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("ANA_N1 = 'S3'")), valider ? 1 : 0);
+    }
+    this->VerifierCoherence();
+}
+
+// The stored conversion line's removal, the loaded entry's changes and the fresh conversion line
+// the validation books go in one transaction: the dossier refusing the fresh line leaves the
+// entry as stored, its conversion line and balances included, the changes held; accepted, the
+// same validation writes them whole.
+TYPED_TEST(Chargement, LigneDeConversionDansLeChangement)
+{
+    this->ComptesDeConversion();
+    this->Ouvrir();
+    int ecriture = 0;
+    {
+        auto g = this->NouveauGenerateur();
+        this->EcritureAvecEcartDeConversion(*g);
+        if (this->HasFatalFailure())
+            return;
+        ecriture = g->Ecriture().ECR_CODE;
+    }
+    auto g = this->NouveauGenerateur();
+    g->ChargerEcriture(ecriture, false);
+    ASSERT_EQ(g->ModifierLibelleLigne(0, QStringLiteral("Changé")), eeOk);
+    Refuser(this->FContexteSuite, QStringLiteral("refus_conversion"), QStringLiteral("BEFORE INSERT ON LIGNE_ECRITURE"),
+            QStringLiteral("ligne refusée"));
+    EXPECT_THROW(g->Valider(true), std::exception);
+    RetirerRefus(this->FContexteSuite, QStringLiteral("refus_conversion"));
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LIB = 'Changé'")), 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV <> 0")), 1);
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
+    this->VerifierCoherence();
+    EXPECT_EQ(g->LLignes(0).LE_LIB, QStringLiteral("Changé"));
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LIB = 'Changé'")), 1);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_CONV <> 0")), 1);
+    EXPECT_EQ(this->Solde(QStringLiteral("477000"), QStringLiteral("BAL_CRE_N")), Mt("0.01"));
+    this->VerifierCoherence();
+}
+
 // Another connection writes what a loaded entry's change moved (the customer's balance row) while
 // the change is held: nothing holds the dossier between the generator's calls, so the write goes
 // through at once (a transaction held open would keep it waiting, on a server until the limit

@@ -717,7 +717,8 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
 // (Travailler), the task queued. Import: the same with a file imported into the dossier by the
 // import (Importer) in place of that work.
 // ChangementCharge: no deletion; a purchase lettered with its payment, whose two lines the
-// dossier's work changes (100 to 90) before the integration.
+// dossier's work changes (100 to 90, the bank line moved ahead) with a due date added, before the
+// integration.
 // DelettragePortail: no deletion; the purchase lettered with its payment in both stores, the
 // payment's line then unlettered on the portal (its row "CLET" saying so).
 enum class TIssueSuppression { Appliquee, Refusee, Extournee, EcriturePortail, Travaux, Import, ChangementCharge, DelettragePortail };
@@ -843,15 +844,19 @@ protected:
         TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
             .LettrerLignes({{tiers[0], TDateTime()}, {tiers[1], TDateTime()}}, Currency());
     }
-    // The payment loaded and its two lines changed, 100 to 90, then validated: the lettered one
-    // first, which unletters the purchase.
+    // The payment loaded, a due date added to its supplier line, and its two lines changed, 100
+    // to 90, then validated: the lettered one first, which unletters the purchase; the bank line
+    // moved to the 2nd, ahead of the other, which reorders them.
     void ChangerReglement()
     {
         auto g = this->NouveauGenerateur();
         g->ChargerEcriture(this->Valeur(QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE JNL_CODE = 'BQ'")).AsInteger(), false);
+        g->AjouterEcheance(0, EncodeDate(2024, 4, 30), Mt("90"), 0, 0, 0, u'C', false);
         for (int i = 0; i < 2; ++i) {
             TLigneEcriture ligne = g->LLignes(i);
             (i == 0 ? ligne.LE_DEB_ORG : ligne.LE_CRE_ORG) = Mt("90");
+            if (i == 1)
+                ligne.LE_JOUR = 2;
             ASSERT_EQ(g->ModifierEnregLigne(i, ligne), eeOk);
         }
         ASSERT_EQ(g->Valider(true), eeOk);

@@ -867,6 +867,32 @@ TYPED_TEST(GenEcrLocal, MontantBalanceEnAttente)
     EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("512000")), Currency());
 }
 
+// In multi-entry mode a load drops the entries waiting (one built here, one stored and changed),
+// their balance movements with them: the run then writes the balance of what it writes.
+TYPED_TEST(GenEcrLocal, ChargementAbandonneLesMouvementsDesEcrituresEnAttente)
+{
+    auto g = this->Nouveau();
+    int stockee = 0;
+    this->StockerPuisChargerA80(*g, stockee);
+    if (this->HasFatalFailure()) return;
+    ASSERT_EQ(g->Valider(false), eeOk);
+    this->Entete(*g, "OD");
+    ASSERT_EQ(this->Ligne(*g, 2, "606100", "30", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 2, "512000", "0", "30"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->ChargerEcriture(stockee, false);
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("606100")), Currency());
+    EXPECT_EQ(g->ObtenirMontantBalanceASynchro(QStringLiteral("512000")), Currency());
+    ASSERT_EQ(this->Ligne(*g, 3, "606200", "5", "0"), eeOk);
+    ASSERT_EQ(this->Ligne(*g, 3, "512000", "0", "5"), eeOk);
+    ASSERT_EQ(g->Valider(false), eeOk);
+    g->Synchroniser(false, 0);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE")), 1);
+    EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_ORG) FROM LIGNE_ECRITURE WHERE CPT_CODE = '606100'")), Mt("50"));
+    EXPECT_EQ(this->Solde(QStringLiteral("606200"), QStringLiteral("BAL_DEB_N")), Mt("5"));
+    this->VerifierCoherence();
+}
+
 // A header value the entry row cannot hold is refused at once, and no entry is left current.
 TYPED_TEST(GenEcrLocal, EnteteRefuseeSansEcritureCourante)
 {
