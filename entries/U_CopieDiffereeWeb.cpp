@@ -33,8 +33,11 @@ QString TCopieDiffereeWeb::Texte() const
     if (Vide())
         return QString();
     QJsonArray recopies, lignes, comptes;
+    QJsonObject anciennes;
     for (const int ligne : Lettrage.Lignes)
         lignes.append(ligne);
+    for (auto it = Lettrage.Anciennes.cbegin(); it != Lettrage.Anciennes.cend(); ++it)
+        anciennes.insert(QString::number(it.key()), it.value());
     for (const QString& compte : Lettrage.Comptes)
         comptes.append(compte);
     for (const TRecopie& r : Recopies)
@@ -44,6 +47,7 @@ QString TCopieDiffereeWeb::Texte() const
     return QString::fromLatin1(QJsonDocument(QJsonObject{{QStringLiteral("requetes"), QJsonArray::fromStringList(Requetes)},
                                                          {QStringLiteral("lignes"), lignes},
                                                          {QStringLiteral("comptes"), comptes},
+                                                         {QStringLiteral("anciennes"), anciennes},
                                                          {QStringLiteral("recopies"), recopies}})
                                    .toJson(QJsonDocument::Compact)
                                    .toBase64());
@@ -64,6 +68,16 @@ TCopieDiffereeWeb TCopieDiffereeWeb::Lire(const QString& Texte)
         copie.Lettrage.Lignes.insert(ligne.toInt());
     for (const QJsonValue& compte : document.object().value(QStringLiteral("comptes")).toArray())
         copie.Lettrage.Comptes.insert(compte.toString());
+    // A record of an older version has none: its lines are sent as they stand.
+    const QJsonObject anciennes = document.object().value(QStringLiteral("anciennes")).toObject();
+    for (auto it = anciennes.constBegin(); it != anciennes.constEnd(); ++it) {
+        bool nombre = false;
+        const int ligne = it.key().toInt(&nombre);
+        if (!nombre || !it.value().isString())
+            throw EGestion(QStringLiteral("Copie web différée illisible : lettre antérieure de la ligne « %1 » illisible").arg(it.key()));
+        if (copie.Lettrage.Lignes.contains(ligne))
+            copie.Lettrage.Anciennes.insert(ligne, it.value().toString());
+    }
     for (const QJsonValue& recopie : document.object().value(QStringLiteral("recopies")).toArray())
         copie.Recopies.push_back({recopie.toObject().value(QStringLiteral("ecriture")).toInt(),
                                   recopie.toObject().value(QStringLiteral("tache")).toString(),

@@ -277,15 +277,20 @@ QString EnvoyerLettragesEnAttente(const QString& Marque, const QString& Objet, Q
     for (const auto& [nom, copie] : MarquesLettrage(Ecartees)) {
         const QString objet = nom == Marque && !Objet.isEmpty() ? Objet : QStringLiteral("du lettrage");
         QString echec;
+        bool tenue = false;
         try {
-            echec = EnvoyerCopieWeb(objet, copie.Requetes + RequetesLettrageCopieWeb(copie.Lettrage));
+            // The portal changed some of its lines since the dossier's change: the mark waits whole
+            // for an integration's lettering synchronisation, which says so and sets that work aside.
+            tenue = !copie.Lettrage.Anciennes.isEmpty() && !LignesChangeesSurLePortail(copie.Lettrage).isEmpty();
+            if (!tenue)
+                echec = EnvoyerCopieWeb(objet, copie.Requetes + RequetesLettrageCopieWeb(copie.Lettrage));
         } catch (const std::exception& e) {
             echec = QString::fromUtf8(e.what());
             ZUBLog::Signaler(QStringLiteral("Copie web %1 : %2").arg(objet, echec));
         }
         if (!echec.isEmpty())
             return echec;
-        if (!dansUnChangement)
+        if (!tenue && !dansUnChangement)
             RetirerMarquesFaites({nom}, objet);
     }
     return QString();
@@ -348,6 +353,15 @@ QSet<int> LignesEnAttenteDeCopie()
         for (q->First(); !q->Eof(); q->Next())
             lignes.insert(q->Fields(0).AsInteger());
     }
+    return lignes;
+}
+
+QSet<int> LignesChangeesDesDeuxCotes()
+{
+    QSet<int> lignes;
+    for (const auto& [nom, copie] : MarquesLettrage(nullptr))
+        if (!copie.Lettrage.Anciennes.isEmpty())
+            lignes.unite(LignesChangeesSurLePortail(copie.Lettrage));
     return lignes;
 }
 

@@ -26,7 +26,10 @@ bool DossierDansTransactionAppelant(bool Blocs = false);
 QString MarquerLettrageEnAttente(const TLettrageCopieWeb& Lettrage);
 // Sends the letterings' marks in the order of their marks, each in one change of the copy: the
 // lettering their lines hold in the dossier now (U_CopieLettrageWeb; a mark written by an older
-// version holds statements, sent as they stand), and removes each mark once sent; the first
+// version holds statements, sent as they stand), and removes each mark once sent. A mark some of
+// whose lines the portal changed since their former letter was kept (LignesChangeesSurLePortail)
+// is not sent: it waits whole, neither failure nor done, for an integration's lettering
+// synchronisation, which tells the user and gives the copy the dossier's lettering. The first
 // failure stops them and is returned, written to the error report under the change's name: Objet
 // for the mark Marque, "du lettrage" for the others. Empty when all were sent. A mark that cannot
 // be read is set aside once (renamed "Copie web illisible …", read no more), written to the error
@@ -69,6 +72,9 @@ QStringList ReprendreCopiesEnAttente();
 // and those of the entries marked one by one or by a run. Their lettering in the copy is no
 // portal's work. A lettering's mark that cannot be read is set aside as EnvoyerLettragesEnAttente does.
 QSet<int> LignesEnAttenteDeCopie();
+// The lines of the letterings' marks that the portal changed while the marks waited, as
+// LignesChangeesSurLePortail reads them: both the dossier and the portal changed their lettering.
+QSet<int> LignesChangeesDesDeuxCotes();
 // A lettering's mark that could not be read stands (set aside, or its rename refused): the lines
 // it named are unknown, so the copy's lettering of any line may be older than the dossier's.
 bool LettragesIllisiblesEnAttente();

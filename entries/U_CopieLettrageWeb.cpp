@@ -1,6 +1,7 @@
 #include "U_CopieLettrageWeb.h"
 
 #include "D_BDDCommun.h"
+#include "D_BDDCompta.h"
 #include "U_GenEcrSuppression.h"
 #include "U_UtilsDivers.h"
 #include "U_ZUBBdd.h"
@@ -69,8 +70,20 @@ void RequetesComptes(const QList<QString>& Lot, QStringList& Requetes)
 
 } // namespace
 
+void TLettrageCopieWeb::Noter(int Ligne, const QString& Lettre)
+{
+    if (Lignes.contains(Ligne))
+        return;
+    Lignes.insert(Ligne);
+    Anciennes.insert(Ligne, Lettre);
+}
+
 void TLettrageCopieWeb::Ajouter(const TLettrageCopieWeb& Autre)
 {
+    // A line named here already keeps what was known of it first, its former letter or none.
+    for (auto it = Autre.Anciennes.cbegin(); it != Autre.Anciennes.cend(); ++it)
+        if (!Lignes.contains(it.key()))
+            Anciennes.insert(it.key(), it.value());
     Lignes.unite(Autre.Lignes);
     Comptes.unite(Autre.Comptes);
 }
@@ -79,6 +92,33 @@ void TLettrageCopieWeb::Vider()
 {
     Lignes.clear();
     Comptes.clear();
+    Anciennes.clear();
+}
+
+QSet<int> LignesChangeesSurLePortail(const TLettrageCopieWeb& Lettrage)
+{
+    QSet<int> changees;
+    const QList<int> lignes = Tries(QSet<int>(Lettrage.Anciennes.keyBegin(), Lettrage.Anciennes.keyEnd()));
+    for (qsizetype debut = 0; debut < lignes.size(); debut += TailleLot) {
+        QStringList codes;
+        for (const int code : lignes.mid(debut, TailleLot))
+            codes << QString::number(code);
+        QHash<int, QString> dossier;
+        auto locales = LireLot(QStringLiteral("SELECT LE_CODE, LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE IN (%1)"), codes);
+        for (locales->First(); !locales->Eof(); locales->Next())
+            dossier.insert(locales->Fields(0).AsInteger(), locales->Fields(1).AsString());
+        auto copie = ZUBBdd::CreerRequete(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(),
+                                          QStringLiteral("SELECT LE_CODE_MDB, LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE_MDB IN (%1)")
+                                              .arg(codes.join(u',')),
+                                          true);
+        for (copie->First(); !copie->Eof(); copie->Next()) {
+            const int code = copie->Fields(0).AsInteger();
+            const QString lettre = copie->Fields(1).AsString();
+            if (dossier.contains(code) && lettre != Lettrage.Anciennes.value(code) && lettre != dossier.value(code))
+                changees.insert(code);
+        }
+    }
+    return changees;
 }
 
 TValeursCopieWeb ValeursLettrageCopieWeb(const QString& Lettre, bool LetP1, bool Partiel, TDateTime DateLettrage)

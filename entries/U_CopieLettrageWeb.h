@@ -11,6 +11,7 @@
 #include "TDateTime.h"
 #include "U_ValeursCopieWeb.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -19,11 +20,24 @@
 struct TLettrageCopieWeb {
     QSet<int> Lignes;
     QSet<QString> Comptes;
+    // The letter a line held in the dossier before the first change that named it here: what the
+    // copy held then, when it followed. A line the copy now holds with another letter, neither
+    // that one nor the dossier's, was changed on the portal meanwhile. A line named without it
+    // (a record of an older version, a line named by its caller) is sent as it stands.
+    QHash<int, QString> Anciennes;
 
     bool Vide() const { return Lignes.isEmpty() && Comptes.isEmpty(); }
+    // The line Ligne, which holds Lettre before the change that names it: its former letter
+    // kept unless the line is named already.
+    void Noter(int Ligne, const QString& Lettre);
     void Ajouter(const TLettrageCopieWeb& Autre);
     void Vider();
 };
+
+// The lines of Lettrage whose letter the portal changed since their former letter was kept: the
+// copy holds neither that letter nor the dossier's now (read from both at the call). Sending the
+// dossier's lettering over them would undo the portal's work without a word.
+QSet<int> LignesChangeesSurLePortail(const TLettrageCopieWeb& Lettrage);
 
 // The statements that give the copy's lines and accounts of Lettrage the lettering and last codes
 // the dossier holds for them now (read from the dossier at the call).

@@ -119,6 +119,7 @@ private:
     void Operation(const std::function<void()>& Corps);
     TLettrageCopieWeb& CopieCourante() { return FCopie ? *FCopie : FCopieEnCours; }
     void Executer(const QString& Affectations, const QString& Condition);
+    void NoterPourLaCopie(const QString& Condition);
     // "(CPT_CODE = account) AND (LE_LET = code)" for the dossier.
     QString ClauseGroupe(const QString& CodeLettre) const;
     void DelettrerGroupeDansOperation(const QString& Groupe, bool RafraichirTableLigneEcriture);

@@ -32,16 +32,21 @@ void MettreAJourLignes(const QString& Affectations, const QString& Condition)
 
 } // namespace
 
+// The lines Condition selects noted for the copy with the letter they hold before the change.
+void TLettrage::NoterPourLaCopie(const QString& Condition)
+{
+    auto lignes = Lire(QStringLiteral("SELECT LE_CODE, LE_LET FROM LIGNE_ECRITURE WHERE %1").arg(Condition));
+    for (lignes->First(); !lignes->Eof(); lignes->Next())
+        CopieCourante().Noter(lignes->Fields(0).AsInteger(), lignes->Fields(1).AsString());
+}
+
 // Runs "UPDATE LIGNE_ECRITURE SET Affectations WHERE Condition" on the dossier; on a published
 // dossier the lines it touches are noted first for the copy, which takes their lettering as the
 // dossier holds it when it is sent.
 void TLettrage::Executer(const QString& Affectations, const QString& Condition)
 {
-    if (DossierPublieSurWeb(false)) {
-        auto lignes = Lire(QStringLiteral("SELECT LE_CODE FROM LIGNE_ECRITURE WHERE %1").arg(Condition));
-        for (lignes->First(); !lignes->Eof(); lignes->Next())
-            CopieCourante().Lignes.insert(lignes->Fields(0).AsInteger());
-    }
+    if (DossierPublieSurWeb(false))
+        NoterPourLaCopie(Condition);
     MettreAJourLignes(Affectations, Condition);
 }
 
@@ -122,6 +127,9 @@ void TLettrage::EcrireLettrage(const TDictionaryLeCodeDate& Dictionnaire, const 
     const QStringList conditions = Conditions(Dictionnaire);
     const QString letp1 = suppression ? QStringLiteral(", LE_LETP1 = FALSE") : QString();
     if (DossierPublieSurWeb(false)) {
+        for (const QString& condition : conditions)
+            NoterPourLaCopie(condition);
+        // A line of the dictionary the dossier does not hold is named all the same (passed over when sent).
         for (auto it = Dictionnaire.cbegin(); it != Dictionnaire.cend(); ++it)
             CopieCourante().Lignes.insert(it.key());
         if (!suppression && !CodeExistant)

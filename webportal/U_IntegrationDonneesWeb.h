@@ -160,8 +160,8 @@ private:
     QList<QPair<int, QString>>* FEnAttenteModules = nullptr;
     // Replays refused by RejouerLigneSynchro during this run.
     QStringList FReplaysRefuses;
-    // The portal's rows saying it lettered (CLET without a statement), removed from the copy only
-    // once the lettering is synchronised: a run stopped before leaves them for the next one.
+    // The portal's rows saying it lettered ("CLET", their statement replayed once), removed from the
+    // copy only once the lettering is synchronised: a run stopped before leaves them for the next one.
     QList<int> FSignauxLettrage;
     // The walk met a row "CLET": the portal said it lettered or unlettered.
     bool FLettrageSignale = false;

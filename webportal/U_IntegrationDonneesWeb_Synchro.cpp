@@ -118,6 +118,26 @@ bool RejouerEtRetirerLigneSur(const QString& Base, const TZUBQuery& Ligne, const
     });
 }
 
+// A row "CLET" holding a statement of the accounting database: the statement replayed once, and
+// the row left in the copy, as the portal's signal of its lettering work, until the lettering's
+// synchronisation removes it; a run stopped in between finds the row with its mark, replays
+// nothing again and still sees the signal. False for a row of another database, left to the
+// common replay.
+bool RejouerSignalLettrage(const TZUBQuery& Ligne, QStringList& Refus)
+{
+    const TField* base = Ligne.FindField(QStringLiteral("SE_BASE"));
+    const QString alias = AliasBaseSynchro(base ? base->AsString() : QString());
+    if (alias != AliasBDDDossierCompta && BasesDuDossier().contains(alias))
+        return false;
+    AppliquerLigne(Ligne, [&Ligne, &Refus](int SeCode, const QString& Empreinte, const std::function<void()>&) {
+        return AppliquerRejeuWebSansRetrait(AliasBDDDossierCompta, GenreRejeuSynchro, SeCode, Empreinte, [&Ligne, &Refus] {
+            RejouerLigne(Ligne, Refus);
+            return true;
+        });
+    });
+    return true;
+}
+
 // A lettered line of the dossier: its account, letter, partial flag and balance (debit - credit).
 struct TLigneLettree {
     QString Compte;
@@ -222,6 +242,9 @@ QString ListeCodes(const QList<int>& Codes)
 struct TEtatLettrage {
     // Lines whose change the copy may not hold yet: their lettering in the copy is no portal's work.
     QSet<int> EnAttente;
+    // Those of them the portal changed all the same while the dossier's change waited (their
+    // marks held back from the copy): the portal's work there meets the dossier's, which wins.
+    QSet<int> Conflits;
     // A lettering's mark could not be read: any line's lettering in the copy may be older than the
     // dossier's, so nothing of the portal's lettering is taken.
     bool Illisible = false;
@@ -354,6 +377,9 @@ void ReprendreDelettrageGroupe(const QString& Compte, const QString& Lettre, con
         const auto lettre = Copie.constFind(code);
         if (lettre == Copie.cend() || Etat.EnAttente.contains(code)) {
             dossierAvant = true;
+            // Unlettered on the portal while the dossier's change of it waited: said, then set aside.
+            if (lettre != Copie.cend() && lettre->isEmpty() && Etat.Conflits.contains(code))
+                delettrees << code;
         } else if (lettre->isEmpty()) {
             delettrees << code;
         } else {
@@ -426,12 +452,14 @@ TIssue IssueGroupePortail(const TGroupePortail& Groupe, const TLettrageDossier& 
     const QHash<int, TLigneLettree>& Locales = Dossier.Lignes;
     int dejaLettrees = 0;
     int attendues = 0;
+    bool changeesDesDeuxCotes = false;
     Currency solde;
     bool conflit = Groupe.Lignes.size() < 2;
     for (const int code : Groupe.Lignes) {
         if (code == 0)
             return {TIssueGroupe::EnAttente};
         attendues += Etat.EnAttente.contains(code) ? 1 : 0;
+        changeesDesDeuxCotes = changeesDesDeuxCotes || Etat.Conflits.contains(code);
         solde += Lignes.Soldes.value(code);
         const auto locale = Locales.constFind(code);
         if (locale != Locales.cend()) {
@@ -443,8 +471,9 @@ TIssue IssueGroupePortail(const TGroupePortail& Groupe, const TLettrageDossier& 
         }
     }
     // The dossier's own lettering as the copy holds it (a part of its group, when the copy lacks
-    // an entry), or a group whose every line waits for the dossier's change: nothing of the portal.
-    if (dejaLettrees == Groupe.Lignes.size() || attendues == Groupe.Lignes.size())
+    // an entry), or a group whose every line waits for the dossier's change, unchanged on the
+    // portal since: nothing of the portal.
+    if (dejaLettrees == Groupe.Lignes.size() || (attendues == Groupe.Lignes.size() && !changeesDesDeuxCotes))
         return {TIssueGroupe::DejaPris};
     if (conflit || attendues > 0 || Dossier.Groupes.value(Groupe.Compte + u'|' + Groupe.Lettre) != dejaLettrees)
         return {TIssueGroupe::Ecarte};
@@ -704,10 +733,12 @@ void TIntegrationDonneesWeb::RejouerLignesSynchroEnreg(TZUBQuery& Lignes, const 
                 RejouerEtRetirerLigneSynchro(Lignes, Refus, FEnAttenteModules);
         } else if (fonction == u"CCOR") {
             RejouerSuppressionPortail(Lignes, Selection, Refus);
+        } else if (fonction == u"CLET"
+                   && (Lignes.FieldByName(QStringLiteral("SE_REQUETE")).AsString().trimmed().isEmpty()
+                       || RejouerSignalLettrage(Lignes, Refus))) {
+            FSignauxLettrage << Lignes.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
         } else if (!Lignes.FieldByName(QStringLiteral("SE_REQUETE")).AsString().trimmed().isEmpty()) {
             RejouerEtRetirerLigneSynchro(Lignes, Refus, FEnAttenteModules);
-        } else if (fonction == u"CLET") {
-            FSignauxLettrage << Lignes.FieldByName(QStringLiteral("SE_CODE")).AsInteger();
         } else {
             RejouerEtRetirerLigne(Lignes, [] { return true; });
         }
@@ -767,6 +798,7 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
     Progression.SetPositionBarreLet(0);
     TEtatLettrage etat;
     etat.EnAttente = LignesEnAttenteDeCopie();
+    etat.Conflits = LignesChangeesDesDeuxCotes();
     etat.Illisible = LettragesIllisiblesEnAttente();
     etat.PartielAutorise = LettragePartielActif();
     etat.LettrageSignale = FLettrageSignale;
@@ -779,6 +811,7 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
         Progression.SetPositionBarreLet(0);
         dossier = LettrageDuDossier(Progression);
         etat.EnAttente = LignesEnAttenteDeCopie();
+        etat.Conflits = LignesChangeesDesDeuxCotes();
     }
     const QList<TGroupePortail> groupes = GroupesLettresDeLaCopie();
     Progression.SetIntituleLettrage(QStringLiteral("Récupération du lettrage..."));
@@ -808,10 +841,17 @@ void TIntegrationDonneesWeb::SynchroniserLettrage(IProgressionIntegrationWeb& Pr
     // Every difference brought to the dossier's lettering: the unreadable marks have done their work.
     if (etat.Illisible && !etat.CopieEchouee)
         ReglerLettragesIllisibles();
+    // The marks held back by the portal's work, now set aside, sent and removed.
+    if (!etat.Conflits.isEmpty())
+        if (const QString echec = EnvoyerLettragesEnAttente(); !echec.isEmpty())
+            refus << QStringLiteral("Le lettrage n'a pas pu être copié dans la comptabilité en ligne : %1").arg(echec);
     if (etat.DossierChange)
         ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableLIGNE_ECRITURE()});
-    if (!FSignauxLettrage.isEmpty())
+    if (!FSignauxLettrage.isEmpty()) {
         ZUBBdd::ExecuterSQL(CopieWeb(), QStringLiteral("DELETE FROM SYNCHRO_ENREG WHERE SE_CODE IN (%1)").arg(ListeCodes(FSignauxLettrage)));
+        // The marks of the signals whose statement was replayed, their rows now gone.
+        RetirerMarquesSynchroTerminees();
+    }
     FSignauxLettrage.clear();
     if (!refus.isEmpty())
         MontrerErreurs(QStringLiteral("Lettrage du portail"), refus);

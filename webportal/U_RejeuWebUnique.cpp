@@ -99,6 +99,7 @@ void TerminerRejeu(const TCopieDiffereeWeb& Copie, const QString& Genre, int Cod
 // change writes to the copy itself waits in a transaction of the copy held from before the change
 // until the dossier's commit, so that a refusal of the dossier takes it back; the copy's part
 // failing afterwards, those writes stand and the mark sends the part again.
+// Without RetirerDeLaCopie, the row and its mark are both left: the change is only applied once.
 bool AppliquerRejeu(const QString& Base, const QString& Genre, int Code, const QString& Empreinte,
                     const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer, const std::function<void()>& RetirerDeLaCopie,
                     bool TenirCopie)
@@ -106,6 +107,8 @@ bool AppliquerRejeu(const QString& Base, const QString& Genre, int Code, const Q
     const QString marque = NomMarque(Genre, Code, Empreinte);
     PreparerMarques(Base);
     if (MarquePresente(Base, marque)) {
+        if (!RetirerDeLaCopie)
+            return true;
         TerminerRejeu(CopieDeLaMarque(Base, marque), Genre, Code, RetirerDeLaCopie);
     } else {
         std::optional<TZUBTransactionEcriture> copieTenue;
@@ -125,6 +128,8 @@ bool AppliquerRejeu(const QString& Base, const QString& Genre, int Code, const Q
                 RelireTablesEcritures(Format(QStringLiteral("Opération Webvane %s %d"), {Genre, Code}));
             throw;
         }
+        if (!RetirerDeLaCopie)
+            return true;
         try {
             TerminerRejeu(copie, Genre, Code, RetirerDeLaCopie);
         } catch (...) {
@@ -190,4 +195,11 @@ bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Emp
                               const std::function<void()>& RetirerDeLaCopie)
 {
     return AppliquerRejeu(AliasBDDDossierCompta, Genre, Code, Empreinte, Appliquer, RetirerDeLaCopie, true);
+}
+
+bool AppliquerRejeuWebSansRetrait(const QString& Base, const QString& Genre, int Code, const QString& Empreinte,
+                                  const std::function<bool()>& Appliquer)
+{
+    return AppliquerRejeu(Base, Genre, Code, Empreinte, [&Appliquer](TCopieDiffereeWeb&) { return Appliquer(); }, nullptr,
+                          false);
 }

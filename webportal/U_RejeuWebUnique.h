@@ -55,6 +55,13 @@ bool AppliquerRejeuWebUneFois(const QString& Genre, int Code, const QString& Emp
                               const std::function<bool(TCopieDiffereeWeb& Copie)>& Appliquer,
                               const std::function<void()>& RetirerDeLaCopie);
 
+// Applies the row's change once, with its mark, and leaves the row in the copy and the mark in
+// the dossier: a row that must stay in the copy after its change, until a later step of the run
+// removes it (a signal that step reads). A run stopped before that step finds the row with its
+// mark and applies nothing again; RetirerMarquesTerminees takes the mark once the row is gone.
+bool AppliquerRejeuWebSansRetrait(const QString& Base, const QString& Genre, int Code, const QString& Empreinte,
+                                  const std::function<bool()>& Appliquer);
+
 // Removes the marks of kind Genre that name no row still in the copy (Lignes: the code and
 // content of each row there). A row leaves the copy in the same transaction of the copy as the
 // part its mark recorded, so such a mark is done: a run stopped after that transaction and before

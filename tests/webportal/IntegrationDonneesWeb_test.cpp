@@ -720,8 +720,24 @@ TEST_F(IntegrationDonneesWeb, SuppressionDuPortailRefuseeParLeDossier)
 // dossier's work changes (100 to 90, the bank line moved ahead) with a due date added, before the
 // integration.
 // DelettragePortail: no deletion; the purchase lettered with its payment in both stores, the
-// payment's line then unlettered on the portal (its row "CLET" saying so).
-enum class TIssueSuppression { Appliquee, Refusee, Extournee, EcriturePortail, Travaux, Import, ChangementCharge, DelettragePortail };
+// payment's line then unlettered on the portal (its row "CLET" saying so). DelettragePortailRejoue:
+// the same, the row "CLET" holding a statement, which is replayed once (a task "lettrage").
+enum class TIssueSuppression {
+    Appliquee,
+    Refusee,
+    Extournee,
+    EcriturePortail,
+    Travaux,
+    Import,
+    ChangementCharge,
+    DelettragePortail,
+    DelettragePortailRejoue
+};
+
+bool EstDelettragePortail(TIssueSuppression Issue)
+{
+    return Issue == TIssueSuppression::DelettragePortail || Issue == TIssueSuppression::DelettragePortailRejoue;
+}
 
 // The scenario that drops a session on the server when the reversal is asked for: inside the
 // replay's transaction of the dossier, before its commit.
@@ -764,15 +780,19 @@ protected:
             return;
         }
         if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import
-            || Issue == TIssueSuppression::ChangementCharge || Issue == TIssueSuppression::DelettragePortail) {
+            || Issue == TIssueSuppression::ChangementCharge || EstDelettragePortail(Issue)) {
             this->OuvrirPublie();
-            if (Issue == TIssueSuppression::ChangementCharge || Issue == TIssueSuppression::DelettragePortail)
+            if (Issue == TIssueSuppression::ChangementCharge || EstDelettragePortail(Issue))
                 PreparerReglementLettre();
-            if (Issue == TIssueSuppression::DelettragePortail) {
+            if (EstDelettragePortail(Issue)) {
                 this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = E.ECR_CODE SET L.LE_LET = "
                                               "'' WHERE E.JNL_CODE = 'BQ' AND L.CPT_CODE = '401000'"));
+                const QString requete = Issue == TIssueSuppression::DelettragePortailRejoue
+                                            ? QStringLiteral("INSERT INTO TACHE (TA_SUJET) VALUES (''lettrage'')")
+                                            : QString();
                 this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
-                                              "('CLET', '', '', 'DB_D_COMPTA')"));
+                                              "('CLET', '%1', '', 'DB_D_COMPTA')")
+                                   .arg(requete));
             }
             TacheApres();
             return;
@@ -953,7 +973,7 @@ protected:
         if (Issue == TIssueSuppression::EcriturePortail)
             selection.ListeEcr = {1};
         else if (Issue != TIssueSuppression::Travaux && Issue != TIssueSuppression::Import
-                 && Issue != TIssueSuppression::ChangementCharge && Issue != TIssueSuppression::DelettragePortail)
+                 && Issue != TIssueSuppression::ChangementCharge && !EstDelettragePortail(Issue))
             (Issue == TIssueSuppression::Refusee ? selection.ListeSupEcrNonCoche : selection.ListeSupEcrCoche) = {7};
         DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
     }
@@ -975,13 +995,16 @@ protected:
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE")), QStringList{"3"});
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
         }
-        if (Issue == TIssueSuppression::DelettragePortail) {
-            // The portal's unlettering taken whole: neither line lettered in either store.
+        if (EstDelettragePortail(Issue)) {
+            // The portal's unlettering taken whole: neither line lettered in either store; the
+            // statement of its row replayed once.
             EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 0);
             EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"0"});
+            EXPECT_EQ(this->Compter(QStringLiteral("TACHE"), QStringLiteral("TA_SUJET = 'lettrage'")),
+                      Issue == TIssueSuppression::DelettragePortailRejoue ? 1 : 0);
         }
         if (Issue == TIssueSuppression::Travaux || Issue == TIssueSuppression::Import
-            || Issue == TIssueSuppression::ChangementCharge || Issue == TIssueSuppression::DelettragePortail) {
+            || Issue == TIssueSuppression::ChangementCharge || EstDelettragePortail(Issue)) {
             // Whatever the work left in the dossier, the copy holds it, each entry once and
             // balanced on each side.
             this->VerifierCopie();
@@ -1552,6 +1575,40 @@ protected:
         EXPECT_EQ(this->LettrageCommun(), attendu);
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
     }
+    // The dossier's partial group of the purchase and the 60, unlettered on the portal, then
+    // completed in the dossier with the 40, its lettering sent at once or held by a caller's
+    // transaction until the integration. The portal's unlettering meets the dossier's change,
+    // which wins: it is set aside whole and said, never overwritten without a word (the copy keeps
+    // it until then), and both stores end with the dossier's group, total, no mark left.
+    void DelettrerPendantUnChangementDuDossier(bool DansUneTransaction)
+    {
+        this->OuvrirPublie(QStringLiteral("PAR_LET_PARTIEL"), QStringLiteral("'O'"));
+        if (this->HasFatalFailure()) return;
+        const auto [achat, soixante, quarante] = this->AchatEtDeuxReglements();
+        TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+            .LettrerLignesPartiel({{achat, TDateTime()}, {soixante, TDateTime()}}, QString());
+        const QString lettre = this->Valeur(QStringLiteral("SELECT LE_LET FROM LIGNE_ECRITURE WHERE LE_CODE = %1").arg(achat)).AsString();
+        ASSERT_EQ(this->LettrageCommun(), (QStringList{Lettree(achat, lettre, true), Lettree(soixante, lettre, true)}));
+        this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = '', LE_LET_PARTIEL = 0 WHERE LE_CODE_MDB IN (%1, %2)")
+                           .arg(QString::number(achat), QString::number(soixante)));
+        {
+            std::optional<TZUBTransactionEcriture> transaction;
+            if (DansUneTransaction)
+                transaction.emplace(DataModuleBDDCompta().DatabaseD_COMPTA());
+            TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime()).LettrerLignesPartiel({{quarante, TDateTime()}}, lettre);
+            if (transaction)
+                transaction->Valider();
+        }
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"0"});
+        const QString listes = this->IntegrerTravailDuPortail();
+        EXPECT_TRUE(listes.contains(QStringLiteral("Délettrage « %1 » du compte 401000 fait sur le portail non repris : ses lignes ont "
+                                                   "été lettrées ou modifiées dans le dossier depuis ;")
+                                        .arg(lettre)))
+            << listes.toStdString();
+        EXPECT_EQ(this->LettrageCommun(), (QStringList{Lettree(achat, lettre, false), Lettree(soixante, lettre, false),
+                                                       Lettree(quarante, lettre, false)}));
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+    }
     // Nothing lettered on either side, no mark left.
     void VerifierDelettre()
     {
@@ -1748,6 +1805,8 @@ TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielCompleteLeDossier)
 {
     this->LettrerPartielSurLePortail(TCasPartiel::CompleteLeDossier);
 }
+TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettrePuisLeDossierChangeLeGroupe) { this->DelettrerPendantUnChangementDuDossier(false); }
+TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettrePendantUnChangementEnAttente) { this->DelettrerPendantUnChangementDuDossier(true); }
 
 // The dossier's unlettering, which the copy refused, waits in a mark that can no longer be read
 // when the portal's work is integrated: the copy's former group is not taken back into the
@@ -2288,6 +2347,7 @@ TYPED_TEST(ProcessusTue, AChaqueEcritureTravauxDuDossier) { this->Balayer(TIssue
 TYPED_TEST(ProcessusTue, AChaqueEcritureImport) { this->Balayer(TIssueSuppression::Import); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureChangementCharge) { this->Balayer(TIssueSuppression::ChangementCharge); }
 TYPED_TEST(ProcessusTue, AChaqueEcritureDelettragePortail) { this->Balayer(TIssueSuppression::DelettragePortail); }
+TYPED_TEST(ProcessusTue, AChaqueEcritureDelettragePortailRejoue) { this->Balayer(TIssueSuppression::DelettragePortailRejoue); }
 
 // The copy lost while an entry's write-backs are sent, after the dossier's commit: none of them
 // stays, the dossier keeps the entry with the mark of its write-backs; the next integration sends
