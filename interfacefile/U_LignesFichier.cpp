@@ -85,8 +85,7 @@ void TLignesFichier::Noter(qint64 Debut, QByteArrayView Ligne, TRetours Retours,
     if (longueur > std::numeric_limits<std::int32_t>::max())
         throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : sa ligne %2 dépasse 2 Go ; ce n'est pas un fichier "
                                          "d'interface.")
-                              .arg(FNom)
-                              .arg(Nombre() + 1));
+                              .arg(FNom, QString::number(Nombre() + 1)));
     FDebuts.push_back(Debut);
     FLongueurs.push_back(std::int32_t(longueur));
     FPremiers.push_back(longueur > 0 ? Ligne.at(0) : '\n');
@@ -139,7 +138,7 @@ void TLignesFichier::RefuserRelecture(qsizetype I, int Erreur) const
 {
     const QString cause = Erreur != 0 ? CauseErreurSysteme(Erreur)
                                       : QStringLiteral("le fichier a changé depuis qu'il a été lu ; relancez l'import");
-    throw EInOutError(QStringLiteral("Impossible de relire la ligne %1 du fichier \"%2\" : %3").arg(I + 1).arg(FNom, cause));
+    throw EInOutError(QStringLiteral("Impossible de relire la ligne %1 du fichier \"%2\" : %3").arg(QString::number(I + 1), FNom, cause));
 }
 
 bool TLignesFichier::CommencePar(qsizetype I, char C) const

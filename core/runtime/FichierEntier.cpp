@@ -62,10 +62,10 @@ bool EcrireTout(int Descripteur, QByteArrayView Contenu)
     return true;
 }
 
-// What the pieces of a content are gathered into before they are written.
+// What the chunks of a content are gathered into before they are written.
 constexpr qsizetype TailleTampon = 1 << 20;
 
-// Writes the new content, given in pieces by Ecrire, to the open, locked Provisoire, emptied
+// Writes the new content, given in chunks by Ecrire, to the open, locked Provisoire, emptied
 // first; errno when it is not all on disk. What Ecrire raises goes on up.
 int EcrireProvisoire(TDescripteur& Sortie, const TEcrireMorceaux& Ecrire)
 {

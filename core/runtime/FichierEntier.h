@@ -17,10 +17,10 @@
 // place (a writer that raises on it is to write the same content again, which is harmless).
 void EcrireFichierEntier(const QString& Fichier, const QByteArray& Contenu);
 
-// Gives a content in pieces, in order, to the function it is called with.
+// Gives a content in chunks, in order, to the function it is called with.
 using TEcrireMorceaux = std::function<void(const std::function<void(QByteArrayView)>& Morceau)>;
 
-// The same with the content given in pieces by Ecrire, gathered by the megabyte as they are
+// The same with the content given in chunks by Ecrire, gathered by the megabyte as they are
 // written, so that a large content is never held whole. What Ecrire raises leaves Fichier as it was
 // and goes on up.
 void EcrireFichierEntier(const QString& Fichier, const TEcrireMorceaux& Ecrire);
