@@ -7,7 +7,7 @@
 //
 // Main thread; the reading ahead on a worker thread.
 
-#include "U_LignesCompactes.h"
+#include "U_LignesFichier.h"
 #include "U_LignesImportees.h"
 
 #include <QByteArray>
@@ -21,7 +21,7 @@
 
 // An interface file read with its lines' identities.
 struct TFichierInterfaceLu {
-    TLignesCompactes Lignes;                 // its lines without their ends (one CR before the LF dropped)
+    TLignesFichier Lignes;                   // its lines without their ends (one CR before the LF dropped)
     std::vector<TEmpreinteLigne> Empreintes; // by line (EmpreinteEnregistrement)
 };
 

@@ -686,7 +686,7 @@ QString TImportMultiDossier::RepertoireCabinet()
 namespace {
 
 // The lines kept: a group's block ("1", its records, "3") whose records all go goes whole.
-QVector<bool> LignesGardees(const TLignesCompactes& Lignes, const QVector<bool>& RecordsEcartes)
+QVector<bool> LignesGardees(const TLignesFichier& Lignes, const QVector<bool>& RecordsEcartes)
 {
     QVector<bool> gardees(Lignes.Nombre(), true);
     qsizetype debutBloc = -1;
@@ -708,20 +708,21 @@ QVector<bool> LignesGardees(const TLignesCompactes& Lignes, const QVector<bool>&
     return gardees;
 }
 
-// The interface file, its lines' origins and identities rewritten with the lines kept only.
-void RetirerLignes(const QString& Fichier, const TLignesCompactes& Lignes, const QVector<bool>& Gardees, TOrigineLignes& Origine)
+// The interface file, its lines' origins and identities rewritten with the lines kept only: the
+// lines are copied from the file as it was read into the new one, never held all at once.
+void RetirerLignes(const QString& Fichier, const TLignesFichier& Lignes, const QVector<bool>& Gardees, TOrigineLignes& Origine)
 {
-    QByteArray texte;
     QVector<int> origines;
     std::vector<TEmpreinteLigne> empreintes;
-    for (qsizetype i = 0; i < Lignes.Nombre(); ++i) {
-        if (!Gardees[i]) continue;
-        texte += Lignes.Octets(i);
-        texte += "\r\n";
-        origines << Origine.Lignes.value(i);
-        empreintes.push_back(Origine.Empreintes[std::size_t(i)]);
-    }
-    EcrireFichierEntier(Fichier, texte);
+    EcrireFichierEntier(Fichier, [&](const std::function<void(QByteArrayView)>& Morceau) {
+        for (qsizetype i = 0; i < Lignes.Nombre(); ++i) {
+            if (!Gardees[i]) continue;
+            Morceau(Lignes.Octets(i));
+            Morceau("\r\n");
+            origines << Origine.Lignes.value(i);
+            empreintes.push_back(Origine.Empreintes[std::size_t(i)]);
+        }
+    });
     Origine.Lignes = origines;
     Origine.Empreintes = std::move(empreintes);
 }
@@ -734,7 +735,7 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
     const QString local = CheminWindows::VersLocal(Fichier);
     const TFichierInterfaceLu lu = FFichiersLus ? FFichiersLus->Prendre(local) : LireFichierInterface(local);
-    const TLignesCompactes& lignes = lu.Lignes;
+    const TLignesFichier& lignes = lu.Lignes;
     // The import writes each line's identity as read here.
     Origine.Empreintes = lu.Empreintes;
     TLignesDuFichier resultat;

@@ -139,7 +139,7 @@ protected:
     // ---- set-up, dispatch and first pass (U_IntMelixCompta.cpp, U_IntMelixCompta_PremierePasse.cpp)
     void ReinitialiserEtat();
     // The leading run of dossier-identity lines of the file.
-    QStringList LignesIdentite(const TLignesCompactes& Lignes) const;
+    QStringList LignesIdentite(const TLignesFichier& Lignes) const;
     QString CodeDossierIdentite(const QString& Ligne) const;
     // Makes the dossier of the identity line the open one (its commons row created when missing).
     void BasculerDossier(const QString& Code);
@@ -149,14 +149,14 @@ protected:
     // Relire false: the row is edited as the module holds it, without reading it again first.
     void ModifierParametre(const QString& NomChamp, const QString& Valeur, bool Relire = true);
     void MarquerBalanceARecalculer(bool Valeur);
-    void PreparerBalanceParAjout(const TLignesCompactes& Lignes);
+    void PreparerBalanceParAjout(const TLignesFichier& Lignes);
     bool BalanceParAjout();
     bool BalanceMarqueeEnBase();
     std::array<Currency, 8> TotauxBalance();
     void CreerGenerateurs();
     void OuvrirTablesArchivage();
     void ChargerListesReference();
-    void LireEnregistrementsPremierePasse(const TLignesCompactes& Lignes);
+    void LireEnregistrementsPremierePasse(const TLignesFichier& Lignes);
     // One record of the first pass; a reconciliation is read and kept for after the block.
     void LireEnregistrementPremierePasse(const QString& Ligne, QStringList& Rapprochements);
     void ExecuterRequetesArchivage();

@@ -73,7 +73,7 @@ void TImportationComptaMelix::ReinitialiserEtat()
     FImportTypeT = CompteCree = FBalanceParAjout = false;
 }
 
-QStringList TImportationComptaMelix::LignesIdentite(const TLignesCompactes& Lignes) const
+QStringList TImportationComptaMelix::LignesIdentite(const TLignesFichier& Lignes) const
 {
     QStringList identite;
     for (const QString& ligne : Lignes) {
@@ -208,7 +208,7 @@ void TImportationComptaMelix::MarquerBalanceARecalculer(bool Valeur)
 // accounts, history, archived balances, reconciliations, purges and deletions by reference leave
 // it to the whole rebuild. The run's entries are those above the highest entry code read now
 // that carry its number.
-void TImportationComptaMelix::PreparerBalanceParAjout(const TLignesCompactes& Lignes)
+void TImportationComptaMelix::PreparerBalanceParAjout(const TLignesFichier& Lignes)
 {
     FBalanceParAjout = false;
     if (FNumeroImport == 0)
@@ -319,7 +319,7 @@ void TImportationComptaMelix::ChargerListesReference()
 
 void TImportationComptaMelix::AvantLecture()
 {
-    const TLignesCompactes& lignes = LignesFichier();
+    const TLignesFichier& lignes = LignesFichier();
     for (const QString& ligne : LignesIdentite(lignes)) {
         BalanceARafraichir = !FMajBalanceEnDirect;
         ImportType6 = true;
@@ -344,7 +344,7 @@ void TImportationComptaMelix::AvantLecture()
 // The records LireEnregistrementPremierePasse reads.
 constexpr char TypesPremierePasse[] = {'7', '4', 'N', '8', '9'};
 
-void TImportationComptaMelix::LireEnregistrementsPremierePasse(const TLignesCompactes& Lignes)
+void TImportationComptaMelix::LireEnregistrementsPremierePasse(const TLignesFichier& Lignes)
 {
     QStringList rapprochements;
     bool archivage = false;

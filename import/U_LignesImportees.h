@@ -14,7 +14,7 @@
 // stands for one line of the file, so that two identical lines of a file, one already there, bring
 // the other in.
 
-#include "U_LignesCompactes.h"
+#include "U_LignesFichier.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -53,7 +53,7 @@ struct THachageEmpreinteLigne {
 bool EstLigneEcriture(QStringView Ligne);
 bool EstLigneEcriture(QByteArrayView Ligne);
 // The same for line I of a file's lines.
-inline bool EstLigneEcriture(const TLignesCompactes& Lignes, qsizetype I)
+inline bool EstLigneEcriture(const TLignesFichier& Lignes, qsizetype I)
 {
     return Lignes.CommencePar(I, '2');
 }

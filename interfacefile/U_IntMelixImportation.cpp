@@ -167,42 +167,14 @@ void TImportation::ExecuterTraitement()
     TerminerFichier();
 }
 
-// The file is read once: its lines serve the first pass and the reading of the records alike.
-// Lines end at LF (a CR before it dropped), as the records are written.
+// The file is read once to note its lines, which then serve the first pass and the reading of the
+// records alike. Lines end at LF (the CRs before it dropped), as the records are written.
 void TImportation::ChargerFichier(const QString& Chemin)
 {
-    // The system's reasons in French: its own text is English.
-    QFile fichier(Chemin);
-    errno = 0;
-    if (!fichier.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2")
-                              .arg(FFichier, CauseErreurSysteme(ErreurSystemeOuES())));
-    FLignes.Vider();
     FLigneSuivante = 0;
     NombreLignesTotal = 0;
-    const auto ajouter = [this](QByteArrayView Ligne) {
-        qsizetype longueur = Ligne.size();
-        while (longueur > 0 && Ligne.at(longueur - 1) == '\r')
-            --longueur;
-        NombreLignesTotal += LignesComptees(Ligne.first(longueur), Ligne.size() - longueur);
-        FLignes.Ajouter(Ligne.first(longueur));
-    };
-    // Read by blocks, never whole: the file's lines are held folded only.
-    QByteArray debutLigne;
-    for (;;) {
-        const QByteArray bloc = fichier.read(1 << 20);
-        if (fichier.error() != QFileDevice::NoError)
-            throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FFichier, CauseErreurSysteme(EIO)));
-        if (bloc.isEmpty())
-            break;
-        debutLigne += bloc;
-        qsizetype debut = 0;
-        for (qsizetype fin; (fin = debutLigne.indexOf('\n', debut)) >= 0; debut = fin + 1)
-            ajouter(QByteArrayView(debutLigne).sliced(debut, fin - debut));
-        debutLigne.remove(0, debut);
-    }
-    if (!debutLigne.isEmpty())
-        ajouter(debutLigne);
+    FLignes.Lire(Chemin, FFichier, TLignesFichier::TRetours::Tous,
+                 [this](QByteArrayView Ligne, qsizetype CRRetires) { NombreLignesTotal += LignesComptees(Ligne, CRRetires); });
 }
 
 void TImportation::LireFichier()

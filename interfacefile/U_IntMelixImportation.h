@@ -12,7 +12,7 @@
 #include "TStringList.h"
 #include "U_ChronoImport.h"
 #include "U_IntMelix.h"
-#include "U_LignesCompactes.h"
+#include "U_LignesFichier.h"
 
 #include <QHash>
 #include <QString>
@@ -150,7 +150,7 @@ protected:
     bool LireLigne(QString& Ligne);
     // Every line of the file, read once when the run starts (line ends removed, decoded as ANSI
     // when each is given): the passes that look at the whole file read it from here.
-    const TLignesCompactes& LignesFichier() const { return FLignes; }
+    const TLignesFichier& LignesFichier() const { return FLignes; }
     const TOrigineLignes& OrigineLignes() const { return FOrigine; }
     void AfficherProgression();
     // The current line refused by its own error: counted and reported with its number (with the
@@ -229,7 +229,7 @@ private:
     IDossierCourant* FDossierCourant = nullptr;
     void ChargerFichier(const QString& Chemin);
 
-    TLignesCompactes FLignes;
+    TLignesFichier FLignes;
     qsizetype FLigneSuivante = 0;
     TChronoImport* FChrono = nullptr;
     QString FDerniereLigne;

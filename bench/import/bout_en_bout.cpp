@@ -23,9 +23,10 @@
 // the dossiers' lines of the file's identities are read and looked up.
 // Then what an import costs by its own lines, not by the dossier's history: ten lines into
 // dossiers of 10 000, 100 000 and 1 000 000 lines (written directly into the dossier, copies of a
-// first import's entry with references, dates and amounts of their own), on files and on MariaDB, side by side, each with its processor time and
-// peak memory; and 100 000 and 200 000 lines into one dossier, whose peak memory must not follow
-// the dossier's share of the file.
+// first import's entry with references, dates and amounts of their own), on files and on MariaDB,
+// side by side, each with its processor time and peak memory; and 100 000 and 200 000 lines into
+// one dossier, files and MariaDB, whose peak memory must not follow the dossier's share of the file.
+// Each peak is the program's own, measured from a small process of its own (MesureProcessus.h).
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size; MELIX_BENCH_TAILLES_DOSSIER the
 //   dossiers' sizes (separated by commas).
 #include "BaseSQLite.h"
@@ -33,6 +34,7 @@
 #include "ParametresImprimes.h"
 #include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
+#include "MesureProcessus.h"
 
 
 #include <benchmark/benchmark.h>
@@ -58,21 +60,9 @@
 #include <utility>
 #include <memory>
 #include <string>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-struct TMesure {
-    double Secondes = 0;
-    double Processeur = 0; // the program's processor time, user and system, every thread
-    long PicKo = 0;
-    int Code = -1;
-};
 
 int Taille(const char* Variable, int Defaut)
 {
@@ -144,30 +134,13 @@ void AfficherCoutEcrituresImportees(const QList<std::pair<QString, double>>& Pha
             std::printf("Lignes déjà importées, phase de lecture : %.2f s sur %.1f s (%.1f %%)\n", secondes, Total, 100.0 * secondes / Total);
 }
 
-// Runs the program and waits for it: its wall time and its own peak memory. The program installs
-// no platform library: with a scenario of the platform's stand-in, the same program with the
-// stand-in installed runs.
-TMesure Lancer(const QStringList& Arguments)
+// Runs the program and waits for it: its wall time, processor time and its own peak memory. The
+// program installs no platform library: with a scenario of the platform's stand-in, the same
+// program with the stand-in installed runs.
+TMesureProcessus Lancer(const QStringList& Arguments)
 {
     const char* programme = qEnvironmentVariableIsSet("MELIX_UQACLIENT") ? "MELIX_IMPORT_PLATEFORME" : "MELIX_PROGRAMME_IMPORT";
-    std::vector<QByteArray> textes{CheminConstruit(programme).toUtf8()};
-    for (const QString& argument : Arguments) textes.push_back(argument.toUtf8());
-    std::vector<char*> argv;
-    for (QByteArray& texte : textes) argv.push_back(texte.data());
-    argv.push_back(nullptr);
-    const auto debut = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    TMesure mesure;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error(std::string("impossible de lancer ") + argv[0]);
-    int statut = 0;
-    rusage usage{};
-    wait4(pid, &statut, 0, &usage);
-    mesure.Secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    mesure.Processeur = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    mesure.PicKo = usage.ru_maxrss;
-    mesure.Code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
-    return mesure;
+    return LancerMesure(CheminConstruit(programme), Arguments);
 }
 
 // What the entries file holds for one dossier: its lines, their debits and credits in cents.
@@ -633,7 +606,7 @@ TDureesImport Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, boo
     GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
     // The program sets the file aside once imported: its lines are counted before.
     const QMap<QString, TContenuDossier> contenuFichier = ContenuFichier(entrees);
-    TMesure mesure;
+    TMesureProcessus mesure;
     if (SurMariaDB) EcrirePagesSales();
     for (auto _ : Etat) {
         mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
@@ -797,7 +770,7 @@ long long GrossirDossier(TBaseDossier& Base, long long NbLignes)
 
 // What one import cost the program: its processor time (every thread, user and system), its wall
 // time and its peak memory.
-void AfficherMesure(const char* Cas, const TMesure& Mesure)
+void AfficherMesure(const char* Cas, const TMesureProcessus& Mesure)
 {
     std::printf("  %-44s processeur %7.2f s, durée %7.2f s, pic mémoire %5.0f Mo\n", Cas, Mesure.Processeur, Mesure.Secondes,
                 double(Mesure.PicKo) / 1024.0);
@@ -805,7 +778,7 @@ void AfficherMesure(const char* Cas, const TMesure& Mesure)
 
 // Ten new lines into a dossier of Taille lines (written directly after a first import of ten
 // lines): the dossier must then hold them all.
-TMesure ImporterDansGrandDossier(long long Taille, bool SurMariaDB)
+TMesureProcessus ImporterDansGrandDossier(long long Taille, bool SurMariaDB)
 {
     QTemporaryDir racine;
     PreparerEnvironnement(racine.path(), SurMariaDB);
@@ -838,7 +811,7 @@ TMesure ImporterDansGrandDossier(long long Taille, bool SurMariaDB)
     if (SurMariaDB) EcrirePagesSales();
     const QString fichierPhases = QDir(racine.path()).filePath(QStringLiteral("phases.txt"));
     qputenv("MELIX_CHRONO_IMPORT", fichierPhases.toUtf8());
-    const TMesure mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + suivant} + arguments);
+    const TMesureProcessus mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + suivant} + arguments);
     qunsetenv("MELIX_CHRONO_IMPORT");
     if (mesure.Code != 0) throw std::runtime_error("grand dossier : le programme a rendu le code " + std::to_string(mesure.Code));
     std::printf("  dossier de %lld lignes, phases :\n", Taille);
@@ -868,7 +841,7 @@ void LignesDansGrandDossier(benchmark::State& Etat)
                 continue;
             }
             std::printf("10 lignes dans un dossier, %s :\n", surMariaDB ? "MariaDB" : "fichiers");
-            QList<TMesure> mesures;
+            QList<TMesureProcessus> mesures;
             for (const long long taille : tailles) {
                 mesures << ImporterDansGrandDossier(taille, surMariaDB);
                 total += mesures.constLast().Processeur;
@@ -880,11 +853,18 @@ void LignesDansGrandDossier(benchmark::State& Etat)
     }
 }
 
-// Every line of the file into one dossier (100 000 and 200 000 lines): memory must not follow
-// one dossier's share of the file.
+// Every line of the file into one dossier (100 000 and 200 000 lines), on files and, with the
+// test server, on MariaDB: memory must not follow one dossier's share of the file.
 void ImportUnDossier(benchmark::State& Etat)
 {
-    Importer(Etat, int(Etat.range(0)), 1, false);
+    const bool surMariaDB = Etat.range(1) != 0;
+    if (surMariaDB && qEnvironmentVariable("MELIX_TEST_MYSQL_PORT").isEmpty()) {
+        Etat.SkipWithError("pas de serveur MariaDB de test (scripts/test-mariadb)");
+        for (auto _ : Etat) {
+        }
+        return;
+    }
+    Importer(Etat, int(Etat.range(0)), 1, surMariaDB);
 }
 
 void ImportFichiers(benchmark::State& Etat)
@@ -916,7 +896,7 @@ void ImportSuivant(benchmark::State& Etat)
     const int annee = QDate::currentDate().year();
     const QString premier = QDir(racine.path()).filePath(QStringLiteral("premier.txt"));
     GenererEntrees(premier, nbLignes, 10, nbDossiers, annee);
-    TMesure mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + premier} + arguments);
+    TMesureProcessus mesure = Lancer(QStringList{QStringLiteral("/FICHIER=") + premier} + arguments);
     if (mesure.Code != 0) throw std::runtime_error("premier import : le programme a rendu le code " + std::to_string(mesure.Code));
     const QString suivant = QDir(racine.path()).filePath(QStringLiteral("suivant.txt"));
     GenererEntrees(suivant, nbLignes, 10, nbDossiers, annee, nbLignes);
@@ -986,7 +966,7 @@ BENCHMARK(ImportFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSeco
 BENCHMARK(ImportFichiersEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportSuivant)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(LignesDansGrandDossier)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(ImportUnDossier)->Arg(100000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ImportUnDossier)->ArgsProduct({{100000, 200000}, {0, 1}})->ArgNames({"lignes", "mariadb"})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDBEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -18,6 +18,7 @@
 #include "ParametresImprimes.h"
 #include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
+#include "MesureProcessus.h"
 
 #include "JetConnexion.h"
 #include "JetEnregistrement.h"
@@ -43,24 +44,13 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
 // The lines of the small import that opens the dossier; the version the old base is given.
 constexpr int NbLignesImport = 10;
 constexpr int VersionAncienne = 445;
-
-struct TMesure {
-    double Secondes = 0;
-    long PicKo = 0;
-    int Code = -1;
-};
 
 struct TBase {
     sqlite3* Base = nullptr;
@@ -371,27 +361,9 @@ double PlancherInstructions(const QString& Copie, const TScript& Script)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
 
-TMesure Lancer(const QStringList& Arguments)
+TMesureProcessus Lancer(const QStringList& Arguments)
 {
-    std::vector<QByteArray> textes{CheminConstruit("MELIX_PROGRAMME_IMPORT").toUtf8()};
-    for (const QString& argument : Arguments)
-        textes.push_back(argument.toUtf8());
-    std::vector<char*> argv;
-    for (QByteArray& texte : textes)
-        argv.push_back(texte.data());
-    argv.push_back(nullptr);
-    const auto debut = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error(std::string("impossible de lancer ") + argv[0]);
-    int statut = 0;
-    rusage usage{};
-    wait4(pid, &statut, 0, &usage);
-    TMesure mesure;
-    mesure.Secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    mesure.PicKo = usage.ru_maxrss;
-    mesure.Code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
-    return mesure;
+    return LancerMesure(CheminConstruit("MELIX_PROGRAMME_IMPORT"), Arguments);
 }
 
 void MiseAJourDossier(benchmark::State& Etat)
@@ -414,7 +386,7 @@ void MiseAJourDossier(benchmark::State& Etat)
         throw std::runtime_error("copie impossible");
     const double secondesPlancher = PlancherInstructions(copie, script);
 
-    TMesure mesure;
+    TMesureProcessus mesure;
     for (auto _ : Etat) {
         QFile::remove(dossier);
         if (!QFile::copy(ancienne, dossier))

@@ -61,6 +61,9 @@ bool Manipulation(const QString& Requete)
 // The rewritten statements kept by a connection: enough for the readings repeated per line, little
 // memory for the inserts, whose texts differ each time.
 const qsizetype TraductionsGardees = 256;
+// A text longer than this carries its values (a list of a few hundred identities looked up, an
+// insert of many rows): it is not sent again, and 256 of them kept would hold tens of megabytes.
+const qsizetype LongueurTraductionGardee = 4096;
 
 const QString UneSeuleInstruction = QStringLiteral("Une requête ne peut contenir qu'une instruction");
 
@@ -472,6 +475,8 @@ bool JetConnexion::Convertir(const QString& Requete, QString& RequeteSQLite)
                                         : JetReecriture::Reecrire(RequeteSQLite, &schema, erreur);
         if (!converti)
             return Echec(erreur, Requete);
+        if (cle.size() > LongueurTraductionGardee)
+            return true;
         if (partagees && SchemaToujoursLu())
             partagees->Garder(partagees->Requetes, cle, RequeteSQLite);
     }

@@ -47,7 +47,7 @@ struct TDescripteur {
     }
 };
 
-bool EcrireTout(int Descripteur, const QByteArray& Contenu)
+bool EcrireTout(int Descripteur, QByteArrayView Contenu)
 {
     qsizetype fait = 0;
     while (fait < Contenu.size()) {
@@ -62,12 +62,31 @@ bool EcrireTout(int Descripteur, const QByteArray& Contenu)
     return true;
 }
 
-// Writes the new content to the open, locked Provisoire, emptied first; errno when it is not all on
-// disk.
-int EcrireProvisoire(TDescripteur& Sortie, const QByteArray& Contenu)
+// What the chunks of a content are gathered into before they are written.
+constexpr qsizetype TailleTampon = 1 << 20;
+
+// Writes the new content, given in chunks by Ecrire, to the open, locked Provisoire, emptied
+// first; errno when it is not all on disk. What Ecrire raises goes on up.
+int EcrireProvisoire(TDescripteur& Sortie, const TEcrireMorceaux& Ecrire)
 {
-    if (::ftruncate(Sortie.Valeur, 0) != 0 || !EcrireTout(Sortie.Valeur, Contenu) || ::fsync(Sortie.Valeur) != 0) return errno;
-    return 0;
+    int erreur = ::ftruncate(Sortie.Valeur, 0) != 0 ? errno : 0;
+    QByteArray tampon;
+    const auto ecrire = [&](QByteArrayView Octets) {
+        if (erreur == 0 && !EcrireTout(Sortie.Valeur, Octets)) erreur = errno;
+    };
+    Ecrire([&](QByteArrayView Morceau) {
+        if (tampon.size() + Morceau.size() > TailleTampon) {
+            ecrire(tampon);
+            tampon.clear();
+        }
+        if (Morceau.size() >= TailleTampon)
+            ecrire(Morceau);
+        else
+            tampon.append(Morceau);
+    });
+    ecrire(tampon);
+    if (erreur == 0 && ::fsync(Sortie.Valeur) != 0) erreur = errno;
+    return erreur;
 }
 
 // The file beside the target, open and locked for this writer alone; errno when it cannot be made.
@@ -99,17 +118,30 @@ int PrendreProvisoire(const QByteArray& Provisoire, TDescripteur& Sortie)
 
 void EcrireFichierEntier(const QString& Fichier, const QByteArray& Contenu)
 {
+    EcrireFichierEntier(Fichier, [&Contenu](const std::function<void(QByteArrayView)>& Morceau) { Morceau(Contenu); });
+}
+
+void EcrireFichierEntier(const QString& Fichier, const TEcrireMorceaux& Ecrire)
+{
     const QByteArray cible = QFile::encodeName(Fichier);
     const QByteArray provisoire = cible + QByteArrayLiteral(".tmp");
     // Closed, and its lock let go, once the renaming is done or refused.
     TDescripteur sortie{-1};
     if (const int erreur = PrendreProvisoire(provisoire, sortie); erreur != 0) RefuserProvisoire(Fichier, provisoire, erreur);
-    if (const int erreur = EcrireProvisoire(sortie, Contenu); erreur != 0) {
+    int erreur = 0;
+    try {
+        erreur = EcrireProvisoire(sortie, Ecrire);
+    } catch (...) {
+        // The content could not be made: the file stays as it was, without a half-written one beside it.
+        ::unlink(provisoire.constData());
+        throw;
+    }
+    if (erreur != 0) {
         ::unlink(provisoire.constData());
         Refuser(Fichier, erreur);
     }
     if (::rename(provisoire.constData(), cible.constData()) != 0) {
-        const int erreur = errno;
+        erreur = errno;
         ::unlink(provisoire.constData());
         Refuser(Fichier, erreur);
     }

@@ -1,0 +1,152 @@
+#include "U_LignesFichier.h"
+
+#include "CodePage.h"
+#include "ErreurSysteme.h"
+#include "Exceptions.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// What the first reading takes at once; what a reading again takes at least (the lines after the
+// one asked for, which a pass over the file wants next).
+constexpr qsizetype TailleLecture = 1 << 20;
+constexpr qsizetype TailleRelecture = 1 << 18;
+
+} // namespace
+
+TLignesFichier::~TLignesFichier()
+{
+    Vider();
+}
+
+TLignesFichier::TLignesFichier(TLignesFichier&& Autre) noexcept
+{
+    *this = std::move(Autre);
+}
+
+TLignesFichier& TLignesFichier::operator=(TLignesFichier&& Autre) noexcept
+{
+    if (this != &Autre) {
+        Vider();
+        std::swap(FDescripteur, Autre.FDescripteur);
+        std::swap(FNom, Autre.FNom);
+        std::swap(FDebuts, Autre.FDebuts);
+        std::swap(FLongueurs, Autre.FLongueurs);
+        std::swap(FPremiers, Autre.FPremiers);
+        std::swap(FBloc, Autre.FBloc);
+        std::swap(FDebutBloc, Autre.FDebutBloc);
+    }
+    return *this;
+}
+
+void TLignesFichier::Lire(const QString& Fichier, const QString& Nom, TRetours Retours, const TLue& Lue)
+{
+    Vider();
+    FNom = Nom;
+    FDescripteur = ::open(QFile::encodeName(Fichier).constData(), O_RDONLY | O_CLOEXEC);
+    if (FDescripteur < 0)
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno)));
+    // Read by blocks, never whole: a line is held only until it is noted.
+    QByteArray bloc(TailleLecture, Qt::Uninitialized);
+    QByteArray debutLigne;
+    qint64 position = 0; // where debutLigne begins in the file
+    for (;;) {
+        const ssize_t lus = ::read(FDescripteur, bloc.data(), std::size_t(bloc.size()));
+        if (lus < 0 && errno == EINTR) continue;
+        if (lus < 0) throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno)));
+        if (lus == 0) break;
+        debutLigne.append(bloc.constData(), qsizetype(lus));
+        qsizetype debut = 0;
+        for (qsizetype fin; (fin = debutLigne.indexOf('\n', debut)) >= 0; debut = fin + 1)
+            Noter(position + debut, QByteArrayView(debutLigne).sliced(debut, fin - debut), Retours, Lue);
+        debutLigne.remove(0, debut);
+        position += debut;
+    }
+    if (!debutLigne.isEmpty()) Noter(position, debutLigne, Retours, Lue);
+}
+
+void TLignesFichier::Noter(qint64 Debut, QByteArrayView Ligne, TRetours Retours, const TLue& Lue)
+{
+    qsizetype longueur = Ligne.size();
+    if (Retours == TRetours::Un) {
+        if (longueur > 0 && Ligne.at(longueur - 1) == '\r') --longueur;
+    } else {
+        while (longueur > 0 && Ligne.at(longueur - 1) == '\r') --longueur;
+    }
+    if (longueur > std::numeric_limits<std::int32_t>::max())
+        throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : sa ligne %2 dépasse 2 Go ; ce n'est pas un fichier "
+                                         "d'interface.")
+                              .arg(FNom, QString::number(Nombre() + 1)));
+    FDebuts.push_back(Debut);
+    FLongueurs.push_back(std::int32_t(longueur));
+    FPremiers.push_back(longueur > 0 ? Ligne.at(0) : '\n');
+    if (Lue) Lue(Ligne.first(longueur), Ligne.size() - longueur);
+}
+
+void TLignesFichier::Vider()
+{
+    if (FDescripteur >= 0) ::close(FDescripteur);
+    FDescripteur = -1;
+    FDebuts = {};
+    FLongueurs = {};
+    FPremiers = {};
+    FBloc = QByteArray();
+    FDebutBloc = 0;
+}
+
+QByteArray TLignesFichier::Octets(qsizetype I) const
+{
+    const qint64 debut = FDebuts[std::size_t(I)];
+    const qsizetype longueur = FLongueurs[std::size_t(I)];
+    if (longueur == 0) return {};
+    if (debut < FDebutBloc || debut + longueur > FDebutBloc + FBloc.size()) {
+        FBloc.resize(std::max(longueur, TailleRelecture));
+        qsizetype lus = 0;
+        while (lus < FBloc.size()) {
+            const ssize_t n = ::pread(FDescripteur, FBloc.data() + lus, std::size_t(FBloc.size() - lus), debut + lus);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                const int erreur = errno;
+                FBloc.clear();
+                RefuserRelecture(I, erreur);
+            }
+            if (n == 0) break;
+            lus += n;
+        }
+        FBloc.resize(lus);
+        FDebutBloc = debut;
+    }
+    const qsizetype decalage = qsizetype(debut - FDebutBloc);
+    // A file shortened or rewritten in place since it was read no longer has the line there.
+    if (decalage + longueur > FBloc.size() || FBloc.at(decalage) != FPremiers[std::size_t(I)]) {
+        FBloc.clear();
+        RefuserRelecture(I, 0);
+    }
+    return FBloc.sliced(decalage, longueur);
+}
+
+void TLignesFichier::RefuserRelecture(qsizetype I, int Erreur) const
+{
+    const QString cause = Erreur != 0 ? CauseErreurSysteme(Erreur)
+                                      : QStringLiteral("le fichier a changé depuis qu'il a été lu ; relancez l'import");
+    throw EInOutError(QStringLiteral("Impossible de relire la ligne %1 du fichier \"%2\" : %3").arg(QString::number(I + 1), FNom, cause));
+}
+
+bool TLignesFichier::CommencePar(qsizetype I, char C) const
+{
+    return FLongueurs[std::size_t(I)] > 0 && FPremiers[std::size_t(I)] == C;
+}
+
+QString TLignesFichier::Ligne(qsizetype I) const
+{
+    return CodePage::DecoderAnsi(Octets(I));
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The lines of an interface file, read from the file whenever they are wanted: only where each
+// line lies in the file (and its first byte, the record's type) is held in memory, whatever the
+// file's size. A dossier's file is read once to note its lines, then each pass over it reads
+// them again, block by block. The file stays open meanwhile, so that a file replaced by renaming
+// (as the import rewrites one) is still read as it was noted; one changed in place is refused
+// when its lines are read again.
+//
+// One thread at a time: a file read on a worker thread may be handed over to another.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+class TLignesFichier {
+public:
+    // The CRs taken off before a line's LF: the last one, or every one.
+    enum class TRetours { Un, Tous };
+    // What the reading gives of each line as it is noted: its bytes without its end, and the
+    // number of CRs taken off.
+    using TLue = std::function<void(QByteArrayView Ligne, qsizetype CRRetires)>;
+
+    TLignesFichier() = default;
+    ~TLignesFichier();
+    TLignesFichier(TLignesFichier&& Autre) noexcept;
+    TLignesFichier& operator=(TLignesFichier&& Autre) noexcept;
+    TLignesFichier(const TLignesFichier&) = delete;
+    TLignesFichier& operator=(const TLignesFichier&) = delete;
+
+    // Opens Fichier (a local path; Nom names it in messages), reads it by blocks and notes its
+    // lines (LF ends a line; a last line without one counts). EInOutError when it cannot be read.
+    void Lire(const QString& Fichier, const QString& Nom, TRetours Retours, const TLue& Lue = {});
+    // Forgets the lines and closes the file.
+    void Vider();
+    qsizetype Nombre() const { return qsizetype(FDebuts.size()); }
+    bool Vide() const { return FDebuts.empty(); }
+    // Line I's bytes, without its end. EInOutError when the file can no longer give them (changed
+    // since it was read, or a read refused).
+    QByteArray Octets(qsizetype I) const;
+    // The same decoded as the interface import decodes its lines (ANSI).
+    QString Ligne(qsizetype I) const;
+    // Whether line I begins with C (a record's type), without reading the file again.
+    bool CommencePar(qsizetype I, char C) const;
+
+    // The lines in their order, decoded, for a loop over the file.
+    class TIterateur {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = QString;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = QString;
+        TIterateur(const TLignesFichier& Lignes, qsizetype I) : FLignes(&Lignes), FI(I) {}
+        QString operator*() const { return FLignes->Ligne(FI); }
+        TIterateur& operator++()
+        {
+            ++FI;
+            return *this;
+        }
+        bool operator==(const TIterateur& Autre) const { return FI == Autre.FI; }
+
+    private:
+        const TLignesFichier* FLignes;
+        qsizetype FI;
+    };
+    TIterateur begin() const { return {*this, 0}; }
+    TIterateur end() const { return {*this, Nombre()}; }
+
+private:
+    void Noter(qint64 Debut, QByteArrayView Ligne, TRetours Retours, const TLue& Lue);
+    [[noreturn]] void RefuserRelecture(qsizetype I, int Erreur) const;
+
+    int FDescripteur = -1;
+    QString FNom;
+    std::vector<qint64> FDebuts;       // by line, where it begins in the file
+    std::vector<std::int32_t> FLongueurs; // by line, its bytes without its end
+    std::vector<char> FPremiers;       // by line, its first byte ('\n' for an empty line)
+    // The block last read again, where it begins in the file.
+    mutable QByteArray FBloc;
+    mutable qint64 FDebutBloc = 0;
+};

@@ -1,0 +1,128 @@
+// The lines of an interface file, noted where they lie and read again from the file, come back
+// byte for byte whatever their bytes and however the blocks cut them; a file replaced by renaming
+// is still read as it was noted, one changed in place or gone is refused.
+
+#include "U_LignesFichier.h"
+
+#include "Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace {
+
+void Ecrire(const QString& Chemin, const QByteArray& Contenu)
+{
+    QFile fichier(Chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(fichier.write(Contenu), Contenu.size());
+}
+
+} // namespace
+
+TEST(LignesFichier, RendLesLignesTellesQuelles)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QList<QByteArray> lignes{
+        "",
+        " ",
+        "2AC" + QByteArray(1300, ' ') + "Achat caf\xe9",
+        QByteArray("a\0b", 3) + QByteArray(4, ' ') + QByteArray(1, '\0'),
+        "a\rb", // a CR inside a line stays
+        "1",
+        "3",
+    };
+    const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
+    // CR LF, LF, several CRs and a last line without end.
+    QByteArray contenu;
+    for (qsizetype i = 0; i < lignes.size(); ++i) contenu += lignes[i] + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r\r\n");
+    contenu += "fin";
+    Ecrire(chemin, contenu);
+
+    for (const auto retours : {TLignesFichier::TRetours::Un, TLignesFichier::TRetours::Tous}) {
+        TLignesFichier fichier;
+        QList<QByteArray> lues;
+        qsizetype crRetires = 0;
+        fichier.Lire(chemin, QStringLiteral("D000.txt"), retours, [&](QByteArrayView Ligne, qsizetype CR) {
+            lues << Ligne.toByteArray();
+            crRetires += CR;
+        });
+        ASSERT_EQ(fichier.Nombre(), lignes.size() + 1);
+        for (qsizetype i = 0; i < lignes.size(); ++i) {
+            // One CR is left of "\r\r\n" when only the last one is taken off.
+            const QByteArray attendue = lignes[i] + (i % 3 == 2 && retours == TLignesFichier::TRetours::Un ? "\r" : "");
+            EXPECT_EQ(fichier.Octets(i), attendue) << "ligne " << i;
+            EXPECT_EQ(lues[i], attendue) << "ligne " << i;
+            for (const char debut : {' ', '\0', '2', '1', 'a', '\n'})
+                EXPECT_EQ(fichier.CommencePar(i, debut), attendue.startsWith(debut)) << "ligne " << i << ", début " << int(debut);
+        }
+        EXPECT_EQ(fichier.Octets(lignes.size()), "fin");
+        EXPECT_EQ(crRetires, retours == TLignesFichier::TRetours::Un ? 5 : 7);
+        // Decoded as the import decodes its lines, in their order.
+        QStringList decodees;
+        for (const QString& ligne : fichier) decodees << ligne;
+        ASSERT_EQ(decodees.size(), lignes.size() + 1);
+        EXPECT_TRUE(decodees[2].contains(QStringLiteral("Achat café")));
+        fichier.Vider();
+        EXPECT_TRUE(fichier.Vide());
+    }
+}
+
+// Lines over the reading's blocks (1 MB) and the reading again's (256 KB), read in order, out of
+// order, and after the file was replaced by renaming: every one comes back whole.
+TEST(LignesFichier, LignesAChevalSurLesBlocs)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
+    const auto ligne = [](int I) { return "2" + QByteArray::number(I).rightJustified(8, '0') + QByteArray(1291 + I % 7, ' ') + "x"; };
+    QByteArray contenu;
+    constexpr int nombre = 3000; // about 4 MB
+    for (int i = 0; i < nombre; ++i) contenu += ligne(i) + "\r\n";
+    contenu += QByteArray(600000, 'L') + "\r\n"; // longer than a block read again
+    Ecrire(chemin, contenu);
+    TLignesFichier fichier;
+    fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Tous);
+    ASSERT_EQ(fichier.Nombre(), nombre + 1);
+    // The file replaced by renaming, as the import rewrites one: the open one is read as noted.
+    const QString autre = dossier.filePath(QStringLiteral("autre.txt"));
+    Ecrire(autre, "1\r\n3\r\n");
+    ASSERT_TRUE(QFile::remove(chemin));
+    ASSERT_TRUE(QFile::rename(autre, chemin));
+    for (int i = 0; i < nombre; ++i) ASSERT_EQ(fichier.Octets(i), ligne(i)) << "ligne " << i;
+    for (int i = nombre - 1; i >= 0; i -= 97) ASSERT_EQ(fichier.Octets(i), ligne(i)) << "ligne " << i;
+    EXPECT_EQ(fichier.Octets(nombre), QByteArray(600000, 'L'));
+    EXPECT_EQ(fichier.Octets(0), ligne(0));
+}
+
+TEST(LignesFichier, FichierChangeOuAbsentRefuse)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
+    TLignesFichier fichier;
+    try {
+        fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Tous);
+        ADD_FAILURE() << "un fichier absent est lu";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossible d'ouvrir le fichier \"D000.txt\""))) << e.Message().toStdString();
+    }
+    // Changed in place after it was read: shortened, then its lines moved.
+    for (const QByteArray& change : {QByteArray("2AB\r\n"), QByteArray("\r\n2AB\r\n2CD\r\n")}) {
+        Ecrire(chemin, "2AB\r\n2CD\r\n");
+        fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Tous);
+        Ecrire(chemin, change);
+        try {
+            fichier.Octets(1);
+            ADD_FAILURE() << "une ligne qui n'est plus là est lue";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossible de relire la ligne 2 du fichier \"D000.txt\" : le fichier a changé")))
+                << e.Message().toStdString();
+        }
+    }
+}
