@@ -1,6 +1,7 @@
 #include "JetConnexion.h"
 
 #include "JetAttente.h"
+#include "JetVeille.h"
 
 #include "JetEnregistrement.h"
 #include "JetErreur.h"
@@ -210,6 +211,13 @@ bool JetConnexion::EchecSQLite(const QString& Message, const QString& Requete)
     return false;
 }
 
+bool JetConnexion::RefuseeEnVeille(const QString& Requete)
+{
+    if (!DansVeilleInstruction()) return false;
+    Echec(RefusEnVeille(FChemin), Requete);
+    return true;
+}
+
 int JetConnexion::ConfigurationSQLite()
 {
     static const int resultat = ConfigurerSQLite();
@@ -218,6 +226,7 @@ int JetConnexion::ConfigurationSQLite()
 
 bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
 {
+    if (RefuseeEnVeille(QString())) return false;
     Fermer();
     FErreur.clear();
     // A program that started SQLite before its settings is a program's fault: refused here, where
@@ -255,6 +264,8 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
     }
     sqlite3_set_authorizer(FBase, &JetConnexion::Autoriser, this);
     sqlite3_rollback_hook(FBase, &JetConnexion::Annulation, this);
+    // A long statement keeps the windows alive (JetVeille.h).
+    sqlite3_progress_handler(FBase, PasVeilleInstruction, &JetConnexion::Progression, nullptr);
     FVersions->ToutChanger();
     return ExecuterSQLite(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
@@ -264,6 +275,12 @@ int JetConnexion::Occupee(void* Connexion, int Essais)
     auto* connexion = static_cast<JetConnexion*>(Connexion);
     if (Essais == 0) connexion->FDebutAttente.start();
     return ContinuerAttenteFichier(connexion->FChemin, connexion->FDebutAttente.elapsed()) ? 1 : 0;
+}
+
+int JetConnexion::Progression(void*)
+{
+    VeillerInstruction();
+    return 0;
 }
 
 void JetConnexion::FinaliserInstruction::operator()(sqlite3_stmt* Instruction) const
@@ -446,7 +463,7 @@ JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
 
 bool JetConnexion::EstCompteurRowid(const QString& Table, const QString& Colonne)
 {
-    if (!FBase)
+    if (!FBase || RefuseeEnVeille(QString()))
         return false;
     VerifierVersionSchema();
     return Colonnes(Table).Compteur.value(Colonne.toUpper(), false);
@@ -511,6 +528,7 @@ bool JetConnexion::ExecuterInstructions(const QString& Requete, bool Plusieurs)
 
 bool JetConnexion::ExecuterSQLite(const QString& Requete)
 {
+    if (RefuseeEnVeille(Requete)) return false;
     char* message = nullptr;
     if (sqlite3_exec(FBase, Requete.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
         return true;
@@ -523,6 +541,7 @@ bool JetConnexion::ExecuterTransaction(const QString& Requete)
 {
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), Requete);
+    if (RefuseeEnVeille(Requete)) return false;
     std::shared_ptr<sqlite3_stmt>& instruction = FTransactions[Requete];
     if (!instruction) {
         sqlite3_stmt* preparee = nullptr;
@@ -555,6 +574,7 @@ qint64 JetConnexion::Lancer(const QString& RequeteJet, bool Lot)
 {
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), -1;
+    if (RefuseeEnVeille(RequeteJet)) return -1;
     QString requete = RequeteJet;
     if (Lot || !Manipulation(RequeteJet))
         OublierSchema();
@@ -589,6 +609,7 @@ std::unique_ptr<JetRequete> JetConnexion::Preparer(const QString& RequeteJet)
 {
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), nullptr;
+    if (RefuseeEnVeille(RequeteJet)) return nullptr;
     if (!Manipulation(RequeteJet))
         OublierSchema();
     QString requete;
@@ -660,7 +681,8 @@ void JetConnexion::Annulation(void* Connexion)
 
 quint64 JetConnexion::VersionTable(const QString& Table)
 {
-    if (!FBase)
+    // Refused, no mark: a cache reads the rows again, and is refused in turn.
+    if (!FBase || RefuseeEnVeille(QString()))
         return 0;
     if (!FLectureDonnees) {
         sqlite3_stmt* lecture = nullptr;
@@ -743,6 +765,7 @@ QList<JetColonne> JetConnexion::ListeColonnes(const QString& Table)
     QList<JetColonne> colonnes;
     sqlite3_stmt* instruction = nullptr;
     const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(Litteral(Table)).toUtf8();
+    if (RefuseeEnVeille(QString::fromUtf8(sql))) return colonnes;
     if (!FBase || sqlite3_prepare_v2(FBase, sql.constData(), -1, &instruction, nullptr) != SQLITE_OK) {
         Echec(FBase ? MessageSQLite(FBase) : QStringLiteral("La base de données n'est pas ouverte"));
         return colonnes;
@@ -794,6 +817,7 @@ QStringList JetConnexion::ListeClesEtrangeres(const QString& Table)
     QStringList noms;
     sqlite3_stmt* instruction = nullptr;
     const QByteArray sql = QStringLiteral("PRAGMA foreign_key_list(%1)").arg(Litteral(Table)).toUtf8();
+    if (RefuseeEnVeille(QString::fromUtf8(sql))) return noms;
     if (!FBase || sqlite3_prepare_v2(FBase, sql.constData(), -1, &instruction, nullptr) != SQLITE_OK)
         return noms;
     while (sqlite3_step(instruction) == SQLITE_ROW) {
