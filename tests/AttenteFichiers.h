@@ -18,15 +18,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-// Whether Condition holds by Limite, looked at again each time something changes in one of
+// Whether Condition holds by Limite, looked at again each time something happens in one of
 // Dossiers or in their folders named as SousDossiers (wildcards), there or made meanwhile (a file
-// or folder created, written, closed, moved in).
+// or folder created, opened, written, closed, moved in).
 inline bool AttendreDansDossiers(const QStringList& Dossiers, const std::function<bool()>& Condition,
                                  QDeadlineTimer Limite = QDeadlineTimer(60000), const QStringList& SousDossiers = {})
 {
     const int avis = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (avis < 0) return false;
-    constexpr uint32_t Changements = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB;
+    constexpr uint32_t Changements = IN_CREATE | IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB;
     QHash<int, QString> suivis;
     const auto suivre = [&](const QString& Dossier) {
         const int w = ::inotify_add_watch(avis, QFile::encodeName(Dossier).constData(), Changements);

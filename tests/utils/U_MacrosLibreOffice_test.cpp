@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <atomic>
 #include <csignal>
@@ -72,18 +71,20 @@ TEST_F(MacrosLibreOffice, PiloteInterrompu)
 {
     const QByteArray script = dossier.filePath(QStringLiteral("pilote.py")).toLocal8Bit();
     std::atomic<bool> fini = false;
-    std::thread tueur([&] {
-        while (!fini) {
-            for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                QFile commande(QStringLiteral("/proc/%1/cmdline").arg(pid));
-                if (commande.open(QIODevice::ReadOnly) && commande.readAll().contains(script)) {
-                    ::kill(pid.toInt(), SIGKILL);
-                    return;
-                }
+    // The driver is looked for among the processes each time something happens in the folder (its
+    // script written, then opened by the interpreter that runs it): no notice tells of a process's
+    // birth.
+    const auto tuerLePilote = [&script] {
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile commande(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (commande.open(QIODevice::ReadOnly) && commande.readAll().contains(script)) {
+                ::kill(pid.toInt(), SIGKILL);
+                return true;
             }
-            QThread::msleep(20);
         }
-    });
+        return false;
+    };
+    std::thread tueur([&] { AttendreDansDossiers({dossier.path()}, [&] { return fini || tuerLePilote(); }); });
     TTraitementDocument traitement;
     traitement.Recalculer = true;
     QElapsedTimer chrono;
