@@ -12,7 +12,6 @@
 TRepeintInstructions::TRepeintInstructions(TFormAttente& Fenetre)
     : FFenetre(Fenetre), FObservation([this] { Repeindre(); })
 {
-    FDernierRepeint.start();
 }
 
 TRepeintInstructions::~TRepeintInstructions()
@@ -22,7 +21,9 @@ TRepeintInstructions::~TRepeintInstructions()
 
 void TRepeintInstructions::Repeindre()
 {
-    if (!FDernierRepeint.hasExpired(TAttente::IntervalleRafraichissement) || !FFenetre.isVisible()) return;
+    // The first long statement repaints at once, as TAttente::RafraichirParIntervalles does.
+    if ((FDernierRepeint.isValid() && !FDernierRepeint.hasExpired(TAttente::IntervalleRafraichissement)) || !FFenetre.isVisible())
+        return;
     FDernierRepeint.start();
     FFenetre.Appliquer();
     FFenetre.repaint();

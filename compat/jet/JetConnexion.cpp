@@ -277,7 +277,7 @@ int JetConnexion::Occupee(void* Connexion, int Essais)
     return ContinuerAttenteFichier(connexion->FChemin, connexion->FDebutAttente.elapsed()) ? 1 : 0;
 }
 
-int JetConnexion::Progression(void*)
+int JetConnexion::Progression(void*) noexcept
 {
     VeillerInstruction();
     return 0;

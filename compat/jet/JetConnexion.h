@@ -167,7 +167,7 @@ private:
                          const char* Declencheur);
     static void Annulation(void* Connexion);
     // SQLite's progress handler: the thread's watcher of long statements (JetVeille.h).
-    static int Progression(void*);
+    static int Progression(void*) noexcept;
     // True, the failure set, while the thread's watcher of a long statement runs.
     bool RefuseeEnVeille(const QString& Requete);
 

@@ -35,7 +35,7 @@ TObservationInstructions::~TObservationInstructions()
     Observation = FPrecedente;
 }
 
-void VeillerInstruction()
+void VeillerInstruction() noexcept
 {
     // A statement the watcher would run itself is refused before it starts; this guards the
     // statements begun before the watcher was put in force.

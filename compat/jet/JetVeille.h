@@ -26,7 +26,7 @@ public:
     const QString& Echec() const { return FEchec; }
 
 private:
-    friend void VeillerInstruction();
+    friend void VeillerInstruction() noexcept;
     TVeilleInstruction FVeille;
     TObservationInstructions* FPrecedente;
     QString FEchec;
@@ -36,8 +36,9 @@ private:
 // watcher decides itself how often it does anything.
 constexpr int PasVeilleInstruction = 4000;
 
-// Called from the connection's progress handler.
-void VeillerInstruction();
+// Called from the connection's progress handler. Nothing it meets crosses SQLite's C frames below
+// it: what the watcher raises is kept by its observation.
+void VeillerInstruction() noexcept;
 // True while the watcher runs on this thread: no statement may start.
 bool DansVeilleInstruction();
 // The refusal of a statement asked while the watcher runs; Chemin: the base's file, when known.

@@ -337,13 +337,14 @@ TEST_F(AttenteFenetreTest, RepeinteAuMilieuDUneLongueInstruction)
         Sender->SetTexte(QStringLiteral("Mise à jour du dossier"));
         principale.update();
         peintures.Actif = true;
-        // Some million rows written by one statement: long by its size, whatever the machine.
+        // Some hundred thousand SQLite steps: the watcher is called many times, and its first call
+        // repaints, however fast the machine.
         lignes = base.Executer(QStringLiteral("INSERT INTO T (A) SELECT X FROM (WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL "
-                                              "SELECT X + 1 FROM N WHERE X < 3000000) SELECT X FROM N)"));
+                                              "SELECT X + 1 FROM N WHERE X < 50000) SELECT X FROM N)"));
         peintures.Actif = false;
     };
     Attente.Executer();
-    EXPECT_EQ(lignes, 3000000) << base.DerniereErreur().toStdString();
+    EXPECT_EQ(lignes, 50000) << base.DerniereErreur().toStdString();
     EXPECT_GE(peintures.Peintures.value(fenetre), 1);
     EXPECT_GE(peintures.Peintures.value(&principale), 1);
     ASSERT_FALSE(peintures.Refus.isEmpty());

@@ -12,9 +12,9 @@
 
 namespace {
 
-// One statement of some million SQLite steps: the size makes it long, not the clock.
+// One statement of some hundred thousand SQLite steps: the size makes it long, not the clock.
 const QString LongueInstruction = QStringLiteral(
-    "INSERT INTO T (A) SELECT X FROM (WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 200000) "
+    "INSERT INTO T (A) SELECT X FROM (WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 20000) "
     "SELECT X FROM N)");
 
 class JetVeille : public ::testing::Test {
@@ -62,7 +62,7 @@ TEST_F(JetVeille, AppeleePendantLInstructionQuiRefuseToutAppelALaBase)
         EXPECT_FALSE(nouvelle.Ouvrir(Dossier.filePath(QStringLiteral("D_NOUVELLE.MDB")), true));
         refus << nouvelle.DerniereErreur();
     });
-    ASSERT_EQ(Base.Executer(LongueInstruction), 200000) << Base.DerniereErreur().toStdString();
+    ASSERT_EQ(Base.Executer(LongueInstruction), 20000) << Base.DerniereErreur().toStdString();
     EXPECT_GT(appels, 1);
     ASSERT_EQ(refus.size(), 6);
     for (const QString& message : refus)
@@ -70,7 +70,7 @@ TEST_F(JetVeille, AppeleePendantLInstructionQuiRefuseToutAppelALaBase)
     EXPECT_TRUE(refus[0].contains(Base.Chemin())) << refus[0].toStdString();
     EXPECT_FALSE(QFile::exists(Dossier.filePath(QStringLiteral("D_NOUVELLE.MDB"))));
     // The watcher gone, everything runs again; the refused statements did nothing.
-    EXPECT_EQ(Lignes(), 200000);
+    EXPECT_EQ(Lignes(), 20000);
     EXPECT_EQ(autre.Executer(QStringLiteral("CREATE TABLE U (A INTEGER)")), 0) << autre.DerniereErreur().toStdString();
 }
 
@@ -85,12 +85,12 @@ TEST_F(JetVeille, UneVeilleQuiEchoueNArreteNiLInstructionNiLaTransaction)
         ++appels;
         throw EConvertError(QStringLiteral("peinture impossible"));
     });
-    EXPECT_EQ(Base.Executer(LongueInstruction), 200000) << Base.DerniereErreur().toStdString();
+    EXPECT_EQ(Base.Executer(LongueInstruction), 20000) << Base.DerniereErreur().toStdString();
     EXPECT_EQ(appels, 1);
     EXPECT_EQ(observation.Echec(), QStringLiteral("Le rafraîchissement des fenêtres pendant une instruction a échoué : peinture impossible"));
     EXPECT_TRUE(Base.TransactionActive());
     ASSERT_TRUE(Base.Valider()) << Base.DerniereErreur().toStdString();
-    EXPECT_EQ(Lignes(), 200001);
+    EXPECT_EQ(Lignes(), 20001);
 }
 
 } // namespace
