@@ -55,7 +55,9 @@ inline bool AttendreDansDossiers(const QStringList& Dossiers, const std::functio
         tenue = Condition();
     }
     ::close(avis);
-    return tenue;
+    // A last look at the limit: a notice lost (a watch refused, a queue overflowed) costs the time
+    // left, not a wrong answer.
+    return tenue || Condition();
 }
 
 // Whether the process Pid (not necessarily a child) has ended by Limite: gone, or a zombie its
@@ -63,8 +65,9 @@ inline bool AttendreDansDossiers(const QStringList& Dossiers, const std::functio
 inline bool AttendreFinProcessus(pid_t Pid, QDeadlineTimer Limite = QDeadlineTimer(60000))
 {
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, Pid, 0));
-    // No such process: it has ended and been reaped.
-    if (fd < 0) return true;
+    // No such process: it has ended and been reaped. Any other refusal (a kernel without pidfd, a
+    // sandbox forbidding it) says nothing of the process.
+    if (fd < 0) return errno == ESRCH;
     pollfd attente{fd, POLLIN, 0};
     int pret = 0;
     while ((pret = ::poll(&attente, 1, static_cast<int>(Limite.remainingTime()))) < 0 && errno == EINTR) {
