@@ -2,6 +2,7 @@
 
 #include "F_Attente.h"
 #include "F_CompteARebours.h"
+#include "U_RepeintInstructions.h"
 
 #include <ScriptMacro.h>
 #include <TAttente.h>
@@ -118,6 +119,9 @@ void TInterfaceQt::MontrerAttente(TAttente& Attente, const std::function<void()>
     TFormAttente fenetre(Attente, Traitement);
     fenetre.Appliquer();
     FAttentes.insert(&Attente, &fenetre);
+    // Between the treatment's steps the wait is refreshed by the treatment; inside one long
+    // statement, by the statement itself.
+    const TRepeintInstructions repeint(fenetre);
     fenetre.Executer();
     FAttentes.remove(&Attente);
     if (fenetre.Echec()) std::rethrow_exception(fenetre.Echec());

@@ -1,6 +1,7 @@
 #include "JetConnexion.h"
 
 #include "JetAttente.h"
+#include "JetVeille.h"
 
 #include "JetEnregistrement.h"
 #include "JetErreur.h"
@@ -213,6 +214,13 @@ bool JetConnexion::EchecSQLite(const QString& Message, const QString& Requete)
     return false;
 }
 
+bool JetConnexion::RefuseeEnVeille(const QString& Requete)
+{
+    if (!DansVeilleInstruction()) return false;
+    Echec(RefusEnVeille(FChemin), Requete);
+    return true;
+}
+
 int JetConnexion::ConfigurationSQLite()
 {
     static const int resultat = ConfigurerSQLite();
@@ -221,6 +229,7 @@ int JetConnexion::ConfigurationSQLite()
 
 bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
 {
+    if (RefuseeEnVeille(QString())) return false;
     Fermer();
     FErreur.clear();
     // A program that started SQLite before its settings is a program's fault: refused here, where
@@ -258,6 +267,8 @@ bool JetConnexion::Ouvrir(const QString& Chemin, bool Creer)
     }
     sqlite3_set_authorizer(FBase, &JetConnexion::Autoriser, this);
     sqlite3_rollback_hook(FBase, &JetConnexion::Annulation, this);
+    // A long statement keeps the windows alive (JetVeille.h).
+    sqlite3_progress_handler(FBase, PasVeilleInstruction, &JetConnexion::Progression, nullptr);
     FVersions->ToutChanger();
     return ExecuterSQLite(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
@@ -267,6 +278,12 @@ int JetConnexion::Occupee(void* Connexion, int Essais)
     auto* connexion = static_cast<JetConnexion*>(Connexion);
     if (Essais == 0) connexion->FDebutAttente.start();
     return ContinuerAttenteFichier(connexion->FChemin, connexion->FDebutAttente.elapsed()) ? 1 : 0;
+}
+
+int JetConnexion::Progression(void*) noexcept
+{
+    VeillerInstruction();
+    return 0;
 }
 
 void JetConnexion::FinaliserInstruction::operator()(sqlite3_stmt* Instruction) const
@@ -449,7 +466,7 @@ JetConnexion::ColonnesTable JetConnexion::Colonnes(const QString& Table)
 
 bool JetConnexion::EstCompteurRowid(const QString& Table, const QString& Colonne)
 {
-    if (!FBase)
+    if (!FBase || RefuseeEnVeille(QString()))
         return false;
     VerifierVersionSchema();
     return Colonnes(Table).Compteur.value(Colonne.toUpper(), false);
@@ -516,6 +533,7 @@ bool JetConnexion::ExecuterInstructions(const QString& Requete, bool Plusieurs)
 
 bool JetConnexion::ExecuterSQLite(const QString& Requete)
 {
+    if (RefuseeEnVeille(Requete)) return false;
     char* message = nullptr;
     if (sqlite3_exec(FBase, Requete.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
         return true;
@@ -528,6 +546,7 @@ bool JetConnexion::ExecuterTransaction(const QString& Requete)
 {
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), Requete);
+    if (RefuseeEnVeille(Requete)) return false;
     std::shared_ptr<sqlite3_stmt>& instruction = FTransactions[Requete];
     if (!instruction) {
         sqlite3_stmt* preparee = nullptr;
@@ -560,6 +579,7 @@ qint64 JetConnexion::Lancer(const QString& RequeteJet, bool Lot)
 {
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), -1;
+    if (RefuseeEnVeille(RequeteJet)) return -1;
     QString requete = RequeteJet;
     if (Lot || !Manipulation(RequeteJet))
         OublierSchema();
@@ -594,6 +614,7 @@ std::unique_ptr<JetRequete> JetConnexion::Preparer(const QString& RequeteJet)
 {
     if (!FBase)
         return Echec(QStringLiteral("La base de données n'est pas ouverte"), RequeteJet), nullptr;
+    if (RefuseeEnVeille(RequeteJet)) return nullptr;
     if (!Manipulation(RequeteJet))
         OublierSchema();
     QString requete;
@@ -665,7 +686,8 @@ void JetConnexion::Annulation(void* Connexion)
 
 quint64 JetConnexion::VersionTable(const QString& Table)
 {
-    if (!FBase)
+    // Refused, no mark: a cache reads the rows again, and is refused in turn.
+    if (!FBase || RefuseeEnVeille(QString()))
         return 0;
     if (!FLectureDonnees) {
         sqlite3_stmt* lecture = nullptr;
@@ -748,6 +770,7 @@ QList<JetColonne> JetConnexion::ListeColonnes(const QString& Table)
     QList<JetColonne> colonnes;
     sqlite3_stmt* instruction = nullptr;
     const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(Litteral(Table)).toUtf8();
+    if (RefuseeEnVeille(QString::fromUtf8(sql))) return colonnes;
     if (!FBase || sqlite3_prepare_v2(FBase, sql.constData(), -1, &instruction, nullptr) != SQLITE_OK) {
         Echec(FBase ? MessageSQLite(FBase) : QStringLiteral("La base de données n'est pas ouverte"));
         return colonnes;
@@ -799,6 +822,7 @@ QStringList JetConnexion::ListeClesEtrangeres(const QString& Table)
     QStringList noms;
     sqlite3_stmt* instruction = nullptr;
     const QByteArray sql = QStringLiteral("PRAGMA foreign_key_list(%1)").arg(Litteral(Table)).toUtf8();
+    if (RefuseeEnVeille(QString::fromUtf8(sql))) return noms;
     if (!FBase || sqlite3_prepare_v2(FBase, sql.constData(), -1, &instruction, nullptr) != SQLITE_OK)
         return noms;
     while (sqlite3_step(instruction) == SQLITE_ROW) {

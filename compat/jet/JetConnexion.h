@@ -166,6 +166,10 @@ private:
     static int Autoriser(void* Connexion, int Action, const char* Objet, const char* Detail, const char* Base,
                          const char* Declencheur);
     static void Annulation(void* Connexion);
+    // SQLite's progress handler: the thread's watcher of long statements (JetVeille.h).
+    static int Progression(void*) noexcept;
+    // True, the failure set, while the thread's watcher of a long statement runs.
+    bool RefuseeEnVeille(const QString& Requete);
 
     sqlite3* FBase = nullptr;
     QString FChemin;

@@ -3,6 +3,7 @@
 #include "JetDates.h"
 #include "JetErreur.h"
 #include "JetVersions.h"
+#include "JetVeille.h"
 
 #include <sqlite3.h>
 
@@ -242,6 +243,11 @@ void JetRequete::SuivreEcritures(std::shared_ptr<JetVersions> Versions, QStringL
 bool JetRequete::Suivant()
 {
     FErreur.clear();
+    // A statement stepped while the windows repaint inside another one (JetVeille.h).
+    if (DansVeilleInstruction()) {
+        FErreur = QStringLiteral("%1\nRequête : %2").arg(RefusEnVeille(), FTexte);
+        return false;
+    }
     if (FVersions) {
         if (FToutEcrit)
             FVersions->ToutChanger();

@@ -1,6 +1,7 @@
 // The payroll parameter files and their update: a source file converted into the exchange file,
 // imported into the delivered parameters and applied to a firm's payroll commons by the delivery
 // tool; the fund refresh of the commons.
+#include "AttenteFichiers.h"
 #include "CabinetPaie.h"
 #include "CheminWindows.h"
 #include "CheminsConstruits.h"
@@ -24,7 +25,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 
@@ -487,10 +487,16 @@ TEST(MajPaie, LivraisonSurCommunsServeur)
 }
 
 // The exchange files of the delivery tool started as Outil, in its private folder of Temporaire.
+// The name of the run's own temporary folders.
+QString DossiersEchange(const QProcess& Outil)
+{
+    return QStringLiteral("melix-%1-*").arg(Outil.processId());
+}
+
 QFileInfoList FichiersEchange(const QProcess& Outil, const QString& Temporaire = QDir::tempPath())
 {
     QFileInfoList fichiers;
-    QDirIterator dossiers(Temporaire, {QStringLiteral("melix-%1-*").arg(Outil.processId())}, QDir::Dirs | QDir::Hidden);
+    QDirIterator dossiers(Temporaire, {DossiersEchange(Outil)}, QDir::Dirs | QDir::Hidden);
     while (dossiers.hasNext())
         fichiers << QDir(dossiers.next()).entryInfoList({QStringLiteral("SeqRub-*.mjp")}, QDir::Files);
     return fichiers;
@@ -516,9 +522,8 @@ TEST(MajPaie, LivraisonsSimultanees)
         const QFileInfoList fichiers = FichiersEchange(outil);
         return std::any_of(fichiers.cbegin(), fichiers.cend(), [](const QFileInfo& f) { return f.size() > 0; });
     };
-    const QDeadlineTimer limite(60000);
-    while (!converti() && !limite.hasExpired()) QThread::msleep(20);
-    ASSERT_TRUE(converti()) << outil.readAllStandardError().toStdString();
+    ASSERT_TRUE(AttendreDansDossiers({QDir::tempPath()}, converti, QDeadlineTimer(60000), {DossiersEchange(outil)}))
+        << outil.readAllStandardError().toStdString();
     ASSERT_TRUE(autre.Valider());
     autre.Fermer();
     ASSERT_TRUE(outil.waitForFinished(300000));
@@ -558,13 +563,12 @@ TEST(MajPaie, RelanceApresUnArret)
         QProcess outil;
         outil.setProcessEnvironment(environnement);
         LancerLivraison(outil, t, Fixture(QStringLiteral("livraison.mlx")), 91, QStringLiteral("Livraison 91"));
-        const QDeadlineTimer limite(60000);
-        while (!limite.hasExpired()) {
+        const auto laisse = [&] {
             laisses = FichiersEchange(outil, temporaire.path());
-            if (!laisses.isEmpty() && laisses.constFirst().size() > 0) break;
-            QThread::msleep(20);
-        }
-        ASSERT_FALSE(laisses.isEmpty()) << outil.readAllStandardError().toStdString();
+            return !laisses.isEmpty() && laisses.constFirst().size() > 0;
+        };
+        ASSERT_TRUE(AttendreDansDossiers({temporaire.path()}, laisse, QDeadlineTimer(60000), {DossiersEchange(outil)}))
+            << outil.readAllStandardError().toStdString();
         outil.kill();
         outil.waitForFinished();
         autre.Annuler();

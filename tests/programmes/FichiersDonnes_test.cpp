@@ -326,17 +326,19 @@ TEST(FichiersDonnes, UnCheminDeCabinetTropLongEstDitTel)
 void BalayerMemoire(const TDossierProgrammes& D, const char* Programme, const QStringList& Arguments, int Pas = 1)
 {
     // A library the system loads before the program's first line (GLib) may wait for good when its
-    // own constructor finds no memory: such a run, silent, is taken as one that never started. A run
-    // is killed only once stuck, its processor time still for 20 s (100 looks 0.2 s apart), never
-    // for being slow: a whole Base folder takes 30 s on a loaded machine, silently.
+    // own constructor finds no memory: such a run, silent, is taken as one that never started. The
+    // run's end is waited for itself; beside it a watch kills the run once stuck, its processor time
+    // still for 20 s (20 looks a second apart: a stuck process sends no event), never for being
+    // slow: a whole Base folder takes 30 s on a loaded machine, silently.
     const QString script = QStringLiteral(
-        "l=$1; shift; prlimit --as=$l -- \"$0\" \"$@\" 2>&1 & p=$!; t=-1; n=0\n"
-        "while e=$(cat /proc/$p/stat 2>/dev/null); set -- ${e##*) }; [ -n \"$e\" ] && [ \"$1\" != Z ]; do\n"
-        "  c=$((${12} + ${13})); if [ \"$c\" = \"$t\" ]; then n=$((n + 1)); else n=0; t=$c; fi\n"
-        "  if [ $n -ge 100 ]; then kill -KILL $p; echo bloque; break; fi\n"
-        "  sleep 0.2\n"
-        "done\n"
-        "wait $p; echo \"code=$?\"");
+        "l=$1; shift; prlimit --as=$l -- \"$0\" \"$@\" 2>&1 & p=$!\n"
+        "( t=-1; n=0\n"
+        "  while e=$(cat /proc/$p/stat 2>/dev/null); set -- ${e##*) }; [ -n \"$e\" ] && [ \"$1\" != Z ]; do\n"
+        "    c=$((${12} + ${13})); if [ \"$c\" = \"$t\" ]; then n=$((n + 1)); else n=0; t=$c; fi\n"
+        "    if [ $n -ge 20 ]; then echo bloque; kill -KILL $p; break; fi\n"
+        "    sleep 1 </dev/null >/dev/null 2>&1\n"
+        "  done ) & w=$!\n"
+        "wait $p; r=$?; kill $w 2>/dev/null; wait $w 2>/dev/null; echo \"code=$r\"");
     bool charge = false, fini = false;
     for (qint64 megas = 48; megas <= 160 && !fini; megas += Pas) {
         SCOPED_TRACE(megas);

@@ -2,6 +2,7 @@
 // arguments, its own update macro, the recalculation, and a macro it does not hold named back.
 // Each case starts LibreOffice (seconds), so they share one conversion.
 
+#include "AttenteFichiers.h"
 #include "CheminsConstruits.h"
 #include "LibreOfficeRequis.h"
 #include "Exceptions.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <atomic>
 #include <csignal>
@@ -71,18 +71,20 @@ TEST_F(MacrosLibreOffice, PiloteInterrompu)
 {
     const QByteArray script = dossier.filePath(QStringLiteral("pilote.py")).toLocal8Bit();
     std::atomic<bool> fini = false;
-    std::thread tueur([&] {
-        while (!fini) {
-            for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                QFile commande(QStringLiteral("/proc/%1/cmdline").arg(pid));
-                if (commande.open(QIODevice::ReadOnly) && commande.readAll().contains(script)) {
-                    ::kill(pid.toInt(), SIGKILL);
-                    return;
-                }
+    // The driver is looked for among the processes each time something happens in the folder (its
+    // script written, then opened by the interpreter that runs it): no notice tells of a process's
+    // birth.
+    const auto tuerLePilote = [&script] {
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile commande(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (commande.open(QIODevice::ReadOnly) && commande.readAll().contains(script)) {
+                ::kill(pid.toInt(), SIGKILL);
+                return true;
             }
-            QThread::msleep(20);
         }
-    });
+        return false;
+    };
+    std::thread tueur([&] { AttendreDansDossiers({dossier.path()}, [&] { return fini || tuerLePilote(); }); });
     TTraitementDocument traitement;
     traitement.Recalculer = true;
     QElapsedTimer chrono;
@@ -108,20 +110,12 @@ TEST(ArretLibreOffice, GroupeEntier)
                         {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $! > \"%1\"; wait").arg(petitFils)});
     ASSERT_TRUE(lanceur.waitForStarted());
     QFile pid(petitFils);
-    for (int i = 0; i < 100 && pid.size() == 0; ++i)
-        QThread::msleep(20);
+    ASSERT_TRUE(AttendreDansDossiers({dossier.path()}, [&pid] { return pid.size() > 0; }));
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     const pid_t office = pid.readAll().trimmed().toInt();
     ASSERT_GT(office, 0);
     ArreterLibreOffice(lanceur);
     EXPECT_EQ(lanceur.state(), QProcess::NotRunning);
     // Reaped by nobody here: gone, or a zombie of the launcher's dead group.
-    bool arrete = false;
-    for (int i = 0; i < 100 && !arrete; ++i) {
-        QFile etat(QStringLiteral("/proc/%1/stat").arg(office));
-        arrete = !etat.open(QIODevice::ReadOnly) || etat.readAll().contains(") Z");
-        if (!arrete)
-            QThread::msleep(20);
-    }
-    EXPECT_TRUE(arrete);
+    EXPECT_TRUE(AttendreFinProcessus(office, QDeadlineTimer(10000)));
 }

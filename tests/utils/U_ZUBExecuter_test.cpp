@@ -1,5 +1,6 @@
 #include "U_ZUBExecuter.h"
 
+#include "AttenteFichiers.h"
 #include "InterfaceScenario.h"
 
 #include <QDir>
@@ -141,7 +142,6 @@ TEST_F(ZUBExecuterTest, LancePrgRunsInTheProgramsFolder)
     Script("Outils/ici.sh", R"(pwd > "$1")");
     ZUBExecuter::LancePrg(R"(C:\Outils\ici.sh)", R("Outils/sortie"), true);
     // The program is not waited for: its output is awaited here.
-    for (int i = 0; i < 3000 && Lire("Outils/sortie").isEmpty(); ++i)
-        usleep(10000);
+    EXPECT_TRUE(AttendreDansDossiers({R("Outils")}, [&] { return !Lire("Outils/sortie").isEmpty(); }));
     EXPECT_EQ(QString::fromLocal8Bit(Lire("Outils/sortie")).trimmed(), QDir(R("Outils")).canonicalPath());
 }

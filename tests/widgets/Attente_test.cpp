@@ -4,6 +4,7 @@
 
 #include <Exceptions.h>
 #include <F_Attente.h>
+#include <JetConnexion.h>
 #include <TAttente.h>
 #include <ZubMessageDlg.h>
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -290,6 +292,64 @@ TEST_F(AttenteFenetreTest, UneQuestionPoseePendantLAttenteResteDevant)
     ASSERT_TRUE(actif);
     EXPECT_GE(erreur.Elevations, 2);
     EXPECT_EQ(attente.Elevations, 0);
+}
+
+// The paints each window gets while Actif is set; each paint also tries a statement, as a window
+// reading its rows from a paint would, and keeps the refusal.
+class TPeinturesPendantInstruction : public QObject {
+public:
+    explicit TPeinturesPendantInstruction(JetConnexion& Base) : FBase(Base) {}
+    bool Actif = false;
+    QHash<QObject*, int> Peintures;
+    QStringList Refus;
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override
+    {
+        if (Actif && Evenement->type() == QEvent::Paint) {
+            ++Peintures[Objet];
+            if (FBase.Executer(QStringLiteral("DELETE FROM T")) < 0) Refus << FBase.DerniereErreur();
+        }
+        return false;
+    }
+
+private:
+    JetConnexion& FBase;
+};
+
+// Inside one long statement of the treatment (a dossier's upgrade step, a balance rebuilt in one
+// query) the wait window and the window it blocks are painted, and a statement tried from a paint
+// is refused: the long one ends whole.
+TEST_F(AttenteFenetreTest, RepeinteAuMilieuDUneLongueInstruction)
+{
+    QTemporaryDir dossier;
+    JetConnexion base;
+    ASSERT_TRUE(base.Ouvrir(dossier.filePath(QStringLiteral("D_COMPTA.MDB")), true)) << base.DerniereErreur().toStdString();
+    ASSERT_GE(base.Executer(QStringLiteral("CREATE TABLE T (A INTEGER)")), 0) << base.DerniereErreur().toStdString();
+    QWidget principale;
+    principale.resize(400, 300);
+    principale.show();
+    TPeinturesPendantInstruction peintures(base);
+    principale.installEventFilter(&peintures);
+    TFormAttente* fenetre = nullptr;
+    qint64 lignes = -1;
+    Attente.SurTraitement = [&](TAttente* Sender) {
+        fenetre = Interface->FenetreAttente(Attente);
+        fenetre->installEventFilter(&peintures);
+        Sender->SetTexte(QStringLiteral("Mise à jour du dossier"));
+        principale.update();
+        peintures.Actif = true;
+        // Some hundred thousand SQLite steps: the watcher is called many times, and its first call
+        // repaints, however fast the machine.
+        lignes = base.Executer(QStringLiteral("INSERT INTO T (A) SELECT X FROM (WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL "
+                                              "SELECT X + 1 FROM N WHERE X < 50000) SELECT X FROM N)"));
+        peintures.Actif = false;
+    };
+    Attente.Executer();
+    EXPECT_EQ(lignes, 50000) << base.DerniereErreur().toStdString();
+    EXPECT_GE(peintures.Peintures.value(fenetre), 1);
+    EXPECT_GE(peintures.Peintures.value(&principale), 1);
+    ASSERT_FALSE(peintures.Refus.isEmpty());
+    for (const QString& refus : std::as_const(peintures.Refus))
+        EXPECT_TRUE(refus.startsWith(QStringLiteral("Requête refusée sur la base"))) << refus.toStdString();
 }
 
 TEST_F(AttenteFenetreTest, EchecMontreUneFoisPuisAbandonSilencieux)

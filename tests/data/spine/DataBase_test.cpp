@@ -9,10 +9,30 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
+
+// Whether the thread of that id (0 while it is starting) comes to wait on a lock held by another
+// (the futex call, which the kernel shows in /proc while the thread sleeps in it). No event tells
+// it: the thread's state is looked at until then, 10 s at most.
+bool FilBloqueSurUnVerrou(const std::atomic<pid_t>& Tid)
+{
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limite) {
+        if (const pid_t tid = Tid.load(); tid != 0) {
+            QFile appel(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+            if (appel.open(QIODevice::ReadOnly) && appel.readAll().split(' ').value(0).toLong() == SYS_futex) return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
+}
 
 QString Message(const std::function<void()>& action)
 {
@@ -283,8 +303,14 @@ TEST_F(DataBase, UneBaseDUnAutreFilAttendLaFinDUnParcours)
         std::thread fil;
         {
             const auto verrou = VerrouListeZUBDataBase();
-            fil = std::thread(Action);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::atomic<pid_t> tid{0};
+            fil = std::thread([&tid, &Action] {
+                tid = static_cast<pid_t>(::syscall(SYS_gettid));
+                Action();
+            });
+            // The thread reached the list's lock and waits in the kernel for it: only then does the
+            // database untouched show that it waits.
+            EXPECT_TRUE(FilBloqueSurUnVerrou(tid));
             Constat();
         }
         fil.join();

@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 namespace {
 
@@ -370,12 +369,11 @@ TEST(PlateformeProcessus, EnFenetreUnRefusDuTableauDAvancementOuvreLaFenetreDErr
                                       QPair<QString, QString>{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}})
         environnement.insert(nom, valeur);
     TProgramme programme(CheminConstruit("MELIX_IMPORT_IDENTITE"), PreparerIdentiteDurand(firme, false), environnement);
-    QDeadlineTimer limite(60000);
-    while (!ecran.FenetreAffichee(QStringLiteral("Erreur")) && !limite.hasExpired()) QThread::msleep(100);
-    ASSERT_FALSE(limite.hasExpired()) << "no platform error window";
-    // Time for the window to paint its text.
-    QThread::msleep(500);
-    EXPECT_TRUE(ecran.Image().save(QDir(captures).filePath(QStringLiteral("erreur-plateforme-import-en-fenetre.png"))));
+    const QDeadlineTimer limite(60000);
+    ASSERT_TRUE(ecran.AttendreFenetre(QStringLiteral("Erreur"), limite)) << "no platform error window";
+    const QImage image = ecran.ImagePeinte(QStringLiteral("Erreur"), limite);
+    ASSERT_FALSE(image.isNull()) << "the platform error window was never painted";
+    EXPECT_TRUE(image.save(QDir(captures).filePath(QStringLiteral("erreur-plateforme-import-en-fenetre.png"))));
 }
 
 // The platform does not know the dossier the file names: the report says so, the file is imported

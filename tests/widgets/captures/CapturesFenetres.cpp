@@ -7,6 +7,7 @@
 #include <F_Erreurs.h>
 #include <FenetreCompteARebours.h>
 #include <InterfaceQt.h>
+#include <JetConnexion.h>
 #include <F_Attente.h>
 #include <TAttente.h>
 #include <TDataSource.h>
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,6 +74,57 @@ void Attente(TInterfaceQt& Interface)
         Sender->SetPosition(5);
         Sender->SetTexte(QStringLiteral("Intégration du dossier 0005..."));
         Enregistrer(Interface.FenetreAttente(attente), QStringLiteral("attente"));
+    };
+    attente.Executer();
+}
+
+// The screen itself, not a window drawn for the picture, once the wait window has been painted
+// Apres times inside the statement: what the user sees while the statement runs.
+class TEcranPendantInstruction : public QObject {
+public:
+    bool Actif = false;
+    int Apres = 3;
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override
+    {
+        if (Actif && Evenement->type() == QEvent::Paint && --Apres == 0) {
+            const QString chemin = QDir(Dossier).filePath(QStringLiteral("attente_instruction.png"));
+            if (!static_cast<QWidget*>(Objet)->screen()->grabWindow(0).save(chemin))
+                std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
+            std::printf("%s\n", qPrintable(chemin));
+        }
+        return false;
+    }
+};
+
+// The wait window over a main window in the middle of one long statement (a large dossier's
+// update): both painted, the bar where the treatment left it.
+void AttenteInstruction(TInterfaceQt& Interface)
+{
+    QTemporaryDir dossier;
+    JetConnexion base;
+    if (!base.Ouvrir(dossier.filePath(QStringLiteral("D_COMPTA.MDB")), true) || base.Executer(QStringLiteral("CREATE TABLE T (A INTEGER)")) < 0)
+        return void(std::fprintf(stderr, "échec : %s\n", qPrintable(base.DerniereErreur())));
+    QWidget principale;
+    principale.setWindowTitle(QStringLiteral("Import multi-dossiers"));
+    auto* liste = new QListWidget(&principale);
+    liste->addItems({QStringLiteral("Dossier 0001 : 152 lignes intégrées"), QStringLiteral("Dossier 0002 : mise à jour de la base...")});
+    liste->resize(600, 400);
+    principale.resize(600, 400);
+    principale.move(40, 40);
+    principale.show();
+    TAttente attente(QStringLiteral("AttenteImport"));
+    attente.SetTitre(QStringLiteral("Import multi-dossiers"));
+    TEcranPendantInstruction ecran;
+    attente.SurTraitement = [&](TAttente* Sender) {
+        Interface.FenetreAttente(attente)->installEventFilter(&ecran);
+        Sender->SetValeurMax(12);
+        Sender->SetPosition(2);
+        Sender->SetTexte(QStringLiteral("Mise à jour du dossier 0002..."));
+        ecran.Actif = true;
+        if (base.Executer(QStringLiteral("INSERT INTO T (A) SELECT X FROM (WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL "
+                                         "SELECT X + 1 FROM N WHERE X < 5000000) SELECT X FROM N)")) < 0)
+            std::fprintf(stderr, "échec : %s\n", qPrintable(base.DerniereErreur()));
+        ecran.Actif = false;
     };
     attente.Executer();
 }
@@ -188,6 +242,7 @@ int main(int argc, char** argv)
     auto* interface = new TInterfaceQt;
     DefinirInterfaceUtilisateur(std::unique_ptr<IInterfaceUtilisateur>(interface));
     Attente(*interface);
+    AttenteInstruction(*interface);
     Messages();
     CompteARebours();
     Erreurs();

@@ -1,0 +1,96 @@
+// The watcher of long statements: called from inside one statement, with every statement of the
+// thread refused while it runs, and never a cause of the statement's failure.
+#include "JetConnexion.h"
+#include "JetVeille.h"
+
+#include <Exceptions.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One statement of some hundred thousand SQLite steps: the size makes it long, not the clock.
+const QString LongueInstruction = QStringLiteral(
+    "INSERT INTO T (A) SELECT X FROM (WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 20000) "
+    "SELECT X FROM N)");
+
+class JetVeille : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dossier.isValid());
+        ASSERT_TRUE(Base.Ouvrir(Dossier.filePath(QStringLiteral("D_COMPTA.MDB")), true)) << Base.DerniereErreur().toStdString();
+        ASSERT_GE(Base.Executer(QStringLiteral("CREATE TABLE T (A INTEGER)")), 0) << Base.DerniereErreur().toStdString();
+    }
+
+    qint64 Lignes()
+    {
+        auto compte = Base.Preparer(QStringLiteral("SELECT COUNT(*) FROM T"));
+        return compte && compte->Suivant() ? compte->Valeur(0).Entier : -1;
+    }
+
+    QTemporaryDir Dossier;
+    JetConnexion Base;
+};
+
+TEST_F(JetVeille, AppeleePendantLInstructionQuiRefuseToutAppelALaBase)
+{
+    JetConnexion autre;
+    ASSERT_TRUE(autre.Ouvrir(Dossier.filePath(QStringLiteral("D_AUTRE.MDB")), true)) << autre.DerniereErreur().toStdString();
+    auto preparee = Base.Preparer(QStringLiteral("SELECT COUNT(*) FROM T"));
+    ASSERT_TRUE(preparee);
+    int appels = 0;
+    QStringList refus;
+    const TObservationInstructions observation([&] {
+        if (++appels > 1) return;
+        // The connection in the middle of its statement, a prepared statement of it, another
+        // connection of the thread, a new one: all refused, nothing run.
+        EXPECT_EQ(Base.Executer(QStringLiteral("DELETE FROM T")), -1);
+        refus << Base.DerniereErreur();
+        EXPECT_FALSE(Base.Preparer(QStringLiteral("SELECT A FROM T")));
+        refus << Base.DerniereErreur();
+        EXPECT_FALSE(Base.DebutTransaction());
+        refus << Base.DerniereErreur();
+        EXPECT_FALSE(preparee->Suivant());
+        refus << preparee->DerniereErreur();
+        EXPECT_EQ(autre.Executer(QStringLiteral("CREATE TABLE U (A INTEGER)")), -1);
+        refus << autre.DerniereErreur();
+        JetConnexion nouvelle;
+        EXPECT_FALSE(nouvelle.Ouvrir(Dossier.filePath(QStringLiteral("D_NOUVELLE.MDB")), true));
+        refus << nouvelle.DerniereErreur();
+    });
+    ASSERT_EQ(Base.Executer(LongueInstruction), 20000) << Base.DerniereErreur().toStdString();
+    EXPECT_GT(appels, 1);
+    ASSERT_EQ(refus.size(), 6);
+    for (const QString& message : refus)
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Requête refusée"))) << message.toStdString();
+    EXPECT_TRUE(refus[0].contains(Base.Chemin())) << refus[0].toStdString();
+    EXPECT_FALSE(QFile::exists(Dossier.filePath(QStringLiteral("D_NOUVELLE.MDB"))));
+    // The watcher gone, everything runs again; the refused statements did nothing.
+    EXPECT_EQ(Lignes(), 20000);
+    EXPECT_EQ(autre.Executer(QStringLiteral("CREATE TABLE U (A INTEGER)")), 0) << autre.DerniereErreur().toStdString();
+}
+
+// A watcher that raises never stops the statement: SQLite would roll back the caller's whole
+// transaction with it. It is called no more, and its message waits for its owner.
+TEST_F(JetVeille, UneVeilleQuiEchoueNArreteNiLInstructionNiLaTransaction)
+{
+    ASSERT_TRUE(Base.DebutTransaction()) << Base.DerniereErreur().toStdString();
+    ASSERT_EQ(Base.Executer(QStringLiteral("INSERT INTO T (A) VALUES (-1)")), 1);
+    int appels = 0;
+    const TObservationInstructions observation([&] {
+        ++appels;
+        throw EConvertError(QStringLiteral("peinture impossible"));
+    });
+    EXPECT_EQ(Base.Executer(LongueInstruction), 20000) << Base.DerniereErreur().toStdString();
+    EXPECT_EQ(appels, 1);
+    EXPECT_EQ(observation.Echec(), QStringLiteral("Le rafraîchissement des fenêtres pendant une instruction a échoué : peinture impossible"));
+    EXPECT_TRUE(Base.TransactionActive());
+    ASSERT_TRUE(Base.Valider()) << Base.DerniereErreur().toStdString();
+    EXPECT_EQ(Lignes(), 20001);
+}
+
+} // namespace
