@@ -6,8 +6,7 @@
 #include <U_ZUBLog.h>
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QScopeGuard>
+#include <QWidget>
 
 TRepeintInstructions::TRepeintInstructions(TFormAttente& Fenetre)
     : FFenetre(Fenetre), FObservation([this] { Repeindre(); })
@@ -26,22 +25,8 @@ void TRepeintInstructions::Repeindre()
         return;
     FDernierRepeint.start();
     FFenetre.Appliquer();
-    FFenetre.repaint();
-    qApp->installEventFilter(this);
-    const auto retirer = qScopeGuard([this] { qApp->removeEventFilter(this); });
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-}
-
-bool TRepeintInstructions::eventFilter(QObject* Objet, QEvent* Evenement)
-{
-    switch (Evenement->type()) {
-    case QEvent::Timer:
-        // A window's own timer delivers its pending repaint; any other comes back at its next beat.
-        return !Objet->isWindowType();
-    case QEvent::Close:
-        Evenement->ignore();
-        return true;
-    default:
-        return false;
-    }
+    // Painted directly, never through the event loop: a queued call, a deferred deletion or a hide
+    // handled here could free or reset the very statement SQLite is running.
+    for (QWidget* fenetre : QApplication::topLevelWidgets())
+        if (fenetre->isVisible() && !fenetre->isMinimized()) fenetre->repaint();
 }

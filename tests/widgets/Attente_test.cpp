@@ -331,11 +331,15 @@ TEST_F(AttenteFenetreTest, RepeinteAuMilieuDUneLongueInstruction)
     principale.installEventFilter(&peintures);
     TFormAttente* fenetre = nullptr;
     qint64 lignes = -1;
+    bool appelPendantInstruction = false;
     Attente.SurTraitement = [&](TAttente* Sender) {
         fenetre = Interface->FenetreAttente(Attente);
         fenetre->installEventFilter(&peintures);
         Sender->SetTexte(QStringLiteral("Mise à jour du dossier"));
         principale.update();
+        // A call queued before the statement (a form's done(), which closes its queries) waits
+        // for its end: run inside it, it could free the statement SQLite is running.
+        QMetaObject::invokeMethod(&principale, [&] { appelPendantInstruction = peintures.Actif; }, Qt::QueuedConnection);
         peintures.Actif = true;
         // Some hundred thousand SQLite steps: the watcher is called many times, and its first call
         // repaints, however fast the machine.
@@ -347,6 +351,7 @@ TEST_F(AttenteFenetreTest, RepeinteAuMilieuDUneLongueInstruction)
     EXPECT_EQ(lignes, 50000) << base.DerniereErreur().toStdString();
     EXPECT_GE(peintures.Peintures.value(fenetre), 1);
     EXPECT_GE(peintures.Peintures.value(&principale), 1);
+    EXPECT_FALSE(appelPendantInstruction);
     ASSERT_FALSE(peintures.Refus.isEmpty());
     for (const QString& refus : std::as_const(peintures.Refus))
         EXPECT_TRUE(refus.startsWith(QStringLiteral("Requête refusée sur la base"))) << refus.toStdString();
