@@ -4,6 +4,7 @@
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_CopieEcritureWeb.h"
+#include "U_CopieEnAttenteWeb.h"
 #include "U_GenEcrGenerateur.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
@@ -91,8 +92,17 @@ QString EnvoyerCopieDiffereeWeb(const TCopieDiffereeWeb& Copie, const QString& O
         return QString();
     TCopieEcritureWeb transaction;
     transaction.Ecrire([&] {
+        TLettrageCopieWeb lettrage = Copie.Lettrage;
+        // The portal changed some of the lettering's lines since their former letter was kept:
+        // that lettering waits in a mark of its own, as the dossier's others are held
+        // (EnvoyerLettragesEnAttente), for the integration's lettering synchronisation; the
+        // rest is sent. Sent again after a failure, the part writes that mark once more.
+        if (!LignesChangeesSurLePortail(lettrage).isEmpty()) {
+            MarquerLettrageEnAttente(lettrage);
+            lettrage.Vider();
+        }
         // Read before the copy's transaction opens: the dossier's lettering as it stands.
-        const QStringList requetes = Copie.Requetes + RequetesLettrageCopieWeb(Copie.Lettrage);
+        const QStringList requetes = Copie.Requetes + RequetesLettrageCopieWeb(lettrage);
         transaction.Ouvrir(Objet);
         for (const QString& requete : requetes)
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);

@@ -38,7 +38,8 @@ struct TCopieDiffereeWeb {
 };
 
 // Does the part in one change of the copy named by Objet: the statements, the lettering of the
-// lines recorded as the dossier holds it now, then the entries
+// lines recorded as the dossier holds it now (written instead to a lettering mark of the dossier,
+// held there, when the portal changed some of those lines: LignesChangeesSurLePortail), then the entries
 // copied back (skipped for an entry the copy holds as the dossier does, or the dossier no longer
 // holds), then Suite (the caller's own writes to the copy). Returns the failure, empty when the
 // copy took it whole (or is not published).

@@ -1387,6 +1387,11 @@ void TGenererEcriture::EnvoyerLettrageRetenu()
     if (lettrage.Vide() || DossierDansTransactionAppelant(true))
         return;
     FCopieWeb->Ecrire([&] {
+        // The portal changed some of these lines since their former letter was kept: nothing is
+        // sent over its work, the marks wait whole for the integration's lettering synchronisation
+        // (as EnvoyerLettragesEnAttente holds them), which says so and gives the copy the dossier's.
+        if (!LignesChangeesSurLePortail(lettrage).isEmpty())
+            return;
         FCopieWeb->Ouvrir(FEcriture.ECR_CODE);
         for (const QString& requete : RequetesLettrageCopieWeb(lettrage))
             ZUBBdd::ExecuterSQL(DataModuleBDDCompta().MySQLDataBaseDB_D_COMPTA(), requete);

@@ -393,7 +393,9 @@ private:
     void CopierLettrage(const TLettrageChangement& Lettrage);
     // The letterings kept by CopierLettrage sent, read from the dossier now, with their marks;
     // dropped when the dossier is still inside a caller's transaction (their marks, written in
-    // it, go with it and are sent after its commit). Called before the change ends.
+    // it, go with it and are sent after its commit); left unsent, their marks waiting, when the
+    // portal changed some of their lines meanwhile (LignesChangeesSurLePortail). Called before
+    // the change ends.
     void EnvoyerLettrageRetenu();
     // Removes Ligne from its partial group, the copy following within the change.
     void DelettrerLignePartielle(const TLigneEcriture& Ligne);

@@ -236,7 +236,8 @@ void RetirerMarqueLettrage(const QString& Marque, int EcrCode)
 }
 
 // The deletion's share of the copy (its lettering, lines, balances, and header when Entete), sent
-// after the dossier's rows are gone, in one transaction: a failure leaves the copy as it was,
+// after the dossier's rows are gone, in one transaction (the lettering left to its mark when the
+// portal changed some of its lines meanwhile): a failure leaves the copy as it was,
 // goes to the error report and, when Avertir, is shown; the dossier's deletion stands. Returns
 // the failure, empty when the copy followed.
 QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Entete, bool Avertir)
@@ -244,12 +245,16 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
     if (!DossierPublieSurWeb(false))
         return QString();
     TCopieEcritureWeb copie;
+    bool lettrageTenu = false;
     copie.Ecrire([&] {
+        // The portal changed some of the lettering's lines since: its mark waits, unsent, for the
+        // integration's lettering synchronisation (as EnvoyerLettragesEnAttente holds it).
+        lettrageTenu = !Copie.MarqueLettrage.isEmpty() && !LignesChangeesSurLePortail(Copie.Lettrage).isEmpty();
         copie.Ouvrir(QStringLiteral("de la suppression de l'écriture %1").arg(EcrCode));
         TDataModuleBDDCompta& dm = DataModuleBDDCompta();
         // Read on the copy, never inside the dossier's block: an unreachable copy must not undo it.
         const bool balances = !IgnorerSynchroBalanceMySQL(EcrCode);
-        for (const QString& requete : RequetesLettrageCopieWeb(Copie.Lettrage))
+        for (const QString& requete : RequetesLettrageCopieWeb(lettrageTenu ? TLettrageCopieWeb() : Copie.Lettrage))
             ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), requete);
         ZUBBdd::ExecuterSQL(dm.MySQLDataBaseDB_D_COMPTA(), RequeteSupprimerLignesCopie(EcrCode));
         for (const TCopieSuppression::TMouvement& m : Copie.Balances)
@@ -264,7 +269,8 @@ QString SupprimerDeLaCopie(int EcrCode, const TCopieSuppression& Copie, bool Ent
     // A mark left only makes the next integration find the copy equal: reported.
     if (echec.isEmpty()) {
         RetirerCopiesFaites({EcrCode}, QStringLiteral("de la suppression de l'écriture %1").arg(EcrCode));
-        RetirerMarqueLettrage(Copie.MarqueLettrage, EcrCode);
+        if (!lettrageTenu)
+            RetirerMarqueLettrage(Copie.MarqueLettrage, EcrCode);
     }
     if (!echec.isEmpty() && Avertir)
         ZubMessageDlg::Afficher(QStringLiteral("La suppression de l'écriture %1 n'a pas pu être reportée dans la "

@@ -1808,6 +1808,43 @@ TYPED_TEST(LettrageSuiviParLaCopie, LettragePartielCompleteLeDossier)
 TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettrePuisLeDossierChangeLeGroupe) { this->DelettrerPendantUnChangementDuDossier(false); }
 TYPED_TEST(LettrageSuiviParLaCopie, PortailDelettrePendantUnChangementEnAttente) { this->DelettrerPendantUnChangementDuDossier(true); }
 
+// The purchase lettered with the payment in both stores, then moved on the portal to a group "P"
+// with a second payment; the dossier's change of the first payment unletters its group. The
+// generator's own copy of that unlettering sends nothing over the portal's group: its mark waits
+// until the integration sets the portal's group aside whole and says so; the stores then agree.
+TYPED_TEST(LettrageSuiviParLaCopie, PortailRelettrePuisLeGenerateurDelettre)
+{
+    this->OuvrirPublie();
+    if (this->HasFatalFailure()) return;
+    const auto [achat, ligneReglement, reglement] = this->AchatEtReglement();
+    const int secondReglement = std::get<1>(this->AchatEtReglement());
+    TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+        .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
+    ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
+    this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = IF(LE_CODE_MDB = %1, '', 'P') WHERE LE_CODE_MDB IN (%1, %2, %3)")
+                       .arg(QString::number(ligneReglement), QString::number(achat), QString::number(secondReglement)));
+    {
+        auto g = this->NouveauGenerateur();
+        g->ChargerEcriture(reglement, false);
+        for (const auto& [index, debit] : {std::pair{0, true}, std::pair{1, false}}) {
+            TLigneEcriture l = g->LLignes(index);
+            (debit ? l.LE_DEB_ORG : l.LE_CRE_ORG) = Mt("90");
+            ASSERT_EQ(g->ModifierEnregLigne(index, l), eeOk);
+        }
+        ASSERT_EQ(g->Valider(true), eeOk);
+    }
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LET <> ''")), 0);
+    EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_CODE_MDB FROM LIGNE_ECRITURE WHERE LE_LET = 'P' ORDER BY LE_CODE_MDB")),
+              (QStringList{QString::number(achat), QString::number(secondReglement)}));
+    EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE LIKE 'Copie web lettrage%'")), 1);
+    const QString listes = this->IntegrerTravailDuPortail();
+    EXPECT_TRUE(listes.contains(QStringLiteral("Lettrage « P » du compte 401000 fait sur le portail non repris : ses lignes ont été "
+                                               "lettrées ou modifiées dans le dossier depuis ;")))
+        << listes.toStdString();
+    EXPECT_EQ(this->LettrageCommun(), QStringList());
+    EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+}
+
 // The dossier's unlettering, which the copy refused, waits in a mark that can no longer be read
 // when the portal's work is integrated: the copy's former group is not taken back into the
 // dossier (it would undo the user's unlettering) but set aside and said; the copy then holds the
