@@ -248,7 +248,7 @@ TYPED_TEST(Chargement, EcheanceEtAnalytiqueRetenuesDesLeChargement)
 // dossier holds.
 TYPED_TEST(Chargement, EcheanceDUnRejeuRefuseEcriteUneFois)
 {
-    this->Ouvrir();
+    this->Ouvrir(QStringLiteral("PAR_ECH"), QStringLiteral("'O'"));
     const int ecriture = this->Facture();
     auto g = this->NouveauGenerateur();
     g->ChargerEcriture(ecriture, false);
