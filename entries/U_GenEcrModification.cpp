@@ -112,8 +112,8 @@ bool TGenererEcriture::ChangementRetenu(int NumLgn, std::function<void()> Ecrire
     // Held from the loading on, its first change or not: given up, nothing of it was written.
     if (!FEcritureChargee || FRejeuChangements)
         return false;
-    // A line the entry does not show is refused at the call, as it is unheld: held, it would
-    // refuse every validation of the entry.
+    // A line the entry does not show is refused at the call, as when nothing is held: held, the
+    // call would fail every validation of the entry.
     if (!IndiceLigneExiste(NumLgn))
         throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(NumLgn));
     if (!FEntreeChargee)
