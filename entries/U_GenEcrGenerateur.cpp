@@ -753,7 +753,7 @@ TErreurEcriture TGenererEcriture::AjouterLigne(quint8 LeJour, const QString& LeP
 void TGenererEcriture::SupprimerEcheances(int NumLgn)
 {
     // Made while a loaded entry's changes are held, it waits with them: its line may be one of them.
-    if (ChangementRetenu([this, NumLgn] { SupprimerEcheances(NumLgn); }))
+    if (ChangementRetenu(NumLgn, [this, NumLgn] { SupprimerEcheances(NumLgn); }))
         return;
     EcrireDifferes();
     TLigneEcriture ligne = LLignes(NumLgn);
@@ -767,7 +767,7 @@ void TGenererEcriture::SupprimerEcheances(int NumLgn)
 void TGenererEcriture::AjouterEcheance(int NumLgn, TDateTime EchDate, Currency EchMontant, int EchValEcr,
                                        int EchBqeDossier, int EchBqeTiers, QChar EchRegl, bool ModeRapide)
 {
-    if (ChangementRetenu([=, this] {
+    if (ChangementRetenu(NumLgn, [=, this] {
             AjouterEcheance(NumLgn, EchDate, EchMontant, EchValEcr, EchBqeDossier, EchBqeTiers, EchRegl, ModeRapide);
         }))
         return;
@@ -1290,7 +1290,7 @@ void TGenererEcriture::AjouterAnalytique(int NumLgn, const QString& AnaN1, const
                                          const QString& AnaN3, const QString&, Currency AnaDebOrg, Currency AnaCreOrg,
                                          bool ModeRapide, Currency AnaQte, Currency AnaQte2)
 {
-    if (ChangementRetenu([=, this] {
+    if (ChangementRetenu(NumLgn, [=, this] {
             AjouterAnalytique(NumLgn, AnaN1, AnaN2, AnaN3, QString(), AnaDebOrg, AnaCreOrg, ModeRapide, AnaQte, AnaQte2);
         }))
         return;

@@ -339,10 +339,11 @@ private:
     // RetenirChangement: Montrer checks the change and makes it in memory (its result is the
     // call's); Ecrire, kept when it succeeds, writes it at the replay, the warnings accepted by
     // Montrer accepted again without asking. False from ChangementRetenu when the call is to run
-    // now (no change held, or the replay under way).
+    // now (no entry loaded, or the replay under way); a line NumLgn the entry does not show
+    // raises at once.
     TErreurEcriture RetenirChangement(const std::function<TErreurEcriture()>& Montrer,
                                       std::function<TErreurEcriture()> Ecrire);
-    bool ChangementRetenu(std::function<void()> Ecrire);
+    bool ChangementRetenu(int NumLgn, std::function<void()> Ecrire);
     // Finir runs inside the replay's transaction, after the changes, and the transaction is
     // committed next (nothing run when nothing is held: Rejoue false).
     TErreurEcriture EcrireChangementsRetenus(const std::function<void()>& Finir, bool& Rejoue);

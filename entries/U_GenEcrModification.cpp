@@ -57,6 +57,36 @@ void TGenererEcriture::AbandonnerEcriture(bool Propre, const QString& Cause, boo
 
 // ---- the changes of a loaded entry, held until Valider
 
+namespace {
+
+// The contents of the due date and analytic lists of some lines, to be put back in those lists.
+class TContenusListes {
+public:
+    TContenusListes(const std::vector<TLigneEcriture>& Montrees, const std::vector<TLigneEcriture>& Chargees)
+    {
+        for (const std::vector<TLigneEcriture>* lignes : {&Montrees, &Chargees})
+            for (const TLigneEcriture& l : *lignes) {
+                if (auto e = std::dynamic_pointer_cast<TListeEcheances>(l.ListeEcheances))
+                    FEcheances.emplace_back(e, *e);
+                if (auto a = std::dynamic_pointer_cast<TListeAnalytique>(l.ListeAnalytique))
+                    FAnalytiques.emplace_back(a, *a);
+            }
+    }
+    void Remettre() const
+    {
+        for (const auto& [liste, contenu] : FEcheances)
+            *liste = contenu;
+        for (const auto& [liste, contenu] : FAnalytiques)
+            *liste = contenu;
+    }
+
+private:
+    std::vector<std::pair<std::shared_ptr<TListeEcheances>, TListeEcheances>> FEcheances;
+    std::vector<std::pair<std::shared_ptr<TListeAnalytique>, TListeAnalytique>> FAnalytiques;
+};
+
+} // namespace
+
 TErreurEcriture TGenererEcriture::RetenirChangement(const std::function<TErreurEcriture()>& Montrer,
                                                     std::function<TErreurEcriture()> Ecrire)
 {
@@ -77,11 +107,15 @@ TErreurEcriture TGenererEcriture::RetenirChangement(const std::function<TErreurE
     return resultat;
 }
 
-bool TGenererEcriture::ChangementRetenu(std::function<void()> Ecrire)
+bool TGenererEcriture::ChangementRetenu(int NumLgn, std::function<void()> Ecrire)
 {
     // Held from the loading on, its first change or not: given up, nothing of it was written.
     if (!FEcritureChargee || FRejeuChangements)
         return false;
+    // A line the entry does not show is refused at the call, as when nothing is held: held, the
+    // call would fail every validation of the entry.
+    if (!IndiceLigneExiste(NumLgn))
+        throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(NumLgn));
     if (!FEntreeChargee)
         FEntreeChargee = TEntreeChargee{LE, FEcriture, JnlOrg};
     FChangementsRetenus.push_back({[Ecrire = std::move(Ecrire)] {
@@ -99,16 +133,21 @@ TErreurEcriture TGenererEcriture::EcrireChangementsRetenus(const std::function<v
         return eeOk;
     if (!FEntreeChargee)
         FEntreeChargee = TEntreeChargee{LE, FEcriture, JnlOrg};
-    // The entry as the changes show it, kept for a replay that fails.
+    // The entry as the changes show it, kept for a replay that fails. The lines' due dates and
+    // analytic rows are lists shared by the entry as shown and as loaded, which the replay's
+    // writes fill or empty: their contents are kept too, so that a replay rolled back leaves none
+    // of its rows in them (written again, a due date would be shown twice).
     std::vector<TLigneEcriture> montrees = LE;
     const TEcriture enteteMontree = FEcriture;
     const QString jnlMontre = JnlOrg;
+    const TContenusListes listes(montrees, FEntreeChargee->Lignes);
     const auto reprendre = [&] {
         FRejeuChangements = false;
         FAccepteesRejeu = nullptr;
         LE = std::move(montrees);
         FEcriture = enteteMontree;
         JnlOrg = jnlMontre;
+        listes.Remettre();
     };
     LE = FEntreeChargee->Lignes;
     FEcriture = FEntreeChargee->Entete;

@@ -227,6 +227,8 @@ TYPED_TEST(Chargement, EcheanceEtAnalytiqueRetenuesDesLeChargement)
         SCOPED_TRACE(valider ? "validée" : "abandonnée");
         auto g = this->NouveauGenerateur();
         g->ChargerEcriture(ecriture, false);
+        // A line the entry lacks is refused at the call, not at every validation after.
+        EXPECT_THROW(g->AjouterEcheance(2, EncodeDate(2024, 3, 31), Mt("50"), 0, 0, 0, u'C', false), EListError);
         g->AjouterEcheance(0, EncodeDate(2024, 3, 31), Mt("50"), 0, 0, 0, u'C', false);
         g->_AjouterAnalytique(1, QStringLiteral("S3"), QString(), QString(), Mt("-10"), Currency(), Currency());
         EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
@@ -238,6 +240,31 @@ TYPED_TEST(Chargement, EcheanceEtAnalytiqueRetenuesDesLeChargement)
         EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), valider ? 2 : 1);
         EXPECT_EQ(this->Compter(QStringLiteral("ANALYTIQUE"), QStringLiteral("ANA_N1 = 'S3'")), valider ? 1 : 0);
     }
+    this->VerifierCoherence();
+}
+
+// A replay refused after it wrote a held due date takes it back from the line's list too: the
+// validation that follows writes it once, and the entry in memory shows the due dates the
+// dossier holds.
+TYPED_TEST(Chargement, EcheanceDUnRejeuRefuseEcriteUneFois)
+{
+    this->Ouvrir(QStringLiteral("PAR_ECH"), QStringLiteral("'O'"));
+    const int ecriture = this->Facture();
+    auto g = this->NouveauGenerateur();
+    g->ChargerEcriture(ecriture, false);
+    g->AjouterEcheance(0, EncodeDate(2024, 3, 31), Mt("50"), 0, 0, 0, u'C', false);
+    ASSERT_EQ(g->ModifierLibelleLigne(1, QStringLiteral("Changé")), eeOk);
+    Refuser(this->FContexteSuite, QStringLiteral("refus_libelle"), QStringLiteral("BEFORE UPDATE ON LIGNE_ECRITURE"),
+            QStringLiteral("ligne refusée"));
+    EXPECT_THROW(g->Valider(true), std::exception);
+    RetirerRefus(this->FContexteSuite, QStringLiteral("refus_libelle"));
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 1);
+    ASSERT_TRUE(g->LLignes(0).ListeEcheances);
+    EXPECT_EQ(g->LLignes(0).ListeEcheances->Count(), 1);
+    ASSERT_EQ(g->Valider(true), eeOk);
+    EXPECT_EQ(this->Compter(QStringLiteral("ECHEANCE")), 2);
+    EXPECT_EQ(g->LLignes(0).ListeEcheances->Count(), 2);
+    EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"), QStringLiteral("LE_LIB = 'Changé'")), 1);
     this->VerifierCoherence();
 }
 
