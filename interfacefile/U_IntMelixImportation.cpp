@@ -320,7 +320,14 @@ bool TImportation::LireLigne(QString& Ligne)
 {
     if (FLigneSuivante >= FLignes.Nombre())
         return false;
-    Ligne = FLignes.Ligne(FLigneSuivante++);
+    // A line the file no longer gives (changed since it was read) is no fault of the record being
+    // read, which may be reading its own following lines: the file's import ends.
+    try {
+        Ligne = FLignes.Ligne(FLigneSuivante);
+    } catch (const EInOutError& e) {
+        throw EImportInterrompu(MessageException(e));
+    }
+    ++FLigneSuivante;
     FDerniereLigne = Ligne;
     ++NumLgn;
     if (LigneOrigine(NumLgn) > 0)

@@ -146,7 +146,8 @@ protected:
     virtual void EcrireObservation() {}
 
     // The next line of the file being read: NumLgn and the progress move.
-    // False at the end of the file. Handlers that consume lines use it too.
+    // False at the end of the file. Handlers that consume lines use it too. EImportInterrompu when
+    // the file no longer gives the line (changed in place since it was read).
     bool LireLigne(QString& Ligne);
     // Every line of the file, read once when the run starts (line ends removed, decoded as ANSI
     // when each is given): the passes that look at the whole file read it from here.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,9 @@ TLignesFichier& TLignesFichier::operator=(TLignesFichier&& Autre) noexcept
         Vider();
         std::swap(FDescripteur, Autre.FDescripteur);
         std::swap(FNom, Autre.FNom);
+        std::swap(FTaille, Autre.FTaille);
+        std::swap(FSecondes, Autre.FSecondes);
+        std::swap(FNanosecondes, Autre.FNanosecondes);
         std::swap(FDebuts, Autre.FDebuts);
         std::swap(FLongueurs, Autre.FLongueurs);
         std::swap(FPremiers, Autre.FPremiers);
@@ -55,6 +59,13 @@ void TLignesFichier::Lire(const QString& Fichier, const QString& Nom, TRetours R
     FDescripteur = ::open(QFile::encodeName(Fichier).constData(), O_RDONLY | O_CLOEXEC);
     if (FDescripteur < 0)
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno)));
+    // Taken before the reading, so that a change made while it goes on is refused too.
+    struct stat etat {};
+    if (::fstat(FDescripteur, &etat) != 0)
+        throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno)));
+    FTaille = etat.st_size;
+    FSecondes = etat.st_mtim.tv_sec;
+    FNanosecondes = etat.st_mtim.tv_nsec;
     // Read by blocks, never whole: a line is held only until it is noted.
     QByteArray bloc(TailleLecture, Qt::Uninitialized);
     QByteArray debutLigne;
@@ -109,6 +120,8 @@ QByteArray TLignesFichier::Octets(qsizetype I) const
     const qsizetype longueur = FLongueurs[std::size_t(I)];
     if (longueur == 0) return {};
     if (debut < FDebutBloc || debut + longueur > FDebutBloc + FBloc.size()) {
+        // A line changed in place without its first byte or its length would be read silently.
+        VerifierInchange(I);
         FBloc.resize(std::max(longueur, TailleRelecture));
         qsizetype lus = 0;
         while (lus < FBloc.size()) {
@@ -132,6 +145,14 @@ QByteArray TLignesFichier::Octets(qsizetype I) const
         RefuserRelecture(I, 0);
     }
     return FBloc.sliced(decalage, longueur);
+}
+
+void TLignesFichier::VerifierInchange(qsizetype I) const
+{
+    struct stat etat {};
+    if (::fstat(FDescripteur, &etat) != 0) RefuserRelecture(I, errno);
+    if (etat.st_size != FTaille || etat.st_mtim.tv_sec != FSecondes || etat.st_mtim.tv_nsec != FNanosecondes)
+        RefuserRelecture(I, 0);
 }
 
 void TLignesFichier::RefuserRelecture(qsizetype I, int Erreur) const

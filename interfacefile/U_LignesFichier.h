@@ -3,8 +3,9 @@
 // line lies in the file (and its first byte, the record's type) is held in memory, whatever the
 // file's size. A dossier's file is read once to note its lines, then each pass over it reads
 // them again, block by block. The file stays open meanwhile, so that a file replaced by renaming
-// (as the import rewrites one) is still read as it was noted; one changed in place is refused
-// when its lines are read again.
+// (as the import rewrites one) is still read as it was noted; one changed in place (its size or
+// its time of change no longer those it had when it was read) is refused when its lines are read
+// again.
 //
 // One thread at a time: a file read on a worker thread may be handed over to another.
 
@@ -74,10 +75,17 @@ public:
 
 private:
     void Noter(qint64 Debut, QByteArrayView Ligne, TRetours Retours, const TLue& Lue);
+    // EInOutError for line I when the open file no longer has the size and time of change it had
+    // when it was read.
+    void VerifierInchange(qsizetype I) const;
     [[noreturn]] void RefuserRelecture(qsizetype I, int Erreur) const;
 
     int FDescripteur = -1;
     QString FNom;
+    // The file's size and time of change when its reading began.
+    qint64 FTaille = 0;
+    qint64 FSecondes = 0;
+    qint64 FNanosecondes = 0;
     std::vector<qint64> FDebuts;       // by line, where it begins in the file
     std::vector<std::int32_t> FLongueurs; // by line, its bytes without its end
     std::vector<char> FPremiers;       // by line, its first byte ('\n' for an empty line)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -37,6 +38,7 @@ public:
     QStringList Lues;
     std::function<void(ImportationTest&)> Avant;
     std::function<void(ImportationTest&)> Controle;
+    std::function<void()> Pendant; // at each record, before it is read
     bool FinPassee = false;
 
     using TImportation::ExtraireChamp;
@@ -57,6 +59,8 @@ protected:
     void RecupererLigne(QString& Ligne) override
     {
         Lues << QStringLiteral("%1:%2").arg(NumLgn).arg(Ligne);
+        if (Pendant)
+            Pendant();
         if (Ligne.startsWith(u'!'))
             throw Exception(Ligne.mid(1).replace(u'|', QStringLiteral("\r\n")));
         if (Ligne.startsWith(u'+')) {
@@ -131,18 +135,64 @@ TEST_F(Importation, LignesVidesEtLignesLuesParLeTraitement)
 }
 
 // The file is read once, when the run starts: the first pass and the reading of the records see
-// the same lines, cut at LF whatever precedes it, even when the file changes in between.
+// the same lines, cut at LF whatever precedes it, even when the file is replaced in between (as the
+// splitter rewrites one, by renaming a new file over it).
 TEST_F(Importation, FichierLuUneSeuleFois)
 {
     Ecrire("1\r\n2\r\r\n\r\n3\r4\n5");
     QStringList premierePasse;
     importation.Avant = [&](ImportationTest& i) {
         for (const QString& ligne : i.LignesFichier()) premierePasse << ligne;
-        ASSERT_TRUE(EcrireOctets(fichier, "changé\r\n"));
+        const QString autre = dossier.filePath("autre");
+        ASSERT_TRUE(EcrireOctets(autre, "changé\r\n"));
+        ASSERT_TRUE(QFile::remove(fichier));
+        ASSERT_TRUE(QFile::rename(autre, fichier));
     };
     importation.Executer();
     EXPECT_EQ(premierePasse, (QStringList{"1", "2", "", "3\r4", "5"}));
     EXPECT_EQ(importation.Lues, (QStringList{"1:1", "2:2", "4:3\r4", "5:5"}));
+}
+
+// A file changed in place after it was read, before the records or while a record reads its own
+// following lines, ends the file's import: never a line refused for it, nor a line read as
+// it now is.
+TEST_F(Importation, FichierChangeSurPlaceArreteLaLecture)
+{
+    struct Cas {
+        bool PendantLeRecord;
+        QStringList Lues;
+        const char* Ligne;
+    };
+    for (const Cas& c : {Cas{false, {}, "1"}, Cas{true, {"1:+2"}, "2"}}) {
+        // The record's following lines lie beyond the block read again with its first one.
+        Ecrire("+2\r\n" + QByteArray(300000, 'x') + "\r\n2b\r\n");
+        {
+            QFile ancien(fichier);
+            ASSERT_TRUE(ancien.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(ancien.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(8, 0)), QFileDevice::FileModificationTime));
+        }
+        const auto changer = [this] { Ecrire("+2\r\n" + QByteArray(300000, 'y') + "\r\n2b\r\n"); };
+        importation.Avant = [&](ImportationTest&) {
+            if (!c.PendantLeRecord) changer();
+        };
+        importation.Pendant = [&] {
+            if (c.PendantLeRecord) changer();
+        };
+        importation.Lues.clear();
+        importation.FinPassee = false;
+        rapport.Clear();
+        importation.SetErreurs(&rapport);
+        importation.Executer();
+        EXPECT_EQ(importation.Lues, c.Lues);
+        EXPECT_FALSE(importation.FinPassee);
+        EXPECT_TRUE(importation.Echec().contains(
+            QStringLiteral("Impossible de relire la ligne %1 du fichier \"%2\" : le fichier a changé depuis qu'il a été lu ; relancez l'import")
+                .arg(QString::fromLatin1(c.Ligne), fichier)))
+            << importation.Echec().toStdString();
+        EXPECT_EQ(rapport.Count(), 1) << rapport.ToStringList().join(u'\n').toStdString();
+        ASSERT_TRUE(QFile::exists(fichier + ".ERR"));
+        ASSERT_TRUE(QFile::remove(fichier + ".ERR"));
+    }
 }
 
 // The progress runs to the file's count of lines as a text file's lines are counted (LF, CR LF

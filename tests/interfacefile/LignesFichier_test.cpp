@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -112,9 +113,16 @@ TEST(LignesFichier, FichierChangeOuAbsentRefuse)
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossible d'ouvrir le fichier \"D000.txt\""))) << e.Message().toStdString();
     }
-    // Changed in place after it was read: shortened, then its lines moved.
-    for (const QByteArray& change : {QByteArray("2AB\r\n"), QByteArray("\r\n2AB\r\n2CD\r\n")}) {
+    // Changed in place after it was read: shortened, its lines moved, one amended without its size
+    // or its first byte changing.
+    for (const QByteArray& change : {QByteArray("2AB\r\n"), QByteArray("\r\n2AB\r\n2CD\r\n"), QByteArray("2AB\r\n2CE\r\n")}) {
         Ecrire(chemin, "2AB\r\n2CD\r\n");
+        // Written long ago: the change in place is told by its time whatever the clock's grain.
+        {
+            QFile ancien(chemin);
+            ASSERT_TRUE(ancien.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(ancien.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(8, 0)), QFileDevice::FileModificationTime));
+        }
         fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Tous);
         Ecrire(chemin, change);
         try {

@@ -62,3 +62,27 @@ TEST(FichierEntier, UnLienALaPlaceDuFichierProvisoireNEstPasSuivi)
 }
 
 } // namespace
+
+// A content given in chunks, small ones gathered and one larger than what is gathered at once,
+// comes out whole and in order; a chunk writer that raises half-way leaves the file as it was,
+// with nothing beside it, and its exception goes on up.
+TEST(FichierEntier, ContenuParMorceaux)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString cible = dossier.filePath(QStringLiteral("D000.txt"));
+    const QList<QByteArray> morceaux{QByteArray(700000, 'a'), QByteArray(500000, 'b'), QByteArray(3 << 20, 'c'), "fin"};
+    EcrireFichierEntier(cible, [&](const std::function<void(QByteArrayView)>& Morceau) {
+        for (const QByteArray& morceau : morceaux) Morceau(morceau);
+    });
+    EXPECT_EQ(Lire(cible), morceaux.join());
+
+    EXPECT_THROW(EcrireFichierEntier(cible,
+                                     [](const std::function<void(QByteArrayView)>& Morceau) {
+                                         Morceau(QByteArray(2 << 20, 'x'));
+                                         throw EInOutError(QStringLiteral("relecture refusée"));
+                                     }),
+                 EInOutError);
+    EXPECT_EQ(Lire(cible), morceaux.join());
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("D000.txt")});
+}
