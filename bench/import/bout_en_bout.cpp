@@ -23,8 +23,8 @@
 // the dossiers' lines of the file's identities are read and looked up.
 // Then what an import costs by its own lines, not by the dossier's history: ten lines into
 // dossiers of 10 000, 100 000 and 1 000 000 lines (written directly into the dossier, copies of a
-// first import's entry with references, dates and amounts of their own), on files and on MariaDB, side by side, each with its processor time and
-// peak memory; and 100 000 and 200 000 lines into one dossier, whose peak memory must not follow
+// first import's entry with references, dates and amounts of their own), on files and on
+// MariaDB, side by side, each with its processor time and peak memory; and 100 000 and 200 000 lines into one dossier, whose peak memory must not follow
 // the dossier's share of the file.
 //   MELIX_BENCH_LIGNES, MELIX_BENCH_DOSSIERS change the size; MELIX_BENCH_TAILLES_DOSSIER the
 //   dossiers' sizes (separated by commas).
