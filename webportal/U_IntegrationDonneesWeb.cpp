@@ -311,7 +311,9 @@ bool TIntegrationDonneesWeb::DonneesAIntegrer(bool LettresModifiees)
                                     + HorsBasesJamaisOuvertes(copie))
                > 0)
         return true;
-    return LettresModifiees;
+    // A lettering mark held back because the portal changed its lines (without a row saying so)
+    // waits for an integration to set that work aside and send it: it asks for one.
+    return LettresModifiees || !LignesChangeesDesDeuxCotes().isEmpty();
 }
 
 void TIntegrationDonneesWeb::IntegrerDonnees(const TSelectionIntegrationWeb& Selection,

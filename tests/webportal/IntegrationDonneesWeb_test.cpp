@@ -1837,6 +1837,8 @@ TYPED_TEST(LettrageSuiviParLaCopie, PortailRelettrePuisLeGenerateurDelettre)
     EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_CODE_MDB FROM LIGNE_ECRITURE WHERE LE_LET = 'P' ORDER BY LE_CODE_MDB")),
               (QStringList{QString::number(achat), QString::number(secondReglement)}));
     EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE LIKE 'Copie web lettrage%'")), 1);
+    // The portal said nothing of its change (no row of its own): the held mark asks for the integration.
+    EXPECT_TRUE(TIntegrationDonneesWeb().DonneesAIntegrer(false));
     const QString listes = this->IntegrerTravailDuPortail();
     EXPECT_TRUE(listes.contains(QStringLiteral("Lettrage « P » du compte 401000 fait sur le portail non repris : ses lignes ont été "
                                                "lettrées ou modifiées dans le dossier depuis ;")))
