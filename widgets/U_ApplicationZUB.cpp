@@ -5,6 +5,7 @@
 
 #include <EGestion.h>
 #include <Exceptions.h>
+#include <JetVeille.h>
 #include <U_ZUBLog.h>
 #include <ZubMessageDlg.h>
 
@@ -51,5 +52,8 @@ void TApplicationZUB::TraiterException(const std::exception& E)
     }
     const QString message = MessageException(E);
     ZUBLog::Signaler(message);
+    // A paint that failed inside a long statement's repaint: no box there, whose loop would handle
+    // every event in the middle of the statement; the error report keeps the message.
+    if (DansVeilleInstruction()) return;
     ZubMessageDlg::Afficher(message, mtError, {mbOK});
 }

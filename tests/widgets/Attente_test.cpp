@@ -2,6 +2,7 @@
 // and the silent abort raised, wait windows nest, and dialogs opened by the treatment are answered.
 #include "Fenetres.h"
 
+#include <EGestion.h>
 #include <Exceptions.h>
 #include <F_Attente.h>
 #include <JetConnexion.h>
@@ -355,6 +356,48 @@ TEST_F(AttenteFenetreTest, RepeinteAuMilieuDUneLongueInstruction)
     ASSERT_FALSE(peintures.Refus.isEmpty());
     for (const QString& refus : std::as_const(peintures.Refus))
         EXPECT_TRUE(refus.startsWith(QStringLiteral("Requête refusée sur la base"))) << refus.toStdString();
+}
+
+// A window whose paint fails inside a long statement: no message box there (its loop would handle
+// every event in the middle of the statement); the statement ends whole.
+class TPeintureEnEchec : public QObject {
+public:
+    bool Actif = false;
+    int Echecs = 0;
+    bool eventFilter(QObject*, QEvent* Evenement) override
+    {
+        if (Actif && Evenement->type() == QEvent::Paint) {
+            ++Echecs;
+            throw EGestion(QStringLiteral("peinture impossible"));
+        }
+        return false;
+    }
+};
+
+TEST_F(AttenteFenetreTest, UnePeintureEnEchecPendantUneInstructionNeMontreRien)
+{
+    QTemporaryDir dossier;
+    JetConnexion base;
+    ASSERT_TRUE(base.Ouvrir(dossier.filePath(QStringLiteral("D_COMPTA.MDB")), true)) << base.DerniereErreur().toStdString();
+    ASSERT_GE(base.Executer(QStringLiteral("CREATE TABLE T (A INTEGER)")), 0) << base.DerniereErreur().toStdString();
+    QWidget principale;
+    principale.resize(400, 300);
+    principale.show();
+    TPeintureEnEchec echec;
+    principale.installEventFilter(&echec);
+    qint64 lignes = -1;
+    Attente.SurTraitement = [&](TAttente* Sender) {
+        ASSERT_NE(Interface->FenetreAttente(Attente), nullptr);
+        Sender->SetTexte(QStringLiteral("Mise à jour du dossier"));
+        echec.Actif = true;
+        lignes = base.Executer(QStringLiteral("INSERT INTO T (A) SELECT X FROM (WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL "
+                                              "SELECT X + 1 FROM N WHERE X < 50000) SELECT X FROM N)"));
+        echec.Actif = false;
+    };
+    Attente.Executer();
+    EXPECT_EQ(lignes, 50000) << base.DerniereErreur().toStdString();
+    EXPECT_GE(echec.Echecs, 1);
+    EXPECT_TRUE(Repondeur.Messages().isEmpty());
 }
 
 TEST_F(AttenteFenetreTest, EchecMontreUneFoisPuisAbandonSilencieux)
