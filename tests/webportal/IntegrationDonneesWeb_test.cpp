@@ -353,7 +353,8 @@ TEST_F(IntegrationDonneesWeb, ReleveBancaireRapprocheParJournal)
     for (const auto& l : lignes) {
         DossierCompta<ContexteJet>::Ligne(l.Code, QString::fromLatin1(l.Compte), EncodeDate(2024, 3, 5), QStringLiteral("10"),
                                           QStringLiteral("0"), QString::fromLatin1(l.Journal));
-        Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_RAPP = DATESERIAL(2024, 3, %1) WHERE LE_CODE = %2").arg(l.Jour).arg(l.Code));
+        Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_RAPP = DATESERIAL(2024, 3, %1) WHERE LE_CODE = %2")
+                .arg(QString::number(l.Jour), QString::number(l.Code)));
     }
     SqlCopie(QStringLiteral("INSERT INTO RELEVE_BQ (JNL_CPT_CODE, RBQ_DATE, RBQ_SOLDE, RBQ_ENCOURS) VALUES ('512000', "
                             "'2024-03-31', 100, 0)"));
@@ -368,7 +369,7 @@ TEST_F(IntegrationDonneesWeb, ReleveBancaireRapprocheParJournal)
     ASSERT_FALSE(releve.isEmpty());
     QStringList attendues;
     for (const auto& l : lignes)
-        attendues << QStringLiteral("%1|%2").arg(l.Code).arg(l.Pris ? releve : QStringLiteral("0"));
+        attendues << QStringLiteral("%1|%2").arg(QString::number(l.Code), l.Pris ? releve : QStringLiteral("0"));
     EXPECT_EQ(LireDossier(QStringLiteral("SELECT LE_CODE, IIF(RBQ_CODE IS NULL, 0, RBQ_CODE) FROM LIGNE_ECRITURE ORDER BY LE_CODE")),
               attendues);
 }
@@ -1366,8 +1367,7 @@ protected:
         g.reset();
         const auto lettrerSurLePortail = [&] {
             this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'P', LE_LETP1 = 0 WHERE LE_CODE_MDB IN (%1, %2)")
-                               .arg(achat)
-                               .arg(ligneReglement));
+                               .arg(QString::number(achat), QString::number(ligneReglement)));
         };
         const TDictionaryLeCodeDate dossier{{achat, TDateTime()}, {second, TDateTime()}};
         if (PortailApres) {
@@ -1491,8 +1491,7 @@ protected:
         this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = '', LE_LET_PARTIEL = 0 WHERE LE_CODE_MDB IN (%1)").arg(lignes));
         if (cas == TCasDelettrage::LettreeAutrement)
             this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = 'P', LE_LETP1 = 0 WHERE LE_CODE_MDB IN (%1, %2)")
-                               .arg(achat)
-                               .arg(second));
+                               .arg(QString::number(achat), QString::number(second)));
         if (cas == TCasDelettrage::LigneEnAttente) {
             // The purchase line's lettering changed in the dossier, its mark refused by the copy.
             TLettrageCopieWeb copie;
