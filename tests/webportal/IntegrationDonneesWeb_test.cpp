@@ -1422,13 +1422,16 @@ protected:
     }
     // The portal's work (its lettering said by a row "CLET", a task queued) integrated; the lists the integration showed, joined (the
     // control of totals apart: the fixture's copy holds no account).
-    QString IntegrerTravailDuPortail(bool Signale = true)
+    // Suppressions: the portal's deletions of the dossier's entries the review applies.
+    QString IntegrerTravailDuPortail(bool Signale = true, const QList<int>& Suppressions = {})
     {
         if (Signale)
             this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
                                           "('CLET', '', '', 'DB_D_COMPTA')"));
         this->TacheApres();
-        this->Selectionner(TIssueSuppression::Travaux);
+        TSelectionIntegrationWeb selection;
+        selection.ListeSupEcrCoche = Suppressions;
+        DefinirRevueIntegrationWeb([selection] { return std::make_unique<TRevueScriptee>(selection); });
         QStringList listes;
         ServicesDossierCompta().AfficherListeErreurs = [&listes](const QString& Titre, const QStringList& Lignes) {
             if (Titre != u"Contrôle de l'intégration Webvane")
@@ -1606,6 +1609,64 @@ protected:
             << listes.toStdString();
         EXPECT_EQ(this->LettrageCommun(), (QStringList{Lettree(achat, lettre, false), Lettree(soixante, lettre, false),
                                                        Lettree(quarante, lettre, false)}));
+        EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
+    }
+    // The purchase lettered with its payment in both stores, then moved on the portal to a partial
+    // group "P" with two other payments (60 and 30, which without the purchase would still make a
+    // partial group the dossier allows). The payment is deleted, which unletters the purchase: by
+    // the dossier (DuPortail false), or by the portal's deletion replayed by the integration. That
+    // unlettering's copy sends nothing over the portal's group: its mark waits until the
+    // integration sets the group aside whole and says why, instead of taking its two payments
+    // without the purchase; both stores end unlettered, the payment gone, no mark left.
+    void SupprimerUnReglementRelettreSurLePortail(bool DuPortail)
+    {
+        this->OuvrirPublie(QStringLiteral("PAR_LET_PARTIEL"), QStringLiteral("'O'"));
+        if (this->HasFatalFailure()) return;
+        const auto [achat, ligneReglement, reglement] = this->AchatEtReglement();
+        QStringList groupe{QString::number(achat)};
+        auto g = this->NouveauGenerateur();
+        for (const char* montant : {"60", "30"}) {
+            ASSERT_EQ(g->InitEcriture(2024, 3, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesImport, 0, 0), eeOk);
+            ASSERT_EQ(this->Ligne(*g, 6, "401000", montant, "0"), eeOk);
+            ASSERT_EQ(this->Ligne(*g, 6, "512000", "0", montant), eeOk);
+            ASSERT_EQ(g->Valider(true), eeOk);
+            groupe << QString::number(g->LLignes(0).LE_CODE);
+        }
+        g.reset();
+        TLettrage(QStringLiteral("401000"), Currency(), -1, TDateTime())
+            .LettrerLignes({{achat, TDateTime()}, {ligneReglement, TDateTime()}}, Currency());
+        ASSERT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE WHERE LE_LET <> ''")), QStringList{"2"});
+        this->SqlCopie(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_LET = IF(LE_CODE_MDB = %1, '', 'P'), LE_LETP1 = 0, LE_LET_PARTIEL = "
+                                      "(LE_CODE_MDB <> %1) WHERE LE_CODE_MDB IN (%1, %2)")
+                           .arg(QString::number(ligneReglement), groupe.join(QStringLiteral(", "))));
+        QList<int> suppressions;
+        if (DuPortail) {
+            // The client deleted it on the portal: gone from the copy and from its balance.
+            this->SqlCopie(QStringLiteral("DELETE L, E FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON L.ECR_CODE = E.ECR_CODE WHERE "
+                                          "E.ECR_CODE_MDB = %1")
+                               .arg(reglement));
+            this->SqlCopie(QStringLiteral("UPDATE BALANCE SET BAL_DEB_N = BAL_DEB_N - IF(CPT_CODE = '401000', 100, 0), BAL_CRE_N = "
+                                          "BAL_CRE_N - IF(CPT_CODE = '512000', 100, 0) WHERE CPT_CODE IN ('401000', '512000')"));
+            this->SqlCopie(QStringLiteral("INSERT INTO SYNCHRO_ENREG (SE_FONC_CODE, SE_REQUETE, SE_COMMENTAIRE, SE_BASE) VALUES "
+                                          "('CCOR', '', '%1', 'DB_D_COMPTA')")
+                               .arg(reglement));
+            suppressions << reglement;
+        } else {
+            ASSERT_EQ(SupprimerOuExtournerEcriture(reglement, false, false, {}, true, false, false, false), eeOk);
+            EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT LE_CODE_MDB FROM LIGNE_ECRITURE WHERE LE_LET = 'P' ORDER BY LE_CODE_MDB")),
+                      groupe);
+            EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE"), QStringLiteral("IF_FENETRE LIKE 'Copie web lettrage%'")), 1);
+            EXPECT_TRUE(TIntegrationDonneesWeb().DonneesAIntegrer(false));
+        }
+        const QString listes = this->IntegrerTravailDuPortail(true, suppressions);
+        EXPECT_TRUE(listes.contains(QStringLiteral("Lettrage partiel « P » du compte 401000 fait sur le portail non repris : ses lignes "
+                                                   "ont été lettrées ou modifiées dans le dossier depuis ;")))
+            << listes.toStdString();
+        EXPECT_EQ(this->Compter(QStringLiteral("ECRITURE"), QStringLiteral("ECR_CODE = %1").arg(reglement)), 0);
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM ECRITURE WHERE ECR_CODE_MDB = %1").arg(reglement)),
+                  QStringList{"0"});
+        EXPECT_EQ(this->LettrageCommun(), QStringList());
+        EXPECT_EQ(this->LireCopie(QStringLiteral("SELECT COUNT(*) FROM SYNCHRO_ENREG")), QStringList{"0"});
         EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
     }
     // Nothing lettered on either side, no mark left.
@@ -1845,6 +1906,9 @@ TYPED_TEST(LettrageSuiviParLaCopie, PortailRelettrePuisLeGenerateurDelettre)
     EXPECT_EQ(this->LettrageCommun(), QStringList());
     EXPECT_EQ(this->Compter(QStringLiteral("INFOS_FENETRE")), 0);
 }
+
+TYPED_TEST(LettrageSuiviParLaCopie, PortailRelettrePuisLeDossierSupprime) { this->SupprimerUnReglementRelettreSurLePortail(false); }
+TYPED_TEST(LettrageSuiviParLaCopie, PortailRelettrePuisSaSuppressionRejouee) { this->SupprimerUnReglementRelettreSurLePortail(true); }
 
 // The dossier's unlettering, which the copy refused, waits in a mark that can no longer be read
 // when the portal's work is integrated: the copy's former group is not taken back into the
