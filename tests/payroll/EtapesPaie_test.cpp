@@ -314,6 +314,27 @@ TEST_F(EtapesPaie, LesRegularisationsOCPortentLesRubriquesDesCaisses)
                                                   "B8[7010]:= B8[7010]/B8[7012]:= B8[7012]/B10[7010]:= B10[7010]/B10[7012]:= B10[7012]|0|2021")}).join(u'\n').toStdString());
 }
 
+// Before queueing, a closed month's payslip line of a sheet's rubric gives the employment the
+// variable it lacks; the sheet's reintegration rate comes with it only when the sheet's excess
+// flag is set, stored as Jet's TRUE (-1) as the program writes it. The month in progress is left out.
+TEST_F(EtapesPaie, LaRegularisationDuPlafondOCCompleteLesVariablesDesFiches)
+{
+    ExecuterAnnee(2020, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_AVANC) VALUES (\"E1\", \"FF\")"),
+                         QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE) VALUES (1, \"E1\", \"S1\", 0)"),
+                         QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE) VALUES (20, 1, 2), (21, 1, 3)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_2, LB_MT_5) VALUES (20, 4300, 1.5, 2.5), (20, 4310, 3, 4), "
+                                        "(21, 4300, 1.5, 2.5)"),
+                         QStringLiteral("INSERT INTO FICHE_PARAM_RUBRIQUE (FPR_ID, FP_ID, FPR_RUB_CODE, FPR_EXCEDENT_RETPREV) VALUES (1, 1, 4300, TRUE), "
+                                        "(2, 1, 4310, FALSE)"),
+                         QStringLiteral("INSERT INTO FICHE_PARAM_EVO (FPE_ID, FPR_ID, FPE_DATE_DEBUT, FPE_DATE_FIN, FPE_TAUX_FORF_SOC) VALUES "
+                                        "(1, 1, DATESERIAL(2020, 1, 1), NULL, 0.08), (2, 2, DATESERIAL(2020, 1, 1), NULL, 0.08)")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajRegulePlafondOC", Fichier(2020));
+    EXPECT_EQ(LignesAnnee(2020, QStringLiteral("SELECT VAR_CODE, VAR_PERIODE, VAR_TX_SAL, VAR_TX_PAT, IIF(VAR_ELT_9 IS NULL, 'NULL', VAR_ELT_9), "
+                                               "VAR_EXCEDENT_RETPREV FROM VARIABLE ORDER BY VAR_CODE, VAR_PERIODE")),
+              (QStringList{QStringLiteral("4300|2|1,5|2,5|0,08|True"), QStringLiteral("4310|2|3|4|NULL|False")}));
+}
+
 // Variable 7951 written by the merger of the supplementary pension funds is an activity's
 // variable as the payroll writes it, read back by the payroll for each period of the year.
 TEST_F(EtapesPaie, LaFusionAgircArrcoEcritUneVariableQueLaPaieLit)
@@ -560,18 +581,19 @@ TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
 // The reintegration rate of 2017 lands on the evolutions of the forms, a table the step's update
 // reaches inside a join in parentheses, its column unqualified: on the evolution of the variable's
 // activity and rubric in force in its month, where none is set; the others stay as they were.
+// The flags hold Jet's TRUE (-1), as the program writes them; a variable whose flag is false
+// brings nothing.
 TEST(EtapesPaie2017, LeTauxDeReintegrationVaALEvolutionEnVigueur)
 {
     InstallerInitialisationBases();
     TCabinetPaie T({2017});
     const QString base = QStringLiteral("Paie/1DUPONT/D_PAIE2017.MDB");
-    // The step compares its flags with 1.
     T.Executer(base, QStringLiteral("DB_D_PAIE.STRUCT"),
                {QStringLiteral("INSERT INTO VARIABLE (ACT_CODE, VAR_CODE, VAR_PERIODE, VAR_ORIGINE, VAR_EXCEDENT_RETPREV, VAR_ELT_9) "
-                               "VALUES (1, 7, 3, \"P\", 1, 0.08)"),
+                               "VALUES (1, 7, 3, \"P\", TRUE, 0.08), (1, 8, 3, \"P\", FALSE, 0.09)"),
                 QStringLiteral("INSERT INTO FICHE_PARAM (FP_ID) VALUES (1)"),
                 QStringLiteral("INSERT INTO FICHE_PARAM_ACTIVITE (FP_ID, ACT_CODE) VALUES (1, 1)"),
-                QStringLiteral("INSERT INTO FICHE_PARAM_RUBRIQUE (FPR_ID, FP_ID, FPR_RUB_CODE, FPR_EXCEDENT_RETPREV) VALUES (1, 1, 7, 1), (2, 1, 8, 1)"),
+                QStringLiteral("INSERT INTO FICHE_PARAM_RUBRIQUE (FPR_ID, FP_ID, FPR_RUB_CODE, FPR_EXCEDENT_RETPREV) VALUES (1, 1, 7, TRUE), (2, 1, 8, TRUE)"),
                 // In force in March; from April; ended in February; already set; another rubric.
                 QStringLiteral("INSERT INTO FICHE_PARAM_EVO (FPE_ID, FPR_ID, FPE_DATE_DEBUT, FPE_DATE_FIN, FPE_TAUX_FORF_SOC) VALUES "
                                "(1, 1, DATESERIAL(2017, 1, 1), DATESERIAL(2017, 12, 31), NULL), (2, 1, DATESERIAL(2017, 4, 1), 0, NULL), "
