@@ -317,7 +317,8 @@ QString RowidLisible(const QList<TableLue>& Tables, const QString& Qualificatif,
 
 // DELETE [*|T.*] FROM source [WHERE ...]. A source with a join must name, as T.*, the table
 // whose rows go: Jet refuses "DELETE *" there, and any table picked in its place could lose
-// rows nobody asked to delete.
+// rows nobody asked to delete. A join inside the condition (a sub-query's) is no join of the
+// source: the one table of the source is the one deleted from.
 bool TraduireDelete(Jetons& jetons, QString& erreur)
 {
     const qsizetype del = Suivant(jetons, -1);
@@ -331,7 +332,7 @@ bool TraduireDelete(Jetons& jetons, QString& erreur)
     Jetons reste(jetons.begin() + from + 1, jetons.end());
     while (!reste.isEmpty() && reste.front().Type == TypeJeton::Blanc)
         reste.removeFirst();
-    if (!ContientJointure(reste)) {
+    if (!ContientJointure(Jetons(reste.begin(), reste.begin() + Chercher(reste, "WHERE", 0)))) {
         jetons.erase(jetons.begin() + del + 1, jetons.begin() + from);
         jetons.insert(jetons.begin() + del + 1, {TypeJeton::Blanc, QStringLiteral(" ")});
         return true;
