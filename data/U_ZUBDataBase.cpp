@@ -11,6 +11,7 @@
 #include "U_ZUBFichierStruct.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 struct TRegistre {
     std::recursive_mutex Verrou;
     std::vector<TZUBDataBase*> Bases;
+    std::atomic<TAvisAttenteListeZUBDataBase> AvisAttente{nullptr};
 };
 
 TRegistre& LeRegistre()
@@ -79,7 +81,19 @@ const std::vector<TZUBDataBase*>& ListeZUBDataBase()
 
 std::unique_lock<std::recursive_mutex> VerrouListeZUBDataBase()
 {
-    return std::unique_lock(LeRegistre().Verrou);
+    TRegistre& registre = LeRegistre();
+    std::unique_lock verrou(registre.Verrou, std::try_to_lock);
+    if (!verrou.owns_lock()) {
+        if (const TAvisAttenteListeZUBDataBase avis = registre.AvisAttente.load())
+            avis();
+        verrou.lock();
+    }
+    return verrou;
+}
+
+void InstallerAvisAttenteListeZUBDataBase(TAvisAttenteListeZUBDataBase Avis)
+{
+    LeRegistre().AvisAttente.store(Avis);
 }
 
 TZUBDataBase* RechercherDataBase(const QString& Nom)
@@ -94,7 +108,7 @@ TZUBDataBase* RechercherDataBase(const QString& Nom)
 TZUBDataBase::TZUBDataBase(const QString& Name) : Name(Name)
 {
     {
-        std::lock_guard verrou(LeRegistre().Verrou);
+        const auto verrou = VerrouListeZUBDataBase();
         Registre().push_back(this);
     }
     PreparerListeTriee(FTablesPasMettreEnCache);
@@ -108,7 +122,7 @@ TZUBDataBase::~TZUBDataBase()
     // Out of the list first: a walk of it on another thread, holding its lock, must never meet a
     // database whose connection and engine are being freed here.
     {
-        std::lock_guard verrou(LeRegistre().Verrou);
+        const auto verrou = VerrouListeZUBDataBase();
         auto& liste = Registre();
         const auto it = std::find(liste.begin(), liste.end(), this);
         if (it == liste.end())
@@ -225,7 +239,7 @@ void TZUBDataBase::SetDatabaseName(const QString& Valeur)
     if (FConnected && Valeur != FDatabaseName)
         throw TZUBDALException(QStringLiteral("Impossible de modifier le nom de la base de données si celle-ci est ouverte !"));
     // Walks of the list read the name under its lock, perhaps on another thread.
-    std::lock_guard verrou(LeRegistre().Verrou);
+    const auto verrou = VerrouListeZUBDataBase();
     FDatabaseName = Valeur;
 }
 

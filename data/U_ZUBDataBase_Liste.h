@@ -7,3 +7,9 @@
 #include <mutex>
 
 std::unique_lock<std::recursive_mutex> VerrouListeZUBDataBase();
+
+// Called on a thread that finds the list's lock held by another thread, just before it waits for
+// it. Tests install one to know that a thread has reached the lock, rather than look at the
+// thread's state in /proc; none is installed otherwise (nullptr removes it).
+using TAvisAttenteListeZUBDataBase = void (*)();
+void InstallerAvisAttenteListeZUBDataBase(TAvisAttenteListeZUBDataBase Avis);

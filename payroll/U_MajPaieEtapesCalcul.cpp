@@ -256,6 +256,7 @@ public:
 };
 
 // The 2017 reintegration rate lands on the sheet evolution in force in the month, where none is set.
+// Its flags are Yes/No columns, whose TRUE is Jet's -1: they are compared with 0, never with 1.
 class TMajReintegrationExeFP : public TExecuter {
 public:
     void Executer() override
@@ -264,7 +265,7 @@ public:
         const auto base = ConnexionDossierEtape(AliasDPaieMaj, Param());
         const bool decalee = PaieDecaleeEtape(*base);
         const auto variables = RequeteEtape(*base, QStringLiteral("SELECT ACT_CODE, VAR_CODE, VAR_ELT_9, MAX(VAR_PERIODE) AS PER FROM VARIABLE WHERE "
-                                                                  "(VAR_EXCEDENT_RETPREV = 1) AND (VAR_ORIGINE = \"P\") AND ((VAR_ELT_9 <> 0) OR (VAR_ELT_9 IS NOT NULL)) "
+                                                                  "(VAR_EXCEDENT_RETPREV <> 0) AND (VAR_ORIGINE = \"P\") AND ((VAR_ELT_9 <> 0) OR (VAR_ELT_9 IS NOT NULL)) "
                                                                   "AND (VAR_PERIODE > 0) GROUP BY ACT_CODE, VAR_CODE, VAR_ELT_9"));
         QStringList requetes;
         for (variables->First(); !variables->Eof(); variables->Next()) {
@@ -272,7 +273,7 @@ public:
             const int mois = !decalee ? periode : periode < 2 ? 12 : periode - 1;
             requetes << Format(QStringLiteral("UPDATE (FICHE_PARAM FP INNER JOIN FICHE_PARAM_ACTIVITE FPA ON FP.FP_ID = FPA.FP_ID) INNER JOIN (FICHE_PARAM_RUBRIQUE FPR "
                                               "INNER JOIN FICHE_PARAM_EVO FPE ON FPR.FPR_ID = FPE.FPR_ID) ON FP.FP_ID = FPR.FP_ID SET FPE_TAUX_FORF_SOC = %0:s WHERE "
-                                              "(ACT_CODE = %1:d) AND (FPR_RUB_CODE = %2:d) AND (FPR_EXCEDENT_RETPREV = 1) AND (FPE_TAUX_FORF_SOC IS NULL) AND "
+                                              "(ACT_CODE = %1:d) AND (FPR_RUB_CODE = %2:d) AND (FPR_EXCEDENT_RETPREV <> 0) AND (FPE_TAUX_FORF_SOC IS NULL) AND "
                                               "(FPE_DATE_DEBUT <= DATESERIAL(%3:d, %4:d, %5:d)) AND ((FPE_DATE_FIN >= DATESERIAL(%3:d, %4:d, 1)) OR (FPE_DATE_FIN = 0) OR "
                                               "(FPE_DATE_FIN IS NULL))"),
                                {MontantEtape(variables->FieldByName(QStringLiteral("VAR_ELT_9")).AsCurrency()), variables->FieldByName(QStringLiteral("ACT_CODE")).AsInteger(),

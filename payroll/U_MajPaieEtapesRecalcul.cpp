@@ -67,7 +67,8 @@ private:
 };
 
 // Before queueing, the variables of the parameter sheets that the payslips of the closed months
-// used and that the employment lacks.
+// used and that the employment lacks. The sheet's excess flag is a Yes/No column, whose TRUE is
+// Jet's -1: it is compared with 0, never with 1.
 class TMajRegulePlafondOC : public TEtapeFile {
 public:
     using TEtapeFile::TEtapeFile;
@@ -87,7 +88,7 @@ private:
     {
         const auto lignes = RequeteEtape(
             Base, Format(QStringLiteral("SELECT A.ACT_CODE, FPR_RUB_CODE, BUL_PERIODE, LB_MT_2, LB_MT_5, FPR_BASE_COTIS, FPR_CRDS, FPR_FORF_SOC, FPR_TYPE_BASE, "
-                                        "FPR_EXCEDENT_RETPREV, FPR_LIB_RUB, IIF((FPE_TAUX_FORF_SOC <> 0) AND (FPR_EXCEDENT_RETPREV = 1), FPE_TAUX_FORF_SOC, NULL) AS TAUX_FORF_SOC "
+                                        "FPR_EXCEDENT_RETPREV, FPR_LIB_RUB, IIF((FPE_TAUX_FORF_SOC <> 0) AND (FPR_EXCEDENT_RETPREV <> 0), FPE_TAUX_FORF_SOC, NULL) AS TAUX_FORF_SOC "
                                         "FROM ((((LIGNE_BULLETIN LB LEFT JOIN BULLETIN B ON B.BUL_CODE = LB.BUL_CODE) LEFT JOIN ACTIVITE A ON A.ACT_CODE = B.ACT_CODE) "
                                         "LEFT JOIN FICHE_PARAM_RUBRIQUE FPR ON FPR.FPR_RUB_CODE = LB.RUB_CODE) LEFT JOIN FICHE_PARAM_EVO FPE ON FPE.FPR_ID = FPR.FPR_ID) "
                                         "WHERE LB.RUB_CODE IN (SELECT FPR_RUB_CODE FROM FICHE_PARAM_RUBRIQUE) AND (FPE_DATE_DEBUT <= DATESERIAL(2020, BUL_PERIODE, 1)) AND "

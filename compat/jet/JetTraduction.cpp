@@ -315,13 +315,16 @@ QString RowidLisible(const QList<TableLue>& Tables, const QString& Qualificatif,
     return cite + QStringLiteral(".rowid");
 }
 
-// DELETE [*|T.*] FROM source [WHERE ...].
-void TraduireDelete(Jetons& jetons)
+// DELETE [*|T.*] FROM source [WHERE ...]. A source with a join must name, as T.*, the table
+// whose rows go: Jet refuses "DELETE *" there, and any table picked in its place could lose
+// rows nobody asked to delete. A join inside the condition (a sub-query's) is no join of the
+// source: the one table of the source is the one deleted from.
+bool TraduireDelete(Jetons& jetons, QString& erreur)
 {
     const qsizetype del = Suivant(jetons, -1);
     const qsizetype from = Chercher(jetons, "FROM", del + 1);
     if (from >= jetons.size())
-        return;
+        return true;
     QString qualificatif;
     for (qsizetype k = del + 1; k < from; ++k)
         if (jetons[k].EstNom())
@@ -329,14 +332,16 @@ void TraduireDelete(Jetons& jetons)
     Jetons reste(jetons.begin() + from + 1, jetons.end());
     while (!reste.isEmpty() && reste.front().Type == TypeJeton::Blanc)
         reste.removeFirst();
-    if (!ContientJointure(reste)) {
+    if (!ContientJointure(Jetons(reste.begin(), reste.begin() + Chercher(reste, "WHERE", 0)))) {
         jetons.erase(jetons.begin() + del + 1, jetons.begin() + from);
         jetons.insert(jetons.begin() + del + 1, {TypeJeton::Blanc, QStringLiteral(" ")});
-        return;
+        return true;
     }
-    const qsizetype premier = Suivant(reste, -1);
-    if (qualificatif.isEmpty() && premier < reste.size())
-        qualificatif = reste[premier].Nom();
+    if (qualificatif.isEmpty()) {
+        erreur = QStringLiteral("Instruction Jet non traduisible : la suppression avec jointure ne nomme pas la table dont les lignes "
+                                "sont supprimées ; écrire DELETE T.* FROM … avec cette table T");
+        return false;
+    }
     QList<TableLue> tables;
     LireSource(reste, 0, nullptr, tables);
     const QString table = TableDuQualificatif(reste, qualificatif);
@@ -344,6 +349,7 @@ void TraduireDelete(Jetons& jetons)
     jetons = Decouper(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2 FROM ").arg(table, rowid));
     jetons += reste;
     jetons.append({TypeJeton::Symbole, QStringLiteral(")")});
+    return true;
 }
 
 // The target of one assignment: "c" or "Q.c", nothing else. Any other token (a literal, a second
@@ -452,7 +458,7 @@ bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur, const JetRee
     const QString ordre = premier < jetons.size() ? jetons[premier].Texte.toUpper() : QString();
     bool ok = true;
     if (ordre == QLatin1String("DELETE"))
-        TraduireDelete(jetons);
+        ok = TraduireDelete(jetons, Erreur);
     else if (ordre == QLatin1String("UPDATE"))
         ok = TraduireUpdate(jetons, Schema, Erreur);
     else if (ordre == QLatin1String("CREATE") || ordre == QLatin1String("ALTER") || ordre == QLatin1String("DROP"))

@@ -7,8 +7,9 @@
 //   TRUE and FALSE become -1 and 0; & becomes ||;
 // - SELECT [DISTINCT] TOP n ... becomes SELECT [DISTINCT] ... LIMIT n, in
 //   sub-queries too;
-// - DELETE * FROM and DELETE T.* FROM lose their star; with a join, the rows
-//   of T that the join selects are deleted;
+// - DELETE * FROM and DELETE T.* FROM lose their star; with a join in the
+//   source, the rows of T that the join selects are deleted, and a delete
+//   that does not name T is refused;
 // - UPDATE A INNER JOIN B ON ... SET ... updates the table whose columns are
 //   set, each value taken from the joined row; an unqualified column is the
 //   one joined table's that has it (by the schema; a sub-query's columns by

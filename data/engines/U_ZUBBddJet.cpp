@@ -197,6 +197,16 @@ void ViderDossier(const QString& Dossier)
         QFile::remove(dossier.filePath(nom));
 }
 
+// After a success nothing reads the working folder again: each compaction makes its own, so
+// one kept per run would pile up in the temporary folder. A folder that cannot go is told in the
+// log and left; the compaction itself has succeeded.
+void RetirerDossierVide(const QString& Dossier)
+{
+    if (!QDir().rmdir(Dossier))
+        ZUBLog::Ecrire(QStringLiteral("ZUBBddJet.CompacterBase"),
+                       QStringLiteral("Le répertoire de travail \"%1\" n'a pas pu être supprimé ; il peut être effacé à la main.").arg(Dossier));
+}
+
 } // namespace
 
 void ZUBBddJet::CompacterBase(const QString& NomFichierBase, const QString& MotDePasse)
@@ -222,4 +232,5 @@ void ZUBBddJet::CompacterBase(const QString& NomFichierBase, const QString& MotD
         throw;
     }
     ViderDossier(dossier);
+    RetirerDossierVide(dossier);
 }

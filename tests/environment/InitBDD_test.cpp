@@ -117,7 +117,7 @@ TEST_F(InitialisationBase, UneBaseDePaieAnnuelleEmploieLaStructureDeLaPaie)
     base.SetNomFichierStruct(QStringLiteral("DB_D_PAIE2023"));
     InitBDD(&base, fichier, false);
     EXPECT_EQ(base.NomFichierStruct(), QStringLiteral("DB_D_PAIE.STRUCT"));
-    EXPECT_EQ(base.NumVersionFichierStruct(), 469);
+    EXPECT_EQ(base.NumVersionFichierStruct(), 470);
 }
 
 TEST_F(InitialisationBase, UnFichierAbsentArreteLeProgrammeAvecSonCodeDeSortie)

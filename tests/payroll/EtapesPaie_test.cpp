@@ -314,6 +314,27 @@ TEST_F(EtapesPaie, LesRegularisationsOCPortentLesRubriquesDesCaisses)
                                                   "B8[7010]:= B8[7010]/B8[7012]:= B8[7012]/B10[7010]:= B10[7010]/B10[7012]:= B10[7012]|0|2021")}).join(u'\n').toStdString());
 }
 
+// Before queueing, a closed month's payslip line of a sheet's rubric gives the employment the
+// variable it lacks; the sheet's reintegration rate comes with it only when the sheet's excess
+// flag is set, stored as Jet's TRUE (-1) as the program writes it. The month in progress is left out.
+TEST_F(EtapesPaie, LaRegularisationDuPlafondOCCompleteLesVariablesDesFiches)
+{
+    ExecuterAnnee(2020, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_AVANC) VALUES (\"E1\", \"FF\")"),
+                         QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE) VALUES (1, \"E1\", \"S1\", 0)"),
+                         QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE) VALUES (20, 1, 2), (21, 1, 3)"),
+                         QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_2, LB_MT_5) VALUES (20, 4300, 1.5, 2.5), (20, 4310, 3, 4), "
+                                        "(21, 4300, 1.5, 2.5)"),
+                         QStringLiteral("INSERT INTO FICHE_PARAM_RUBRIQUE (FPR_ID, FP_ID, FPR_RUB_CODE, FPR_EXCEDENT_RETPREV) VALUES (1, 1, 4300, TRUE), "
+                                        "(2, 1, 4310, FALSE)"),
+                         QStringLiteral("INSERT INTO FICHE_PARAM_EVO (FPE_ID, FPR_ID, FPE_DATE_DEBUT, FPE_DATE_FIN, FPE_TAUX_FORF_SOC) VALUES "
+                                        "(1, 1, DATESERIAL(2020, 1, 1), NULL, 0.08), (2, 2, DATESERIAL(2020, 1, 1), NULL, 0.08)")});
+    ASSERT_TRUE(OuvrirCabinetPaie());
+    Lancer("TMajRegulePlafondOC", Fichier(2020));
+    EXPECT_EQ(LignesAnnee(2020, QStringLiteral("SELECT VAR_CODE, VAR_PERIODE, VAR_TX_SAL, VAR_TX_PAT, IIF(VAR_ELT_9 IS NULL, 'NULL', VAR_ELT_9), "
+                                               "VAR_EXCEDENT_RETPREV FROM VARIABLE ORDER BY VAR_CODE, VAR_PERIODE")),
+              (QStringList{QStringLiteral("4300|2|1,5|2,5|0,08|True"), QStringLiteral("4310|2|3|4|NULL|False")}));
+}
+
 // Variable 7951 written by the merger of the supplementary pension funds is an activity's
 // variable as the payroll writes it, read back by the payroll for each period of the year.
 TEST_F(EtapesPaie, LaFusionAgircArrcoEcritUneVariableQueLaPaieLit)
@@ -381,10 +402,12 @@ TEST_F(EtapesPaie, LesEtapesDe2020A2024SurLaBaseDeLeurAnnee)
                                             "VALUES (%1, \"E1\", \"S%1\", 0, \"P1\", \"%2\", \"%3\")");
     const QString bulletin = QStringLiteral("INSERT INTO BULLETIN (BUL_CODE, ACT_CODE, BUL_PERIODE) VALUES (%1, %2, %3)");
     // 2020: the exemption lines from their amount rubrics (a payslip that has its line already
-    // keeps it), and the payslips of the exemption's periods queued.
+    // keeps it), and the payslips of the exemption's periods queued: code 0 from February to
+    // April, code 1 in June and July (August is left), -1 none from October.
     ExecuterAnnee(2020, {QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_PER_EXO_COVID_19, ETA_EXO_COVID_19_JUIN_SEPT, ETA_EXO_COVID_19_OCT_DEC) "
-                                        "VALUES (\"E1\", 0, TRUE, TRUE)"),
+                                        "VALUES (\"E1\", 0, 1, -1)"),
                          activite.arg(QStringLiteral("1"), QString(), QString()), bulletin.arg(QStringLiteral("30"), QStringLiteral("1"), QStringLiteral("3")), bulletin.arg(QStringLiteral("31"), QStringLiteral("1"), QStringLiteral("6")),
+                         bulletin.arg(QStringLiteral("32"), QStringLiteral("1"), QStringLiteral("8")),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_3, LB_MT_4, LB_MT_5, LB_MT_7, LB_MT_10) "
                                         "VALUES (30, 7099, 10, 5.5, 0, 0, 0, 0, 0)"),
                          QStringLiteral("INSERT INTO LIGNE_BULLETIN (BUL_CODE, RUB_CODE, LB_MT_1, LB_MT_2, LB_MT_3, LB_MT_4, LB_MT_5, LB_MT_7, LB_MT_10) "
@@ -419,7 +442,8 @@ TEST_F(EtapesPaie, LesEtapesDe2020A2024SurLaBaseDeLeurAnnee)
     }
     EXPECT_EQ(LignesAnnee(2020, QStringLiteral("SELECT BUL_CODE, RUB_CODE, LB_MT_6, LB_LIB FROM LIGNE_BULLETIN WHERE RUB_CODE < 3000 ORDER BY BUL_CODE")),
               (QStringList{QStringLiteral("30|2999|-15,5|Exonération COVID 1"), QStringLiteral("31|2998|-4|Déjà là")}));
-    EXPECT_EQ(File().join(u'\n').toStdString(), "30|3|1|E1|B7[7099]:= B7[7099]/B8[7099]:= B8[7099]/B9[7099]:= B9[7099]|0|2020");
+    EXPECT_EQ(File().join(u'\n').toStdString(), "30|3|1|E1|B7[7099]:= B7[7099]/B8[7099]:= B8[7099]/B9[7099]:= B9[7099]|0|2020\n"
+                                                 "31|6|1|E1|B7[7098]:= B7[7098]/B8[7098]:= B8[7098]/B9[7098]:= B9[7098]|0|2020");
     EXPECT_EQ(LignesAnnee(2021, QStringLiteral("SELECT ETA_CODE, ACT_CODE, VAR_PERIODE, VAR_ELT_9, VAR_ELT_10 FROM VARIABLE WHERE VAR_CODE = 2988")),
               QStringList{QStringLiteral("E1|0|2|3|4")});
     EXPECT_EQ(LignesAnnee(2021, QStringLiteral("SELECT ETA_EXO_COVID_DEB, ETA_EXO_COVID_FIN FROM ETABLISSEMENT")), QStringList{QStringLiteral("-1|-1")});
@@ -429,7 +453,8 @@ TEST_F(EtapesPaie, LesEtapesDe2020A2024SurLaBaseDeLeurAnnee)
 
 // ---- the oldest payroll bases through their opening
 
-// Old-format rows: a dossier of 2019 with the taxes kept in its establishment, an arduousness
+// Old-format rows: a dossier of 2019 with the taxes kept in its establishment, exemption period
+// codes in the establishment's columns then declared Yes/No, an arduousness
 // factor held by its employee, payslips to queue, a holiday on Easter Monday, situation codes of the
 // annual declaration; commons with a
 // one-letter firm code, grids measured in seniority, a formula on variable 2551, a plan without
@@ -438,7 +463,8 @@ const QStringList LignesDossier{
     QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (454)"),
     QStringLiteral("INSERT INTO PARAMETRE_PAIE (PAR_PAIE_DECAL) VALUES (FALSE)"),
     QStringLiteral("INSERT INTO ETABLISSEMENT (ETA_CODE, ETA_NIC, ETA_SIREN, ETA_AVANC, ETA_DADSU_EXCLURE, ETA_CODE_TAXE_APP, ETA_CODE_FMT_PROF, ETA_TA_CHOIX, "
-                   "ETA_FC_CHOIX, ETA_TA_MTT, ETA_FC_CDD_MTT, ETA_FC_MTT) VALUES (\"E1\", \"00011\", \"123456789\", \"FF\", FALSE, \"01\", \"02\", 1, 2, 100.5, 0, 12)"),
+                   "ETA_FC_CHOIX, ETA_TA_MTT, ETA_FC_CDD_MTT, ETA_FC_MTT, ETA_EXO_COVID_19_JUIN_SEPT, ETA_EXO_COVID_19_OCT_DEC) "
+                   "VALUES (\"E1\", \"00011\", \"123456789\", \"FF\", FALSE, \"01\", \"02\", 1, 2, 100.5, 0, 12, 3, -1)"),
     QStringLiteral("INSERT INTO SALARIE (SAL_CODE, SAL_DATE_ENT, SAL_NB_ENF) VALUES (\"S1\", DATESERIAL(2016, 2, 1), \"90\")"),
     QStringLiteral("INSERT INTO ACTIVITE (ACT_CODE, ETA_CODE, SAL_CODE, ACT_ANC_CODE, ACT_DATE_ENT, ACT_MOTIF_DEBUT, ACT_CDD_MOTIF, ACT_TEF, ACT_HRES_MENS, "
                    "ACT_HRES_HOR, ACT_STATUT_PROF, ACT_DADSU_EXCLURE) VALUES (1, \"E1\", \"S1\", 0, DATESERIAL(2019, 3, 15), \"001\", \"1\", \"02\", \"151.67\", \"0\", \"12\", FALSE)"),
@@ -464,7 +490,8 @@ const QStringList RequetesDossier{
     QStringLiteral("SELECT TUI_NOM_ACTION, TUI_ORDRE FROM TUILE ORDER BY TUI_ORDRE"),
     QStringLiteral("SELECT PAR_EFF_3112_URSSAF FROM PARAMETRE_PAIE"),
     QStringLiteral("SELECT PAP_CODE, PAP_DADSU_CODE FROM PARAM_PERIODE ORDER BY PAP_CODE"),
-    QStringLiteral("SELECT PAP_CODE FROM PARAM_PERIODE_TIVANE")};
+    QStringLiteral("SELECT PAP_CODE FROM PARAM_PERIODE_TIVANE"),
+    QStringLiteral("SELECT ETA_CODE, ETA_EXO_COVID_19_JUIN_SEPT, ETA_EXO_COVID_19_OCT_DEC FROM ETABLISSEMENT")};
 const QStringList LignesCommuns{
     QStringLiteral("DELETE * FROM VERSION"), QStringLiteral("INSERT INTO VERSION (VER_NUM) VALUES (124)"),
     QStringLiteral("INSERT INTO CABINET_PARAMETRE (CAB_CODE) VALUES (\"1\")"),
@@ -560,18 +587,19 @@ TEST_F(EtapesPaie, LesBasesDePaieLesPlusAnciennesFinissentCommeDesBasesNeuves)
 // The reintegration rate of 2017 lands on the evolutions of the forms, a table the step's update
 // reaches inside a join in parentheses, its column unqualified: on the evolution of the variable's
 // activity and rubric in force in its month, where none is set; the others stay as they were.
+// The flags hold Jet's TRUE (-1), as the program writes them; a variable whose flag is false
+// brings nothing.
 TEST(EtapesPaie2017, LeTauxDeReintegrationVaALEvolutionEnVigueur)
 {
     InstallerInitialisationBases();
     TCabinetPaie T({2017});
     const QString base = QStringLiteral("Paie/1DUPONT/D_PAIE2017.MDB");
-    // The step compares its flags with 1.
     T.Executer(base, QStringLiteral("DB_D_PAIE.STRUCT"),
                {QStringLiteral("INSERT INTO VARIABLE (ACT_CODE, VAR_CODE, VAR_PERIODE, VAR_ORIGINE, VAR_EXCEDENT_RETPREV, VAR_ELT_9) "
-                               "VALUES (1, 7, 3, \"P\", 1, 0.08)"),
+                               "VALUES (1, 7, 3, \"P\", TRUE, 0.08), (1, 8, 3, \"P\", FALSE, 0.09)"),
                 QStringLiteral("INSERT INTO FICHE_PARAM (FP_ID) VALUES (1)"),
                 QStringLiteral("INSERT INTO FICHE_PARAM_ACTIVITE (FP_ID, ACT_CODE) VALUES (1, 1)"),
-                QStringLiteral("INSERT INTO FICHE_PARAM_RUBRIQUE (FPR_ID, FP_ID, FPR_RUB_CODE, FPR_EXCEDENT_RETPREV) VALUES (1, 1, 7, 1), (2, 1, 8, 1)"),
+                QStringLiteral("INSERT INTO FICHE_PARAM_RUBRIQUE (FPR_ID, FP_ID, FPR_RUB_CODE, FPR_EXCEDENT_RETPREV) VALUES (1, 1, 7, TRUE), (2, 1, 8, TRUE)"),
                 // In force in March; from April; ended in February; already set; another rubric.
                 QStringLiteral("INSERT INTO FICHE_PARAM_EVO (FPE_ID, FPR_ID, FPE_DATE_DEBUT, FPE_DATE_FIN, FPE_TAUX_FORF_SOC) VALUES "
                                "(1, 1, DATESERIAL(2017, 1, 1), DATESERIAL(2017, 12, 31), NULL), (2, 1, DATESERIAL(2017, 4, 1), 0, NULL), "

@@ -167,6 +167,13 @@ TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
         {"UPDATE T INNER JOIN L ON T.C = L.C SET [L].X = 1, l.Y = 2, [t].[Z] = 3",
          "Instruction Jet non traduisible : la mise à jour avec jointure modifie deux tables (L et t)"},
         {"UPDATE T INNER JOIN L ON T.C = L.C SET [L].X = 1, l.Y = 2", nullptr},
+        // A joined delete names the table whose rows go, as Jet requires: none is picked for it.
+        {"DELETE * FROM (L INNER JOIN A ON L.C = A.C) WHERE L.K = 1",
+         "Instruction Jet non traduisible : la suppression avec jointure ne nomme pas la table dont les lignes sont supprimées"},
+        {"DELETE FROM L INNER JOIN A ON L.C = A.C", "Instruction Jet non traduisible : la suppression avec jointure ne nomme pas"},
+        {"DELETE [L].* FROM (L INNER JOIN A ON L.C = A.C)", nullptr},
+        // A join inside the condition leaves one table to delete from.
+        {"DELETE * FROM L WHERE L.C IN (SELECT A.C FROM A INNER JOIN E ON A.C = E.C)", nullptr},
         // Without the tables' columns, an unqualified column's table cannot be told.
         {"UPDATE T INNER JOIN L ON T.C = L.C SET X = 1",
          "Instruction Jet non traduisible : la colonne X de la mise à jour avec jointure n'est pas qualifiée"},
@@ -362,7 +369,8 @@ TEST_F(JetBase, TheSameStatementsRunOnTheFile)
 // A table updated inside a join in parentheses, on the right of a LEFT JOIN, its column
 // unqualified: the rows its join selects change, each from its own values, texts compared as Jet
 // compares them; a row the join does not reach stays. Deleted inside such a join, the rows its
-// join selects go.
+// join selects go; a delete that does not name its table is refused, unless the join is in its
+// condition only.
 TEST_F(JetBase, AJoinedUpdateOfATableInsideParenthesesChangesTheRowsItsJoinSelects)
 {
     Executer(QStringLiteral("CREATE TABLE E (C LONG, K LONG)"));
@@ -377,6 +385,16 @@ TEST_F(JetBase, AJoinedUpdateOfATableInsideParenthesesChangesTheRowsItsJoinSelec
     EXPECT_EQ(Colonne(QStringLiteral("SELECT O FROM L ORDER BY ID")), QStringList({"11", "12", "3", "4"}));
     Executer(QStringLiteral("DELETE L.* FROM A INNER JOIN (E INNER JOIN L ON E.C = L.C) ON A.C = E.K WHERE X = 'Y'"));
     EXPECT_EQ(Colonne(QStringLiteral("SELECT ID FROM L ORDER BY ID")), QStringList({"1", "2", "4"}));
+    // Without the table named, the refusal quotes the statement and no table loses a row.
+    const QString sansTable = QStringLiteral("DELETE * FROM (E INNER JOIN L ON E.C = L.C) WHERE E.K = 3");
+    EXPECT_LT(Base.Executer(sansTable), 0);
+    EXPECT_TRUE(Base.DerniereErreur().contains(QStringLiteral("ne nomme pas la table")) && Base.DerniereErreur().contains(sansTable))
+        << Base.DerniereErreur().toStdString();
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM L")), QStringList({"3"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM E")), QStringList({"2"}));
+    Executer(QStringLiteral("DELETE FROM L WHERE L.C IN (SELECT E.C FROM E INNER JOIN A ON A.C = E.K WHERE X = 'X')"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT ID FROM L ORDER BY ID")), QStringList({"4"}));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM E")), QStringList({"2"}));
 }
 
 TEST_F(JetBase, BoundValuesRoundTripAndCountersComeFromTheConnection)

@@ -9,29 +9,52 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
-
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Whether the thread of that id (0 while it is starting) comes to wait on a lock held by another
-// (the futex call, which the kernel shows in /proc while the thread sleeps in it). No event tells
-// it: the thread's state is looked at until then, 10 s at most.
-bool FilBloqueSurUnVerrou(const std::atomic<pid_t>& Tid)
+// The threads that the list's lock told about as they were going to wait for it.
+std::mutex VerrouAvis;
+std::condition_variable Avis;
+std::vector<std::thread::id> FilsEnAttente;
+
+void NoterAttente()
 {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < limite) {
-        if (const pid_t tid = Tid.load(); tid != 0) {
-            QFile appel(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
-            if (appel.open(QIODevice::ReadOnly) && appel.readAll().split(' ').value(0).toLong() == SYS_futex) return true;
-        }
-        std::this_thread::yield();
+    {
+        const std::lock_guard verrou(VerrouAvis);
+        FilsEnAttente.push_back(std::this_thread::get_id());
     }
-    return false;
+    Avis.notify_all();
+}
+
+// The notice installed for its life, with none told yet: the id of a thread may be that of one
+// that ended before it.
+struct TAvisInstalle {
+    TAvisInstalle()
+    {
+        {
+            const std::lock_guard verrou(VerrouAvis);
+            FilsEnAttente.clear();
+        }
+        InstallerAvisAttenteListeZUBDataBase(NoterAttente);
+    }
+    ~TAvisInstalle() { InstallerAvisAttenteListeZUBDataBase(nullptr); }
+    TAvisInstalle(const TAvisInstalle&) = delete;
+    TAvisInstalle& operator=(const TAvisInstalle&) = delete;
+};
+
+// Whether Fil comes to wait for the list's lock, held by another thread: the lock tells it as the
+// thread starts to wait. The limit only keeps a fault from hanging the run.
+bool FilBloqueSurUnVerrou(std::thread::id Fil)
+{
+    std::unique_lock verrou(VerrouAvis);
+    return Avis.wait_for(verrou, std::chrono::seconds(60),
+                         [Fil] { return std::find(FilsEnAttente.begin(), FilsEnAttente.end(), Fil) != FilsEnAttente.end(); });
 }
 
 QString Message(const std::function<void()>& action)
@@ -300,17 +323,14 @@ TEST_F(DataBase, UneBaseDUnAutreFilAttendLaFinDUnParcours)
     base->CreerMoteur(TTypeMoteurZUB::Aucun);
     TZUBDataBase* const adresse = base.get();
     const auto pendantUnParcours = [](const std::function<void()>& Action, const std::function<void()>& Constat) {
+        const TAvisInstalle avis;
         std::thread fil;
         {
             const auto verrou = VerrouListeZUBDataBase();
-            std::atomic<pid_t> tid{0};
-            fil = std::thread([&tid, &Action] {
-                tid = static_cast<pid_t>(::syscall(SYS_gettid));
-                Action();
-            });
-            // The thread reached the list's lock and waits in the kernel for it: only then does the
-            // database untouched show that it waits.
-            EXPECT_TRUE(FilBloqueSurUnVerrou(tid));
+            fil = std::thread(Action);
+            // The thread reached the list's lock and waits for it: only then does the database
+            // untouched show that it waits.
+            EXPECT_TRUE(FilBloqueSurUnVerrou(fil.get_id()));
             Constat();
         }
         fil.join();

@@ -30,7 +30,8 @@ TEST_F(Compactage, CompacteLaBaseEtGardeLaCopie)
     // The copy ends as the compacted base; nothing else is left beside it.
     EXPECT_EQ(Octets(Fichier("D_COMPTA.AOK")), Octets(Base()));
     EXPECT_EQ(Dossier().entryList(QDir::Files), QStringList({"D_COMPTA.AOK", "D_COMPTA.MDB", "erreurs.rpt"}));
-    EXPECT_TRUE(DossierTravailVide());
+    // The working folder goes with its files: one per run would pile up in the temporary folder.
+    EXPECT_EQ(QDir(Temp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_TRUE(Rapport().contains(QStringLiteral("Compactage de la base \"%1\" réussi").arg(Fichier("D_COMPTA.AOK"))));
 }
 

@@ -53,7 +53,7 @@ protected:
         return rapport.open(QIODevice::ReadOnly) ? QString::fromLatin1(rapport.readAll()) : QString();
     }
 
-    // Every working folder made in the temporary folder is left empty.
+    // Every working folder made in the temporary folder by a failed compaction is left empty.
     bool DossierTravailVide() const
     {
         const QStringList dossiers = QDir(Temp()).entryList({"CompactageZUB*"}, QDir::Dirs);
