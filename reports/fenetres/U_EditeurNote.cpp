@@ -40,6 +40,11 @@ constexpr qreal ToleranceBord = 3;
 // The narrowest column and the lowest row a drag leaves, in pixels at 100 %.
 constexpr qreal PlusPetitCote = 12;
 
+// Qt gives a picture it cannot decode (an unknown format, damaged data, more pixels than it
+// allocates) as a null one.
+const QString RefusImageIllisible = QStringLiteral(
+    "L'image ne peut pas être lue (format inconnu, données endommagées ou image trop grande) : elle n'a pas été insérée dans la note.");
+
 } // namespace
 
 const QString TEditeurNote::FormatPressePapiersRTF = QStringLiteral("application/x-melix-note-rtf");
@@ -391,9 +396,12 @@ bool TEditeurNote::canInsertFromMimeData(const QMimeData* Source) const
 
 void TEditeurNote::insertFromMimeData(const QMimeData* Source)
 {
-    // A picture alone (not the picture of a text copied with its pictures) goes in as a picture.
-    if (SurCollerImage && Source->hasImage() && !Source->hasHtml() && !Source->hasText()) {
-        SurCollerImage(qvariant_cast<QImage>(Source->imageData()));
+    if (ImageSeule(*Source)) {
+        const QImage image = qvariant_cast<QImage>(Source->imageData());
+        if (image.isNull())
+            DireRefus(RefusImageIllisible);
+        else
+            SurCollerImage(image);
         return;
     }
     // Refused, the paste changes nothing and says why.
@@ -418,10 +426,12 @@ void TEditeurNote::insertFromMimeData(const QMimeData* Source)
 
 void TEditeurNote::dropEvent(QDropEvent* Event)
 {
-    // Qt takes a dragged selection out of the text before it puts the dropped text in: a text
-    // refused is refused here, before, the note left as it was (the selection included).
+    // Qt takes a dragged selection out of the text before it puts the dropped text in, and takes
+    // any drop it offers to insert: a text or a picture refused is refused here, before, the note
+    // left as it was (the selection included), the drop not taken.
     if (const QMimeData* source = Event->mimeData()) {
-        if (const QString refus = LireInsertion(*source, cursorForPosition(Event->position().toPoint())); !refus.isEmpty()) {
+        if (const QString refus = ImageSeule(*source) ? RefusImage(*source) : LireInsertion(*source, cursorForPosition(Event->position().toPoint()));
+            !refus.isEmpty()) {
             // The editor's own drag takes its selection out once it ends on a move, which some
             // platforms report from the drop's action even when the drop was not accepted: no
             // action, and the selection set aside until the drag is over, so that nothing moves.
@@ -445,6 +455,17 @@ void TEditeurNote::dropEvent(QDropEvent* Event)
     FDansDepot = true;
     const auto fin = qScopeGuard([this] { FDansDepot = false; });
     QTextEdit::dropEvent(Event);
+}
+
+// A picture alone (not the picture of a text copied with its pictures) goes in as a picture.
+bool TEditeurNote::ImageSeule(const QMimeData& Source) const
+{
+    return SurCollerImage && Source.hasImage() && !Source.hasHtml() && !Source.hasText();
+}
+
+QString TEditeurNote::RefusImage(const QMimeData& Source)
+{
+    return qvariant_cast<QImage>(Source.imageData()).isNull() ? RefusImageIllisible : QString();
 }
 
 void TEditeurNote::DireRefus(const QString& Refus)

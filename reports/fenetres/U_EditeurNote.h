@@ -121,6 +121,11 @@ private:
     // French, of a text the reading does not take or that would make a word of more formats than a
     // word may have; else empty and the text read kept in FLu and FFragmentLu until it is put in.
     QString LireInsertion(const QMimeData& Source, const QTextCursor& Curseur);
+    // A picture alone on the clipboard or in a drop, put in by SurCollerImage; the refusal, in
+    // French, of one that cannot be read, else empty (a drop of it is then not taken: the program
+    // it comes from keeps it).
+    bool ImageSeule(const QMimeData& Source) const;
+    static QString RefusImage(const QMimeData& Source);
     // Said at once, or once the drop is over (the drag's own loop no place for a dialog).
     void DireRefus(const QString& Refus);
     // A layout of the whole text long enough to show the wait cursor (a table of thousands of cells).

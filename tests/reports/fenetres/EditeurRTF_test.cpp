@@ -469,6 +469,65 @@ TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
     fenetre.close();
 }
 
+// A picture alone that cannot be read (damaged data), dropped from another program or pasted, is
+// refused and said: the note as it was, the drop not taken (a program that moved it keeps it). A
+// picture read goes in, the drop taken.
+TEST(EditeurRTF, ImageIlliseDeposeeOuCollee)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    MontrerSansFichier(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    const QString refus = QStringLiteral("L'image ne peut pas être lue (format inconnu, données endommagées ou image trop grande) : "
+                                         "elle n'a pas été insérée dans la note.");
+    for (const bool lisible : {false, true}) {
+        for (const bool depot : {false, true}) {
+            SCOPED_TRACE(std::string(lisible ? "readable" : "unreadable") + (depot ? " dropped" : " pasted"));
+            fenetre.SetTexteRTF("{\\rtf1\\ansi Premier paragraphe\\par}");
+            editeur.document()->clearUndoRedoStacks();
+            const QByteArray avant = fenetre.TexteRTF();
+            auto* donnees = new QMimeData;
+            if (lisible)
+                donnees->setImageData(QImage(8, 8, QImage::Format_RGB32));
+            else
+                donnees->setData(QStringLiteral("application/x-qt-image"), QByteArray("\x89PNG\r\n\x1a\n endommagée"));
+            const int dialogues = int(scenario->Dialogues().size());
+            if (!lisible)
+                scenario->Repondre(mrOk);
+            bool pris = false;
+            if (depot) {
+                const QPointF ici = editeur.cursorRect().center();
+                QDragEnterEvent entree(ici.toPoint(), Qt::CopyAction | Qt::MoveAction, donnees, Qt::LeftButton, Qt::NoModifier);
+                entree.setDropAction(Qt::MoveAction);
+                QApplication::sendEvent(editeur.viewport(), &entree);
+                QDropEvent lacher(ici, Qt::CopyAction | Qt::MoveAction, donnees, Qt::LeftButton, Qt::NoModifier);
+                lacher.setDropAction(Qt::MoveAction);
+                QApplication::sendEvent(editeur.viewport(), &lacher);
+                pris = lacher.isAccepted() && lacher.dropAction() != Qt::IgnoreAction;
+                delete donnees;
+            } else {
+                QApplication::clipboard()->setMimeData(donnees);
+                editeur.paste();
+            }
+            QApplication::processEvents();
+            if (lisible) {
+                EXPECT_TRUE(fenetre.TexteRTF().contains("\\pict"));
+                EXPECT_EQ(pris, depot);
+                EXPECT_EQ(int(scenario->Dialogues().size()), dialogues);
+                continue;
+            }
+            EXPECT_EQ(fenetre.TexteRTF(), avant);
+            EXPECT_FALSE(editeur.document()->isUndoAvailable());
+            EXPECT_FALSE(pris);
+            EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+            EXPECT_EQ(scenario->Dialogues().value(dialogues).Message.toStdString(), refus.toStdString());
+        }
+    }
+    QApplication::clipboard()->clear();
+    fenetre.close();
+}
+
 // A selection dragged within the note, dropped where it would make a word of more formats than
 // a word may have, is refused and stays where it was: the move is cancelled whole, the note as it
 // was, the selection kept and nothing to undo; the refusal is said. The drag's own end is played
