@@ -1099,13 +1099,17 @@ bool TFormEditeurRTFEtendu::InsererImage(const QString& Fichier)
                                 {mbOK});
         return false;
     }
-    return InsererImage(image);
+    if (const QString refus = InsererImage(image); !refus.isEmpty()) {
+        ZubMessageDlg::Afficher(refus, mtError, {mbOK});
+        return false;
+    }
+    return true;
 }
 
-bool TFormEditeurRTFEtendu::InsererImage(QImage Image)
+QString TFormEditeurRTFEtendu::InsererImage(QImage Image)
 {
     if (Image.isNull())
-        return false;
+        return QStringLiteral("L'image est vide : elle n'a pas été insérée dans la note.");
     QImage image = std::move(Image);
     // Kept at the size shown: a photograph's pixels beyond the page's width would only swell the
     // note past the size it may be stored at.
@@ -1117,9 +1121,16 @@ bool TFormEditeurRTFEtendu::InsererImage(QImage Image)
     format.setName(QStringLiteral("image"));
     format.setWidth(image.width());
     format.setHeight(image.height());
+    const QByteArray groupe = GroupeImageRTF(source, format);
+    // A note past its size cannot be stored: the picture that would take it there is refused now,
+    // whole, rather than at the saving, when the user no longer knows which change did it.
+    if (const qsizetype taille = TexteRTF().size() + groupe.size(); taille > TailleMaximale)
+        return QStringLiteral("L'image porterait la note à %1 caractères, au-delà des 1 000 000 qu'une note peut compter : "
+                              "elle n'a pas été insérée. Réduisez sa taille ou sa résolution, puis insérez-la à nouveau.")
+            .arg(taille);
     QTextCursor curseur = FEditeur->textCursor();
-    InsererImageRTF(curseur, GroupeImageRTF(source, format));
-    return true;
+    InsererImageRTF(curseur, groupe);
+    return {};
 }
 
 // The header or footer the note prints on every page, edited in a dialog of its own and kept

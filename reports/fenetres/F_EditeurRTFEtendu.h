@@ -137,11 +137,13 @@ public:
     void Apercu();
     std::function<void(QDialog&)> SurApercu;
 
-    // Insertion: a picture from a file (false, the user told, when it cannot be read), a
-    // page-number or page-count field, a character of the special characters' dialog.
+    // Insertion: a picture from a file (false, the user told, when it cannot be read or would take
+    // the note past TailleMaximale), a page-number or page-count field, a character of the special
+    // characters' dialog.
     bool InsererImage(const QString& Fichier);
-    // A picture already read (pasted): false when it is empty.
-    bool InsererImage(QImage Image);
+    // A picture already read (pasted, dropped): why it was not put in, in French (an empty one, one
+    // that would take the note past TailleMaximale); empty when it was.
+    QString InsererImage(QImage Image);
     void InsererChamp(TChampRTF Champ);
     void CaracteresSpeciaux();
     // The header (EnTete) or the footer of the note's pages in its dialog ("En-tête", "Pied de

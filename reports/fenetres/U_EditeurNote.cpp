@@ -396,12 +396,14 @@ bool TEditeurNote::canInsertFromMimeData(const QMimeData* Source) const
 
 void TEditeurNote::insertFromMimeData(const QMimeData* Source)
 {
-    if (ImageSeule(*Source)) {
+    // A picture alone (not the picture of a text copied with its pictures) goes in as a picture;
+    // refused, nothing changes and the refusal is said.
+    if (SurCollerImage && Source->hasImage() && !Source->hasHtml() && !Source->hasText()) {
         const QImage image = qvariant_cast<QImage>(Source->imageData());
-        if (image.isNull())
-            DireRefus(RefusImageIllisible);
-        else
-            SurCollerImage(image);
+        if (const QString refus = image.isNull() ? RefusImageIllisible : SurCollerImage(image); !refus.isEmpty()) {
+            FInsertionRefusee = true;
+            DireRefus(refus);
+        }
         return;
     }
     // Refused, the paste changes nothing and says why.
@@ -426,12 +428,10 @@ void TEditeurNote::insertFromMimeData(const QMimeData* Source)
 
 void TEditeurNote::dropEvent(QDropEvent* Event)
 {
-    // Qt takes a dragged selection out of the text before it puts the dropped text in, and takes
-    // any drop it offers to insert: a text or a picture refused is refused here, before, the note
-    // left as it was (the selection included), the drop not taken.
+    // Qt takes a dragged selection out of the text before it puts the dropped text in: a text
+    // refused is refused here, before, the note left as it was (the selection included).
     if (const QMimeData* source = Event->mimeData()) {
-        if (const QString refus = ImageSeule(*source) ? RefusImage(*source) : LireInsertion(*source, cursorForPosition(Event->position().toPoint()));
-            !refus.isEmpty()) {
+        if (const QString refus = LireInsertion(*source, cursorForPosition(Event->position().toPoint())); !refus.isEmpty()) {
             // The editor's own drag takes its selection out once it ends on a move, which some
             // platforms report from the drop's action even when the drop was not accepted: no
             // action, and the selection set aside until the drag is over, so that nothing moves.
@@ -453,19 +453,15 @@ void TEditeurNote::dropEvent(QDropEvent* Event)
         }
     }
     FDansDepot = true;
+    FInsertionRefusee = false;
     const auto fin = qScopeGuard([this] { FDansDepot = false; });
     QTextEdit::dropEvent(Event);
-}
-
-// A picture alone (not the picture of a text copied with its pictures) goes in as a picture.
-bool TEditeurNote::ImageSeule(const QMimeData& Source) const
-{
-    return SurCollerImage && Source.hasImage() && !Source.hasHtml() && !Source.hasText();
-}
-
-QString TEditeurNote::RefusImage(const QMimeData& Source)
-{
-    return qvariant_cast<QImage>(Source.imageData()).isNull() ? RefusImageIllisible : QString();
+    // Qt takes any drop it offered to insert: one whose insertion was refused (a picture) is not
+    // taken, so that the program it comes from keeps what it moved.
+    if (FInsertionRefusee) {
+        Event->setDropAction(Qt::IgnoreAction);
+        Event->ignore();
+    }
 }
 
 void TEditeurNote::DireRefus(const QString& Refus)

@@ -38,8 +38,9 @@ public:
     // Called with true for a double click above the first line (the header), false below the last
     // one (the footer).
     std::function<void(bool EnTete)> SurBandeau;
-    // Called with a picture pasted; true when it was put in.
-    std::function<bool(const QImage&)> SurCollerImage;
+    // Called with a picture pasted or dropped: why it was not put in, in French (the editor says
+    // it, and does not take the drop); empty when it was.
+    std::function<QString(const QImage&)> SurCollerImage;
 
     // The hyperlink under the mouse, empty for none.
     QString LienSurvole() const { return FLienSurvole; }
@@ -121,11 +122,6 @@ private:
     // French, of a text the reading does not take or that would make a word of more formats than a
     // word may have; else empty and the text read kept in FLu and FFragmentLu until it is put in.
     QString LireInsertion(const QMimeData& Source, const QTextCursor& Curseur);
-    // A picture alone on the clipboard or in a drop, put in by SurCollerImage; the refusal, in
-    // French, of one that cannot be read, else empty (a drop of it is then not taken: the program
-    // it comes from keeps it).
-    bool ImageSeule(const QMimeData& Source) const;
-    static QString RefusImage(const QMimeData& Source);
     // Said at once, or once the drop is over (the drag's own loop no place for a dialog).
     void DireRefus(const QString& Refus);
     // A layout of the whole text long enough to show the wait cursor (a table of thousands of cells).
@@ -134,4 +130,6 @@ private:
     QTextDocumentFragment FFragmentLu;
     QByteArray FCleLue;
     bool FDansDepot = false;
+    // An insertion refused during Qt's handling of a drop: the drop is then not taken.
+    bool FInsertionRefusee = false;
 };

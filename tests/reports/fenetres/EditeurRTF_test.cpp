@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPrintPreviewWidget>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -469,31 +470,45 @@ TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
     fenetre.close();
 }
 
-// A picture alone that cannot be read (damaged data), dropped from another program or pasted, is
-// refused and said: the note as it was, the drop not taken (a program that moved it keeps it). A
-// picture read goes in, the drop taken.
-TEST(EditeurRTF, ImageIlliseDeposeeOuCollee)
+// A picture alone, dropped from another program or pasted, that cannot be read (damaged data) or
+// that would take the note past the size it may be stored at, is refused and said: the note as it
+// was, the drop not taken (a program that moved it keeps it). A picture read goes in, the drop
+// taken.
+TEST(EditeurRTF, ImageRefuseeDeposeeOuCollee)
 {
     auto* scenario = new TInterfaceScenario;
     TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
     TFormEditeurRTFEtendu fenetre;
     MontrerSansFichier(fenetre);
     TEditeurNote& editeur = fenetre.Editeur();
-    const QString refus = QStringLiteral("L'image ne peut pas être lue (format inconnu, données endommagées ou image trop grande) : "
-                                         "elle n'a pas été insérée dans la note.");
-    for (const bool lisible : {false, true}) {
+    // A photograph's grain as the page's width keeps it: its PNG over a million characters.
+    QImage grain(500, 800, QImage::Format_RGB32);
+    QRandomGenerator hasard(7);
+    for (int y = 0; y < grain.height(); ++y)
+        for (int x = 0; x < grain.width(); ++x)
+            grain.setPixel(x, y, hasard.generate() | 0xFF000000u);
+    struct TCas {
+        const char* Nom;
+        std::function<void(QMimeData&)> Remplir;
+        QString Refus;
+    };
+    const TCas cas[] = {
+        {"unreadable", [](QMimeData& d) { d.setData(QStringLiteral("application/x-qt-image"), QByteArray("\x89PNG\r\n\x1a\n endommagée")); },
+         QStringLiteral("L'image ne peut pas être lue (format inconnu, données endommagées ou image trop grande) : "
+                        "elle n'a pas été insérée dans la note.")},
+        {"past the note's size", [&](QMimeData& d) { d.setImageData(grain); }, QStringLiteral("L'image porterait la note à ")},
+        {"readable", [](QMimeData& d) { d.setImageData(QImage(8, 8, QImage::Format_RGB32)); }, QString()},
+    };
+    for (const TCas& c : cas) {
         for (const bool depot : {false, true}) {
-            SCOPED_TRACE(std::string(lisible ? "readable" : "unreadable") + (depot ? " dropped" : " pasted"));
+            SCOPED_TRACE(std::string(c.Nom) + (depot ? " dropped" : " pasted"));
             fenetre.SetTexteRTF("{\\rtf1\\ansi Premier paragraphe\\par}");
             editeur.document()->clearUndoRedoStacks();
             const QByteArray avant = fenetre.TexteRTF();
             auto* donnees = new QMimeData;
-            if (lisible)
-                donnees->setImageData(QImage(8, 8, QImage::Format_RGB32));
-            else
-                donnees->setData(QStringLiteral("application/x-qt-image"), QByteArray("\x89PNG\r\n\x1a\n endommagée"));
+            c.Remplir(*donnees);
             const int dialogues = int(scenario->Dialogues().size());
-            if (!lisible)
+            if (!c.Refus.isEmpty())
                 scenario->Repondre(mrOk);
             bool pris = false;
             if (depot) {
@@ -511,7 +526,7 @@ TEST(EditeurRTF, ImageIlliseDeposeeOuCollee)
                 editeur.paste();
             }
             QApplication::processEvents();
-            if (lisible) {
+            if (c.Refus.isEmpty()) {
                 EXPECT_TRUE(fenetre.TexteRTF().contains("\\pict"));
                 EXPECT_EQ(pris, depot);
                 EXPECT_EQ(int(scenario->Dialogues().size()), dialogues);
@@ -521,7 +536,8 @@ TEST(EditeurRTF, ImageIlliseDeposeeOuCollee)
             EXPECT_FALSE(editeur.document()->isUndoAvailable());
             EXPECT_FALSE(pris);
             EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
-            EXPECT_EQ(scenario->Dialogues().value(dialogues).Message.toStdString(), refus.toStdString());
+            EXPECT_TRUE(scenario->Dialogues().value(dialogues).Message.startsWith(c.Refus))
+                << scenario->Dialogues().value(dialogues).Message.toStdString();
         }
     }
     QApplication::clipboard()->clear();
@@ -1968,7 +1984,7 @@ QPointF BordDUnLogo(TFormEditeurRTFEtendu& Fenetre)
     editeur.insertPlainText(QStringLiteral("Logo "));
     QImage logo(100, 50, QImage::Format_RGB32);
     logo.fill(Qt::darkGreen);
-    EXPECT_TRUE(Fenetre.InsererImage(logo));
+    EXPECT_EQ(Fenetre.InsererImage(logo).toStdString(), "");
     QApplication::processEvents();
     QTextCursor avant(editeur.document());
     avant.setPosition(5);
@@ -2017,7 +2033,7 @@ TEST(EditeurRTF, ImageRetireePendantLeGlissement)
     const QPointF bord = BordDUnLogo(fenetre);
     QImage tampon(60, 30, QImage::Format_RGB32);
     tampon.fill(Qt::darkRed);
-    ASSERT_TRUE(fenetre.InsererImage(tampon));
+    ASSERT_EQ(fenetre.InsererImage(tampon).toStdString(), "");
     QApplication::processEvents();
     Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
     Souris(editeur, QEvent::MouseMove, bord + QPointF(50, 0), Qt::LeftButton);
