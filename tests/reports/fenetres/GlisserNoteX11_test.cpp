@@ -65,6 +65,8 @@ public:
     void Jouer(const QPoint& Depart, const QPoint& Arrivee)
     {
         QWidget& vue = *FEditeur.viewport();
+        // Parked outside the window first: a pointer already on Depart would send no move there.
+        Souris(Vers(QPoint(0, 0)));
         Souris(Vers(vue.mapToGlobal(Depart)));
         ASSERT_TRUE(AttendreQue([&] { return FSurvol == Depart; })) << "pointeur jamais arrivé";
         Souris({QStringLiteral("mousedown"), QStringLiteral("1")});
