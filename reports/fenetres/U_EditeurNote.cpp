@@ -428,33 +428,22 @@ void TEditeurNote::insertFromMimeData(const QMimeData* Source)
 
 void TEditeurNote::dropEvent(QDropEvent* Event)
 {
+    FDansDepot = true;
+    const auto fin = qScopeGuard([this] { FDansDepot = false; });
+    const QMimeData* source = Event->mimeData();
+    if (source && DeplacementInterne(*Event)) {
+        DeplacerSelection(*Event, *source);
+        return;
+    }
     // Qt takes a dragged selection out of the text before it puts the dropped text in: a text
     // refused is refused here, before, the note left as it was (the selection included).
-    if (const QMimeData* source = Event->mimeData()) {
+    if (source) {
         if (const QString refus = LireInsertion(*source, cursorForPosition(Event->position().toPoint())); !refus.isEmpty()) {
-            // The editor's own drag takes its selection out once it ends on a move, which some
-            // platforms report from the drop's action even when the drop was not accepted: no
-            // action, and the selection set aside until the drag is over, so that nothing moves.
-            Event->setDropAction(Qt::IgnoreAction);
-            Event->ignore();
-            if (const QTextCursor selection = textCursor(); selection.hasSelection()) {
-                QTextCursor sansSelection = selection;
-                sansSelection.clearSelection();
-                setTextCursor(sansSelection);
-                QMetaObject::invokeMethod(this, [this, selection] { setTextCursor(selection); }, Qt::QueuedConnection);
-            }
-            // The drop's marker in the text goes, as when the drag leaves.
-            QDragLeaveEvent sortie;
-            QTextEdit::dragLeaveEvent(&sortie);
-            FDansDepot = true;
-            DireRefus(refus);
-            FDansDepot = false;
+            RefuserDepot(*Event, refus);
             return;
         }
     }
-    FDansDepot = true;
     FInsertionRefusee = false;
-    const auto fin = qScopeGuard([this] { FDansDepot = false; });
     QTextEdit::dropEvent(Event);
     // Qt takes any drop it offered to insert: one whose insertion was refused (a picture) is not
     // taken, so that the program it comes from keeps what it moved.
@@ -462,6 +451,61 @@ void TEditeurNote::dropEvent(QDropEvent* Event)
         Event->setDropAction(Qt::IgnoreAction);
         Event->ignore();
     }
+}
+
+bool TEditeurNote::DeplacementInterne(const QDropEvent& Event) const
+{
+    return Event.source() == viewport() && Event.dropAction() == Qt::MoveAction && textCursor().hasSelection()
+        && (textInteractionFlags() & Qt::TextEditable) && document()->isUndoRedoEnabled();
+}
+
+void TEditeurNote::DeplacerSelection(QDropEvent& Event, const QMimeData& Source)
+{
+    // Its ends as numbers: a cursor would follow the removal and the undoing.
+    const int ancre = textCursor().anchor(), position = textCursor().position();
+    QTextCursor insertion = cursorForPosition(Event.position().toPoint());
+    insertion.beginEditBlock();
+    textCursor().removeSelectedText();
+    const QString refus = LireInsertion(Source, insertion);
+    if (refus.isEmpty()) {
+        setTextCursor(insertion);
+        insertFromMimeData(&Source);
+    }
+    insertion.endEditBlock();
+    if (refus.isEmpty()) {
+        Event.setDropAction(Qt::MoveAction);
+        Event.accept();
+        QDragLeaveEvent sortie;
+        QTextEdit::dragLeaveEvent(&sortie);
+        return;
+    }
+    // The selection taken out is put back as it was: its removal undone, with nothing to redo.
+    document()->undo();
+    document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+    QTextCursor remise(document());
+    remise.setPosition(ancre);
+    remise.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(remise);
+    RefuserDepot(Event, refus);
+}
+
+void TEditeurNote::RefuserDepot(QDropEvent& Event, const QString& Refus)
+{
+    // The editor's own drag takes its selection out once it ends on a move, which some platforms
+    // report from the drop's action even when the drop was not accepted: no action, and the
+    // selection set aside until the drag is over, so that nothing moves.
+    Event.setDropAction(Qt::IgnoreAction);
+    Event.ignore();
+    if (const QTextCursor selection = textCursor(); selection.hasSelection()) {
+        QTextCursor sansSelection = selection;
+        sansSelection.clearSelection();
+        setTextCursor(sansSelection);
+        QMetaObject::invokeMethod(this, [this, selection] { setTextCursor(selection); }, Qt::QueuedConnection);
+    }
+    // The drop's marker in the text goes, as when the drag leaves.
+    QDragLeaveEvent sortie;
+    QTextEdit::dragLeaveEvent(&sortie);
+    DireRefus(Refus);
 }
 
 void TEditeurNote::DireRefus(const QString& Refus)

@@ -122,6 +122,14 @@ private:
     // French, of a text the reading does not take or that would make a word of more formats than a
     // word may have; else empty and the text read kept in FLu and FFragmentLu until it is put in.
     QString LireInsertion(const QMimeData& Source, const QTextCursor& Curseur);
+    // The editor's own selection dragged within the note and dropped as a move.
+    bool DeplacementInterne(const QDropEvent& Event) const;
+    // That move made as one change. Whether the text dropped is taken depends on the words on
+    // either side of the drop's place once the selection is out (taking it out may join two
+    // words): it is read then, and a move refused undone whole, the note as it was.
+    void DeplacerSelection(QDropEvent& Event, const QMimeData& Source);
+    // The drop not taken, the note as it is, the refusal said once the drop is over.
+    void RefuserDepot(QDropEvent& Event, const QString& Refus);
     // Said at once, or once the drop is over (the drag's own loop no place for a dialog).
     void DireRefus(const QString& Refus);
     // A layout of the whole text long enough to show the wait cursor (a table of thousands of cells).

@@ -60,7 +60,13 @@ QStringList Vers(const QPoint& Point)
 class TGlisser : public QObject {
 public:
     explicit TGlisser(TEditeurNote& Editeur) : FEditeur(Editeur) { FEditeur.viewport()->installEventFilter(this); }
-    ~TGlisser() override { FEditeur.viewport()->removeEventFilter(this); }
+    ~TGlisser() override
+    {
+        FEditeur.viewport()->removeEventFilter(this);
+        // A drag that never began leaves the button down for the next test.
+        if (FPresse && !FRelache)
+            Souris({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
 
     void Jouer(const QPoint& Depart, const QPoint& Arrivee)
     {
@@ -130,6 +136,15 @@ QPoint Point(TEditeurNote& Editeur, int Position)
     return Editeur.cursorRect(curseur).center();
 }
 
+// The middle of the character at Position (and the one after it on its line), in the viewport: a
+// press there is on the text, as a press that starts a drag must be.
+QPoint Caractere(TEditeurNote& Editeur, int Position)
+{
+    const QPoint avant = Point(Editeur, Position), apres = Point(Editeur, Position + 1);
+    EXPECT_EQ(avant.y(), apres.y()) << "caractère " << Position << " en fin de ligne";
+    return (avant + apres) / 2;
+}
+
 class GlisserSousX11 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -169,7 +184,7 @@ TEST_F(GlisserSousX11, UnGlisserRefuseLaisseLaNoteEntiere)
 
     scenario->Repondre(mrOk);
     TGlisser glisser(editeur);
-    glisser.Jouer(Point(editeur, 900), Point(editeur, 300));
+    glisser.Jouer(Caractere(editeur, 900), Point(editeur, 300));
     ASSERT_TRUE(AttendreQue([&] { return !scenario->Dialogues().isEmpty(); })) << "refus jamais dit";
     // The selection set aside during the drag comes back through the events.
     ASSERT_TRUE(AttendreQue([&] { return editeur.textCursor().hasSelection(); }));
@@ -177,6 +192,48 @@ TEST_F(GlisserSousX11, UnGlisserRefuseLaisseLaNoteEntiere)
     EXPECT_EQ(fenetre.TexteRTF(), avant);
     EXPECT_FALSE(editeur.document()->isUndoAvailable());
     EXPECT_EQ(editeur.textCursor().selectedText(), mot);
+    EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(
+        QStringLiteral("Le texte inséré formerait un mot de plus de 1 000 mises en forme")))
+        << scenario->Dialogues().last().Message.toStdString();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
+    fenetre.close();
+}
+
+// A blank and the letters after it dragged into the word before them: the drop's place looks fine
+// before the move, but once Qt has taken the selection out the two words on either side of the
+// blank are one, which the dropped letters would take past the formats a word may have. Refused
+// whole: nothing lost, the words still apart, the refusal said.
+TEST_F(GlisserSousX11, UnGlisserRefuseApresLeRetraitLaisseLaNoteEntiere)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    Montrer(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    QByteArray texte = "{\\rtf1\\ansi \\pard ";
+    for (int mot = 0; mot < 2; ++mot) {
+        for (int i = 0; i < 600; ++i)
+            texte += i % 2 ? "\\b x" : "\\b0 y";
+        texte += "\\b0  ";
+    }
+    fenetre.SetTexteRTF(texte + "fin\\par}");
+    editeur.document()->clearUndoRedoStacks();
+    QTextCursor blanc(editeur.document());
+    blanc.setPosition(600);
+    blanc.setPosition(603, QTextCursor::KeepAnchor);
+    editeur.setTextCursor(blanc);
+    ASSERT_EQ(blanc.selectedText().toStdString(), " yx");
+    const QByteArray avant = fenetre.TexteRTF();
+
+    scenario->Repondre(mrOk);
+    TGlisser glisser(editeur);
+    glisser.Jouer(Caractere(editeur, 601), Point(editeur, 10));
+    ASSERT_TRUE(AttendreQue([&] { return !scenario->Dialogues().isEmpty(); })) << "refus jamais dit";
+    ASSERT_TRUE(AttendreQue([&] { return editeur.textCursor().hasSelection(); }));
+
+    EXPECT_EQ(fenetre.TexteRTF(), avant);
+    EXPECT_FALSE(editeur.document()->isUndoAvailable());
+    EXPECT_EQ(editeur.textCursor().selectedText().toStdString(), " yx");
     EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(
         QStringLiteral("Le texte inséré formerait un mot de plus de 1 000 mises en forme")))
         << scenario->Dialogues().last().Message.toStdString();
@@ -204,7 +261,7 @@ TEST_F(GlisserSousX11, UnGlisserAccepteDeplaceUneFois)
     ASSERT_EQ(second.selectedText(), QStringLiteral("second "));
 
     TGlisser glisser(editeur);
-    glisser.Jouer(Point(editeur, 11), Point(editeur, editeur.document()->firstBlock().length() - 1));
+    glisser.Jouer(Caractere(editeur, 11), Point(editeur, editeur.document()->firstBlock().length() - 1));
     QCoreApplication::processEvents();
 
     EXPECT_EQ(editeur.toPlainText().toStdString(), "Premier troisiemesecond \n");
@@ -249,5 +306,5 @@ TEST(EditeurRTF, GlisserALaSourisSousX11)
     const QString sortie = QString::fromUtf8(enfant.readAll());
     EXPECT_EQ(enfant.exitStatus(), QProcess::NormalExit) << sortie.toStdString();
     EXPECT_EQ(enfant.exitCode(), 0) << sortie.toStdString();
-    EXPECT_TRUE(sortie.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << sortie.toStdString();
 }
