@@ -120,7 +120,7 @@ public:
     // The same check before a save: a text that cannot be stored is said, in French, and false.
     bool TexteEnregistrable();
     // The largest text stored, in characters of RTF.
-    static constexpr qsizetype TailleMaximale = 1000000;
+    static constexpr qsizetype TailleMaximale = TEditeurNote::TailleMaximaleRTF;
 
     // Commands with behaviour of their own, reachable by tests.
     void CreerSignetSelection();

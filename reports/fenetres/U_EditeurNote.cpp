@@ -561,7 +561,17 @@ QString TEditeurNote::LireInsertion(const QMimeData& Source, const QTextCursor& 
         FFragmentLu = fragment;
         FCleLue = cle;
     }
-    return RefusInsertionRTF(Curseur, *FLu);
+    if (QString refus = RefusInsertionRTF(Curseur, *FLu); !refus.isEmpty())
+        return refus;
+    // Refused before it goes in: a note that could never be stored (a text of millions of lines
+    // would also go past the height Qt's layout can count).
+    const qsizetype caracteres = qsizetype(document()->characterCount()) - (Curseur.selectionEnd() - Curseur.selectionStart())
+                               + FLu->characterCount() - 2;
+    if (caracteres > TailleMaximaleRTF)
+        return QStringLiteral("Le texte inséré porterait la note à %1 caractères, au-delà des 1 000 000 qu'une note peut compter : "
+                              "il n'a pas été inséré. Insérez-en une partie.")
+            .arg(caracteres);
+    return {};
 }
 
 bool TEditeurNote::MiseEnPageLongue() const

@@ -28,6 +28,10 @@
 class TEditeurNote : public QTextEdit {
 public:
     static const QString FormatPressePapiersRTF;
+    // The largest note stored, in characters of RTF. A note counts at least as many characters of
+    // RTF as characters of text: a paste or a drop that would leave it with more characters than
+    // that could never be stored, and is refused.
+    static constexpr qsizetype TailleMaximaleRTF = 1000000;
 
     explicit TEditeurNote(QWidget* Parent = nullptr);
 
@@ -119,8 +123,9 @@ private:
     // What a drop or a paste puts in place of Curseur's selection, read before the note changes (a
     // drop takes the dragged selection out first): the note's own format as the reading reads it,
     // another as Qt's editor reads it (its own rich text, HTML, else plain text). The refusal, in
-    // French, of a text the reading does not take or that would make a word of more formats than a
-    // word may have; else empty and the text read kept in FLu and FFragmentLu until it is put in.
+    // French, of a text the reading does not take, that would make a word of more formats than a
+    // word may have or leave the note with more characters than TailleMaximaleRTF; else empty and
+    // the text read kept in FLu and FFragmentLu until it is put in.
     QString LireInsertion(const QMimeData& Source, const QTextCursor& Curseur);
     // The editor's own selection dragged within the note and dropped as a move.
     bool DeplacementInterne(const QDropEvent& Event) const;

@@ -470,6 +470,66 @@ TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
     fenetre.close();
 }
 
+// A text that would leave the note with more characters than a note may be stored in, pasted or
+// dropped from another program, is refused before it goes in and said: the note as it was, the
+// drop not taken.
+TEST(EditeurRTF, TexteTropLongDeposeOuColle)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    MontrerSansFichier(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi Premier paragraphe\\par}");
+    editeur.document()->clearUndoRedoStacks();
+    editeur.moveCursor(QTextCursor::End);
+    const QByteArray avant = fenetre.TexteRTF();
+    // Lines of 100 characters, 18 short of the bound: with the note's 18 and its paragraph's end,
+    // one past it.
+    QString longue;
+    while (longue.size() < TEditeurNote::TailleMaximaleRTF - 18)
+        longue += QString(99, u'x') + u'\n';
+    longue.chop(longue.size() - (TEditeurNote::TailleMaximaleRTF - 18));
+    for (const bool depot : {false, true}) {
+        SCOPED_TRACE(depot ? "dropped" : "pasted");
+        const int dialogues = int(scenario->Dialogues().size());
+        scenario->Repondre(mrOk);
+        bool pris = false;
+        if (depot) {
+            QMimeData donnees;
+            donnees.setText(longue);
+            const QPointF ici = editeur.cursorRect().center();
+            QDragEnterEvent entree(ici.toPoint(), Qt::CopyAction | Qt::MoveAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editeur.viewport(), &entree);
+            QDropEvent lacher(ici, Qt::CopyAction | Qt::MoveAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editeur.viewport(), &lacher);
+            pris = lacher.isAccepted() && lacher.dropAction() != Qt::IgnoreAction;
+        } else {
+            QApplication::clipboard()->setText(longue);
+            editeur.paste();
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(pris);
+        EXPECT_EQ(fenetre.TexteRTF(), avant);
+        EXPECT_FALSE(editeur.document()->isUndoAvailable());
+        EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+        EXPECT_EQ(scenario->Dialogues().value(dialogues).Message.toStdString(),
+                  "Le texte inséré porterait la note à 1000001 caractères, au-delà des 1 000 000 qu'une note peut compter : "
+                  "il n'a pas été inséré. Insérez-en une partie.");
+    }
+    // In place of a selection of one character, the note at the bound: the text goes in.
+    QTextCursor p(editeur.document());
+    p.setPosition(0);
+    p.setPosition(1, QTextCursor::KeepAnchor);
+    editeur.setTextCursor(p);
+    QApplication::clipboard()->setText(longue);
+    editeur.paste();
+    EXPECT_EQ(editeur.document()->characterCount() - 1, TEditeurNote::TailleMaximaleRTF);
+    QApplication::clipboard()->clear();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
+    fenetre.close();
+}
+
 // A picture alone, dropped from another program or pasted, that cannot be read (damaged data) or
 // that would take the note past the size it may be stored at, is refused and said: the note as it
 // was, the drop not taken (a program that moved it keeps it). A picture read goes in, the drop
