@@ -138,8 +138,8 @@ public:
     std::function<void(QDialog&)> SurApercu;
 
     // Insertion: a picture from a file (false, the user told, when it cannot be read), a
-    // page-number or page-count field, a character of the special characters' dialog. A picture
-    // that would take the note past TailleMaximale is refused as one that cannot be read is.
+    // page-number or page-count field, a character of the special characters' dialog.
+    // A picture that would take the note past TailleMaximale is refused as one unread is.
     bool InsererImage(const QString& Fichier);
     // A picture already read (pasted, dropped): why it was not put in, in French (an empty one, one
     // that would take the note past TailleMaximale); empty when it was.
