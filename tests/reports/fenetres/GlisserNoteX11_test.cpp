@@ -59,7 +59,21 @@ QStringList Vers(const QPoint& Point)
 // handled and the drag's loop left.
 class TGlisser : public QObject {
 public:
-    explicit TGlisser(TEditeurNote& Editeur) : FEditeur(Editeur) { FEditeur.viewport()->installEventFilter(this); }
+    explicit TGlisser(TEditeurNote& Editeur) : FEditeur(Editeur)
+    {
+        FEditeur.viewport()->installEventFilter(this);
+        // The drag's loop runs inside the editor's handling of the move, where no wait of the test
+        // can end it: a drag never seen over Arrivee is let go after 30 s, the test failed rather
+        // than its program left running.
+        FLimite.setSingleShot(true);
+        FLimite.setInterval(30000);
+        connect(&FLimite, &QTimer::timeout, this, [this] {
+            if (FRelache)
+                return;
+            FAbandonne = true;
+            Relacher();
+        });
+    }
     ~TGlisser() override
     {
         FEditeur.viewport()->removeEventFilter(this);
@@ -80,8 +94,10 @@ public:
         FArrivee = Arrivee;
         // The move starts the drag, whose loop runs inside the editor's handling of it: the
         // release is sent from there, once the drag is over the note (see eventFilter).
+        FLimite.start();
         Souris(Vers(vue.mapToGlobal(Arrivee)));
         ASSERT_TRUE(AttendreQue([&] { return FRelache; })) << "glisser jamais commencé";
+        ASSERT_FALSE(FAbandonne) << "glisser jamais commencé, ou jamais vu au point du dépôt";
         ASSERT_TRUE(AttendreQue([&] { return FDepose; })) << "glisser jamais lâché";
     }
 
@@ -96,10 +112,8 @@ protected:
             FPresse = true;
             break;
         case QEvent::DragMove:
-            if (!FRelache && static_cast<QDropEvent*>(Event)->position().toPoint() == FArrivee) {
-                FRelache = true;
-                Souris({QStringLiteral("mouseup"), QStringLiteral("1")});
-            }
+            if (!FRelache && static_cast<QDropEvent*>(Event)->position().toPoint() == FArrivee)
+                Relacher();
             break;
         case QEvent::Drop:
             FDepose = true;
@@ -111,12 +125,20 @@ protected:
     }
 
 private:
+    void Relacher()
+    {
+        FRelache = true;
+        Souris({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+
     TEditeurNote& FEditeur;
+    QTimer FLimite;
     QPoint FSurvol{-1, -1};
     QPoint FArrivee{-1, -1};
     bool FPresse = false;
     bool FRelache = false;
     bool FDepose = false;
+    bool FAbandonne = false;
 };
 
 // The editor shown at a known place of the screen (no window manager moves it), laid out.
@@ -191,6 +213,7 @@ TEST_F(GlisserSousX11, UnGlisserRefuseLaisseLaNoteEntiere)
 
     EXPECT_EQ(fenetre.TexteRTF(), avant);
     EXPECT_FALSE(editeur.document()->isUndoAvailable());
+    EXPECT_FALSE(editeur.document()->isRedoAvailable());
     EXPECT_EQ(editeur.textCursor().selectedText(), mot);
     EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(
         QStringLiteral("Le texte inséré formerait un mot de plus de 1 000 mises en forme")))
@@ -233,6 +256,8 @@ TEST_F(GlisserSousX11, UnGlisserRefuseApresLeRetraitLaisseLaNoteEntiere)
 
     EXPECT_EQ(fenetre.TexteRTF(), avant);
     EXPECT_FALSE(editeur.document()->isUndoAvailable());
+    // The removal undone is not left to redo: redone, it would take the selection out after all.
+    EXPECT_FALSE(editeur.document()->isRedoAvailable());
     EXPECT_EQ(editeur.textCursor().selectedText().toStdString(), " yx");
     EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(
         QStringLiteral("Le texte inséré formerait un mot de plus de 1 000 mises en forme")))
@@ -283,9 +308,15 @@ TEST(EditeurRTF, GlisserALaSourisSousX11)
 {
     if (SousX11())
         GTEST_SKIP() << "déjà sous X";
+    // Skipped on a computer without the tools, failed under continuous integration (the variable
+    // CI set), whose scripts/install-deps installs them: a machine missing them would otherwise
+    // pass the test without running it.
     for (const QString& outil : {QStringLiteral("xvfb-run"), QStringLiteral("xdotool")})
-        if (QStandardPaths::findExecutable(outil).isEmpty())
+        if (QStandardPaths::findExecutable(outil).isEmpty()) {
+            if (!qEnvironmentVariableIsEmpty("CI"))
+                FAIL() << outil.toStdString() << " n'est pas installé sur la machine d'intégration (scripts/install-deps l'installe)";
             GTEST_SKIP() << "pas de " << outil.toStdString();
+        }
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
