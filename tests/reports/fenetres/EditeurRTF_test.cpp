@@ -604,6 +604,65 @@ TEST(EditeurRTF, ImageRefuseeDeposeeOuCollee)
     fenetre.close();
 }
 
+// A picture pasted in place of a selected one is counted in its place: the note with the new picture
+// instead of the old one fits, and it goes in; pasted beside it, the note would hold both and go past
+// its size, and it is refused.
+TEST(EditeurRTF, ImageColleeALaPlaceDUneAutre)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    MontrerSansFichier(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    // Grain whose PNG is about 300 000 bytes: its group in the note about 600 000 characters.
+    const auto grain = [](quint32 Graine) {
+        QImage image(400, 250, QImage::Format_RGB32);
+        QRandomGenerator hasard(Graine);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, hasard.generate() | 0xFF000000u);
+        return image;
+    };
+    const QImage ancienne = grain(1), nouvelle = grain(2);
+    for (const bool remplace : {true, false}) {
+        SCOPED_TRACE(remplace ? "in place of the selected picture" : "beside it");
+        fenetre.SetTexteRTF("{\\rtf1\\ansi Logo \\par}");
+        QTextCursor fin(editeur.document());
+        fin.setPosition(5);
+        editeur.setTextCursor(fin);
+        ASSERT_EQ(fenetre.InsererImage(ancienne).toStdString(), "");
+        const QByteArray avant = fenetre.TexteRTF();
+        ASSERT_GT(avant.size(), 500000);
+        QTextCursor curseur(editeur.document());
+        curseur.setPosition(5);
+        if (remplace)
+            curseur.setPosition(6, QTextCursor::KeepAnchor);
+        editeur.setTextCursor(curseur);
+        const int dialogues = int(scenario->Dialogues().size());
+        if (!remplace)
+            scenario->Repondre(mrOk);
+        auto* donnees = new QMimeData;
+        donnees->setImageData(nouvelle);
+        QApplication::clipboard()->setMimeData(donnees);
+        editeur.paste();
+        QApplication::processEvents();
+        if (remplace) {
+            EXPECT_EQ(int(scenario->Dialogues().size()), dialogues);
+            EXPECT_NE(fenetre.TexteRTF(), avant);
+            EXPECT_LE(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF);
+            EXPECT_EQ(editeur.toPlainText().count(QChar::ObjectReplacementCharacter), 1);
+        } else {
+            EXPECT_EQ(fenetre.TexteRTF(), avant);
+            ASSERT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+            EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("L'image porterait la note à ")))
+                << scenario->Dialogues().last().Message.toStdString();
+        }
+    }
+    QApplication::clipboard()->clear();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
+    fenetre.close();
+}
+
 // A selection dragged within the note, dropped where it would make a word of more formats than
 // a word may have, is refused and stays where it was: the move is cancelled whole, the note as it
 // was, the selection kept and nothing to undo; the refusal is said. The drag's own end is played
