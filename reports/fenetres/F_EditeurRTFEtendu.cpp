@@ -1139,9 +1139,9 @@ QString TFormEditeurRTFEtendu::InsererImage(QImage Image)
     // A note past its size cannot be stored: the picture that would take it there is refused now,
     // whole, rather than at the saving, when the user no longer knows which change did it.
     if (const qsizetype taille = TailleAvecImage(curseur, groupe); taille > TailleMaximale)
-        return QStringLiteral("L'image porterait la note à %1 caractères, au-delà des 1 000 000 qu'une note peut compter : "
+        return QStringLiteral("L'image porterait la note à %1 caractères, au-delà des %2 qu'une note peut compter : "
                               "elle n'a pas été insérée. Réduisez sa taille ou sa résolution, puis insérez-la à nouveau.")
-            .arg(taille);
+            .arg(NombreInsecable(taille), NombreInsecable(TailleMaximale));
     InsererImageRTF(curseur, groupe);
     return {};
 }

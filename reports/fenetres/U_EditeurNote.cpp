@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,6 +47,11 @@ const QString RefusImageIllisible = QStringLiteral(
     "L'image ne peut pas être lue (format inconnu, données endommagées ou image trop grande) : elle n'a pas été insérée dans la note.");
 
 } // namespace
+
+QString NombreInsecable(qsizetype Nombre)
+{
+    return QLocale(QLocale::French, QLocale::France).toString(qlonglong(Nombre)).replace(u' ', QChar::Nbsp);
+}
 
 const QString TEditeurNote::FormatPressePapiersRTF = QStringLiteral("application/x-melix-note-rtf");
 const QColor TEditeurNote::CouleurCurseur = QColor(Qt::red);
@@ -568,9 +574,9 @@ QString TEditeurNote::LireInsertion(const QMimeData& Source, const QTextCursor& 
     const qsizetype caracteres = qsizetype(document()->characterCount()) - (Curseur.selectionEnd() - Curseur.selectionStart())
                                + FLu->characterCount() - 2;
     if (caracteres > TailleMaximaleRTF)
-        return QStringLiteral("Le texte inséré porterait la note à %1 caractères, au-delà des 1 000 000 qu'une note peut compter : "
+        return QStringLiteral("Le texte inséré porterait la note à %1 caractères, au-delà des %2 qu'une note peut compter : "
                               "il n'a pas été inséré. Insérez-en une partie.")
-            .arg(caracteres);
+            .arg(NombreInsecable(caracteres), NombreInsecable(TailleMaximaleRTF));
     return {};
 }
 

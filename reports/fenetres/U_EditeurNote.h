@@ -25,6 +25,10 @@
 #include <functional>
 #include <memory>
 
+// A number of a message written as French writes it, its groups of digits never parted by the end
+// of a line ("1 000 000" wrapped after its "1" reads as two numbers).
+QString NombreInsecable(qsizetype Nombre);
+
 class TEditeurNote : public QTextEdit {
 public:
     static const QString FormatPressePapiersRTF;

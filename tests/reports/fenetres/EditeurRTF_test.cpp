@@ -513,9 +513,10 @@ TEST(EditeurRTF, TexteTropLongDeposeOuColle)
         EXPECT_EQ(fenetre.TexteRTF(), avant);
         EXPECT_FALSE(editeur.document()->isUndoAvailable());
         EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+        // Its numbers in French, their digits never parted by the end of a line.
         EXPECT_EQ(scenario->Dialogues().value(dialogues).Message.toStdString(),
-                  "Le texte inséré porterait la note à 1000001 caractères, au-delà des 1 000 000 qu'une note peut compter : "
-                  "il n'a pas été inséré. Insérez-en une partie.");
+                  "Le texte inséré porterait la note à 1\u202F000\u202F001 caractères, au-delà des 1\u202F000\u202F000 qu'une "
+                  "note peut compter : il n'a pas été inséré. Insérez-en une partie.");
     }
     // In place of a selection of one character, the note at the bound: the text goes in.
     QTextCursor p(editeur.document());
