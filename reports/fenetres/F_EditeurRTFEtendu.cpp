@@ -1085,6 +1085,19 @@ TPlageCellules PlageSelectionnee(const QTextCursor& Curseur, const QTextTable& T
     return plage;
 }
 
+// The characters of RTF the note would be stored in with the picture Groupe put in place of
+// Curseur's selection, measured on a copy of the note: a picture pasted over another takes its
+// place, and the text around it is written as it would be.
+qsizetype TailleAvecImage(const QTextCursor& Curseur, const QByteArray& Groupe)
+{
+    const std::unique_ptr<QTextDocument> copie(Curseur.document()->clone());
+    QTextCursor curseur(copie.get());
+    curseur.setPosition(Curseur.anchor());
+    curseur.setPosition(Curseur.position(), QTextCursor::KeepAnchor);
+    InsererImageRTF(curseur, Groupe);
+    return EcrireRTF(*copie).size();
+}
+
 } // namespace
 
 // The picture becomes a PNG picture of rich text at once, as a picture read from a note: it is
@@ -1099,13 +1112,17 @@ bool TFormEditeurRTFEtendu::InsererImage(const QString& Fichier)
                                 {mbOK});
         return false;
     }
-    return InsererImage(image);
+    if (const QString refus = InsererImage(image); !refus.isEmpty()) {
+        ZubMessageDlg::Afficher(refus, mtError, {mbOK});
+        return false;
+    }
+    return true;
 }
 
-bool TFormEditeurRTFEtendu::InsererImage(QImage Image)
+QString TFormEditeurRTFEtendu::InsererImage(QImage Image)
 {
     if (Image.isNull())
-        return false;
+        return QStringLiteral("L'image est vide : elle n'a pas été insérée dans la note.");
     QImage image = std::move(Image);
     // Kept at the size shown: a photograph's pixels beyond the page's width would only swell the
     // note past the size it may be stored at.
@@ -1117,9 +1134,16 @@ bool TFormEditeurRTFEtendu::InsererImage(QImage Image)
     format.setName(QStringLiteral("image"));
     format.setWidth(image.width());
     format.setHeight(image.height());
+    const QByteArray groupe = GroupeImageRTF(source, format);
     QTextCursor curseur = FEditeur->textCursor();
-    InsererImageRTF(curseur, GroupeImageRTF(source, format));
-    return true;
+    // A note past its size cannot be stored: the picture that would take it there is refused now,
+    // whole, rather than at the saving, when the user no longer knows which change did it.
+    if (const qsizetype taille = TailleAvecImage(curseur, groupe); taille > TailleMaximale)
+        return QStringLiteral("L'image porterait la note à %1 caractères, au-delà des %2 qu'une note peut compter : "
+                              "elle n'a pas été insérée. Réduisez sa taille ou sa résolution, puis insérez-la à nouveau.")
+            .arg(NombreInsecable(taille), NombreInsecable(TailleMaximale));
+    InsererImageRTF(curseur, groupe);
+    return {};
 }
 
 // The header or footer the note prints on every page, edited in a dialog of its own and kept

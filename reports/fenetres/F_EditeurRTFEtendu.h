@@ -120,7 +120,7 @@ public:
     // The same check before a save: a text that cannot be stored is said, in French, and false.
     bool TexteEnregistrable();
     // The largest text stored, in characters of RTF.
-    static constexpr qsizetype TailleMaximale = 1000000;
+    static constexpr qsizetype TailleMaximale = TEditeurNote::TailleMaximaleRTF;
 
     // Commands with behaviour of their own, reachable by tests.
     void CreerSignetSelection();
@@ -139,9 +139,11 @@ public:
 
     // Insertion: a picture from a file (false, the user told, when it cannot be read), a
     // page-number or page-count field, a character of the special characters' dialog.
+    // A picture that would take the note past TailleMaximale is refused as one unread is.
     bool InsererImage(const QString& Fichier);
-    // A picture already read (pasted): false when it is empty.
-    bool InsererImage(QImage Image);
+    // A picture already read (pasted, dropped): why it was not put in, in French (an empty one, one
+    // that would take the note past TailleMaximale); empty when it was.
+    QString InsererImage(QImage Image);
     void InsererChamp(TChampRTF Champ);
     void CaracteresSpeciaux();
     // The header (EnTete) or the footer of the note's pages in its dialog ("En-tête", "Pied de

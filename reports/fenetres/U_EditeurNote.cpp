@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,7 +41,17 @@ constexpr qreal ToleranceBord = 3;
 // The narrowest column and the lowest row a drag leaves, in pixels at 100 %.
 constexpr qreal PlusPetitCote = 12;
 
+// Qt gives a picture it cannot decode (an unknown format, damaged data, more pixels than it
+// allocates) as a null one.
+const QString RefusImageIllisible = QStringLiteral(
+    "L'image ne peut pas être lue (format inconnu, données endommagées ou image trop grande) : elle n'a pas été insérée dans la note.");
+
 } // namespace
+
+QString NombreInsecable(qsizetype Nombre)
+{
+    return QLocale(QLocale::French, QLocale::France).toString(qlonglong(Nombre)).replace(u' ', QChar::Nbsp);
+}
 
 const QString TEditeurNote::FormatPressePapiersRTF = QStringLiteral("application/x-melix-note-rtf");
 const QColor TEditeurNote::CouleurCurseur = QColor(Qt::red);
@@ -391,9 +402,14 @@ bool TEditeurNote::canInsertFromMimeData(const QMimeData* Source) const
 
 void TEditeurNote::insertFromMimeData(const QMimeData* Source)
 {
-    // A picture alone (not the picture of a text copied with its pictures) goes in as a picture.
+    // A picture alone (not the picture of a text copied with its pictures) goes in as a picture;
+    // refused, nothing changes and the refusal is said.
     if (SurCollerImage && Source->hasImage() && !Source->hasHtml() && !Source->hasText()) {
-        SurCollerImage(qvariant_cast<QImage>(Source->imageData()));
+        const QImage image = qvariant_cast<QImage>(Source->imageData());
+        if (const QString refus = image.isNull() ? RefusImageIllisible : SurCollerImage(image); !refus.isEmpty()) {
+            FInsertionRefusee = true;
+            DireRefus(refus);
+        }
         return;
     }
     // Refused, the paste changes nothing and says why.
@@ -418,33 +434,84 @@ void TEditeurNote::insertFromMimeData(const QMimeData* Source)
 
 void TEditeurNote::dropEvent(QDropEvent* Event)
 {
+    FDansDepot = true;
+    const auto fin = qScopeGuard([this] { FDansDepot = false; });
+    const QMimeData* source = Event->mimeData();
+    if (source && DeplacementInterne(*Event)) {
+        DeplacerSelection(*Event, *source);
+        return;
+    }
     // Qt takes a dragged selection out of the text before it puts the dropped text in: a text
     // refused is refused here, before, the note left as it was (the selection included).
-    if (const QMimeData* source = Event->mimeData()) {
+    if (source) {
         if (const QString refus = LireInsertion(*source, cursorForPosition(Event->position().toPoint())); !refus.isEmpty()) {
-            // The editor's own drag takes its selection out once it ends on a move, which some
-            // platforms report from the drop's action even when the drop was not accepted: no
-            // action, and the selection set aside until the drag is over, so that nothing moves.
-            Event->setDropAction(Qt::IgnoreAction);
-            Event->ignore();
-            if (const QTextCursor selection = textCursor(); selection.hasSelection()) {
-                QTextCursor sansSelection = selection;
-                sansSelection.clearSelection();
-                setTextCursor(sansSelection);
-                QMetaObject::invokeMethod(this, [this, selection] { setTextCursor(selection); }, Qt::QueuedConnection);
-            }
-            // The drop's marker in the text goes, as when the drag leaves.
-            QDragLeaveEvent sortie;
-            QTextEdit::dragLeaveEvent(&sortie);
-            FDansDepot = true;
-            DireRefus(refus);
-            FDansDepot = false;
+            RefuserDepot(*Event, refus);
             return;
         }
     }
-    FDansDepot = true;
-    const auto fin = qScopeGuard([this] { FDansDepot = false; });
+    FInsertionRefusee = false;
     QTextEdit::dropEvent(Event);
+    // Qt takes any drop it offered to insert: one whose insertion was refused (a picture) is not
+    // taken, so that the program it comes from keeps what it moved.
+    if (FInsertionRefusee) {
+        Event->setDropAction(Qt::IgnoreAction);
+        Event->ignore();
+    }
+}
+
+bool TEditeurNote::DeplacementInterne(const QDropEvent& Event) const
+{
+    return Event.source() == viewport() && Event.dropAction() == Qt::MoveAction && textCursor().hasSelection()
+        && (textInteractionFlags() & Qt::TextEditable) && document()->isUndoRedoEnabled();
+}
+
+void TEditeurNote::DeplacerSelection(QDropEvent& Event, const QMimeData& Source)
+{
+    // Its ends as numbers: a cursor would follow the removal and the undoing.
+    const int ancre = textCursor().anchor(), position = textCursor().position();
+    QTextCursor insertion = cursorForPosition(Event.position().toPoint());
+    insertion.beginEditBlock();
+    textCursor().removeSelectedText();
+    const QString refus = LireInsertion(Source, insertion);
+    if (refus.isEmpty()) {
+        setTextCursor(insertion);
+        insertFromMimeData(&Source);
+    }
+    insertion.endEditBlock();
+    if (refus.isEmpty()) {
+        Event.setDropAction(Qt::MoveAction);
+        Event.accept();
+        QDragLeaveEvent sortie;
+        QTextEdit::dragLeaveEvent(&sortie);
+        return;
+    }
+    // The selection taken out is put back as it was: its removal undone, with nothing to redo.
+    document()->undo();
+    document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+    QTextCursor remise(document());
+    remise.setPosition(ancre);
+    remise.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(remise);
+    RefuserDepot(Event, refus);
+}
+
+void TEditeurNote::RefuserDepot(QDropEvent& Event, const QString& Refus)
+{
+    // The editor's own drag takes its selection out once it ends on a move, which some platforms
+    // report from the drop's action even when the drop was not accepted: no action, and the
+    // selection set aside until the drag is over, so that nothing moves.
+    Event.setDropAction(Qt::IgnoreAction);
+    Event.ignore();
+    if (const QTextCursor selection = textCursor(); selection.hasSelection()) {
+        QTextCursor sansSelection = selection;
+        sansSelection.clearSelection();
+        setTextCursor(sansSelection);
+        QMetaObject::invokeMethod(this, [this, selection] { setTextCursor(selection); }, Qt::QueuedConnection);
+    }
+    // The drop's marker in the text goes, as when the drag leaves.
+    QDragLeaveEvent sortie;
+    QTextEdit::dragLeaveEvent(&sortie);
+    DireRefus(Refus);
 }
 
 void TEditeurNote::DireRefus(const QString& Refus)
@@ -500,7 +567,17 @@ QString TEditeurNote::LireInsertion(const QMimeData& Source, const QTextCursor& 
         FFragmentLu = fragment;
         FCleLue = cle;
     }
-    return RefusInsertionRTF(Curseur, *FLu);
+    if (QString refus = RefusInsertionRTF(Curseur, *FLu); !refus.isEmpty())
+        return refus;
+    // Refused before it goes in: a note that could never be stored (a text of millions of lines
+    // would also go past the height Qt's layout can count).
+    const qsizetype caracteres = qsizetype(document()->characterCount()) - (Curseur.selectionEnd() - Curseur.selectionStart())
+                               + FLu->characterCount() - 2;
+    if (caracteres > TailleMaximaleRTF)
+        return QStringLiteral("Le texte inséré porterait la note à %1 caractères, au-delà des %2 qu'une note peut compter : "
+                              "il n'a pas été inséré. Insérez-en une partie.")
+            .arg(NombreInsecable(caracteres), NombreInsecable(TailleMaximaleRTF));
+    return {};
 }
 
 bool TEditeurNote::MiseEnPageLongue() const

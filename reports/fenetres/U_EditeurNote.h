@@ -25,9 +25,17 @@
 #include <functional>
 #include <memory>
 
+// A number of a message written as French writes it, its groups of digits never parted by the end
+// of a line ("1 000 000" wrapped after its "1" reads as two numbers).
+QString NombreInsecable(qsizetype Nombre);
+
 class TEditeurNote : public QTextEdit {
 public:
     static const QString FormatPressePapiersRTF;
+    // The largest note stored, in characters of RTF. A note counts at least as many characters of
+    // RTF as characters of text: a paste or a drop that would leave it with more characters than
+    // that could never be stored, and is refused.
+    static constexpr qsizetype TailleMaximaleRTF = 1000000;
 
     explicit TEditeurNote(QWidget* Parent = nullptr);
 
@@ -38,8 +46,9 @@ public:
     // Called with true for a double click above the first line (the header), false below the last
     // one (the footer).
     std::function<void(bool EnTete)> SurBandeau;
-    // Called with a picture pasted; true when it was put in.
-    std::function<bool(const QImage&)> SurCollerImage;
+    // Called with a picture pasted or dropped: why it was not put in, in French (the editor says
+    // it, and does not take the drop); empty when it was.
+    std::function<QString(const QImage&)> SurCollerImage;
 
     // The hyperlink under the mouse, empty for none.
     QString LienSurvole() const { return FLienSurvole; }
@@ -118,9 +127,18 @@ private:
     // What a drop or a paste puts in place of Curseur's selection, read before the note changes (a
     // drop takes the dragged selection out first): the note's own format as the reading reads it,
     // another as Qt's editor reads it (its own rich text, HTML, else plain text). The refusal, in
-    // French, of a text the reading does not take or that would make a word of more formats than a
-    // word may have; else empty and the text read kept in FLu and FFragmentLu until it is put in.
+    // French, of a text the reading does not take, that would make a word of more formats than a
+    // word may have or leave the note with more characters than TailleMaximaleRTF; else empty and
+    // the text read kept in FLu and FFragmentLu until it is put in.
     QString LireInsertion(const QMimeData& Source, const QTextCursor& Curseur);
+    // The editor's own selection dragged within the note and dropped as a move.
+    bool DeplacementInterne(const QDropEvent& Event) const;
+    // That move made as one change. Whether the text dropped is taken depends on the words on
+    // either side of the drop's place once the selection is out (taking it out may join two
+    // words): it is read then, and a move refused undone whole, the note as it was.
+    void DeplacerSelection(QDropEvent& Event, const QMimeData& Source);
+    // The drop not taken, the note as it is, the refusal said once the drop is over.
+    void RefuserDepot(QDropEvent& Event, const QString& Refus);
     // Said at once, or once the drop is over (the drag's own loop no place for a dialog).
     void DireRefus(const QString& Refus);
     // A layout of the whole text long enough to show the wait cursor (a table of thousands of cells).
@@ -129,4 +147,6 @@ private:
     QTextDocumentFragment FFragmentLu;
     QByteArray FCleLue;
     bool FDansDepot = false;
+    // An insertion refused during Qt's handling of a drop: the drop is then not taken.
+    bool FInsertionRefusee = false;
 };

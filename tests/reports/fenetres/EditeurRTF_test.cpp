@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPrintPreviewWidget>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -466,6 +467,200 @@ TEST(EditeurRTF, DeposeOuColleRefuseLaisseLaNote)
     EXPECT_NE(fenetre.TexteRTF(), avant);
     EXPECT_TRUE(editeur.document()->isUndoAvailable());
     fenetre.SetTexteRTF(avant);
+    fenetre.close();
+}
+
+// A text that would leave the note with more characters than a note may be stored in, pasted or
+// dropped from another program, is refused before it goes in and said: the note as it was, the
+// drop not taken.
+TEST(EditeurRTF, TexteTropLongDeposeOuColle)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    MontrerSansFichier(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi Premier paragraphe\\par}");
+    editeur.document()->clearUndoRedoStacks();
+    editeur.moveCursor(QTextCursor::End);
+    const QByteArray avant = fenetre.TexteRTF();
+    // Lines of 100 characters, 18 short of the bound: with the note's 18 and its paragraph's end,
+    // one past it.
+    QString longue;
+    while (longue.size() < TEditeurNote::TailleMaximaleRTF - 18)
+        longue += QString(99, u'x') + u'\n';
+    longue.chop(longue.size() - (TEditeurNote::TailleMaximaleRTF - 18));
+    for (const bool depot : {false, true}) {
+        SCOPED_TRACE(depot ? "dropped" : "pasted");
+        const int dialogues = int(scenario->Dialogues().size());
+        scenario->Repondre(mrOk);
+        bool pris = false;
+        if (depot) {
+            QMimeData donnees;
+            donnees.setText(longue);
+            const QPointF ici = editeur.cursorRect().center();
+            QDragEnterEvent entree(ici.toPoint(), Qt::CopyAction | Qt::MoveAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editeur.viewport(), &entree);
+            QDropEvent lacher(ici, Qt::CopyAction | Qt::MoveAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editeur.viewport(), &lacher);
+            pris = lacher.isAccepted() && lacher.dropAction() != Qt::IgnoreAction;
+        } else {
+            QApplication::clipboard()->setText(longue);
+            editeur.paste();
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(pris);
+        EXPECT_EQ(fenetre.TexteRTF(), avant);
+        EXPECT_FALSE(editeur.document()->isUndoAvailable());
+        EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+        // Its numbers in French, their digits never parted by the end of a line.
+        EXPECT_EQ(scenario->Dialogues().value(dialogues).Message.toStdString(),
+                  "Le texte inséré porterait la note à 1\u202F000\u202F001 caractères, au-delà des 1\u202F000\u202F000 qu'une "
+                  "note peut compter : il n'a pas été inséré. Insérez-en une partie.");
+    }
+    // In place of a selection of one character, the note at the bound: the text goes in.
+    QTextCursor p(editeur.document());
+    p.setPosition(0);
+    p.setPosition(1, QTextCursor::KeepAnchor);
+    editeur.setTextCursor(p);
+    QApplication::clipboard()->setText(longue);
+    editeur.paste();
+    EXPECT_EQ(editeur.document()->characterCount() - 1, TEditeurNote::TailleMaximaleRTF);
+    QApplication::clipboard()->clear();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
+    fenetre.close();
+}
+
+// A picture alone, dropped from another program or pasted, that cannot be read (damaged data) or
+// that would take the note past the size it may be stored at, is refused and said: the note as it
+// was, the drop not taken (a program that moved it keeps it). A picture read goes in, the drop
+// taken.
+TEST(EditeurRTF, ImageRefuseeDeposeeOuCollee)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    MontrerSansFichier(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    // A photograph's grain as the page's width keeps it: its PNG over a million characters.
+    QImage grain(500, 800, QImage::Format_RGB32);
+    QRandomGenerator hasard(7);
+    for (int y = 0; y < grain.height(); ++y)
+        for (int x = 0; x < grain.width(); ++x)
+            grain.setPixel(x, y, hasard.generate() | 0xFF000000u);
+    struct TCas {
+        const char* Nom;
+        std::function<void(QMimeData&)> Remplir;
+        QString Refus;
+    };
+    const TCas cas[] = {
+        {"unreadable", [](QMimeData& d) { d.setData(QStringLiteral("application/x-qt-image"), QByteArray("\x89PNG\r\n\x1a\n endommagée")); },
+         QStringLiteral("L'image ne peut pas être lue (format inconnu, données endommagées ou image trop grande) : "
+                        "elle n'a pas été insérée dans la note.")},
+        {"past the note's size", [&](QMimeData& d) { d.setImageData(grain); }, QStringLiteral("L'image porterait la note à ")},
+        {"readable", [](QMimeData& d) { d.setImageData(QImage(8, 8, QImage::Format_RGB32)); }, QString()},
+    };
+    for (const TCas& c : cas) {
+        for (const bool depot : {false, true}) {
+            SCOPED_TRACE(std::string(c.Nom) + (depot ? " dropped" : " pasted"));
+            fenetre.SetTexteRTF("{\\rtf1\\ansi Premier paragraphe\\par}");
+            editeur.document()->clearUndoRedoStacks();
+            const QByteArray avant = fenetre.TexteRTF();
+            auto* donnees = new QMimeData;
+            c.Remplir(*donnees);
+            const int dialogues = int(scenario->Dialogues().size());
+            if (!c.Refus.isEmpty())
+                scenario->Repondre(mrOk);
+            bool pris = false;
+            if (depot) {
+                const QPointF ici = editeur.cursorRect().center();
+                QDragEnterEvent entree(ici.toPoint(), Qt::CopyAction | Qt::MoveAction, donnees, Qt::LeftButton, Qt::NoModifier);
+                entree.setDropAction(Qt::MoveAction);
+                QApplication::sendEvent(editeur.viewport(), &entree);
+                QDropEvent lacher(ici, Qt::CopyAction | Qt::MoveAction, donnees, Qt::LeftButton, Qt::NoModifier);
+                lacher.setDropAction(Qt::MoveAction);
+                QApplication::sendEvent(editeur.viewport(), &lacher);
+                pris = lacher.isAccepted() && lacher.dropAction() != Qt::IgnoreAction;
+                delete donnees;
+            } else {
+                QApplication::clipboard()->setMimeData(donnees);
+                editeur.paste();
+            }
+            QApplication::processEvents();
+            if (c.Refus.isEmpty()) {
+                EXPECT_TRUE(fenetre.TexteRTF().contains("\\pict"));
+                EXPECT_EQ(pris, depot);
+                EXPECT_EQ(int(scenario->Dialogues().size()), dialogues);
+                continue;
+            }
+            EXPECT_EQ(fenetre.TexteRTF(), avant);
+            EXPECT_FALSE(editeur.document()->isUndoAvailable());
+            EXPECT_FALSE(pris);
+            EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+            EXPECT_TRUE(scenario->Dialogues().value(dialogues).Message.startsWith(c.Refus))
+                << scenario->Dialogues().value(dialogues).Message.toStdString();
+        }
+    }
+    QApplication::clipboard()->clear();
+    fenetre.close();
+}
+
+// A picture pasted in place of a selected one is counted in its place: the note with the new picture
+// instead of the old one fits, and it goes in; pasted beside it, the note would hold both and go past
+// its size, and it is refused.
+TEST(EditeurRTF, ImageColleeALaPlaceDUneAutre)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    TFormEditeurRTFEtendu fenetre;
+    MontrerSansFichier(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    // Grain whose PNG is about 300 000 bytes: its group in the note about 600 000 characters.
+    const auto grain = [](quint32 Graine) {
+        QImage image(400, 250, QImage::Format_RGB32);
+        QRandomGenerator hasard(Graine);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, hasard.generate() | 0xFF000000u);
+        return image;
+    };
+    const QImage ancienne = grain(1), nouvelle = grain(2);
+    for (const bool remplace : {true, false}) {
+        SCOPED_TRACE(remplace ? "in place of the selected picture" : "beside it");
+        fenetre.SetTexteRTF("{\\rtf1\\ansi Logo \\par}");
+        QTextCursor fin(editeur.document());
+        fin.setPosition(5);
+        editeur.setTextCursor(fin);
+        ASSERT_EQ(fenetre.InsererImage(ancienne).toStdString(), "");
+        const QByteArray avant = fenetre.TexteRTF();
+        ASSERT_GT(avant.size(), 500000);
+        QTextCursor curseur(editeur.document());
+        curseur.setPosition(5);
+        if (remplace)
+            curseur.setPosition(6, QTextCursor::KeepAnchor);
+        editeur.setTextCursor(curseur);
+        const int dialogues = int(scenario->Dialogues().size());
+        if (!remplace)
+            scenario->Repondre(mrOk);
+        auto* donnees = new QMimeData;
+        donnees->setImageData(nouvelle);
+        QApplication::clipboard()->setMimeData(donnees);
+        editeur.paste();
+        QApplication::processEvents();
+        if (remplace) {
+            EXPECT_EQ(int(scenario->Dialogues().size()), dialogues);
+            EXPECT_NE(fenetre.TexteRTF(), avant);
+            EXPECT_LE(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF);
+            EXPECT_EQ(editeur.toPlainText().count(QChar::ObjectReplacementCharacter), 1);
+        } else {
+            EXPECT_EQ(fenetre.TexteRTF(), avant);
+            ASSERT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+            EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("L'image porterait la note à ")))
+                << scenario->Dialogues().last().Message.toStdString();
+        }
+    }
+    QApplication::clipboard()->clear();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
     fenetre.close();
 }
 
@@ -1909,7 +2104,7 @@ QPointF BordDUnLogo(TFormEditeurRTFEtendu& Fenetre)
     editeur.insertPlainText(QStringLiteral("Logo "));
     QImage logo(100, 50, QImage::Format_RGB32);
     logo.fill(Qt::darkGreen);
-    EXPECT_TRUE(Fenetre.InsererImage(logo));
+    EXPECT_EQ(Fenetre.InsererImage(logo).toStdString(), "");
     QApplication::processEvents();
     QTextCursor avant(editeur.document());
     avant.setPosition(5);
@@ -1958,7 +2153,7 @@ TEST(EditeurRTF, ImageRetireePendantLeGlissement)
     const QPointF bord = BordDUnLogo(fenetre);
     QImage tampon(60, 30, QImage::Format_RGB32);
     tampon.fill(Qt::darkRed);
-    ASSERT_TRUE(fenetre.InsererImage(tampon));
+    ASSERT_EQ(fenetre.InsererImage(tampon).toStdString(), "");
     QApplication::processEvents();
     Souris(editeur, QEvent::MouseButtonPress, bord, Qt::LeftButton);
     Souris(editeur, QEvent::MouseMove, bord + QPointF(50, 0), Qt::LeftButton);
