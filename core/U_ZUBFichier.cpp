@@ -139,7 +139,7 @@ bool ZUBFichier::EstFichierUTF8(QFileDevice& Fichier, const QString& Nom)
 {
     errno = 0;
     if (!Fichier.seek(0))
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     ValidateurUtf8 validateur;
     bool valide = true;
     QByteArray bloc(TailleBlocLecture, Qt::Uninitialized);
@@ -150,7 +150,7 @@ bool ZUBFichier::EstFichierUTF8(QFileDevice& Fichier, const QString& Nom)
         // imported mangled.
         if (lus < 0)
             throw EInOutError(
-                QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES())));
+                QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
         if (lus == 0)
             break;
         // Runs of eight ASCII bytes between characters are passed at once: the large entries files
@@ -173,7 +173,7 @@ bool ZUBFichier::EstFichierUTF8(QFileDevice& Fichier, const QString& Nom)
     }
     errno = 0;
     if (!Fichier.seek(0))
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     return valide && validateur.EstComplet() && validateur.HorsAscii();
 }
 

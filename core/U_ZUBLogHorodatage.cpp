@@ -159,7 +159,7 @@ TDateTime TZUBLogHorodatage::LireDateFichier() const
     for (off_t position = 0;;) {
         const ssize_t lus = ::pread(int(FSortie->handle()), bloc, sizeof bloc, position);
         if (lus < 0 && errno == EINTR) continue;
-        if (lus < 0 && errno != EBADF) throw EInOutError(CauseErreurSysteme(errno));
+        if (lus < 0 && errno != EBADF) throw EInOutError(CauseErreurSysteme(errno, TAccesFichier::Lecture));
         if (lus > 0) {
             reste.append(bloc, lus);
             position += lus;

@@ -61,7 +61,7 @@ bool VerrouTenu(const QString& Repertoire, QString& Illisible)
 {
     const QString fichier = QDir(Repertoire).filePath(NomVerrou);
     const auto illisible = [&](int Erreur) {
-        Illisible = QStringLiteral("son verrou \"%1\" ne peut pas être lu : %2").arg(fichier, CauseErreurSysteme(Erreur));
+        Illisible = QStringLiteral("son verrou \"%1\" ne peut pas être lu : %2").arg(fichier, CauseErreurSysteme(Erreur, TAccesFichier::Lecture));
         return false;
     };
     const int descripteur = ::open(QFile::encodeName(fichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -79,7 +79,7 @@ QStringList NomsDuDossier(const QString& Repertoire)
 {
     const auto echec = [&](int Erreur) {
         return EInOutError(
-            QStringLiteral("Le dossier des exécutions de l'import \"%1\" ne peut pas être lu : %2").arg(Repertoire, CauseErreurSysteme(Erreur)));
+            QStringLiteral("Le dossier des exécutions de l'import \"%1\" ne peut pas être lu : %2").arg(Repertoire, CauseErreurSysteme(Erreur, TAccesFichier::Lecture)));
     };
     DIR* dossier = ::opendir(QFile::encodeName(Repertoire).constData());
     if (!dossier) {
@@ -111,13 +111,13 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
     if (!etat.open(QIODevice::ReadOnly)) {
         const int erreur = ErreurSystemeOuES();
         if (erreur == ENOENT || erreur == ENOTDIR) return std::nullopt;
-        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(erreur)));
+        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(erreur, TAccesFichier::Lecture)));
     }
     errno = 0;
     const QByteArray contenu = etat.readAll();
     if (etat.error() != QFileDevice::NoError)
         throw EInOutError(
-            QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(ErreurSystemeOuES())));
+            QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     const QStringList lignes = QString::fromUtf8(contenu).split(u'\n', Qt::SkipEmptyParts);
     if (lignes.isEmpty() || !lignes.first().startsWith(QStringLiteral("EMPREINTE;"))) return std::nullopt;
     TExecutionEnAttente e;
@@ -194,7 +194,7 @@ bool FichierDOrigineIntact(const TExecutionEnAttente& Execution, const QString& 
     errno = 0;
     if (::fstat(origine.handle(), &ouvert) != 0 || ::stat(QFile::encodeName(Fichier).constData(), &celuiCi) != 0)
         throw EInOutError(QStringLiteral("Le fichier \"%1\" ne peut pas être comparé au fichier \"%2\" : %3")
-                              .arg(local, Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+                              .arg(local, Fichier, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     if (ouvert.st_dev == celuiCi.st_dev && ouvert.st_ino == celuiCi.st_ino) return false;
     const std::optional<QString> empreinte = EmpreinteLue(origine);
     if (!empreinte)
@@ -242,6 +242,36 @@ bool FichierMisDeCote(TExecutionEnAttente& Execution)
     }
     Execution.FinIllisible = illisible;
     return false;
+}
+
+// Why a run's folder could not be made in Repertoire: a folder is made there, or in its nearest
+// folder that exists while it does not (the run makes the missing ones), and removed at once.
+// 0 when it could be made.
+int ErreurCreationDossier(const QString& Repertoire)
+{
+    QString existant = QFileInfo(Repertoire).absoluteFilePath();
+    for (;;) {
+        struct stat etat {};
+        if (::stat(QFile::encodeName(existant).constData(), &etat) == 0) {
+            if (!S_ISDIR(etat.st_mode)) return ENOTDIR;
+            break;
+        }
+        if (errno != ENOENT) return errno;
+        const QString parent = QFileInfo(existant).path();
+        if (parent == existant) return ENOENT;
+        existant = parent;
+    }
+    QByteArray essai = QFile::encodeName(QDir(existant).filePath(QStringLiteral(".import-essai-XXXXXX")));
+    if (!::mkdtemp(essai.data())) return errno;
+    if (::rmdir(essai.constData()) != 0)
+        ZUBLog::Signaler(QStringLiteral("Le dossier d'essai \"%1\" n'a pas pu être retiré : %2")
+                             .arg(QFile::decodeName(essai), CauseErreurSysteme(errno)));
+    return 0;
+}
+
+QString RefusCreationDossier(const QString& Repertoire, int Erreur)
+{
+    return QStringLiteral("Impossible de créer le dossier \"%1\" : %2").arg(Repertoire, CauseErreurSysteme(Erreur));
 }
 
 bool MemeNomDeFichier(const QString& A, const QString& B)
@@ -299,11 +329,11 @@ QString TExecutionEnAttente::Description() const
             : QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
                              "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4.%5")
                   .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences), laisses);
+    // The cause carries its own advice (the disk, the right to read): the sentence does not repeat it.
     const QString fin = FinIllisible.isEmpty()
                             ? QString()
-                            : QStringLiteral(" Elle n'a pas pu être dite terminée (%1) : elle reste en attente, rendez ce "
-                                             "fichier lisible (vérifiez le disque ou le partage réseau qui le porte, et les "
-                                             "droits sur ce fichier) si elle l'a mis de côté.")
+                            : QStringLiteral(" Elle n'a pas pu être dite terminée : %1. Elle reste en attente : rendez ce "
+                                             "fichier lisible si elle l'a mis de côté.")
                                   .arg(FinIllisible);
     return execution + fin + u' ' + ConseilsImport::PourContinuer(EffacementMouvements, Fichier);
 }
@@ -344,10 +374,9 @@ bool TExecutionEnAttente::Supprimer(ZUBBddJetFichiers::TVerrou& Verrou) const
 
 QString TExecutionEnAttente::VerrouIllisibleDit(const QString& Raison) const
 {
+    // The lock's cause carries its own advice: the sentence does not repeat it.
     return QStringLiteral("%1 : l'exécution de l'import du fichier \"%2\", commencée le %3, ne peut pas être dite en cours ni "
-                          "arrêtée, %4. Rien n'a été importé ni modifié : relancez ce fichier une fois ce verrou lisible "
-                          "(vérifiez le disque ou le partage réseau qui porte le dossier des communs, et les droits sur "
-                          "ce fichier).")
+                          "arrêtée, %4. Rien n'a été importé ni modifié : relancez ce fichier une fois ce verrou lisible.")
         .arg(Raison, Fichier, TexteDate(Debut), VerrouIllisible);
 }
 
@@ -387,6 +416,13 @@ std::optional<TExecutionEnAttente> TRepriseImport::RepriseDuFichier(const QStrin
     return std::nullopt;
 }
 
+QString TRepriseImport::RefusRepertoires(const QString& RepEtats, const QString& RepTemporaire)
+{
+    for (const QString& repertoire : {RepEtats, CheminWindows::VersLocal(RepTemporaire)})
+        if (const int erreur = ErreurCreationDossier(repertoire); erreur != 0) return RefusCreationDossier(repertoire, erreur);
+    return QString();
+}
+
 QString TRepriseImport::FichierResolu(const QString& FichierEntrees)
 {
     const QFileInfo fichier(CheminWindows::VersLocal(FichierEntrees));
@@ -413,11 +449,11 @@ QString TRepriseImport::EmpreinteRelue()
     const QString& nom = FFichier;
     errno = 0;
     if (!FEntrees.seek(0))
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     errno = 0;
     const std::optional<QString> empreinte = EmpreinteLue(FEntrees);
     if (!empreinte)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     return *empreinte;
 }
 
@@ -441,9 +477,7 @@ TRepriseImport::TRepriseImport(const QString& RepEtats, const QString& RepTempor
     FLocal = QDir(RepEtats).filePath(nom);
     for (const QString& repertoire : {FLocal, FLocalTravail}) {
         errno = 0;
-        if (!QDir().mkpath(repertoire))
-            throw EInOutError(
-                QStringLiteral("Impossible de créer le dossier \"%1\" : %2").arg(repertoire, CauseErreurSysteme(ErreurSystemeOuES())));
+        if (!QDir().mkpath(repertoire)) throw EInOutError(RefusCreationDossier(repertoire, ErreurSystemeOuES()));
     }
     const QDir dossier(FLocal);
     if (!FVerrou.PrendreFichierVerrou(dossier.filePath(NomVerrou)) && !FVerrou.ErreurOuverture().isEmpty())

@@ -551,7 +551,7 @@ void TStringList::LoadFromFile(const QString& fichier, TEncodageTexte encodage)
     const QByteArray octets = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EFOpenError(
-            QStringLiteral("Impossible de lire le fichier \"%1\" : %2.").arg(fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+            QStringLiteral("Impossible de lire le fichier \"%1\" : %2.").arg(fichier, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     TEncodageTexte lu = encodage;
     const QString texte = CodePage::DecoderFichier(octets, encodage, &lu);
     SetText(texte);

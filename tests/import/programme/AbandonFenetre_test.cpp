@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -243,6 +244,66 @@ TEST_F(AbandonFenetre, LaQuestionNommeCeQuiEstAbandonneNonNeChangeRienOuiAbandon
     EXPECT_EQ(lancement.Importer(Nuit, false, rapportParametre), TImportMultiDossier::SortieIntegre);
     EXPECT_EQ(RapportSansFin(rapportParametre.Lignes), abandon);
     EXPECT_TRUE(DossiersDExecution().isEmpty());
+}
+
+// A run that could not make its folders is refused before the question, whether it is a new run
+// deleting the movements or the resume of a stopped run that deleted them: the temporary folder
+// lies under a file. The refusal is shown, nothing is asked, run nor deleted; once the folder can
+// be made, the question is asked again.
+TEST_F(AbandonFenetre, UnDossierDeLExecutionImpossibleEstRefuseAvantLaQuestion)
+{
+    // A question answered "OK" fails the test rather than the whole program.
+    Cabinet->Scenario->SurEchec = [](const QString& Message) { ADD_FAILURE() << Message.toStdString(); };
+    const QString bloquant = Scratch.filePath(QStringLiteral("bloquant"));
+    EcrireFichier(bloquant, "un fichier, pas un dossier");
+    const QString temporaire = QDir(bloquant).filePath(QStringLiteral("temp"));
+    const QString nouveau = Scratch.filePath(QStringLiteral("matin.txt"));
+    struct TCas {
+        const char* Nom;
+        QString Fichier;
+        bool Case;
+        bool Reprise;
+    };
+    const TCas cas[] = {{"une nouvelle exécution qui supprime", nouveau, true, false},
+                        {"la reprise d'une exécution qui supprimait", Nuit, false, true}};
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        if (c.Reprise) Arreter(true);
+        EcrireFichier(nouveau, EcritureDossier("DURAND", "M1"));
+        const QMap<QString, int> avant = LignesDossiers();
+        const QStringList executions = DossiersDExecution();
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.EditFichierImportation->setText(c.Fichier);
+        fenetre.CheckBoxSuppN_N1->setChecked(c.Case);
+        const qsizetype dialogues = Cabinet->Scenario->Dialogues().size();
+        {
+            ParametrageCommun().RepTemporaire = temporaire;
+            const auto remettre = qScopeGuard([this] { ParametrageCommun().RepTemporaire = Temp; });
+            Cabinet->Scenario->Repondre(mrOk);
+            EXPECT_EQ(fenetre.XPBitBtnOkClick(), TImportMultiDossier::SortieErreur);
+        }
+        ASSERT_EQ(Cabinet->Scenario->Dialogues().size(), dialogues + 1);
+        const TDemandeDialogue& refus = Cabinet->Scenario->Dialogues().last();
+        EXPECT_EQ(refus.Type, mtError);
+        EXPECT_TRUE(refus.Message.startsWith(QStringLiteral("Impossible de créer le dossier \"%1\" : ").arg(temporaire)))
+            << refus.Message.toStdString();
+        EXPECT_TRUE(refus.Message.endsWith(QStringLiteral("Rien n'a été importé ni supprimé : relancez l'import une fois ce "
+                                                          "dossier accessible.")))
+            << refus.Message.toStdString();
+        EXPECT_EQ(LignesDossiers(), avant);
+        EXPECT_EQ(DossiersDExecution(), executions);
+        EXPECT_TRUE(QFile::exists(c.Fichier));
+        EXPECT_EQ(fenetre.CodeSortie(), TImportMultiDossier::SortieErreur);
+
+        // The folder can be made again: the question comes back, "Non" leaves all as it was.
+        Cabinet->Scenario->Repondre(mrNo);
+        if (c.Reprise) Cabinet->Scenario->Repondre(mrNo);
+        fenetre.XPBitBtnOkClick();
+        ASSERT_GT(Cabinet->Scenario->Dialogues().size(), dialogues + 1);
+        EXPECT_TRUE(Cabinet->Scenario->Dialogues()[dialogues + 1].Message.contains(QStringLiteral("Voulez-vous continuer ?")));
+        EXPECT_EQ(LignesDossiers(), avant);
+        EXPECT_TRUE(QFile::exists(c.Fichier));
+    }
 }
 
 // A stopped run resumed by the same command does what it was asked, whatever the window's box says

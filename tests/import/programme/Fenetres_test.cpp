@@ -195,8 +195,9 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
             return QList<TDossierCabinet>{{QStringLiteral("DUPONT"), QStringLiteral("Dupont SARL")},
                                           {QStringLiteral("MARTIN"), QStringLiteral("Martin et fils")}};
         };
-        // No firm open here: no stopped run either.
+        // No firm open here: no stopped run either, nor folders of the firm for the run.
         fenetre.RepriseFichier = [](const QString&) { return std::optional<TExecutionEnAttente>(); };
+        fenetre.RefusRepertoires = [] { return QString(); };
         FormIntErreurs->ListBoxErreurs->addItem(QStringLiteral("Rapport de l'exécution précédente"));
         fenetre.EditFichierImportation->setText(entrees);
         fenetre.CheckBoxSuppN_N1->setChecked(true);
