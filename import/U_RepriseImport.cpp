@@ -61,7 +61,8 @@ bool VerrouTenu(const QString& Repertoire, QString& Illisible)
 {
     const QString fichier = QDir(Repertoire).filePath(NomVerrou);
     const auto illisible = [&](int Erreur) {
-        Illisible = QStringLiteral("son verrou \"%1\" ne peut pas être lu : %2").arg(fichier, CauseErreurSysteme(Erreur, TAccesFichier::Lecture));
+        Illisible = QStringLiteral("son verrou \"%1\" ne peut pas être lu : %2")
+                        .arg(fichier, CauseErreurSysteme(Erreur, TAccesFichier::Lecture));
         return false;
     };
     const int descripteur = ::open(QFile::encodeName(fichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -78,8 +79,8 @@ bool VerrouTenu(const QString& Repertoire, QString& Illisible)
 QStringList NomsDuDossier(const QString& Repertoire)
 {
     const auto echec = [&](int Erreur) {
-        return EInOutError(
-            QStringLiteral("Le dossier des exécutions de l'import \"%1\" ne peut pas être lu : %2").arg(Repertoire, CauseErreurSysteme(Erreur, TAccesFichier::Lecture)));
+        return EInOutError(QStringLiteral("Le dossier des exécutions de l'import \"%1\" ne peut pas être lu : %2")
+                               .arg(Repertoire, CauseErreurSysteme(Erreur, TAccesFichier::Lecture)));
     };
     DIR* dossier = ::opendir(QFile::encodeName(Repertoire).constData());
     if (!dossier) {
@@ -111,13 +112,14 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
     if (!etat.open(QIODevice::ReadOnly)) {
         const int erreur = ErreurSystemeOuES();
         if (erreur == ENOENT || erreur == ENOTDIR) return std::nullopt;
-        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(erreur, TAccesFichier::Lecture)));
+        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2")
+                              .arg(chemin, CauseErreurSysteme(erreur, TAccesFichier::Lecture)));
     }
     errno = 0;
     const QByteArray contenu = etat.readAll();
     if (etat.error() != QFileDevice::NoError)
-        throw EInOutError(
-            QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
+        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2")
+                              .arg(chemin, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     const QStringList lignes = QString::fromUtf8(contenu).split(u'\n', Qt::SkipEmptyParts);
     if (lignes.isEmpty() || !lignes.first().startsWith(QStringLiteral("EMPREINTE;"))) return std::nullopt;
     TExecutionEnAttente e;
@@ -449,11 +451,13 @@ QString TRepriseImport::EmpreinteRelue()
     const QString& nom = FFichier;
     errno = 0;
     if (!FEntrees.seek(0))
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     errno = 0;
     const std::optional<QString> empreinte = EmpreinteLue(FEntrees);
     if (!empreinte)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     return *empreinte;
 }
 

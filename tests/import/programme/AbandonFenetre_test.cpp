@@ -22,6 +22,7 @@
 #include "mdBUTTONS.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>

@@ -281,7 +281,8 @@ TEST(RepriseAutresEcritures, UnVerrouIllisibleGardeLesDossiersDeLExecutionArrete
             // The advice is said once, by the cause that has one; the lock is read, never written.
             const QStringList refus = cabinet->LignesLog().filter(QStringLiteral("IMPORT.LCK\" ne peut pas être lu"));
             ASSERT_EQ(refus.size(), 1) << rapport.toStdString();
-            EXPECT_EQ(refus.first().count(QStringLiteral("vérifiez le disque")), genre == u"es" ? 1 : 0) << refus.first().toStdString();
+            EXPECT_EQ(refus.first().count(QStringLiteral("vérifiez le disque")), genre == u"es" ? 1 : 0)
+                << refus.first().toStdString();
             EXPECT_FALSE(refus.first().contains(QStringLiteral("droit d'écriture"))) << refus.first().toStdString();
             EXPECT_TRUE(rapport.contains(QStringLiteral("(\"DUPONT\")"))) << rapport.toStdString();
             EXPECT_TRUE(QFile::exists(matin));

@@ -1,6 +1,7 @@
 // Pictures of the import program's windows, the main window, its file chooser (Qt's French texts
 // and locale installed as the program installs them, whatever the machine's locale) and the integration-error list after a run, the
-// analytic-levels dialog, the question that offers to give up a stopped run, a refusal shown in place of the deletion's question, the double progress window of the end pass, and the platform error window
+// analytic-levels dialog, the question that offers to give up a stopped run, a refusal shown in place of the deletion's
+// question, the double progress window of the end pass, and the platform error window
 // as the program installs it, over the main window (the whole screen), saved as PNG files in the
 // folder given as first argument (scripts/screenshots).
 #include <ChoixInterface.h>
