@@ -328,6 +328,8 @@ QString TFormZUBImportMultiDossier::RefusRepertoiresCabinet()
         refus = e.Message();
     }
     if (refus.isEmpty()) return refus;
+    // The run's own refusal of a folder ends without a full stop.
+    if (!refus.endsWith(u'.')) refus += u'.';
     return refus + QStringLiteral("\r\nRien n'a été importé ni supprimé : relancez l'import une fois ce dossier accessible.");
 }
 

@@ -188,7 +188,7 @@ int main(int argc, char** argv)
         // refusal over the main window, in place of the question.
         fenetre.RepriseFichier = [](const QString&) { return std::optional<TExecutionEnAttente>(); };
         fenetre.RefusRepertoires = [] {
-            return QStringLiteral("Impossible de créer le dossier \"/srv/cabinet/Temp\" : le disque est en lecture seule\r\nRien "
+            return QStringLiteral("Impossible de créer le dossier \"/srv/cabinet/Temp\" : le disque est en lecture seule.\r\nRien "
                                   "n'a été importé ni supprimé : relancez l'import une fois ce dossier accessible.");
         };
         fenetre.EditFichierImportation->setText(entrees.fileName());
