@@ -33,7 +33,8 @@ namespace {
 // system's own text is English).
 [[noreturn]] void RefuserEcriture(const QString& Nom, int Erreur)
 {
-    throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(Erreur)));
+    throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2")
+                          .arg(Nom, CauseErreurSysteme(Erreur, TAccesFichier::Ecriture)));
 }
 
 // What the interface file could not hold of a line's journal (4 characters) and reference (16).

@@ -187,7 +187,7 @@ void DonnerLogArretMemoire(const QString& FichierLog, int Descripteur, bool Acce
     if (ArretMemoire::DefinirLog(Descripteur)) return;
     const int erreur = errno;
     ZUBLog::Signaler(QStringLiteral("Le fichier log \"%1\" ne recevra pas l'arrêt pour mémoire insuffisante : %2")
-                         .arg(FichierLog, CauseErreurSysteme(erreur)));
+                         .arg(FichierLog, CauseErreurSysteme(erreur, TAccesFichier::Ecriture)));
 }
 
 // The judge of the log FichierLog once opened, before its first line (with the firm's data once

@@ -200,7 +200,8 @@ bool FichierDOrigineIntact(const TExecutionEnAttente& Execution, const QString& 
     if (ouvert.st_dev == celuiCi.st_dev && ouvert.st_ino == celuiCi.st_ino) return false;
     const std::optional<QString> empreinte = EmpreinteLue(origine);
     if (!empreinte)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(local, CauseErreurSysteme(EIO)));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(local, CauseErreurSysteme(EIO, TAccesFichier::Lecture)));
     return *empreinte == Execution.Empreinte;
 }
 
@@ -226,7 +227,7 @@ bool FichierMisDeCote(TExecutionEnAttente& Execution)
         } else if (const std::optional<QString> empreinte = EmpreinteLue(lu))
             return *empreinte == Execution.Empreinte;
         else
-            cause = CauseErreurSysteme(EIO);
+            cause = CauseErreurSysteme(EIO, TAccesFichier::Lecture);
         if (illisible.isEmpty()) illisible = QStringLiteral("le fichier \"%1\" ne peut pas être lu : %2").arg(Chemin, cause);
         return false;
     };
@@ -267,13 +268,14 @@ int ErreurCreationDossier(const QString& Repertoire)
     if (!::mkdtemp(essai.data())) return errno;
     if (::rmdir(essai.constData()) != 0)
         ZUBLog::Signaler(QStringLiteral("Le dossier d'essai \"%1\" n'a pas pu être retiré : %2")
-                             .arg(QFile::decodeName(essai), CauseErreurSysteme(errno)));
+                             .arg(QFile::decodeName(essai), CauseErreurSysteme(errno, TAccesFichier::Ecriture)));
     return 0;
 }
 
 QString RefusCreationDossier(const QString& Repertoire, int Erreur)
 {
-    return QStringLiteral("Impossible de créer le dossier \"%1\" : %2").arg(Repertoire, CauseErreurSysteme(Erreur));
+    return QStringLiteral("Impossible de créer le dossier \"%1\" : %2")
+               .arg(Repertoire, CauseErreurSysteme(Erreur, TAccesFichier::Ecriture));
 }
 
 bool MemeNomDeFichier(const QString& A, const QString& B)
@@ -307,7 +309,8 @@ void AjouterDurablement(const QString& Fichier, const QByteArray& Texte)
         ZUBLog::Signaler(QStringLiteral("L'état de l'import \"%1\" n'a pas pu être ramené à sa taille d'avant la ligne "
                                         "refusée.")
                              .arg(Fichier));
-    throw EInOutError(QStringLiteral("Impossible d'écrire l'état de l'import \"%1\" : %2").arg(Fichier, CauseErreurSysteme(erreur)));
+    throw EInOutError(QStringLiteral("Impossible d'écrire l'état de l'import \"%1\" : %2")
+                          .arg(Fichier, CauseErreurSysteme(erreur, TAccesFichier::Ecriture)));
 }
 
 } // namespace
@@ -441,7 +444,8 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FichierLocal, cause));
     const std::optional<QString> empreinte = EmpreinteLue(fichier);
     if (!empreinte)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(FichierLocal, CauseErreurSysteme(EIO)));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(FichierLocal, CauseErreurSysteme(EIO, TAccesFichier::Lecture)));
     return *empreinte;
 }
 
