@@ -248,27 +248,33 @@ bool FichierMisDeCote(TExecutionEnAttente& Execution)
 }
 
 // Why a run's folder could not be made in Repertoire: a folder is made there, or in its nearest
-// folder that exists while it does not (the run makes the missing ones), and removed at once.
-// 0 when it could be made.
+// folder that exists while it does not (the run makes the missing ones), and removed at once. Its
+// name is unique (two windows trying at once) and hidden, and matches no run's folder: one left
+// by a program killed in between is taken by no run for its own. 0 when it could be made.
 int ErreurCreationDossier(const QString& Repertoire)
 {
     QString existant = QFileInfo(Repertoire).absoluteFilePath();
     for (;;) {
+        const QByteArray chemin = QFile::encodeName(existant);
         struct stat etat {};
-        if (::stat(QFile::encodeName(existant).constData(), &etat) == 0) {
+        if (::stat(chemin.constData(), &etat) == 0) {
             if (!S_ISDIR(etat.st_mode)) return ENOTDIR;
             break;
         }
         if (errno != ENOENT) return errno;
+        // A link to nothing holds its name: the run could make no folder there.
+        if (::lstat(chemin.constData(), &etat) == 0) return EEXIST;
         const QString parent = QFileInfo(existant).path();
         if (parent == existant) return ENOENT;
         existant = parent;
     }
     QByteArray essai = QFile::encodeName(QDir(existant).filePath(QStringLiteral(".import-essai-XXXXXX")));
     if (!::mkdtemp(essai.data())) return errno;
-    if (::rmdir(essai.constData()) != 0)
+    if (::rmdir(essai.constData()) != 0) {
+        const int erreur = errno;
         ZUBLog::Signaler(QStringLiteral("Le dossier d'essai \"%1\" n'a pas pu être retiré : %2")
-                             .arg(QFile::decodeName(essai), CauseErreurSysteme(errno, TAccesFichier::Ecriture)));
+                             .arg(QFile::decodeName(essai), CauseErreurSysteme(erreur, TAccesFichier::Ecriture)));
+    }
     return 0;
 }
 
@@ -423,8 +429,11 @@ std::optional<TExecutionEnAttente> TRepriseImport::RepriseDuFichier(const QStrin
 
 QString TRepriseImport::RefusRepertoires(const QString& RepEtats, const QString& RepTemporaire)
 {
-    for (const QString& repertoire : {RepEtats, CheminWindows::VersLocal(RepTemporaire)})
-        if (const int erreur = ErreurCreationDossier(repertoire); erreur != 0) return RefusCreationDossier(repertoire, erreur);
+    if (const int erreur = ErreurCreationDossier(RepEtats); erreur != 0) return RefusCreationDossier(RepEtats, erreur);
+    // A drive or share with no local folder: the run's folder there has no local form either.
+    const QString temporaire = CheminWindows::VersLocal(RepTemporaire);
+    if (temporaire.isEmpty() && !RepTemporaire.trimmed().isEmpty()) return RefusCreationDossier(RepTemporaire, ENOENT);
+    if (const int erreur = ErreurCreationDossier(temporaire); erreur != 0) return RefusCreationDossier(temporaire, erreur);
     return QString();
 }
 

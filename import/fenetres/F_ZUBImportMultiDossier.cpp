@@ -325,12 +325,13 @@ QString TFormZUBImportMultiDossier::RefusRepertoiresCabinet()
     try {
         refus = TRepriseImport::RefusRepertoires(TImportMultiDossier::RepertoireCabinet(), ParametrageCommun().RepTemporaire);
     } catch (const EInOutError& e) {
-        refus = e.Message();
+        // The commons folder not defined: its refusal says what is missing, no folder is to be
+        // made accessible.
+        return e.Message() + QStringLiteral("\r\nRien n'a été importé ni supprimé.");
     }
     if (refus.isEmpty()) return refus;
     // The run's own refusal of a folder ends without a full stop.
-    if (!refus.endsWith(u'.')) refus += u'.';
-    return refus + QStringLiteral("\r\nRien n'a été importé ni supprimé : relancez l'import une fois ce dossier accessible.");
+    return refus + QStringLiteral(".\r\nRien n'a été importé ni supprimé : relancez l'import une fois ce dossier accessible.");
 }
 
 QString TFormZUBImportMultiDossier::RienImporte(const QString& Cause)
