@@ -139,7 +139,8 @@ bool ZUBFichier::EstFichierUTF8(QFileDevice& Fichier, const QString& Nom)
 {
     errno = 0;
     if (!Fichier.seek(0))
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(Nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     ValidateurUtf8 validateur;
     bool valide = true;
     QByteArray bloc(TailleBlocLecture, Qt::Uninitialized);
@@ -149,8 +150,8 @@ bool ZUBFichier::EstFichierUTF8(QFileDevice& Fichier, const QString& Nom)
         // A read that fails says nothing of the encoding: guessed, every accented label would be
         // imported mangled.
         if (lus < 0)
-            throw EInOutError(
-                QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES())));
+            throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                                  .arg(Nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
         if (lus == 0)
             break;
         // Runs of eight ASCII bytes between characters are passed at once: the large entries files
@@ -173,7 +174,8 @@ bool ZUBFichier::EstFichierUTF8(QFileDevice& Fichier, const QString& Nom)
     }
     errno = 0;
     if (!Fichier.seek(0))
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(Nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     return valide && validateur.EstComplet() && validateur.HorsAscii();
 }
 

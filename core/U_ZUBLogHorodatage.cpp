@@ -102,12 +102,13 @@ void TZUBLogHorodatage::EcrireLigne(const QString& Ligne)
     // What a user or a file gave shows its control and invisible characters as codes.
     const QByteArray octets = CodePage::EncoderAnsi(LignesMontrables(Ligne) + QStringLiteral("\r\n"));
     errno = 0;
-    if (FSortie->write(octets) != octets.size()) throw EInOutError(CauseErreurSysteme(ErreurSystemeOuES()));
+    if (FSortie->write(octets) != octets.size())
+        throw EInOutError(CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Ecriture));
     // A log that could not be looked at may have been removed: its line, written, may be read by
     // nobody, and is counted lost rather than taken for there.
     if (regard != 0)
         throw EInOutError(QStringLiteral("le fichier log n'a pas pu être vérifié (%1) : il a pu être supprimé pendant l'import")
-                              .arg(CauseErreurSysteme(regard)));
+                              .arg(CauseErreurSysteme(regard, TAccesFichier::Lecture)));
 }
 
 void TZUBLogHorodatage::Ecrire(const QString& Texte)
@@ -159,7 +160,7 @@ TDateTime TZUBLogHorodatage::LireDateFichier() const
     for (off_t position = 0;;) {
         const ssize_t lus = ::pread(int(FSortie->handle()), bloc, sizeof bloc, position);
         if (lus < 0 && errno == EINTR) continue;
-        if (lus < 0 && errno != EBADF) throw EInOutError(CauseErreurSysteme(errno));
+        if (lus < 0 && errno != EBADF) throw EInOutError(CauseErreurSysteme(errno, TAccesFichier::Lecture));
         if (lus > 0) {
             reste.append(bloc, lus);
             position += lus;

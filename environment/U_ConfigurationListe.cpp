@@ -44,13 +44,13 @@ void CopierFichier(const QString& Source, const QString& Destination, QStringLis
     QFile source(Source);
     errno = 0;
     if (!source.open(QIODevice::ReadOnly)) {
-        Echecs << QStringLiteral("%1 : %2").arg(Source, CauseErreurSysteme(ErreurSystemeOuES()));
+        Echecs << QStringLiteral("%1 : %2").arg(Source, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture));
         return;
     }
     errno = 0;
     const QByteArray contenu = source.readAll();
     if (source.error() != QFileDevice::NoError) {
-        Echecs << QStringLiteral("%1 : %2").arg(Source, CauseErreurSysteme(ErreurSystemeOuES()));
+        Echecs << QStringLiteral("%1 : %2").arg(Source, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture));
         return;
     }
     try {

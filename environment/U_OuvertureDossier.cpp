@@ -224,7 +224,7 @@ QString RefusRepertoireDossier(const QString& Repertoire, bool* Absent)
     if (Absent) *Absent = absent;
     if (!absent)
         return QStringLiteral("le répertoire du dossier \"%1\" ne peut pas être vérifié : %2. Rien n'a été créé.")
-            .arg(Repertoire, CauseErreurSysteme(erreur));
+            .arg(Repertoire, CauseErreurSysteme(erreur, TAccesFichier::Lecture));
     return QStringLiteral("le répertoire du dossier \"%1\" %2 : rien n'a été créé. Vérifiez que le partage qui porte les données "
                           "du cabinet est monté et que ce répertoire n'a été ni renommé ni déplacé.")
         .arg(Repertoire, lu ? QStringLiteral("n'est pas un répertoire") : QStringLiteral("n'existe pas"));

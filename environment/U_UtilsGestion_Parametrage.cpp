@@ -88,8 +88,8 @@ QByteArray OctetsConfiguration(const QString& Fichier)
     errno = 0;
     const QByteArray octets = fichier.read(TailleMaxConfiguration + 1);
     if (fichier.error() != QFileDevice::NoError)
-        throw EFOpenError(
-            QStringLiteral("Impossible de lire le fichier \"%1\" : %2.").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2.")
+                              .arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     if (octets.size() > TailleMaxConfiguration)
         throw EFOpenError(QStringLiteral("Le fichier \"%1\" dépasse 1 Mo : ce n'est pas un fichier de configuration.").arg(Fichier));
     return octets;

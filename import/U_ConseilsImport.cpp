@@ -136,8 +136,9 @@ QString DossierAbsent()
 
 QString RepertoireDossierAbsent()
 {
-    return QStringLiteral("Pour importer ses lignes, rendez son répertoire au dossier (partage monté, répertoire à sa place et "
-                          "sous son nom), puis importez de nouveau le fichier : %1.")
+    // The refusal just before says how to give the folder back (the share mounted, the folder in its
+    // place): not said a second time.
+    return QStringLiteral("Pour importer ses lignes, importez de nouveau le fichier une fois son répertoire rendu au dossier : %1.")
         .arg(DejaIntegreesUneFois());
 }
 

@@ -33,7 +33,8 @@ namespace {
 // system's own text is English).
 [[noreturn]] void RefuserEcriture(const QString& Nom, int Erreur)
 {
-    throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(Erreur)));
+    throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2")
+                          .arg(Nom, CauseErreurSysteme(Erreur, TAccesFichier::Ecriture)));
 }
 
 // What the interface file could not hold of a line's journal (4 characters) and reference (16).
@@ -354,8 +355,8 @@ QStringList TDecoupageMultiDossier::DossiersDuFichier(const QString& Fichier)
     }
     // Its codes cut at a read that failed are not the file's.
     if (lecteur.Erreur() != 0)
-        throw EInOutError(
-            QStringLiteral("Le fichier d'importation \"%1\" ne peut pas être lu : %2").arg(Fichier, CauseErreurSysteme(lecteur.Erreur())));
+        throw EInOutError(QStringLiteral("Le fichier d'importation \"%1\" ne peut pas être lu : %2")
+                              .arg(Fichier, CauseErreurSysteme(lecteur.Erreur(), TAccesFichier::Lecture)));
     return dossiers;
 }
 
@@ -363,7 +364,8 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier, QFile& Entree)
 {
     errno = 0;
     if (!Entree.seek(0))
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     RefuserUtf16SansMarque(Entree, Fichier);
     TLecteurLignes lecteur(Entree, ZUBFichier::EstFichierUTF8(Entree, Fichier));
     if (Attente)
@@ -424,8 +426,9 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier, QFile& Entree)
         lignesLues = true;
     }
     if (lecteur.Erreur() != 0 || Entree.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
-                              .arg(Fichier, CauseErreurSysteme(lecteur.Erreur() != 0 ? lecteur.Erreur() : EIO)));
+        throw EInOutError(
+            QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                .arg(Fichier, CauseErreurSysteme(lecteur.Erreur() != 0 ? lecteur.Erreur() : EIO, TAccesFichier::Lecture)));
     // An empty file, or one of blank lines, is most likely not the one meant: set aside as
     // imported, it would be lost from sight with nothing said.
     if (!lignesLues)

@@ -1071,7 +1071,7 @@ bool TImportMultiDossier::MettreDeCote()
     const QString prefere = ChangerExtension(local, QStringLiteral(".SAV"));
     const QString nom = NomSauvegardeLibre(local);
     if (!CheminWindows::RenommerSansEcraser(local, nom)) {
-        const QString cause = CauseErreurSysteme(errno);
+        const QString cause = CauseErreurSysteme(errno, TAccesFichier::Ecriture);
         FCodeSortie = SortieErreur;
         FRapport.Ajouter(ConseilsImport::GardeSonNom(
             QStringLiteral("Le fichier d'entrées \"%1\" n'a pas pu être renommé en \"%2\" : %3").arg(local, nom, cause), Fenetre));
@@ -1102,7 +1102,7 @@ bool TImportMultiDossier::RendreSonNom(const QString& Sauvegarde, const QString&
         FRapport.Ajouter(ConseilsImport::GardeSonNom(Cause, Fenetre));
         return false;
     }
-    const QString cause = CauseErreurSysteme(errno);
+    const QString cause = CauseErreurSysteme(errno, TAccesFichier::Ecriture);
     FSauvegarde = Sauvegarde;
     FRapport.Ajouter(QStringLiteral("*** %1 ; le fichier d'entrées, renommé \"%2\", n'a pas pu reprendre son nom \"%3\" (%4) : "
                                     "redonnez-lui ce nom, puis %5. ***")

@@ -73,7 +73,8 @@ QString JugerJournal(int Descripteur, const QString& Journal, const TDonneesInte
     const bool lisible = etats >= 0 && (etats & O_ACCMODE) != O_WRONLY;
     struct stat etat {};
     if (::fstat(Descripteur, &etat) != 0)
-        return Refus(Journal, QStringLiteral("ne peut pas être vérifié (%1)").arg(CauseErreurSysteme(errno)));
+        return Refus(Journal, QStringLiteral("ne peut pas être vérifié (%1)")
+                                  .arg(CauseErreurSysteme(errno, TAccesFichier::Lecture)));
     if (S_ISCHR(etat.st_mode)) return QString();
     if (!S_ISREG(etat.st_mode)) return Refus(Journal, PasFichierOrdinaire());
     for (qsizetype i = 0; i < Donnees.Fichiers.size(); ++i)

@@ -78,7 +78,7 @@ QString FichierIntrouvable(const QString& Fichier)
     if (erreur != 0)
         return QStringLiteral("Le fichier d'importation ne peut pas être lu : %1. Rien n'a été importé : relancez l'import "
                               "une fois le fichier lisible.")
-            .arg(CauseErreurSysteme(erreur));
+            .arg(CauseErreurSysteme(erreur, TAccesFichier::Lecture));
     if (S_ISDIR(etat.st_mode))
         return QStringLiteral("Le fichier d'importation donné est un répertoire : indiquez le fichier d'écritures lui-même.");
     return QStringLiteral("Le fichier d'importation ne peut pas être importé : %1.").arg(CausePasFichierOrdinaire());
@@ -187,7 +187,7 @@ void DonnerLogArretMemoire(const QString& FichierLog, int Descripteur, bool Acce
     if (ArretMemoire::DefinirLog(Descripteur)) return;
     const int erreur = errno;
     ZUBLog::Signaler(QStringLiteral("Le fichier log \"%1\" ne recevra pas l'arrêt pour mémoire insuffisante : %2")
-                         .arg(FichierLog, CauseErreurSysteme(erreur)));
+                         .arg(FichierLog, CauseErreurSysteme(erreur, TAccesFichier::Ecriture)));
 }
 
 // The judge of the log FichierLog once opened, before its first line (with the firm's data once

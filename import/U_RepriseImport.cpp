@@ -61,7 +61,8 @@ bool VerrouTenu(const QString& Repertoire, QString& Illisible)
 {
     const QString fichier = QDir(Repertoire).filePath(NomVerrou);
     const auto illisible = [&](int Erreur) {
-        Illisible = QStringLiteral("son verrou \"%1\" ne peut pas être lu : %2").arg(fichier, CauseErreurSysteme(Erreur));
+        Illisible = QStringLiteral("son verrou \"%1\" ne peut pas être lu : %2")
+                        .arg(fichier, CauseErreurSysteme(Erreur, TAccesFichier::Lecture));
         return false;
     };
     const int descripteur = ::open(QFile::encodeName(fichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -78,8 +79,8 @@ bool VerrouTenu(const QString& Repertoire, QString& Illisible)
 QStringList NomsDuDossier(const QString& Repertoire)
 {
     const auto echec = [&](int Erreur) {
-        return EInOutError(
-            QStringLiteral("Le dossier des exécutions de l'import \"%1\" ne peut pas être lu : %2").arg(Repertoire, CauseErreurSysteme(Erreur)));
+        return EInOutError(QStringLiteral("Le dossier des exécutions de l'import \"%1\" ne peut pas être lu : %2")
+                               .arg(Repertoire, CauseErreurSysteme(Erreur, TAccesFichier::Lecture)));
     };
     DIR* dossier = ::opendir(QFile::encodeName(Repertoire).constData());
     if (!dossier) {
@@ -111,13 +112,14 @@ std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
     if (!etat.open(QIODevice::ReadOnly)) {
         const int erreur = ErreurSystemeOuES();
         if (erreur == ENOENT || erreur == ENOTDIR) return std::nullopt;
-        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(erreur)));
+        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2")
+                              .arg(chemin, CauseErreurSysteme(erreur, TAccesFichier::Lecture)));
     }
     errno = 0;
     const QByteArray contenu = etat.readAll();
     if (etat.error() != QFileDevice::NoError)
-        throw EInOutError(
-            QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(chemin, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2")
+                              .arg(chemin, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     const QStringList lignes = QString::fromUtf8(contenu).split(u'\n', Qt::SkipEmptyParts);
     if (lignes.isEmpty() || !lignes.first().startsWith(QStringLiteral("EMPREINTE;"))) return std::nullopt;
     TExecutionEnAttente e;
@@ -194,11 +196,12 @@ bool FichierDOrigineIntact(const TExecutionEnAttente& Execution, const QString& 
     errno = 0;
     if (::fstat(origine.handle(), &ouvert) != 0 || ::stat(QFile::encodeName(Fichier).constData(), &celuiCi) != 0)
         throw EInOutError(QStringLiteral("Le fichier \"%1\" ne peut pas être comparé au fichier \"%2\" : %3")
-                              .arg(local, Fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+                              .arg(local, Fichier, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     if (ouvert.st_dev == celuiCi.st_dev && ouvert.st_ino == celuiCi.st_ino) return false;
     const std::optional<QString> empreinte = EmpreinteLue(origine);
     if (!empreinte)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(local, CauseErreurSysteme(EIO)));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(local, CauseErreurSysteme(EIO, TAccesFichier::Lecture)));
     return *empreinte == Execution.Empreinte;
 }
 
@@ -224,7 +227,7 @@ bool FichierMisDeCote(TExecutionEnAttente& Execution)
         } else if (const std::optional<QString> empreinte = EmpreinteLue(lu))
             return *empreinte == Execution.Empreinte;
         else
-            cause = CauseErreurSysteme(EIO);
+            cause = CauseErreurSysteme(EIO, TAccesFichier::Lecture);
         if (illisible.isEmpty()) illisible = QStringLiteral("le fichier \"%1\" ne peut pas être lu : %2").arg(Chemin, cause);
         return false;
     };
@@ -242,6 +245,43 @@ bool FichierMisDeCote(TExecutionEnAttente& Execution)
     }
     Execution.FinIllisible = illisible;
     return false;
+}
+
+// Why a run's folder could not be made in Repertoire: a folder is made there, or in its nearest
+// folder that exists while it does not (the run makes the missing ones), and removed at once. Its
+// name is unique (two windows trying at once) and hidden, and matches no run's folder: one left
+// by a program killed in between is taken by no run for its own. 0 when it could be made.
+int ErreurCreationDossier(const QString& Repertoire)
+{
+    QString existant = QFileInfo(Repertoire).absoluteFilePath();
+    for (;;) {
+        const QByteArray chemin = QFile::encodeName(existant);
+        struct stat etat {};
+        if (::stat(chemin.constData(), &etat) == 0) {
+            if (!S_ISDIR(etat.st_mode)) return ENOTDIR;
+            break;
+        }
+        if (errno != ENOENT) return errno;
+        // A link to nothing holds its name: the run could make no folder there.
+        if (::lstat(chemin.constData(), &etat) == 0) return EEXIST;
+        const QString parent = QFileInfo(existant).path();
+        if (parent == existant) return ENOENT;
+        existant = parent;
+    }
+    QByteArray essai = QFile::encodeName(QDir(existant).filePath(QStringLiteral(".import-essai-XXXXXX")));
+    if (!::mkdtemp(essai.data())) return errno;
+    if (::rmdir(essai.constData()) != 0) {
+        const int erreur = errno;
+        ZUBLog::Signaler(QStringLiteral("Le dossier d'essai \"%1\" n'a pas pu être retiré : %2")
+                             .arg(QFile::decodeName(essai), CauseErreurSysteme(erreur, TAccesFichier::Ecriture)));
+    }
+    return 0;
+}
+
+QString RefusCreationDossier(const QString& Repertoire, int Erreur)
+{
+    return QStringLiteral("Impossible de créer le dossier \"%1\" : %2")
+               .arg(Repertoire, CauseErreurSysteme(Erreur, TAccesFichier::Ecriture));
 }
 
 bool MemeNomDeFichier(const QString& A, const QString& B)
@@ -275,7 +315,8 @@ void AjouterDurablement(const QString& Fichier, const QByteArray& Texte)
         ZUBLog::Signaler(QStringLiteral("L'état de l'import \"%1\" n'a pas pu être ramené à sa taille d'avant la ligne "
                                         "refusée.")
                              .arg(Fichier));
-    throw EInOutError(QStringLiteral("Impossible d'écrire l'état de l'import \"%1\" : %2").arg(Fichier, CauseErreurSysteme(erreur)));
+    throw EInOutError(QStringLiteral("Impossible d'écrire l'état de l'import \"%1\" : %2")
+                          .arg(Fichier, CauseErreurSysteme(erreur, TAccesFichier::Ecriture)));
 }
 
 } // namespace
@@ -299,11 +340,11 @@ QString TExecutionEnAttente::Description() const
             : QStringLiteral("Une exécution interrompue de l'import du fichier \"%1\", commencée le %2, attend d'être reprise. "
                              "Dossiers intégrés : %3. Dossier en cours lors de l'arrêt : %4.%5")
                   .arg(Fichier, TexteDate(Debut), Liste(Integres), Liste(Commences), laisses);
+    // The cause carries its own advice (the disk, the right to read): the sentence does not repeat it.
     const QString fin = FinIllisible.isEmpty()
                             ? QString()
-                            : QStringLiteral(" Elle n'a pas pu être dite terminée (%1) : elle reste en attente, rendez ce "
-                                             "fichier lisible (vérifiez le disque ou le partage réseau qui le porte, et les "
-                                             "droits sur ce fichier) si elle l'a mis de côté.")
+                            : QStringLiteral(" Elle n'a pas pu être dite terminée : %1. Elle reste en attente : rendez ce "
+                                             "fichier lisible si elle l'a mis de côté.")
                                   .arg(FinIllisible);
     return execution + fin + u' ' + ConseilsImport::PourContinuer(EffacementMouvements, Fichier);
 }
@@ -344,10 +385,9 @@ bool TExecutionEnAttente::Supprimer(ZUBBddJetFichiers::TVerrou& Verrou) const
 
 QString TExecutionEnAttente::VerrouIllisibleDit(const QString& Raison) const
 {
+    // The lock's cause carries its own advice: the sentence does not repeat it.
     return QStringLiteral("%1 : l'exécution de l'import du fichier \"%2\", commencée le %3, ne peut pas être dite en cours ni "
-                          "arrêtée, %4. Rien n'a été importé ni modifié : relancez ce fichier une fois ce verrou lisible "
-                          "(vérifiez le disque ou le partage réseau qui porte le dossier des communs, et les droits sur "
-                          "ce fichier).")
+                          "arrêtée, %4. Rien n'a été importé ni modifié : relancez ce fichier une fois ce verrou lisible.")
         .arg(Raison, Fichier, TexteDate(Debut), VerrouIllisible);
 }
 
@@ -387,6 +427,16 @@ std::optional<TExecutionEnAttente> TRepriseImport::RepriseDuFichier(const QStrin
     return std::nullopt;
 }
 
+QString TRepriseImport::RefusRepertoires(const QString& RepEtats, const QString& RepTemporaire)
+{
+    if (const int erreur = ErreurCreationDossier(RepEtats); erreur != 0) return RefusCreationDossier(RepEtats, erreur);
+    // A drive or share with no local folder: the run's folder there has no local form either.
+    const QString temporaire = CheminWindows::VersLocal(RepTemporaire);
+    if (temporaire.isEmpty() && !RepTemporaire.trimmed().isEmpty()) return RefusCreationDossier(RepTemporaire, ENOENT);
+    if (const int erreur = ErreurCreationDossier(temporaire); erreur != 0) return RefusCreationDossier(temporaire, erreur);
+    return QString();
+}
+
 QString TRepriseImport::FichierResolu(const QString& FichierEntrees)
 {
     const QFileInfo fichier(CheminWindows::VersLocal(FichierEntrees));
@@ -403,7 +453,8 @@ QString TRepriseImport::Empreinte(const QString& FichierLocal)
         throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(FichierLocal, cause));
     const std::optional<QString> empreinte = EmpreinteLue(fichier);
     if (!empreinte)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(FichierLocal, CauseErreurSysteme(EIO)));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(FichierLocal, CauseErreurSysteme(EIO, TAccesFichier::Lecture)));
     return *empreinte;
 }
 
@@ -413,11 +464,13 @@ QString TRepriseImport::EmpreinteRelue()
     const QString& nom = FFichier;
     errno = 0;
     if (!FEntrees.seek(0))
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     errno = 0;
     const std::optional<QString> empreinte = EmpreinteLue(FEntrees);
     if (!empreinte)
-        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(nom, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
+                              .arg(nom, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     return *empreinte;
 }
 
@@ -441,9 +494,7 @@ TRepriseImport::TRepriseImport(const QString& RepEtats, const QString& RepTempor
     FLocal = QDir(RepEtats).filePath(nom);
     for (const QString& repertoire : {FLocal, FLocalTravail}) {
         errno = 0;
-        if (!QDir().mkpath(repertoire))
-            throw EInOutError(
-                QStringLiteral("Impossible de créer le dossier \"%1\" : %2").arg(repertoire, CauseErreurSysteme(ErreurSystemeOuES())));
+        if (!QDir().mkpath(repertoire)) throw EInOutError(RefusCreationDossier(repertoire, ErreurSystemeOuES()));
     }
     const QDir dossier(FLocal);
     if (!FVerrou.PrendreFichierVerrou(dossier.filePath(NomVerrou)) && !FVerrou.ErreurOuverture().isEmpty())

@@ -216,6 +216,10 @@ public:
                                                               const QString& FichierEntrees);
     // The absolute local path of the entries file, links resolved when it exists.
     static QString FichierResolu(const QString& FichierEntrees);
+    // Why a run could not make its folders in RepEtats (a local path) and under RepTemporaire (a
+    // Windows-form path), in the words of the run's own refusal; empty when a folder can be made in
+    // each. Asks nothing of anyone and leaves nothing behind.
+    static QString RefusRepertoires(const QString& RepEtats, const QString& RepTemporaire);
 
 private:
     void VerifierAutresExecutions(const QString& CodeCabinet, const QString& Empreinte);

@@ -373,6 +373,6 @@ void TImportation::TerminerFichier()
         errno = 0;
         if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw EInOutError(QStringLiteral("Impossible de vider le fichier \"%1\" : %2")
-                                  .arg(FFichier, CauseErreurSysteme(ErreurSystemeOuES())));
+                                  .arg(FFichier, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Ecriture)));
     }
 }

@@ -58,11 +58,11 @@ void TLignesFichier::Lire(const QString& Fichier, const QString& Nom, TRetours R
     FNom = Nom;
     FDescripteur = ::open(QFile::encodeName(Fichier).constData(), O_RDONLY | O_CLOEXEC);
     if (FDescripteur < 0)
-        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno)));
+        throw EInOutError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno, TAccesFichier::Lecture)));
     // Taken before the reading, so that a change made while it goes on is refused too.
     struct stat etat {};
     if (::fstat(FDescripteur, &etat) != 0)
-        throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno)));
+        throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno, TAccesFichier::Lecture)));
     FTaille = etat.st_size;
     FSecondes = etat.st_mtim.tv_sec;
     FNanosecondes = etat.st_mtim.tv_nsec;
@@ -73,7 +73,7 @@ void TLignesFichier::Lire(const QString& Fichier, const QString& Nom, TRetours R
     for (;;) {
         const ssize_t lus = ::read(FDescripteur, bloc.data(), std::size_t(bloc.size()));
         if (lus < 0 && errno == EINTR) continue;
-        if (lus < 0) throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno)));
+        if (lus < 0) throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno, TAccesFichier::Lecture)));
         if (lus == 0) break;
         debutLigne.append(bloc.constData(), qsizetype(lus));
         qsizetype debut = 0;
@@ -157,7 +157,7 @@ void TLignesFichier::VerifierInchange(qsizetype I) const
 
 void TLignesFichier::RefuserRelecture(qsizetype I, int Erreur) const
 {
-    const QString cause = Erreur != 0 ? CauseErreurSysteme(Erreur)
+    const QString cause = Erreur != 0 ? CauseErreurSysteme(Erreur, TAccesFichier::Lecture)
                                       : QStringLiteral("le fichier a changé depuis qu'il a été lu ; relancez l'import");
     throw EInOutError(QStringLiteral("Impossible de relire la ligne %1 du fichier \"%2\" : %3").arg(QString::number(I + 1), FNom, cause));
 }

@@ -183,7 +183,8 @@ void CreerBaseVide(const QString& Fichier, const QString& RepertoireStructure, c
         base.Close();
     }
     if (::rename(QFile::encodeName(provisoire).constData(), QFile::encodeName(Fichier).constData()) != 0)
-        throw EGestion(QStringLiteral("Création de la base \"%1\" impossible : %2").arg(Fichier, CauseErreurSysteme(errno)));
+        throw EGestion(QStringLiteral("Création de la base \"%1\" impossible : %2")
+                           .arg(Fichier, CauseErreurSysteme(errno, TAccesFichier::Ecriture)));
 }
 
 QStringList BasesGenerees()

@@ -23,7 +23,7 @@ bool MemeDossier(const struct stat& A, const struct stat& B)
 [[noreturn]] void RefuserDossier(const QString& Chemin, int Erreur)
 {
     throw EGestion(QStringLiteral("Le dossier \"%1\" ne peut pas être ouvert ni créé : %2 ; aucun dossier Base n'a été fait.")
-                       .arg(Chemin, CauseErreurSysteme(Erreur)));
+                       .arg(Chemin, CauseErreurSysteme(Erreur, TAccesFichier::Ecriture)));
 }
 
 TDossierOuvert OuvrirDans(int Parent, const QString& Nom, int Drapeaux = 0)
@@ -112,7 +112,7 @@ TDossierOuvert OuvrirDossierExistant(const QString& Chemin, const QString& Natur
     TDossierOuvert dossier(::open(QFile::encodeName(Chemin).constData(), DrapeauxDossier));
     if (!dossier.Ouvert())
         throw EGestion(QStringLiteral("Le dossier %1 \"%2\" ne peut pas être ouvert : %3 ; aucun dossier Base n'a été fait.")
-                           .arg(Nature, Chemin, CauseErreurSysteme(errno)));
+                           .arg(Nature, Chemin, CauseErreurSysteme(errno, TAccesFichier::Lecture)));
     return dossier;
 }
 

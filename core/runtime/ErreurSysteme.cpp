@@ -8,7 +8,7 @@ int ErreurSystemeOuES()
     return errno != 0 ? errno : EIO;
 }
 
-QString CauseErreurSysteme(int Erreur)
+QString CauseErreurSysteme(int Erreur, TAccesFichier Acces)
 {
     switch (Erreur) {
     case ENOSPC:
@@ -19,7 +19,10 @@ QString CauseErreurSysteme(int Erreur)
                               "fichier)");
     case EACCES:
     case EPERM:
-        return QStringLiteral("accès refusé (donnez le droit d'écriture sur ce fichier et son dossier)");
+        // Reading a file needs the right to read it and to pass through its folder.
+        return Acces == TAccesFichier::Lecture
+                   ? QStringLiteral("accès refusé (donnez le droit de lecture sur ce fichier et l'accès à son dossier)")
+                   : QStringLiteral("accès refusé (donnez le droit d'écriture sur ce fichier et son dossier)");
     case EROFS:
         return QStringLiteral("le disque est en lecture seule");
     case ENOENT:

@@ -17,7 +17,8 @@ namespace {
 
 [[noreturn]] void Refuser(const QString& Fichier, int Erreur)
 {
-    throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2").arg(Fichier, CauseErreurSysteme(Erreur)));
+    throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2")
+                          .arg(Fichier, CauseErreurSysteme(Erreur, TAccesFichier::Ecriture)));
 }
 
 // The file beside the target named: a leftover the user may have to remove, or give the right to
@@ -25,7 +26,7 @@ namespace {
 [[noreturn]] void RefuserProvisoire(const QString& Fichier, const QByteArray& Provisoire, int Erreur)
 {
     const QString cause = Erreur == ELOOP ? QStringLiteral("c'est un lien symbolique, que l'écriture ne suit pas (supprimez-le)")
-                                          : CauseErreurSysteme(Erreur);
+                                          : CauseErreurSysteme(Erreur, TAccesFichier::Ecriture);
     throw EInOutError(QStringLiteral("Impossible d'écrire le fichier \"%1\" : son fichier provisoire \"%2\" n'a pas pu être "
                                      "ouvert : %3")
                           .arg(Fichier, QFile::decodeName(Provisoire), cause));

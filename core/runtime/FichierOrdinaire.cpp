@@ -19,11 +19,13 @@ int Drapeaux(QIODevice::OpenMode Mode)
     return ((Mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) | O_CREAT | ((Mode & QIODevice::Append) ? O_APPEND : 0) | communs;
 }
 
-bool Echec(int Descripteur, int Erreur, QString& Cause)
+bool Echec(int Descripteur, int Erreur, QIODevice::OpenMode Mode, QString& Cause)
 {
     if (Descripteur >= 0) ::close(Descripteur);
     // A pipe no program reads, opened to be written.
-    Cause = Erreur == ENXIO ? CausePasFichierOrdinaire() : CauseErreurSysteme(Erreur);
+    const bool ecrit = Mode & (QIODevice::WriteOnly | QIODevice::Append);
+    Cause = Erreur == ENXIO ? CausePasFichierOrdinaire()
+                            : CauseErreurSysteme(Erreur, ecrit ? TAccesFichier::Ecriture : TAccesFichier::Lecture);
     return false;
 }
 
@@ -38,7 +40,7 @@ bool OuvrirFichierOrdinaire(QFile& Fichier, const QString& Chemin, QIODevice::Op
 {
     const auto echec = [&](int Descripteur, int Cause) {
         if (CodeErreur) *CodeErreur = Cause == ENXIO ? 0 : Cause;
-        return Echec(Descripteur, Cause, Erreur);
+        return Echec(Descripteur, Cause, Mode, Erreur);
     };
     if (CodeErreur) *CodeErreur = 0;
     if (Chemin.isEmpty()) return echec(-1, ENOENT);

@@ -19,7 +19,7 @@ bool AjouterLigneJournal(const QString& Fichier, const QString& Ligne, bool Remp
     errno = 0;
     const bool ecrit = fichier.write(octets) == octets.size() && fichier.flush();
     if (!ecrit)
-        Erreur = CauseErreurSysteme(ErreurSystemeOuES());
+        Erreur = CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Ecriture);
     fichier.close();
     return ecrit;
 }

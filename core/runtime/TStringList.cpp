@@ -550,8 +550,8 @@ void TStringList::LoadFromFile(const QString& fichier, TEncodageTexte encodage)
     errno = 0;
     const QByteArray octets = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EFOpenError(
-            QStringLiteral("Impossible de lire le fichier \"%1\" : %2.").arg(fichier, CauseErreurSysteme(ErreurSystemeOuES())));
+        throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2.")
+                              .arg(fichier, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
     TEncodageTexte lu = encodage;
     const QString texte = CodePage::DecoderFichier(octets, encodage, &lu);
     SetText(texte);

@@ -102,7 +102,7 @@ bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
     const auto echec = [this](int Descripteur, int Erreur) {
         if (Descripteur >= 0)
             close(Descripteur);
-        FErreurOuverture = CauseErreurSysteme(Erreur);
+        FErreurOuverture = CauseErreurSysteme(Erreur, TAccesFichier::Ecriture);
         return false;
     };
     // A holder that deletes the lock file between our open and our lock leaves us holding a

@@ -16,6 +16,7 @@
 #include "EGestion.h"
 #include "Exceptions.h"
 #include "U_UtilsGestion_Acces.h"
+#include "U_UtilsGestion_Parametrage.h"
 #include "U_ZUBBdd.h"
 #include "U_ZUBQuery.h"
 #include "U_ZUBValSQL.h"
@@ -121,7 +122,8 @@ QString TFormZUBImportMultiDossier::QuestionSuppressionMouvements(const QStringL
 }
 
 TFormZUBImportMultiDossier::TFormZUBImportMultiDossier(QWidget* Parent)
-    : TFicheBDD(Parent), DossiersCabinet(LireDossiersCabinet), RepriseFichier(RepriseEnAttente)
+    : TFicheBDD(Parent), DossiersCabinet(LireDossiersCabinet), RepriseFichier(RepriseEnAttente),
+      RefusRepertoires(RefusRepertoiresCabinet)
 {
     setObjectName(QStringLiteral("FormZUBImportMultiDossier"));
     setWindowTitle(QStringLiteral("ZUB Importation d'écritures multi-dossier"));
@@ -317,11 +319,25 @@ QString TFormZUBImportMultiDossier::RefusAvantQuestion(const QString& Fichier, c
     return QString();
 }
 
+QString TFormZUBImportMultiDossier::RefusRepertoiresCabinet()
+{
+    QString refus;
+    try {
+        refus = TRepriseImport::RefusRepertoires(TImportMultiDossier::RepertoireCabinet(), ParametrageCommun().RepTemporaire);
+    } catch (const EInOutError& e) {
+        // The commons folder not defined: its refusal says what is missing, no folder is to be
+        // made accessible.
+        return e.Message() + QStringLiteral("\r\nRien n'a été importé ni supprimé.");
+    }
+    if (refus.isEmpty()) return refus;
+    // The run's own refusal of a folder ends without a full stop.
+    return refus + QStringLiteral(".\r\nRien n'a été importé ni supprimé : relancez l'import une fois ce dossier accessible.");
+}
+
 QString TFormZUBImportMultiDossier::RienImporte(const QString& Cause)
 {
-    return Cause
-           + QStringLiteral("\r\nRien n'a été importé ni supprimé : relancez l'import une fois la lecture possible (vérifiez le "
-                            "disque ou le partage réseau qui porte ce fichier, et les droits sur lui).");
+    // The cause carries its own advice (the disk, the right to read): it is not said a second time.
+    return Cause + QStringLiteral("\r\nRien n'a été importé ni supprimé : relancez l'import une fois la lecture possible.");
 }
 
 int TFormZUBImportMultiDossier::Refuser(const QString& Fichier, const QString& Refus)
@@ -350,6 +366,8 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
     if (existe && (reprise ? reprise->EffacementMouvements : CheckBoxSuppN_N1->isChecked())) {
         QStringList codes;
         if (const QString refus = RefusAvantQuestion(fichier, reprise, codes); !refus.isEmpty()) return Refuser(fichier, refus);
+        // The run would make its folders right after the answer: one it cannot make is told now.
+        if (const QString refus = RefusRepertoires(); !refus.isEmpty()) return Refuser(fichier, refus);
         if (reprise)
             codes.removeIf([&reprise](const QString& Code) { return reprise->Integres.contains(Code, Qt::CaseInsensitive); });
         if (ZubMessageDlg::Afficher(QuestionSuppressionMouvements(codes, DossiersCabinet(), reprise ? &*reprise : nullptr),

@@ -50,10 +50,15 @@ public:
     // holding the dossier codes of the file. A stopped run whose lock cannot be checked or that is
     // alive, a file that cannot be read.
     static QString RefusAvantQuestion(const QString& Fichier, const std::optional<TExecutionEnAttente>& Reprise, QStringList& Codes);
+    // Why a run could not make its folders (the firm's import folder beside the commons, the
+    // temporary folder), as the run would refuse it, then that nothing was done; empty when it can.
+    static QString RefusRepertoiresCabinet();
     // The open firm's dossiers, read from its commons when the question is asked.
     std::function<QList<TDossierCabinet>()> DossiersCabinet;
     // The stopped run a run of a file would resume (RepriseEnAttente by default).
     std::function<std::optional<TExecutionEnAttente>(const QString& Fichier)> RepriseFichier;
+    // Why a run could not make its folders (RefusRepertoiresCabinet by default).
+    std::function<QString()> RefusRepertoires;
 
     // The start: switches read, firm opened, the import of /FICHIER= run. The exit code when the
     // program must end (1 firm not opened; the run's code after /FICHIER=), -1 when the window
@@ -68,7 +73,8 @@ public:
     void EditFichierImportationChange();
     // Runs the import of the named file; its exit code. With the deletion of the movements ticked
     // the collaborator confirms it first (no: nothing is run, the code is 0), unless the run is
-    // known to be refused (RefusAvantQuestion): the refusal is shown, nothing run, the code is 2. A
+    // known to be refused (RefusAvantQuestion, RefusRepertoires): the refusal is shown, nothing
+    // run, the code is 2. A
     // run refused by a stopped run waiting for its rerun asks whether to give that run up; yes gives
     // it up as /ABANDONNER_REPRISE does, its code and report the abandon's. The list of the run's
     // report is shown only when a run took place. A run the system stopped (SIGTERM) closes

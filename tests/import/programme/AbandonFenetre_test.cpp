@@ -22,8 +22,10 @@
 #include "mdBUTTONS.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -243,6 +245,77 @@ TEST_F(AbandonFenetre, LaQuestionNommeCeQuiEstAbandonneNonNeChangeRienOuiAbandon
     EXPECT_EQ(lancement.Importer(Nuit, false, rapportParametre), TImportMultiDossier::SortieIntegre);
     EXPECT_EQ(RapportSansFin(rapportParametre.Lignes), abandon);
     EXPECT_TRUE(DossiersDExecution().isEmpty());
+}
+
+// A run that could not make its folders is refused before the question, whether it is a new run
+// deleting the movements or the resume of a stopped run that deleted them: the temporary folder
+// lies under a file, is a link to a folder that is not there, or is on a drive with no local
+// folder. The refusal is shown, nothing is asked, run nor deleted, no trial folder is left; once
+// the folder can be made, the question is asked again.
+TEST_F(AbandonFenetre, UnDossierDeLExecutionImpossibleEstRefuseAvantLaQuestion)
+{
+    // A question answered "OK" fails the test rather than the whole program.
+    Cabinet->Scenario->SurEchec = [](const QString& Message) { ADD_FAILURE() << Message.toStdString(); };
+    const QString bloquant = Scratch.filePath(QStringLiteral("bloquant"));
+    EcrireFichier(bloquant, "un fichier, pas un dossier");
+    const QString lien = Scratch.filePath(QStringLiteral("lien"));
+    ASSERT_TRUE(QFile::link(Scratch.filePath(QStringLiteral("parti")), lien));
+    const QString temporaires[] = {QDir(bloquant).filePath(QStringLiteral("temp")), QDir(lien).filePath(QStringLiteral("temp")),
+                                   QStringLiteral("Q:\\Absent\\Temp")};
+    const QString nouveau = Scratch.filePath(QStringLiteral("matin.txt"));
+    struct TCas {
+        const char* Nom;
+        QString Fichier;
+        bool Case;
+        bool Reprise;
+    };
+    const TCas cas[] = {{"une nouvelle exécution qui supprime", nouveau, true, false},
+                        {"la reprise d'une exécution qui supprimait", Nuit, false, true}};
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        if (c.Reprise) Arreter(true);
+        EcrireFichier(nouveau, EcritureDossier("DURAND", "M1"));
+        const QMap<QString, int> avant = LignesDossiers();
+        const QStringList executions = DossiersDExecution();
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.EditFichierImportation->setText(c.Fichier);
+        fenetre.CheckBoxSuppN_N1->setChecked(c.Case);
+        for (const QString& temporaire : temporaires) {
+            SCOPED_TRACE(temporaire.toStdString());
+            const qsizetype dialogues = Cabinet->Scenario->Dialogues().size();
+            {
+                ParametrageCommun().RepTemporaire = temporaire;
+                const auto remettre = qScopeGuard([this] { ParametrageCommun().RepTemporaire = Temp; });
+                Cabinet->Scenario->Repondre(mrOk);
+                EXPECT_EQ(fenetre.XPBitBtnOkClick(), TImportMultiDossier::SortieErreur);
+            }
+            ASSERT_EQ(Cabinet->Scenario->Dialogues().size(), dialogues + 1);
+            const TDemandeDialogue& refus = Cabinet->Scenario->Dialogues().last();
+            EXPECT_EQ(refus.Type, mtError);
+            EXPECT_TRUE(refus.Message.startsWith(QStringLiteral("Impossible de créer le dossier \"%1\" : ").arg(temporaire)))
+                << refus.Message.toStdString();
+            EXPECT_TRUE(refus.Message.endsWith(QStringLiteral("Rien n'a été importé ni supprimé : relancez l'import une fois ce "
+                                                              "dossier accessible.")))
+                << refus.Message.toStdString();
+            EXPECT_EQ(LignesDossiers(), avant);
+            EXPECT_EQ(DossiersDExecution(), executions);
+            EXPECT_TRUE(QFile::exists(c.Fichier));
+            EXPECT_EQ(fenetre.CodeSortie(), TImportMultiDossier::SortieErreur);
+        }
+
+        // The folder can be made again: the question comes back, "Non" leaves all as it was.
+        const qsizetype dialogues = Cabinet->Scenario->Dialogues().size();
+        Cabinet->Scenario->Repondre(mrNo);
+        if (c.Reprise) Cabinet->Scenario->Repondre(mrNo);
+        fenetre.XPBitBtnOkClick();
+        ASSERT_GT(Cabinet->Scenario->Dialogues().size(), dialogues);
+        EXPECT_TRUE(Cabinet->Scenario->Dialogues()[dialogues].Message.contains(QStringLiteral("Voulez-vous continuer ?")));
+        EXPECT_EQ(LignesDossiers(), avant);
+        EXPECT_TRUE(QFile::exists(c.Fichier));
+        // The folder made to try the temporary folder is gone with the answer.
+        EXPECT_EQ(QDir(Temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QStringLiteral("essai")),
+                  QStringList());
+    }
 }
 
 // A stopped run resumed by the same command does what it was asked, whatever the window's box says

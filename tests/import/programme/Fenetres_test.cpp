@@ -10,6 +10,8 @@
 #include "F_ZUBImportMultiDossier.h"
 #include "ChoixInterface.h"
 #include "EGestion.h"
+#include "ErreurSysteme.h"
+#include "Exceptions.h"
 #include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "InterfaceScenario.h"
@@ -38,6 +40,7 @@
 #include <QStandardPaths>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 
@@ -195,8 +198,9 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
             return QList<TDossierCabinet>{{QStringLiteral("DUPONT"), QStringLiteral("Dupont SARL")},
                                           {QStringLiteral("MARTIN"), QStringLiteral("Martin et fils")}};
         };
-        // No firm open here: no stopped run either.
+        // No firm open here: no stopped run either, nor folders of the firm for the run.
         fenetre.RepriseFichier = [](const QString&) { return std::optional<TExecutionEnAttente>(); };
+        fenetre.RefusRepertoires = [] { return QString(); };
         FormIntErreurs->ListBoxErreurs->addItem(QStringLiteral("Rapport de l'exécution précédente"));
         fenetre.EditFichierImportation->setText(entrees);
         fenetre.CheckBoxSuppN_N1->setChecked(true);
@@ -226,6 +230,37 @@ TEST(FenetresImport, OkDemandeAvantDeSupprimerEtNeMontrePasUnAncienRapport)
         EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("Le fichier d'importation n'existe pas !")));
         EXPECT_FALSE(listeMontree);
         EXPECT_FALSE(fenetre.XPBitBtnOk->isEnabled());
+    }
+    ZUBCreerFiches().DetruireFiches();
+}
+
+// Records that cannot be read for an input/output error, the deletion ticked: the refusal shown in
+// place of the question tells what to check once, the cause's advice, not its own after it.
+TEST(FenetresImport, UnRefusAvantLaQuestionDitSonConseilUneFois)
+{
+    Application();
+    auto ui = std::make_unique<TInterfaceScenario>();
+    TInterfaceScenario* scenario = ui.get();
+    TGardeInterfaceUtilisateur garde(std::move(ui));
+    QTemporaryDir dossier;
+    const QString entrees = EcrireEntrees(dossier, "DUPONT;AC;05/01/2024;F1;401000;A;B;;1,00;;\r\n");
+    {
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.RepriseFichier = [](const QString&) -> std::optional<TExecutionEnAttente> {
+            throw EInOutError(QStringLiteral("L'état de l'import \"IMPORT.ETAT\" ne peut pas être lu : %1")
+                                  .arg(CauseErreurSysteme(EIO, TAccesFichier::Lecture)));
+        };
+        fenetre.RefusRepertoires = [] { return QString(); };
+        fenetre.EditFichierImportation->setText(entrees);
+        fenetre.CheckBoxSuppN_N1->setChecked(true);
+        scenario->Repondre(mrOk);
+        EXPECT_EQ(fenetre.XPBitBtnOkClick(), TImportMultiDossier::SortieErreur);
+        ASSERT_EQ(scenario->Dialogues().size(), 1);
+        const QString refus = scenario->Dialogues().last().Message;
+        EXPECT_EQ(refus.count(QStringLiteral("vérifiez")), 1) << refus.toStdString();
+        EXPECT_TRUE(refus.endsWith(QStringLiteral("Rien n'a été importé ni supprimé : relancez l'import une fois la lecture possible.")))
+            << refus.toStdString();
+        EXPECT_TRUE(QFile::exists(entrees));
     }
     ZUBCreerFiches().DetruireFiches();
 }

@@ -374,7 +374,7 @@ TEST(PanneFichiers, UnFichierQuiNePeutEtreRegardeNEstPasDitAbsent)
     const struct {
         const char* Genre;
         const char* Cause;
-    } cas[] = {{"acces", "accès refusé"}, {"es", "erreur d'entrée-sortie sur le disque"}};
+    } cas[] = {{"acces", "accès refusé (donnez le droit de lecture sur ce fichier"}, {"es", "erreur d'entrée-sortie sur le disque"}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Genre);
         QFile::remove(cabinet.Log());
@@ -388,6 +388,8 @@ TEST(PanneFichiers, UnFichierQuiNePeutEtreRegardeNEstPasDitAbsent)
         EXPECT_EQ(execution.Code, 2) << rapport.toStdString();
         EXPECT_TRUE(rapport.contains(QString::fromUtf8(c.Cause))) << rapport.toStdString();
         EXPECT_FALSE(rapport.contains(QStringLiteral("n'existe pas"))) << rapport.toStdString();
+        // The file is read: the right it lacks is the right to read it.
+        EXPECT_FALSE(rapport.contains(QStringLiteral("droit d'écriture"))) << rapport.toStdString();
         EXPECT_TRUE(QFile::exists(entrees));
         EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(dupont)), avant);
     }

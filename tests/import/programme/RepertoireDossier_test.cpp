@@ -31,6 +31,8 @@ void RepertoireDeplaceRefuseSansRienCreer(bool SurMariaDB)
                                  .arg(repertoire)))
         << texte.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Lignes du fichier entrees.txt non importées : 4 à 6"))) << texte.toStdString();
+    // How to give the folder back is said once.
+    EXPECT_EQ(texte.count(QStringLiteral("monté")), 1) << texte.toStdString();
     EXPECT_TRUE(log.last().contains(QStringLiteral("1 dossier(s) intégré(s), 0 laissé(s) pour une reprise, 1 refusé(s) ; "
                                                    "3 ligne(s) importée(s), 3 refusée(s)")))
         << log.last().toStdString();

@@ -269,7 +269,7 @@ TEST(RepriseAutresEcritures, UnVerrouIllisibleGardeLesDossiersDeLExecutionArrete
         const std::pair<QString, QString> genres[] = {
             {QStringLiteral("es"), QStringLiteral("erreur d'entrée-sortie sur le disque")},
             {QStringLiteral("perime"), QStringLiteral("le partage réseau qui porte ce fichier n'est plus accessible")},
-            {QStringLiteral("acces"), QStringLiteral("accès refusé")}};
+            {QStringLiteral("acces"), QStringLiteral("accès refusé (donnez le droit de lecture sur ce fichier")}};
         for (const auto& [genre, cause] : genres) {
             SCOPED_TRACE(genre.toStdString());
             QFile::remove(cabinet->Log());
@@ -278,6 +278,12 @@ TEST(RepriseAutresEcritures, UnVerrouIllisibleGardeLesDossiersDeLExecutionArrete
             const QString rapport = cabinet->LignesLog().join(u'\n');
             EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
             EXPECT_TRUE(rapport.contains(QStringLiteral("IMPORT.LCK\" ne peut pas être lu : ") + cause)) << rapport.toStdString();
+            // The advice is said once, by the cause that has one; the lock is read, never written.
+            const QStringList refus = cabinet->LignesLog().filter(QStringLiteral("IMPORT.LCK\" ne peut pas être lu"));
+            ASSERT_EQ(refus.size(), 1) << rapport.toStdString();
+            EXPECT_EQ(refus.first().count(QStringLiteral("vérifiez le disque")), genre == u"es" ? 1 : 0)
+                << refus.first().toStdString();
+            EXPECT_FALSE(refus.first().contains(QStringLiteral("droit d'écriture"))) << refus.first().toStdString();
             EXPECT_TRUE(rapport.contains(QStringLiteral("(\"DUPONT\")"))) << rapport.toStdString();
             EXPECT_TRUE(QFile::exists(matin));
             EXPECT_EQ(EtatsDossiers(*cabinet, dossiers), apresArret);
@@ -333,8 +339,11 @@ TEST(RepriseAutresEcritures, UneFinIllisibleGardeLesDossiersEtDitSaCause)
     const TExecution refusee = cabinet.ImporterAvec(matin, OuvertureEnEchec(QStringLiteral("nuit.SAV"), QStringLiteral("es")));
     const QString rapport = cabinet.LignesLog().join(u'\n');
     EXPECT_EQ(refusee.Code, 2) << rapport.toStdString();
-    EXPECT_TRUE(rapport.contains(QStringLiteral("le fichier \"%1\" ne peut pas être lu : erreur d'entrée-sortie").arg(sauvegarde)))
-        << rapport.toStdString();
+    const QStringList refus =
+        cabinet.LignesLog().filter(QStringLiteral("le fichier \"%1\" ne peut pas être lu : erreur d'entrée-sortie").arg(sauvegarde));
+    ASSERT_EQ(refus.size(), 1) << rapport.toStdString();
+    // Its advice said once, by the cause.
+    EXPECT_EQ(refus.first().count(QStringLiteral("vérifiez le disque")), 1) << refus.first().toStdString();
     EXPECT_TRUE(QFile::exists(matin));
     EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(DossierDupont)), avant);
 

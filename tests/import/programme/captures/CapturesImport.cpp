@@ -1,6 +1,7 @@
 // Pictures of the import program's windows, the main window, its file chooser (Qt's French texts
 // and locale installed as the program installs them, whatever the machine's locale) and the integration-error list after a run, the
-// analytic-levels dialog, the question that offers to give up a stopped run, the double progress window of the end pass, and the platform error window
+// analytic-levels dialog, the question that offers to give up a stopped run, a refusal shown in place of the deletion's
+// question, the double progress window of the end pass, and the platform error window
 // as the program installs it, over the main window (the whole screen), saved as PNG files in the
 // folder given as first argument (scripts/screenshots).
 #include <ChoixInterface.h>
@@ -182,6 +183,18 @@ int main(int argc, char** argv)
                                                                     .arg(arretee.Fichier),
                                                                 arretee),
                                 mtConfirmation, mbYesNo, 0, mrNo);
+
+        // OK with the deletion ticked while the run could not make its temporary folder: the
+        // refusal over the main window, in place of the question.
+        fenetre.RepriseFichier = [](const QString&) { return std::optional<TExecutionEnAttente>(); };
+        fenetre.RefusRepertoires = [] {
+            return QStringLiteral("Impossible de créer le dossier \"/srv/cabinet/Temp\" : le disque est en lecture seule.\r\nRien "
+                                  "n'a été importé ni supprimé : relancez l'import une fois ce dossier accessible.");
+        };
+        fenetre.EditFichierImportation->setText(entrees.fileName());
+        fenetre.CheckBoxSuppN_N1->setChecked(true);
+        QuandModalEcran(dossier, QStringLiteral("refus-avant-question"));
+        fenetre.XPBitBtnOkClick();
     }
     {
         TFormParamIntAna fiche;
