@@ -246,7 +246,8 @@ TEST_F(GenerationEtats, LeBudgetDesCinqAnnees)
 {
     Compte(QStringLiteral("601000"));
     for (const auto& [annee, montant] : {std::pair(2026, 60), std::pair(2025, 50), std::pair(2024, 40), std::pair(2023, 30)})
-        Sql(QStringLiteral("INSERT INTO BUDGET (BU_ANNEE, BU_MOIS, BU_CPT, BU_MT) VALUES (%1, 6, '601000', %2)").arg(QString::number(annee), QString::number(montant)));
+        Sql(QStringLiteral("INSERT INTO BUDGET (BU_ANNEE, BU_MOIS, BU_CPT, BU_MT) VALUES (%1, 6, '601000', %2)")
+                .arg(QString::number(annee), QString::number(montant)));
     FMisesEnPage->Regroupement(QStringLiteral("CHARGES"), QStringLiteral("F[6...]"));
     TGenerationES generation;
     Preparer(generation, 3, {{"601000", {{7, 0}, {8, 0}, {9, 0}}}});

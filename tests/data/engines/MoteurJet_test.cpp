@@ -607,7 +607,8 @@ TEST_F(MoteurJet, CompteursDesInsertionsPrepareesAlternees)
     for (int i = 1; i <= 3; ++i) {
         for (TTableEssai* table : {&ecriture, &autreEcriture}) {
             const qint64 code = ajouter(*table, QStringLiteral("ECR_REF"), QStringLiteral("R%1").arg(i));
-            EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT ECR_REF FROM ECRITURE WHERE %1 = %2").arg(table->ChampAutoInc, QString::number(code))),
+            EXPECT_EQ(LireHorsMoteur(
+                          QStringLiteral("SELECT ECR_REF FROM ECRITURE WHERE %1 = %2").arg(table->ChampAutoInc, QString::number(code))),
                       QStringLiteral("R%1").arg(i));
             EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT MAX(%1) FROM ECRITURE").arg(table->ChampAutoInc)), QString::number(code));
         }

@@ -1159,7 +1159,8 @@ TEST_F(MoteurMySQL, DatesLitteralesStockentCeQueStockentLesFonctions)
         TZUBMoteurMySQL::AjouterDateLitterale(litterale, j.Annee, j.Mois, j.Jour, 0, 0, 0);
         const QString fonction =
             j.Annee == 0 ? QStringLiteral("DATE('0000-00-00')")
-                         : QStringLiteral("DATE('%1-%2-%3')").arg(QString::number(j.Annee), QString::number(j.Mois), QString::number(j.Jour));
+                         : QStringLiteral("DATE('%1-%2-%3')")
+                               .arg(QString::number(j.Annee), QString::number(j.Mois), QString::number(j.Jour));
         SCOPED_TRACE(fonction.toStdString() + " / " + litterale.toStdString());
         EXPECT_EQ(stocker(litterale), stocker(fonction));
     }
