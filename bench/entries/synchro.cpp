@@ -122,8 +122,7 @@ public:
         Connecter(dm.DatabaseD_COMPTA());
         for (const auto& [code, nature] : {std::pair{"AC", 1}, std::pair{"VE", 2}, std::pair{"BQ", 3}, std::pair{"OD", 4}})
             Sql(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE) VALUES ('%1', 'Journal', %2)")
-                    .arg(QLatin1String(code))
-                    .arg(nature));
+                    .arg(QLatin1String(code), QString::number(nature)));
         for (const char* compte : {"401000", "445660", "512000", "606100", "F0001"})
             Sql(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_CATEG, CPT_COL, CPT_CPT_COL, CPT_ACT) VALUES "
                                "('%1', 'Compte', '%2', FALSE, '', 'N')")
@@ -431,8 +430,7 @@ double BrutServeur(const QString& Schema, int NbLignes)
         QStringList ecritures, lignes;
         for (int e = debutLot; e < fin; ++e) {
             ecritures << QStringLiteral("(%1, 2024, %2, 'E', 'AC', 0, '', '', 1, 'COL1', CURDATE(), 0, 0, 0, 0)")
-                             .arg(premier + e)
-                             .arg(Mois(e));
+                             .arg(QString::number(premier + e), QString::number(Mois(e)));
             for (int i = 0; i < 4; ++i)
                 lignes << QStringLiteral("(%1, %2, 'P%3', '', '%4', %5, %6, %5, %6, %7, '%8', 1, 'R', 0, 0)")
                               .arg(QString::number(premier + e), QString::number(Jour(e)), QString::number(e), Libelle(e),

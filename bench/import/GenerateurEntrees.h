@@ -24,14 +24,10 @@ inline void GenererEntrees(const QString& chemin, int nbLignes, int longueurRun,
         const int mois = 1 + (groupe / 3) % 12;
         const bool debit = i % 2 == 0;
         tampon += QStringLiteral("D%1;%2;%3/%4/%9;P%5;%6;Achat café n°%5;Facture à régler €;%7;%8;15/%4/%9;\r\n")
-                      .arg(dossier, 3, 10, QChar(u'0'))
-                      .arg(journaux[groupe % 3])
-                      .arg(1 + i % 28, 2, 10, QChar(u'0'))
-                      .arg(mois, 2, 10, QChar(u'0'))
-                      .arg(premierePiece + i / 2)
-                      .arg(debit ? "601000" : "401000")
-                      .arg(debit ? "123,45" : "", debit ? "" : "123,45")
-                      .arg(annee)
+                      .arg(QStringLiteral("%1").arg(dossier, 3, 10, QChar(u'0')), QLatin1String(journaux[groupe % 3]),
+                           QStringLiteral("%1").arg(1 + i % 28, 2, 10, QChar(u'0')), QStringLiteral("%1").arg(mois, 2, 10, QChar(u'0')),
+                           QString::number(premierePiece + i / 2), QLatin1String(debit ? "601000" : "401000"),
+                           QLatin1String(debit ? "123,45" : ""), QLatin1String(debit ? "" : "123,45"), QString::number(annee))
                       .toUtf8();
         if (tampon.size() > (1 << 20)) {
             f.write(tampon);

@@ -17,9 +17,8 @@ protected:
     {
         this->Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_NIV_ANA, PAR_ANA12345, PAR_ANA6, PAR_ANA_LIB_N1, "
                                  "PAR_ANA_LIB_N2) VALUES (DATESERIAL(2024, 12, 31), %1, %2, %3, 'Activité', 'Atelier')")
-                      .arg(Niveaux)
-                      .arg(Ana12345 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
-                      .arg(Ana6 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+                      .arg(QString::number(Niveaux), Ana12345 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+                           Ana6 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
         this->OuvrirDossier();
     }
     void Section(const char* N1, const char* N2, const char* N3, const QString& Libelle = QString())

@@ -25,9 +25,7 @@ protected:
     {
         this->Sql(QStringLiteral("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE) VALUES "
                                  "('401000', '%1', %2, %3)")
-                      .arg(QString::fromLatin1(Compte))
-                      .arg(Frequence)
-                      .arg(Ordre));
+                      .arg(QString::fromLatin1(Compte), QString::number(Frequence), QString::number(Ordre)));
     }
     QString Parcours(TGestionCompteurHT& c)
     {

@@ -96,7 +96,8 @@ TYPED_TEST(Cycles, CyclesDesOutilsDeRevision)
     for (QChar c : QStringLiteral("123ABCDEFGHIJKLMN"))
         this->Cycle(QString(c).toLatin1().constData(), c == u'K');
     for (auto [ori, cycle] : {std::pair{5, "B"}, {5, "C"}, {7, "D"}, {99, "E"}})
-        this->SqlCommun(QStringLiteral("INSERT INTO CYCLE_ORI (ORI_CODE, CYC_CODE) VALUES (%1, '%2')").arg(ori).arg(QString::fromLatin1(cycle)));
+        this->SqlCommun(QStringLiteral("INSERT INTO CYCLE_ORI (ORI_CODE, CYC_CODE) VALUES (%1, '%2')")
+                            .arg(QString::number(ori), QString::fromLatin1(cycle)));
     this->OuvrirCommuns();
     EXPECT_EQ(TableORI()[5].Cycles, QStringLiteral("BC"));
     EXPECT_EQ(TableORI()[7].Cycles, QStringLiteral("D"));

@@ -112,7 +112,7 @@ struct ContexteMariaDB {
         EnregistrerMoteurMySQL();
         Modeles();
         static int numero = 0;
-        Schema = QStringLiteral("d_compta_%1_%2").arg(getpid()).arg(++numero);
+        Schema = QStringLiteral("d_compta_%1_%2").arg(QString::number(getpid()), QString::number(++numero));
         CreerSchema();
         Tables = TablesDuSchema();
     }
@@ -316,8 +316,7 @@ protected:
     void Journal(const QString& Code, int Nature = 4)
     {
         Sql(QStringLiteral("INSERT INTO JOURNAL (JNL_CODE, JNL_LIB, JNL_NATURE) VALUES ('%1', 'Journal %1', %2)")
-                .arg(Code)
-                .arg(Nature));
+                .arg(Code, QString::number(Nature)));
     }
     // An entry of one line; the entry codes are given by the test.
     void Ligne(int Code, const QString& Compte, TDateTime Date, const QString& Debit, const QString& Credit,
@@ -326,17 +325,10 @@ protected:
         int annee, mois, jour;
         DecodeDate(Date, annee, mois, jour);
         Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF) VALUES (%1, '%2', %3, %4, '%5')")
-                .arg(Code)
-                .arg(Journal)
-                .arg(annee)
-                .arg(mois)
-                .arg(Ref));
+                .arg(QString::number(Code), Journal, QString::number(annee), QString::number(mois), Ref));
         Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV) VALUES "
                            "(%1, %1, '%2', %3, %4, %5)")
-                .arg(Code)
-                .arg(Compte)
-                .arg(jour)
-                .arg(Debit, Credit));
+                .arg(QString::number(Code), Compte, QString::number(jour), Debit, Credit));
     }
 
     static inline Contexte FContexteSuite;

@@ -71,9 +71,7 @@ void Sql(const QString& Requete)
 void Ecriture(int Code, int Annee, int Mois)
 {
     Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF) VALUES (%1, 'OD', %2, %3, '')")
-            .arg(Code)
-            .arg(Annee)
-            .arg(Mois));
+            .arg(QString::number(Code), QString::number(Annee), QString::number(Mois)));
     Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV) VALUES "
                        "(%1, %1, '606000', 1, 10, 0)")
             .arg(Code));

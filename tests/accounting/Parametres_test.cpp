@@ -20,7 +20,10 @@ protected:
         Parametre().FieldByName(Champ).SetValue(Valeur);
         Parametre().Post();
     }
-    static QString Texte(TMoisAnneeJour D) { return QStringLiteral("%1/%2/%3").arg(D.Jour).arg(D.Mois).arg(D.Annee); }
+    static QString Texte(TMoisAnneeJour D)
+    {
+        return QStringLiteral("%1/%2/%3").arg(QString::number(D.Jour), QString::number(D.Mois), QString::number(D.Annee));
+    }
 };
 
 TYPED_TEST_SUITE(Parametres, Moteurs);

@@ -49,10 +49,8 @@ QStringList BalanceDeLaReconstruction(bool UneLecture, bool ExclureJnxODS = fals
     for (int i = 0; i < table.Count(); ++i)
         for (int p = 0; p < 4; ++p)
             lignes << QStringLiteral("%1 P%2 %3 %4")
-                          .arg(table[i])
-                          .arg(p)
-                          .arg(table.Lire(i, p, cdcDebit).ToDouble(), 0, 'f', 4)
-                          .arg(table.Lire(i, p, cdcCredit).ToDouble(), 0, 'f', 4);
+                          .arg(table[i], QString::number(p), QString::number(table.Lire(i, p, cdcDebit).ToDouble(), 'f', 4),
+                               QString::number(table.Lire(i, p, cdcCredit).ToDouble(), 'f', 4));
     return lignes;
 }
 

@@ -21,7 +21,7 @@ const QSet<QString> kTypes = {"VARCHAR", "MEMO", "SMALLINT", "INTEGER", "BIGINT"
 
 QString Lieu(const QString& fichier, int ligne)
 {
-    return QStringLiteral("%1:%2").arg(fichier).arg(ligne);
+    return QStringLiteral("%1:%2").arg(fichier, QString::number(ligne));
 }
 
 struct Base

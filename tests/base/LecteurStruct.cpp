@@ -110,7 +110,7 @@ FichierStruct LireTexteStruct(const QString& texte)
         } else if (section == Section::Index) {
             IndexStruct index;
             if (!LireLigneIndex(ligne, numero, index)) {
-                fichier.erreur = QStringLiteral("ligne %1 : index \"%2\" sans champ").arg(numero).arg(index.nom);
+                fichier.erreur = QStringLiteral("ligne %1 : index \"%2\" sans champ").arg(QString::number(numero), index.nom);
                 return fichier;
             }
             fichier.index.append(index);

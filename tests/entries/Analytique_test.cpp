@@ -23,9 +23,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_ORDRE, LR_N1, LR_REPARTITION) VALUES "
                                      "('TIERS', %1, 'S%2', %3)")
-                          .arg(i)
-                          .arg(i + 1)
-                          .arg(i == 2 ? QStringLiteral("33.34") : QStringLiteral("33.33")));
+                          .arg(QString::number(i), QString::number(i + 1), i == 2 ? QStringLiteral("33.34") : QStringLiteral("33.33")));
     }
     void OuvrirAnalytique(int Niveaux = 1)
     {
@@ -47,8 +45,7 @@ protected:
     {
         return this->Somme(QStringLiteral("SELECT SUM(ANA_DEB_ORG - ANA_CRE_ORG) FROM ANALYTIQUE WHERE LE_CODE = %1 AND "
                                           "%2")
-                               .arg(LeCode)
-                               .arg(QString::fromLatin1(Condition)));
+                               .arg(QString::number(LeCode), QString::fromLatin1(Condition)));
     }
 };
 

@@ -22,7 +22,7 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure()) return;
         EnregistrerMoteurMySQL();
         static int numero = 0;
-        Copie = QStringLiteral("copie_ecr_%1_%2").arg(getpid()).arg(++numero);
+        Copie = QStringLiteral("copie_ecr_%1_%2").arg(QString::number(getpid()), QString::number(++numero));
         TZUBConnexionMySQL admin(ContexteMariaDB::Parametres(QString()));
         admin.Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Copie));
         admin.Executer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(Copie));

@@ -32,8 +32,7 @@ protected:
                 reponse = QStringLiteral(R"({"C":[],"P":[{"Fn":"ECR_CODE","Rq":false,"Dl":"ECR_CODE","Sz":"0","Dt":"INTEGER"},)"
                                          R"({"Fn":"ECR_CODE_TEMP","Rq":false,"Dl":"ECR_CODE_TEMP","Sz":"0","Dt":"INTEGER"}],)"
                                          R"("V":[["%1","%2"]]})")
-                              .arg(CodeDansLaCopie)
-                              .arg(Temporaire);
+                              .arg(QString::number(CodeDansLaCopie), QString::number(Temporaire));
             else if (requete.contains(QStringLiteral("FROM COMPTE RIGHT JOIN BALANCE")))
                 reponse = QStringLiteral(R"({"C":[],"P":[{"Fn":"CPT_ACT","Rq":false,"Dl":"CPT_ACT","Sz":"1","Dt":"VARCHAR"},)"
                                          R"({"Fn":"CPT_CODE","Rq":false,"Dl":"CPT_CODE","Sz":"20","Dt":"VARCHAR"},)"

@@ -51,8 +51,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_ORDRE, LR_N1, LR_REPARTITION) VALUES "
                                      "('TIERS', %1, 'S%2', 33.33)")
-                          .arg(i)
-                          .arg(i + 1));
+                          .arg(QString::number(i), QString::number(i + 1)));
         this->Ouvrir(QStringLiteral("PAR_NIV_ANA, PAR_ANA6"), QStringLiteral("1, TRUE"));
     }
     void TearDown() override

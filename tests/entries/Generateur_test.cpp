@@ -395,11 +395,8 @@ namespace {
 QString Echeance(int LeCode, TDateTime Date, Currency Montant, int ValEcr, const QString& Regl)
 {
     return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(LeCode)
-        .arg(static_cast<qint64>(Date.Valeur))
-        .arg(Montant.Raw())
-        .arg(ValEcr)
-        .arg(Regl);
+        .arg(QString::number(LeCode), QString::number(static_cast<qint64>(Date.Valeur)), QString::number(Montant.Raw()),
+             QString::number(ValEcr), Regl);
 }
 
 // Each stored due date by its key.
@@ -1350,11 +1347,9 @@ TEST(EcheancesDiffereesMySQL, RequeteEgaleALaRequeteJetReecrite)
         for (const TEcheanceDifferee& e : Echeances)
             lignes << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7)")
                           .arg(QString::number(e.Echeance.LE_CODE), ZUBValSQLJet::LaDate(e.Echeance.ECH_DATE),
-                               ZUBValSQL::Monnaie(e.Echeance.ECH_MONTANT))
-                          .arg(e.Echeance.ECH_VAL_ECR)
-                          .arg(e.Echeance.ECH_BQE_DOSSIER)
-                          .arg(e.Echeance.ECH_BQE_TIERS)
-                          .arg(ZUBValSQLJet::Texte(QString(e.Echeance.ECH_REGL)));
+                               ZUBValSQL::Monnaie(e.Echeance.ECH_MONTANT), QString::number(e.Echeance.ECH_VAL_ECR),
+                               QString::number(e.Echeance.ECH_BQE_DOSSIER), QString::number(e.Echeance.ECH_BQE_TIERS),
+                               ZUBValSQLJet::Texte(QString(e.Echeance.ECH_REGL)));
         QString jet = tete + lignes.join(QStringLiteral(", "));
         // The key expressions stand where the former statement had the line's number.
         for (std::size_t i = 0; i < Echeances.size(); ++i)

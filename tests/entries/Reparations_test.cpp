@@ -120,8 +120,7 @@ TYPED_TEST(Reparations, AnalytiqueHistoriqueSurLaDerniereLigneEcrite)
     ASSERT_EQ(this->Ligne(h, 1, "606100", "10", "0"), eeOk);
     this->Sql(QStringLiteral("INSERT INTO HISTO_LIGNE_ECRITURE (HLE_CODE, HE_CODE, CPT_CODE, HLE_JOUR) VALUES (%1, %2, "
                              "'512000', 1)")
-                  .arg(h.LireDerHleCode() + 100)
-                  .arg(h.Ecriture().ECR_CODE));
+                  .arg(QString::number(h.LireDerHleCode() + 100), QString::number(h.Ecriture().ECR_CODE)));
     h.AjouterAnalytique(0, QStringLiteral("S1"), QString(), QString(), QString(), Mt("10"), Currency(), false, Currency(),
                         Currency());
     EXPECT_EQ(this->Valeur(QStringLiteral("SELECT HLE_CODE FROM HISTO_ANALYTIQUE")).AsInteger(), h.LireDerHleCode());

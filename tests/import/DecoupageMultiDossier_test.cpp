@@ -306,7 +306,8 @@ TEST_F(Decoupage, BlocsEnAttenteEcritsDansLOrdreQuelleQueSoitLaLimite)
     QByteArray entrees;
     for (int i = 0; i < 12; ++i)
         entrees += QStringLiteral("D%1;AC;15/%2/2024;P;411000;A;B;%3;;;\nD%1;AC;16/%2/2024;P;411000;A;B;;%3;;\n")
-                       .arg(1 + i % 3).arg(1 + i / 3, 2, 10, QChar(u'0')).arg(i + 1).toUtf8();
+                       .arg(QString::number(1 + i % 3), QStringLiteral("%1").arg(1 + i / 3, 2, 10, QChar(u'0')), QString::number(i + 1))
+                       .toUtf8();
     const QByteArray ancien = "1\r\nancien\r\n3\r\n";
     QList<QByteArray> attendus;
     QList<QVector<int>> sources;

@@ -230,10 +230,7 @@ protected:
     {
         return this->Valeur(QStringLiteral("SELECT %1 FROM ARCHIVAGE WHERE ARC_ANNEE = %2 AND ARC_MOIS = %3 AND "
                                            "CPT_CODE = '%4'")
-                                .arg(Colonne)
-                                .arg(Annee)
-                                .arg(Mois)
-                                .arg(Compte))
+                                .arg(Colonne, QString::number(Annee), QString::number(Mois), Compte))
             .AsCurrency();
     }
     // Runs the statements the importer queued, as the end of the file does.

@@ -674,7 +674,8 @@ TYPED_TEST(ImportFichier, IdentifiantsDAuditEtStatut)
                     L2("BQ", "240311", "G512000", "0", "100", {{"INT_REF", QStringLiteral("@ZEQ")}}),
                     L2("BQ", "240311", "G706000", "1", "100"), QStringLiteral("3")});
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT JNL_CODE, ECR_EIC, ECR_EXT, ECR_STATUT, ECR_REF FROM ECRITURE ORDER BY ECR_CODE")),
-              (QStringList{QStringLiteral("OD|%1|False|%2|").arg(66 * 16777216 + 65 * 65536 + 67).arg(int(tesImport)),
+              (QStringList{QStringLiteral("OD|%1|False|%2|")
+                               .arg(QString::number(66 * 16777216 + 65 * 65536 + 67), QString::number(int(tesImport))),
                            QStringLiteral("BQ|0|False|%1|").arg(int(tesZeq))}));
     EXPECT_EQ(this->Lignes(QStringLiteral("SELECT LE_INFOS_EIC FROM LIGNE_ECRITURE WHERE CPT_CODE <> '706000' ORDER BY LE_CODE")),
               (QStringList{"000123CP", "000456", "XC0007", "AB", ""}));

@@ -58,7 +58,7 @@ protected:
     }
     void RecupererLigne(QString& Ligne) override
     {
-        Lues << QStringLiteral("%1:%2").arg(NumLgn).arg(Ligne);
+        Lues << QStringLiteral("%1:%2").arg(QString::number(NumLgn), Ligne);
         if (Pendant)
             Pendant();
         if (Ligne.startsWith(u'!'))
@@ -66,7 +66,7 @@ protected:
         if (Ligne.startsWith(u'+')) {
             QString suivante;
             for (int n = Ligne.mid(1).toInt(); n > 0 && LireLigne(suivante); --n)
-                Lues << QStringLiteral("%1:(%2)").arg(NumLgn).arg(suivante);
+                Lues << QStringLiteral("%1:(%2)").arg(QString::number(NumLgn), suivante);
         }
     }
     // As the accounting import's end pass: the collected errors go to the report.

@@ -16,7 +16,8 @@ public:
     void RafraichirAttente(TAttente& Attente) override
     {
         if (&Attente == &FSuivie)
-            FEtats << QStringLiteral("%1/%2 %3").arg(Attente.Position()).arg(Attente.ValeurMax()).arg(Attente.Texte());
+            FEtats << QStringLiteral("%1/%2 %3").arg(QString::number(Attente.Position()), QString::number(Attente.ValeurMax()),
+                                                    Attente.Texte());
     }
 
 private:

@@ -38,17 +38,12 @@ protected:
         SqlCommun(QStringLiteral("INSERT INTO GEN_EDI_TDFC (CAB_CODE, DOS_CODE, GET_TYPE_ENVOI, GET_NUM, GET_TYPE_EDI, "
                                  "GET_TYPE_DECL, GET_PERIODE, GET_DATE, GET_NIVEAU_ACC, GET_NIVEAU_ACS, GET_IDENT_DEST, GET_ROF, "
                                  "GET_MILLESIME) VALUES ('A', '%1', 'R', %2, '%3', '%4', %5, DATESERIAL(%6, %7, %8), '%9', ")
-                      .arg(QString::fromLatin1(Dossier))
-                      .arg(Num)
-                      .arg(QString::fromLatin1(TypeEdi), QString::fromLatin1(TypeDecl))
-                      .arg(TTransmissionsEDI::Periode(Periode).AsInteger())
-                      .arg(Envoi.year())
-                      .arg(Envoi.month())
-                      .arg(Envoi.day())
-                      .arg(QString::fromLatin1(Acc))
+                      .arg(QString::fromLatin1(Dossier), QString::number(Num), QString::fromLatin1(TypeEdi), QString::fromLatin1(TypeDecl),
+                           QString::number(TTransmissionsEDI::Periode(Periode).AsInteger()), QString::number(Envoi.year()),
+                           QString::number(Envoi.month()), QString::number(Envoi.day()), QString::fromLatin1(Acc))
                   + QStringLiteral("'%1', '%2', '%3', %4)")
-                        .arg(QString::fromLatin1(Acs), QString::fromLatin1(Dest), QString::fromLatin1(Rof))
-                        .arg(Periode.year()));
+                        .arg(QString::fromLatin1(Acs), QString::fromLatin1(Dest), QString::fromLatin1(Rof),
+                             QString::number(Periode.year())));
     }
     void Lancer(void (TDeclarationsAvancement::*Etape)())
     {

@@ -50,10 +50,11 @@ protected:
     {
         Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_STATUT, ECR_VERIF) "
                            "VALUES (%1, '%2', 2024, %3, %4, '%5')")
-                .arg(Code).arg(Journal).arg(Mois).arg(Statut).arg(Verif));
+                .arg(QString::number(Code), Journal, QString::number(Mois), QString::number(Statut), Verif));
         for (int i = 0; i < Lignes; ++i)
             Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_PIV, LE_CRE_PIV) "
-                               "VALUES (%1, %2, '601000', 1, 1, 0)").arg(Code * 100 + i).arg(Code));
+                               "VALUES (%1, %2, '601000', 1, 1, 0)")
+                    .arg(QString::number(Code * 100 + i), QString::number(Code)));
     }
     // The stored dashboard in the feed's terms (TableauEssai.h).
     QStringList Tableau() const { return TableauEssai::LignesFlux(FPlateforme->TableauAvancement); }

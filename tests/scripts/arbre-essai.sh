@@ -1,6 +1,7 @@
 # Sourced by the tests of the source checks: attendre runs the check ($script) on a small tree
-# whose src/a.cpp is the given source and whose tests/t.cpp ($source_tests) would fail the check
-# if tests/ were read; it records a wrong exit code or a missing text of the output in $echec.
+# whose src/a.cpp is the given source and whose tests/t.cpp holds $source_tests (for a check that
+# skips tests/, a source it would refuse); it records a wrong exit code or a missing text of the
+# output in $echec.
 arbre=$(mktemp -d)
 trap 'rm -rf "$arbre"' EXIT
 echec=0

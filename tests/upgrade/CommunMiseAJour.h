@@ -38,7 +38,7 @@ protected:
         const int version = NumVersionBase(QStringLiteral("DB_") + Nom, QString()) + 1;
         QFile script(QDir(BaseEssai).filePath(QStringLiteral("DB_%1.ver").arg(Nom)));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write((QStringList{QStringLiteral("%1=%2").arg(Nom).arg(version), QStringLiteral("#%1").arg(version)} + Lignes)
+        script.write((QStringList{QStringLiteral("%1=%2").arg(Nom, QString::number(version)), QStringLiteral("#%1").arg(version)} + Lignes)
                          .join(QStringLiteral("\r\n"))
                          .toLatin1()
                      + "\r\n");

@@ -117,7 +117,8 @@ TEST_F(CommunsCabinet, PlafondsCO2SurLaCleDateEtTaux)
         {
             int annee = 0, mois = 0, jour = 0;
             DecodeDate(requete->Fields(0).AsDateTime(), annee, mois, jour);
-            lignes << QStringLiteral("%1|%2|%3").arg(annee).arg(requete->Fields(1).AsInteger()).arg(requete->Fields(2).AsInteger());
+            lignes << QStringLiteral("%1|%2|%3").arg(QString::number(annee), QString::number(requete->Fields(1).AsInteger()),
+                                                     QString::number(requete->Fields(2).AsInteger()));
         }
         return lignes;
     };
@@ -130,7 +131,8 @@ TEST_F(CommunsCabinet, PlafondsCO2SurLaCleDateEtTaux)
     const int dernierSeuil[] = {155, 150, 140, 135, 130};
     for (int annee = 2017; annee <= 2021; ++annee)
         attendus << QStringLiteral("%1|-1|30000").arg(annee) << QStringLiteral("%1|19|20300").arg(annee)
-                 << QStringLiteral("%1|59|18300").arg(annee) << QStringLiteral("%1|%2|9900").arg(annee).arg(dernierSeuil[annee - 2017]);
+                 << QStringLiteral("%1|59|18300").arg(annee)
+                 << QStringLiteral("%1|%2|9900").arg(QString::number(annee), QString::number(dernierSeuil[annee - 2017]));
     EXPECT_EQ(plafonds(), attendus);
     MettreAJourCompta(compta, {QStringLiteral("EXE=TMajPlafond")});
     EXPECT_EQ(plafonds(), attendus);

@@ -50,7 +50,7 @@ protected:
     {
         QFile script(QDir(BaseEssai).filePath(QStringLiteral("DB_%1.ver").arg(Nom)));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write((QStringList{QStringLiteral("%1=%2").arg(Nom).arg(Version), QStringLiteral("#%1").arg(Version)} + Lignes)
+        script.write((QStringList{QStringLiteral("%1=%2").arg(Nom, QString::number(Version)), QStringLiteral("#%1").arg(Version)} + Lignes)
                          .join(QStringLiteral("\r\n"))
                          .toLatin1()
                      + "\r\n");
@@ -58,7 +58,7 @@ protected:
         Base.Close();
         InitBDDAvecMiseAJour(&Base, Chemin);
         EXPECT_EQ(NumVersionBase(QStringLiteral("DB_") + Nom, QString()), Version);
-        const QString bilan = QStringLiteral("(%1) : %2 commande(s) en erreur").arg(Nom.toLower()).arg(Erreurs);
+        const QString bilan = QStringLiteral("(%1) : %2 commande(s) en erreur").arg(Nom.toLower(), QString::number(Erreurs));
         EXPECT_EQ(Rapport().contains(QStringLiteral("commande(s) en erreur")), Erreurs > 0) << Rapport().toStdString();
         if (Erreurs > 0) {
             EXPECT_TRUE(Rapport().contains(bilan)) << Rapport().toStdString();

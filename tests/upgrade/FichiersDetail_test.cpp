@@ -60,7 +60,7 @@ TEST_F(FichiersDetail, UnFichierAuNouveauFormatResteEnPlace)
 TEST_F(FichiersDetail, LesSelectionsDesModelesSontRenumeroteesEtRefaites)
 {
     const auto info = [&](int Modele, const QString& Texte) {
-        Sql(QStringLiteral("INSERT INTO INFOS_MODELE (MOD_CODE, IM_INFO) VALUES (%1, \"%2\")").arg(Modele).arg(Texte));
+        Sql(QStringLiteral("INSERT INTO INFOS_MODELE (MOD_CODE, IM_INFO) VALUES (%1, \"%2\")").arg(QString::number(Modele), Texte));
     };
     Sql(QStringLiteral("INSERT INTO INFOS_MODELE (IM_CODE, MOD_CODE, IM_INFO) VALUES (0, 9, \"SELECTION=C2050;Bilan;-1;-1;0;;Vrai;;;Vrai\")"));
     info(1, QStringLiteral("SELECTION=C2900;Ancien;-1;-1;0;;Vrai;;;Vrai"));

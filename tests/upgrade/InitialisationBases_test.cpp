@@ -23,7 +23,7 @@ public:
 
     void InitBDD(TZUBDataBase& Base, const QString& Fichier, bool MiseAJour, const QString&, const QString&) override
     {
-        Appels << QStringLiteral("InitBDD %1 %2 %3").arg(Base.DatabaseName(), Fichier).arg(MiseAJour);
+        Appels << QStringLiteral("InitBDD %1 %2 %3").arg(Base.DatabaseName(), Fichier, QString::number(MiseAJour));
     }
     bool InitBDDDossier(const QString& Cab, const QString& Dos, TZUBDataBase& Base, const QString&) override
     {

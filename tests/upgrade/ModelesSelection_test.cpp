@@ -25,9 +25,7 @@ protected:
     void Selection(int Modele, const QString& Code, int Position)
     {
         Sql(QStringLiteral("INSERT INTO INFOS_MODELE (MOD_CODE, IM_INFO) VALUES (%1, \"SELECTION=%2;Ancien;-1;-1;%3;;Vrai;;;Vrai\")")
-                .arg(Modele)
-                .arg(Code)
-                .arg(Position));
+                .arg(QString::number(Modele), Code, QString::number(Position)));
     }
 
     TZUBDataBase* Plaq = nullptr;

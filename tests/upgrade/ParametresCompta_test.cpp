@@ -54,7 +54,8 @@ TEST_F(ParametresCompta, RegimesRelancesAssociesUnitesEtAnalytique)
     Sql(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB) VALUES (\"KG\", \"Kilogramme\")"));
     int ligne = 0;
     for (const char* unite : {"kg", "l", "L", ""})
-        Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, UN_CODE) VALUES (%1, \"%2\")").arg(++ligne).arg(QString::fromLatin1(unite)));
+        Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, UN_CODE) VALUES (%1, \"%2\")")
+                .arg(QString::number(++ligne), QString::fromLatin1(unite)));
 
     MettreAJour({QStringLiteral("EXE=TMajCerfaTVADosReg"), QStringLiteral("EXE=TMajRecupDOS_NIV_REL"), QStringLiteral("EXE=TMajCptAssocie"),
                  QStringLiteral("EXE=TMajUnite"), QStringLiteral("EXE=TMajAnaCpt"), QStringLiteral("EXE=TMajColOGCodeTVAExo")});

@@ -14,8 +14,8 @@ inline QStringList SchemaBase(const QString& Chemin)
     for (const QString& table : dao.TableDefs()) {
         for (const QString& champ : dao.Champs(table)) {
             const auto p = dao.Proprietes(table, champ);
-            schema << QStringLiteral("%1.%2 %3 [%4] %5 %6").arg(table.toUpper(), champ.toUpper(), p.Type, p.Defaut)
-                              .arg(p.Requis).arg(p.VideAutorise);
+            schema << QStringLiteral("%1.%2 %3 [%4] %5 %6").arg(table.toUpper(), champ.toUpper(), p.Type, p.Defaut,
+                                                                  QString::number(p.Requis), QString::number(p.VideAutorise));
         }
         for (const QString& index : dao.Index(table))
             schema << QStringLiteral("%1 index %2").arg(table.toUpper(), index.toUpper());

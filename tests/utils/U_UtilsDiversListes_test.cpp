@@ -117,7 +117,7 @@ TEST(StringListJoignable, PagesParcourir)
         QStringList vues;
         liste.PagesParcourir(
             [&vues](TStringListJoignable& l, int page, int nbPages, const QString& fmt) {
-                vues << QStringLiteral("%1/%2:").arg(page).arg(nbPages) + l.Joindre(fmt);
+                vues << QStringLiteral("%1/%2:").arg(QString::number(page), QString::number(nbPages)) + l.Joindre(fmt);
             },
             ",", c.parPage);
         EXPECT_EQ(vues, c.pages) << c.parPage;

@@ -21,7 +21,8 @@ namespace {
 // The run's report: in the user's own folder of the temporary folder, named per process.
 QString FichierRapport(const QString& Temporaire)
 {
-    return Temporaire + QStringLiteral("/melix-utilisateur-%1/erreurs_tests_utils-%2.rpt").arg(getuid()).arg(getpid());
+    return Temporaire
+           + QStringLiteral("/melix-utilisateur-%1/erreurs_tests_utils-%2.rpt").arg(QString::number(getuid()), QString::number(getpid()));
 }
 
 QString Rapport(const QString& Temporaire)

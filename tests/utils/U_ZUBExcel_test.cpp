@@ -37,7 +37,7 @@ public:
     void SetInstalled(bool Valeur) override
     {
         FInstalle = Valeur;
-        FJournal.Appels << QStringLiteral("%1.Installed=%2").arg(FNom).arg(Valeur);
+        FJournal.Appels << QStringLiteral("%1.Installed=%2").arg(FNom, QString::number(Valeur));
     }
 
 private:
@@ -49,7 +49,7 @@ private:
 class ClasseurFactice : public TExcelClasseur {
 public:
     ClasseurFactice(Journal& J, QString Nom) : FJournal(J), FNom(std::move(Nom)) {}
-    void Close(bool SaveChanges) override { FJournal.Appels << QStringLiteral("%1.Close(%2)").arg(FNom).arg(SaveChanges); }
+    void Close(bool SaveChanges) override { FJournal.Appels << QStringLiteral("%1.Close(%2)").arg(FNom, QString::number(SaveChanges)); }
     void ExportAsFixedFormatPDF(const QString& Fichier) override
     {
         if (!ErreurExport.isEmpty())
@@ -72,7 +72,7 @@ public:
     TExcelComplement& AddIn(int Index) override { return *Complements.at(Index - 1); }
     TExcelComplement& AddInsAdd(const QString& Fichier, bool CopyFile) override
     {
-        J.Appels << QStringLiteral("AddIns.Add(%1,%2)").arg(Fichier).arg(CopyFile);
+        J.Appels << QStringLiteral("AddIns.Add(%1,%2)").arg(Fichier, QString::number(CopyFile));
         const qsizetype s = Fichier.lastIndexOf(u'/');
         return Ajouter(Fichier.left(s), Fichier.mid(s + 1), false);
     }

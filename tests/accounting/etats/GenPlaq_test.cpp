@@ -70,7 +70,7 @@ protected:
     void ExtraComptable(const QString& Code, int Mois, const QString& Libelle, const QString& V0, const QString& V1)
     {
         Sql(QStringLiteral("INSERT INTO EXTRA_COMPTABLE (EC_CODE, EC_MOIS, EC_LIB, EC_V0, EC_V1) VALUES ('%1', %2, '%3', %4, %5)")
-                .arg(Code).arg(Mois).arg(Libelle, V0, V1));
+                .arg(Code, QString::number(Mois), Libelle, V0, V1));
         ZUBBdd::RafraichirTables({&DataModuleBDDCompta().TableEXTRA_COMPTABLE()});
     }
     // The rows of the result table, "CODE|FORMULE|TEXTE|EXTRA|N|N-1|N-2", by code.
@@ -246,7 +246,8 @@ TEST_F(GenerationEtats, LeBudgetDesCinqAnnees)
 {
     Compte(QStringLiteral("601000"));
     for (const auto& [annee, montant] : {std::pair(2026, 60), std::pair(2025, 50), std::pair(2024, 40), std::pair(2023, 30)})
-        Sql(QStringLiteral("INSERT INTO BUDGET (BU_ANNEE, BU_MOIS, BU_CPT, BU_MT) VALUES (%1, 6, '601000', %2)").arg(annee).arg(montant));
+        Sql(QStringLiteral("INSERT INTO BUDGET (BU_ANNEE, BU_MOIS, BU_CPT, BU_MT) VALUES (%1, 6, '601000', %2)")
+                .arg(QString::number(annee), QString::number(montant)));
     FMisesEnPage->Regroupement(QStringLiteral("CHARGES"), QStringLiteral("F[6...]"));
     TGenerationES generation;
     Preparer(generation, 3, {{"601000", {{7, 0}, {8, 0}, {9, 0}}}});

@@ -29,9 +29,7 @@ protected:
     void Ligne(const char* Compte, const char* CompteHT, int Frequence, int Ordre)
     {
         Sql(QStringLiteral("INSERT INTO AUTRE_COMPTE_HT (CPT_CODE, ACH_CPT_CODE, ACH_FREQUENCE, ACH_ORDRE) VALUES ('%1', '%2', %3, %4)")
-                .arg(QString::fromLatin1(Compte), QString::fromLatin1(CompteHT))
-                .arg(Frequence)
-                .arg(Ordre));
+                .arg(QString::fromLatin1(Compte), QString::fromLatin1(CompteHT), QString::number(Frequence), QString::number(Ordre)));
     }
     // "code:order" of the account's rows, in code order.
     QStringList Ordres(const char* Compte)

@@ -21,8 +21,7 @@ protected:
         Sql(QStringLiteral("INSERT INTO PARAMETRE_COMPTA (PAR_REV_DATE, PAR_NIV_ANA, PAR_ANA_NON_HIERARCHIQUE, PAR_ANA_LIB_N1, "
                            "PAR_ANA_LIB_N2, PAR_ANA_LIB_N3) VALUES (DATESERIAL(2024, 12, 31), %1, %2, 'Activité', 'Atelier', "
                            "'Poste')")
-                .arg(Niveaux)
-                .arg(NonHierarchique ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+                .arg(QString::number(Niveaux), NonHierarchique ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
         OuvrirDossier();
     }
     void Section(const char* N1, const char* N2, const char* N3, const char* Libelle)

@@ -34,8 +34,7 @@ protected:
     {
         Sql(QStringLiteral("INSERT INTO UNITE (UN_CODE, UN_LIB, UN_DEC, UN_MINQTE, UN_MAXQTE, UN_MINPRIXUNI, UN_MAXPRIXUNI) "
                            "VALUES ('%1', '%2', %3, 0.0001, 999999.9999, 0.0001, 999999.9999)")
-                .arg(QString::fromUtf8(Code), QString::fromUtf8(Libelle))
-                .arg(Decimales));
+                .arg(QString::fromUtf8(Code), QString::fromUtf8(Libelle), QString::number(Decimales)));
     }
     QString Valeur(const QString& Requete)
     {

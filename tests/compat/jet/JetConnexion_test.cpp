@@ -340,7 +340,7 @@ TEST_F(JetBase, TheSameStatementsRunOnTheFile)
     for (int i = 1; i <= 4; ++i)
         Executer(QStringLiteral("INSERT INTO L (C, O, LIB, DEB, D, OK) VALUES (%1, %2, \"ligne \"\"%2\"\"\", 12.34, "
                                 "DATESERIAL(2024, %2, 1) + TIMESERIAL(8, 5, 0), %3)")
-                     .arg(i <= 2 ? 1 : 2).arg(i).arg(i % 2 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+                     .arg(QString::number(i <= 2 ? 1 : 2), QString::number(i), i % 2 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
     EXPECT_EQ(Base.DernierIdentifiant(), 4);
     Executer(QStringLiteral("INSERT INTO A (C, X) VALUES (1, 'a'), (2, 'b')"));
 
@@ -646,7 +646,7 @@ TEST_F(JetBase, DateSerialOverRowsGivesEachRowItsDate)
 {
     Executer(QStringLiteral("CREATE TABLE P (ID COUNTER, A LONG, M LONG)"));
     for (const auto& [a, m] : {std::pair{2024, 1}, {2024, 1}, {2024, 2}, {1899, 12}, {1899, 12}, {2024, 2}, {2024, 1}})
-        Executer(QStringLiteral("INSERT INTO P (A, M) VALUES (%1, %2)").arg(a).arg(m));
+        Executer(QStringLiteral("INSERT INTO P (A, M) VALUES (%1, %2)").arg(QString::number(a), QString::number(m)));
     EXPECT_EQ(Colonne(QStringLiteral("SELECT DATESERIAL(A, M, IIF(A = 1899, 30, 1)) FROM P ORDER BY ID")),
               QStringList({"2024-01-01 00:00:00", "2024-01-01 00:00:00", "2024-02-01 00:00:00", "0", "0",
                            "2024-02-01 00:00:00", "2024-01-01 00:00:00"}));
@@ -781,9 +781,8 @@ TEST_F(JetBase, ABalanceMovedOneMillionTimesByRandomCentsStaysExact)
         ASSERT_TRUE(deplacer(QStringLiteral("401"), -aller[i]));
     ASSERT_TRUE(Base.Valider());
     const QString litteral = QStringLiteral("%1%2.%3")
-                                 .arg(solde < 0 ? QStringLiteral("-") : QString())
-                                 .arg(std::abs(solde) / 100)
-                                 .arg(std::abs(solde) % 100, 2, 10, QLatin1Char('0'));
+                                 .arg(solde < 0 ? QStringLiteral("-") : QString(), QString::number(std::abs(solde) / 100),
+                                      QStringLiteral("%1").arg(std::abs(solde) % 100, 2, 10, QLatin1Char('0')));
     auto lecture = Base.Preparer(QStringLiteral("SELECT BAL_DEB FROM BALANCE WHERE CPT = '411'"));
     ASSERT_TRUE(lecture && lecture->Suivant());
     EXPECT_EQ(lecture->Valeur(0).Entier, solde * 100);

@@ -233,7 +233,7 @@ TEST_F(Registre, TwoProcessesWritingAtOnceLoseNothing)
                 RegCle cle;
                 if (cle.Creer(HKEY_CURRENT_USER, QString("Partage\\Sous%1").arg(i % 5)) != ERROR_SUCCESS)
                     return 1;
-                if (cle.EcrireDword(QString("%1%2").arg(prefixe).arg(i), std::uint32_t(i)) != ERROR_SUCCESS)
+                if (cle.EcrireDword(QString("%1%2").arg(prefixe, QString::number(i)), std::uint32_t(i)) != ERROR_SUCCESS)
                     return 2;
             }
             return 0;

@@ -79,9 +79,7 @@ protected:
     {
         ZUBBdd::ExecuterSQL(Alias, QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB, CPT_NUM, CPT_SOLDE, CPT_ACTIF) "
                                                   "VALUES (\"%1\", \"%2\", %3, %4, \"%5\")")
-                                       .arg(Code, Libelle)
-                                       .arg(Num)
-                                       .arg(Solde, Actif));
+                                       .arg(Code, Libelle, QString::number(Num), Solde, Actif));
     }
 
     std::unique_ptr<TZUBTable> Table(const QString& Nom, TZUBModeChargement Mode = mcComplet)

@@ -47,7 +47,7 @@ protected:
         }
         EnregistrerMoteurMySQL();
         static int numero = 0;
-        Schema = QStringLiteral("Zubbdd_%1_%2").arg(getpid()).arg(++numero);
+        Schema = QStringLiteral("Zubbdd_%1_%2").arg(QString::number(getpid()), QString::number(++numero));
         Serveur = Connexion(QString(), true);
         ASSERT_TRUE(FDossier.isValid());
         const QString script = FDossier.filePath(QStringLiteral("schema.sql"));

@@ -20,7 +20,8 @@ TYPED_TEST_SUITE_P(Conformite);
 inline QString LitteralCentimes(qint64 Centimes)
 {
     const qint64 absolu = Centimes < 0 ? -Centimes : Centimes;
-    return QStringLiteral("%1%2.%3").arg(Centimes < 0 ? QStringLiteral("-") : QString()).arg(absolu / 100).arg(absolu % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2.%3").arg(Centimes < 0 ? QStringLiteral("-") : QString(), QString::number(absolu / 100),
+                                         QStringLiteral("%1").arg(absolu % 100, 2, 10, QLatin1Char('0')));
 }
 
 TYPED_TEST_P(Conformite, InsertionSelectionModificationSuppression)
@@ -265,8 +266,7 @@ TYPED_TEST_P(Conformite, MontantsExactsDansToutesLesInstructions)
         TZUBBlocTransactionnel bloc(*this->Base);
         const auto deplacer = [&](int numero, const char* colonne, const QString& montant) {
             this->Moteur().EnvoyerRequete(QStringLiteral("UPDATE LIGNE SET %1 = %1 + %2 WHERE LE_NUM = %3")
-                                              .arg(QLatin1String(colonne), montant)
-                                              .arg(numero));
+                                              .arg(QLatin1String(colonne), montant, QString::number(numero)));
         };
         for (int i = 0; i < NombreMouvements; ++i) {
             const qint64 montant = centimes(hasard);

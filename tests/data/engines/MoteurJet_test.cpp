@@ -215,8 +215,7 @@ TEST_F(MoteurJet, InsertionPrepareeStockeCeQueStockeLeTexte)
             const auto lire = [&](qint64 code) {
                 return LireHorsMoteur(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) || ':' || printf('%!.20g', %1) "
                                                      "FROM %2 WHERE %3 = %4")
-                                          .arg(colonne, c.Table, table.ChampAutoInc)
-                                          .arg(code));
+                                          .arg(colonne, c.Table, table.ChampAutoInc, QString::number(code)));
             };
             EXPECT_EQ(lire(prepare), lire(texte)) << c.Nom << " : " << colonne.toStdString();
         }
@@ -608,7 +607,8 @@ TEST_F(MoteurJet, CompteursDesInsertionsPrepareesAlternees)
     for (int i = 1; i <= 3; ++i) {
         for (TTableEssai* table : {&ecriture, &autreEcriture}) {
             const qint64 code = ajouter(*table, QStringLiteral("ECR_REF"), QStringLiteral("R%1").arg(i));
-            EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT ECR_REF FROM ECRITURE WHERE %1 = %2").arg(table->ChampAutoInc).arg(code)),
+            EXPECT_EQ(LireHorsMoteur(
+                          QStringLiteral("SELECT ECR_REF FROM ECRITURE WHERE %1 = %2").arg(table->ChampAutoInc, QString::number(code))),
                       QStringLiteral("R%1").arg(i));
             EXPECT_EQ(LireHorsMoteur(QStringLiteral("SELECT MAX(%1) FROM ECRITURE").arg(table->ChampAutoInc)), QString::number(code));
         }
@@ -657,8 +657,7 @@ TEST_F(MoteurJet, InsertionParametreeStockeCeQueStockentLesLitteraux)
             const auto lire = [&](int code) {
                 return LireHorsMoteur(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) || ':' || printf('%!.20g', %1) "
                                                      "FROM ECRITURE WHERE ECR_CODE = %2")
-                                          .arg(QLatin1String(colonne))
-                                          .arg(code));
+                                          .arg(QLatin1String(colonne), QString::number(code)));
             };
             EXPECT_EQ(lire(parametre), lire(litteral)) << colonne << " " << annee;
         }

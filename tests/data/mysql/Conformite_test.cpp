@@ -24,8 +24,7 @@ TEST_F(MoteurMySQL, TextesAvecGuillemetsEtBarresObliquesRelusALIdentique)
         EXPECT_EQ(Lire(QStringLiteral("SELECT ECR_LIB FROM ECRITURE WHERE ECR_CODE = %1").arg(code)), texte);
         // A caller's Jet-dialect literal (doubled quotes) reaches the server escaped as well.
         Moteur().EnvoyerRequete(QStringLiteral("UPDATE ECRITURE SET ECR_NOTE = '%1' WHERE ECR_CODE = %2")
-                                    .arg(QString(texte).replace(u'\'', QStringLiteral("''")))
-                                    .arg(code));
+                                    .arg(QString(texte).replace(u'\'', QStringLiteral("''")), QString::number(code)));
         EXPECT_EQ(Lire(QStringLiteral("SELECT ECR_NOTE FROM ECRITURE WHERE ECR_CODE = %1").arg(code)), texte);
     }
     TTableEssai relue(*Base, QStringLiteral("ECRITURE"));

@@ -70,7 +70,7 @@ protected:
     {
         QStringList colonnes{QStringLiteral("id INT PRIMARY KEY")};
         for (std::size_t k = 0; k < std::size(Cas); ++k)
-            colonnes << QStringLiteral("c%1 %2").arg(k).arg(QString::fromUtf8(Cas[k].Colonne));
+            colonnes << QStringLiteral("c%1 %2").arg(QString::number(k), QString::fromUtf8(Cas[k].Colonne));
         for (const char* table : {"T1", "T2"})
             Lecteur->Executer(QStringLiteral("CREATE TABLE %1 (%2) ENGINE=InnoDB DEFAULT CHARSET=latin1")
                                   .arg(QLatin1StringView(table), colonnes.join(u',')));
@@ -99,8 +99,10 @@ TEST_F(DefautsColonnes, LitterauxComparesAuDefautDeLeurColonneEtLignesStockeesPa
     for (std::size_t k = 0; k < std::size(Cas); ++k) {
         const QString litteral = QString::fromUtf8(Cas[k].Litteral);
         const QString instruction = QStringLiteral("INSERT INTO `T%1` (`id`,`c%2`) VALUES (%3,%4), (%5, %4)");
-        const QString telle = instruction.arg(1).arg(k).arg(2 * k).arg(litteral).arg(2 * k + 1);
-        const QString allegee = Defauts.Alleger(*Lecteur, instruction.arg(2).arg(k).arg(2 * k).arg(litteral).arg(2 * k + 1));
+        const QString telle =
+            instruction.arg(QStringLiteral("1"), QString::number(k), QString::number(2 * k), litteral, QString::number(2 * k + 1));
+        const QString allegee = Defauts.Alleger(
+            *Lecteur, instruction.arg(QStringLiteral("2"), QString::number(k), QString::number(2 * k), litteral, QString::number(2 * k + 1)));
         SCOPED_TRACE(QStringLiteral("%1 / %2 -> %3").arg(QString::fromUtf8(Cas[k].Colonne), litteral, allegee).toStdString());
         EXPECT_EQ(!allegee.contains(QStringLiteral("`c%1`").arg(k)), Cas[k].Omise);
         // The same rows given with their literals' places, as a held row's maker keeps them (the

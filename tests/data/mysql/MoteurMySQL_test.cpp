@@ -33,7 +33,7 @@ TEST_F(MoteurMySQL, BlocDe650InsertionsEnvoyeEnTroisLots)
     for (int i = 1; i <= 650; ++i) {
         // A statement already ending with ";" gets no second one, trailing blanks or not.
         const QString fin = i % 3 == 0 ? QStringLiteral(";") : i % 3 == 1 ? QStringLiteral(";  ") : QString();
-        Moteur().ExecuterSQL(table, QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (%1, '401')%2").arg(i).arg(fin),
+        Moteur().ExecuterSQL(table, QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (%1, '401')%2").arg(QString::number(i), fin),
                              false, true, false, false);
         if (i == 299) {
             EXPECT_EQ(Moteur().NbEnvoisBloc(), envoisAvant);
@@ -374,7 +374,7 @@ TEST_F(MoteurMySQL, ColonneTrouveeCommeLaComparaisonSansCasse)
                               QStringLiteral("c"), QStringLiteral("C")};
     QStringList colonnes;
     for (int i = 0; i < noms.size(); ++i)
-        colonnes << QStringLiteral("%1 AS `%2`").arg(i).arg(noms[i]);
+        colonnes << QStringLiteral("%1 AS `%2`").arg(QString::number(i), noms[i]);
     auto resultat = Lecteur->Interroger(QStringLiteral("SELECT ") + colonnes.join(u','));
     ASSERT_EQ(resultat->NbColonnes(), noms.size());
     const QStringList cherches = {QString::fromUtf8("libellÉ"), QStringLiteral("tikt"), QStringLiteral("TIKT"), plan1,
@@ -583,8 +583,7 @@ TEST_F(MoteurMySQL, InstructionsParametreesStockentCeQueStockentLesLitteraux)
         const QString libelle = c.Libelle + QStringLiteral("'\\");
         Moteur().ExecuterSQL(table,
                              QStringLiteral("UPDATE ECRITURE SET ECR_MONTANT = ECR_MONTANT - %1, ECR_LIB = %2 WHERE ECR_CODE = %3")
-                                 .arg(ZUBValSQL::Monnaie(c.Montant), ZUBValSQLJet::Texte(libelle))
-                                 .arg(litteral),
+                                 .arg(ZUBValSQL::Monnaie(c.Montant), ZUBValSQLJet::Texte(libelle), QString::number(litteral)),
                              false, true, false, false);
         modification.Parametres = {{QStringLiteral("M"), QStringLiteral("ECR_MONTANT"), Variant(c.Montant)},
                                    {QStringLiteral("L"), QStringLiteral("ECR_LIB"), Variant(libelle)},
@@ -1160,7 +1159,8 @@ TEST_F(MoteurMySQL, DatesLitteralesStockentCeQueStockentLesFonctions)
         TZUBMoteurMySQL::AjouterDateLitterale(litterale, j.Annee, j.Mois, j.Jour, 0, 0, 0);
         const QString fonction =
             j.Annee == 0 ? QStringLiteral("DATE('0000-00-00')")
-                         : QStringLiteral("DATE('%1-%2-%3')").arg(j.Annee).arg(j.Mois).arg(j.Jour);
+                         : QStringLiteral("DATE('%1-%2-%3')")
+                               .arg(QString::number(j.Annee), QString::number(j.Mois), QString::number(j.Jour));
         SCOPED_TRACE(fonction.toStdString() + " / " + litterale.toStdString());
         EXPECT_EQ(stocker(litterale), stocker(fonction));
     }

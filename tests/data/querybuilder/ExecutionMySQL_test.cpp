@@ -31,7 +31,7 @@ protected:
         }
         EnregistrerMoteurMySQL();
         static int numero = 0;
-        Schema = QStringLiteral("melix_qb_%1_%2").arg(getpid()).arg(++numero);
+        Schema = QStringLiteral("melix_qb_%1_%2").arg(QString::number(getpid()), QString::number(++numero));
         Admin = std::make_unique<TZUBConnexionMySQL>(Parametres(QString()));
         Admin->Executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Schema));
         Admin->Executer(QStringLiteral("CREATE DATABASE %1").arg(Schema));

@@ -109,9 +109,9 @@ protected:
     void EcritureWeb(int Code, int Annee, int Mois, int Jour = 1, const QString& Ref = QString())
     {
         Web(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF) VALUES (%1, 'AC', %2, %3, '%4')")
-                .arg(Code).arg(Annee).arg(Mois).arg(Ref));
+                .arg(QString::number(Code), QString::number(Annee), QString::number(Mois), Ref));
         Web(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR) VALUES (%1, %1, '411000', %2)")
-                .arg(Code).arg(Jour));
+                .arg(QString::number(Code), QString::number(Jour)));
         Web(QStringLiteral("INSERT INTO ANALYTIQUE (ANA_CODE, LE_CODE) VALUES (%1, %1)").arg(Code));
         Web(QStringLiteral("INSERT INTO ECHEANCE (ECH_CODE, LE_CODE) VALUES (%1, %1)").arg(Code));
     }

@@ -136,12 +136,12 @@ protected:
                   const QString& Compte = QStringLiteral("411000"), const QString& Ref = QString())
     {
         Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_CODE, JNL_CODE, ECR_ANNEE, ECR_MOIS, ECR_REF) VALUES (%1, '%2', %3, %4, '%5')")
-                .arg(Code).arg(Journal).arg(Annee).arg(Mois).arg(Ref));
+                .arg(QString::number(Code), Journal, QString::number(Annee), QString::number(Mois), Ref));
         for (int i = 0; i < Lignes; ++i) {
             const int ligne = Code * 100 + i;
             Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (LE_CODE, ECR_CODE, CPT_CODE, LE_JOUR, LE_DEB_ORG, LE_CRE_ORG, "
                                "LE_DEB_PIV, LE_CRE_PIV) VALUES (%1, %2, '%3', %4, 10, 0, 10, 0)")
-                    .arg(ligne).arg(Code).arg(Compte).arg(Jour));
+                    .arg(QString::number(ligne), QString::number(Code), Compte, QString::number(Jour)));
             Sql(QStringLiteral("INSERT INTO ANALYTIQUE (ANA_CODE, LE_CODE) VALUES (%1, %1)").arg(ligne));
             Sql(QStringLiteral("INSERT INTO ECHEANCE (ECH_CODE, LE_CODE) VALUES (%1, %1)").arg(ligne));
         }
@@ -151,9 +151,9 @@ protected:
     void Histo(int Code, int Annee, int Mois, int Jour = 15)
     {
         Sql(QStringLiteral("INSERT INTO HISTO_ECRITURE (HE_CODE, JNL_CODE, HE_ANNEE, HE_MOIS) VALUES (%1, 'AC', %2, %3)")
-                .arg(Code).arg(Annee).arg(Mois));
+                .arg(QString::number(Code), QString::number(Annee), QString::number(Mois)));
         Sql(QStringLiteral("INSERT INTO HISTO_LIGNE_ECRITURE (HLE_CODE, HE_CODE, CPT_CODE, HLE_JOUR) VALUES (%1, %1, '411000', %2)")
-                .arg(Code).arg(Jour));
+                .arg(QString::number(Code), QString::number(Jour)));
         Sql(QStringLiteral("INSERT INTO HISTO_ANALYTIQUE (HANA_CODE, HLE_CODE) VALUES (%1, %1)").arg(Code));
     }
 

@@ -54,7 +54,7 @@ public:
     void FermerConnexion() override { Appels << QStringLiteral("FermerConnexion"); }
     void CreerTable(bool AjouterIndex, TZUBDataSet& Source, TZUBDataSet& Dest) override
     {
-        Appels << QStringLiteral("CreerTable %1 %2 %3").arg(AjouterIndex).arg(Source.NomTable(false), Dest.NomTable(false));
+        Appels << QStringLiteral("CreerTable %1 %2 %3").arg(QString::number(AjouterIndex), Source.NomTable(false), Dest.NomTable(false));
     }
     void DetruireTable(TZUBDataSet&) override { NonGere(QStringLiteral("DetruireTable"), ClasseMoteur()); }
     void OuvrirTable(TZUBDataSet& DataSet) override

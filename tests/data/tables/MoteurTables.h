@@ -56,7 +56,7 @@ public:
     void FermerConnexion() override {}
     void CreerTable(bool AjouterIndex, TZUBDataSet& Source, TZUBDataSet&) override
     {
-        Appels << QStringLiteral("CreerTable %1 %2").arg(Source.NomTable(false)).arg(AjouterIndex);
+        Appels << QStringLiteral("CreerTable %1 %2").arg(Source.NomTable(false), QString::number(AjouterIndex));
     }
     void DetruireTable(TZUBDataSet&) override {}
     void OuvrirTable(TZUBDataSet& DataSet) override
@@ -172,7 +172,7 @@ public:
     void RecupererEnregistrements(TZUBDataSet& DataSet, TMemDataSet& Lecteur, const QString& ChampsCle,
                                   const QStringList& Valeurs) override
     {
-        Appels << QStringLiteral("RecupererEnregistrements %1 %2").arg(DataSet.NomTable(false)).arg(Valeurs.size());
+        Appels << QStringLiteral("RecupererEnregistrements %1 %2").arg(DataSet.NomTable(false), QString::number(Valeurs.size()));
         Lecteur.Close();
         Lecteur.RemoveFields();
         for (int i = 0; i < DataSet.FieldCount(); ++i)
@@ -224,7 +224,7 @@ protected:
     void AdapterRequeteGeneree(QString&) override {}
     QString FormaterDateSQL(double, quint16 Annee, quint16 Mois, quint16 Jour) override
     {
-        return QStringLiteral("DATESERIAL(%1,%2,%3)").arg(Annee).arg(Mois).arg(Jour);
+        return QStringLiteral("DATESERIAL(%1,%2,%3)").arg(QString::number(Annee), QString::number(Mois), QString::number(Jour));
     }
     void DebutBlocTransactionnel() override { ActiverBlocTransactionnel(); }
     void FinBlocTransactionnel() override { FBlocTransactionnelActif = false; }

@@ -27,7 +27,8 @@ protected:
     {
         M.Table(QStringLiteral("LIGNE")).append({{QStringLiteral("LIG_CPT"), Variant(Compte)},
                                                  {QStringLiteral("LIG_NUM"), Variant(Numero)},
-                                                 {QStringLiteral("LIG_LIB"), Variant(QStringLiteral("%1-%2").arg(Compte).arg(Numero))}});
+                                                 {QStringLiteral("LIG_LIB"),
+                                                  Variant(QStringLiteral("%1-%2").arg(Compte, QString::number(Numero)))}});
     }
 
     // The lines of the account on which the master stands, opened.

@@ -94,10 +94,7 @@ protected:
         for (const char* p : Parts) {
             this->Sql(QStringLiteral("INSERT INTO LIGNE_REPARTITION (CR_CODE, LR_ORDRE, LR_N1, LR_REPARTITION) VALUES "
                                      "('%1', %2, 'S%3', %4)")
-                          .arg(QString::fromLatin1(Code))
-                          .arg(i)
-                          .arg(i + 1)
-                          .arg(QString::fromLatin1(p)));
+                          .arg(QString::fromLatin1(Code), QString::number(i), QString::number(i + 1), QString::fromLatin1(p)));
             ++i;
         }
     }

@@ -109,7 +109,8 @@ protected:
 
     void Lier(const char* Table, int LeCode)
     {
-        ZUBBdd::ExecuterSQL(*Revision, QStringLiteral("INSERT INTO %1 (LE_CODE) VALUES (%2)").arg(QString::fromLatin1(Table)).arg(LeCode));
+        ZUBBdd::ExecuterSQL(*Revision,
+                            QStringLiteral("INSERT INTO %1 (LE_CODE) VALUES (%2)").arg(QString::fromLatin1(Table), QString::number(LeCode)));
     }
     QList<int> Liens(const char* Table)
     {

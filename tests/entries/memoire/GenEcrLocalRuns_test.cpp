@@ -25,21 +25,16 @@ protected:
     {
         this->Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_CODE_TEMP, "
                                  "ECR_THREADID) VALUES (2024, 3, 'E', 'OD', %1, %2)")
-                      .arg(Temp)
-                      .arg(Run));
+                      .arg(QString::number(Temp), QString::number(Run)));
         const int ecr = this->Valeur(QStringLiteral("SELECT MAX(ECR_CODE) FROM ECRITURE")).AsInteger();
         this->Sql(QStringLiteral("INSERT INTO LIGNE_ECRITURE (ECR_CODE, LE_JOUR, CPT_CODE, LE_DEB_ORG, LE_CRE_ORG, "
                                  "LE_DEB_PIV, LE_CRE_PIV, LE_CODE_TEMP, LE_THREADID) VALUES (%1, 5, '512000', 10, 0, "
                                  "10, 0, %2, %3)")
-                      .arg(ecr)
-                      .arg(Temp)
-                      .arg(Run));
+                      .arg(QString::number(ecr), QString::number(Temp), QString::number(Run)));
         const int le = this->Valeur(QStringLiteral("SELECT MAX(LE_CODE) FROM LIGNE_ECRITURE")).AsInteger();
         this->Sql(QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_REGL, ECH_CODE_TEMP, "
                                  "ECH_THREADID) VALUES (%1, DATESERIAL(2024, 4, 30), 10, 'R', %2, %3)")
-                      .arg(le)
-                      .arg(Temp)
-                      .arg(Run));
+                      .arg(QString::number(le), QString::number(Temp), QString::number(Run)));
     }
 };
 
@@ -84,8 +79,7 @@ TYPED_TEST(GenEcrLocalRuns, RunMortMarqueDansUneSeuleTableRetire)
     const int le = this->Valeur(QStringLiteral("SELECT MAX(LE_CODE) FROM LIGNE_ECRITURE")).AsInteger();
     this->Sql(QStringLiteral("INSERT INTO ECHEANCE (LE_CODE, ECH_DATE, ECH_MONTANT, ECH_REGL, ECH_CODE_TEMP, "
                              "ECH_THREADID) VALUES (%1, DATESERIAL(2024, 5, 31), 5, 'R', -1, %2)")
-                  .arg(le)
-                  .arg(echeanceSeule));
+                  .arg(QString::number(le), QString::number(echeanceSeule)));
     this->Sql(QStringLiteral("INSERT INTO ECRITURE (ECR_ANNEE, ECR_MOIS, ECR_MON, JNL_CODE, ECR_CODE_TEMP, ECR_THREADID) "
                              "VALUES (2024, 2, 'E', 'OD', 0, %1)")
                   .arg(ecritureSeule));

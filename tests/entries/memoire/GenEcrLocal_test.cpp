@@ -463,8 +463,7 @@ TYPED_TEST(GenEcrLocal, PlusDeLignesQuUnGroupeDInsertion)
                       montant + montant)
                 << i;
             EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(LE_DEB_PIV) FROM LIGNE_ECRITURE WHERE LE_CODE = %1 AND ECR_CODE = %2")
-                                      .arg(ligne)
-                                      .arg(ecriture)),
+                                      .arg(QString::number(ligne), QString::number(ecriture))),
                       montant)
                 << i;
             EXPECT_EQ(this->Somme(QStringLiteral("SELECT SUM(ECH_MONTANT) FROM ECHEANCE WHERE LE_CODE = %1").arg(ligne)), montant) << i;
@@ -712,8 +711,8 @@ TYPED_TEST(GenEcrLocal, RunSansMarquesStockeLesMemesLignes)
         EXPECT_EQ(marquees == 0, uneTransaction && compteursLus) << marquees;
         // Every column as stored; keys as offsets from the run's first, the same whichever way.
         auto lire = [&](const QString& Table, const QString& Cle, int Depuis) {
-            auto r = ZUBBdd::CreerRequete(this->Base(), QStringLiteral("SELECT * FROM %1 WHERE %2 > %3 ORDER BY %2").arg(Table, Cle).arg(Depuis),
-                                          true);
+            auto r = ZUBBdd::CreerRequete(
+                this->Base(), QStringLiteral("SELECT * FROM %1 WHERE %2 > %3 ORDER BY %2").arg(Table, Cle, QString::number(Depuis)), true);
             for (r->First(); !r->Eof(); r->Next()) {
                 QStringList valeurs;
                 for (int i = 0; i < r->FieldCount(); ++i) {
@@ -774,7 +773,7 @@ TYPED_TEST(GenEcrLocal, DeuxRunsSimultanes)
             const int reel = g->ObtenirEcrCodeDistant(temp);
             codes << reel;
             EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
-                                    QStringLiteral("ECR_CODE = %1 AND LE_LIB <> '%2'").arg(reel).arg(QLatin1String(libelle))),
+                                    QStringLiteral("ECR_CODE = %1 AND LE_LIB <> '%2'").arg(QString::number(reel), QLatin1String(libelle))),
                       0);
         }
         EXPECT_EQ(codes.size(), 3);

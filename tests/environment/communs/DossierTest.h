@@ -82,7 +82,7 @@ public:
     void CreerMySQL(const QString& Prefixe)
     {
         static int numero = 0;
-        FSchema = QStringLiteral("%1_%2_%3").arg(Prefixe).arg(getpid()).arg(++numero).toLower();
+        FSchema = QStringLiteral("%1_%2_%3").arg(Prefixe, QString::number(getpid()), QString::number(++numero)).toLower();
         auto serveur = ZUBBdd::CreerConnexionMariaDB(QString(), VariableTest("MELIX_TEST_MYSQL_HOST"),
                                                      VariableTest("MELIX_TEST_MYSQL_PORT"),
                                                      VariableTest("MELIX_TEST_MYSQL_USER"),

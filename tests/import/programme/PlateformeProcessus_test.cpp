@@ -53,7 +53,7 @@ std::unique_ptr<TZUBDataBase> BaseCommune(const TCabinetProcessus& Cabinet, cons
 {
     if (Cabinet.SurMariaDB()) return Cabinet.Serveur().Connexion(QStringLiteral("prod_commun"));
     static int numero = 0;
-    const QString alias = QStringLiteral("DB_LECTURE_%1_%2").arg(Nom).arg(++numero);
+    const QString alias = QStringLiteral("DB_LECTURE_%1_%2").arg(Nom, QString::number(++numero));
     auto base = std::make_unique<TZUBDataBase>(alias);
     base->SetDatabaseName(alias);
     base->SetRepertoireStructure(Cabinet.Chemin(QStringLiteral("cabinet/Programme/Base")));

@@ -1568,7 +1568,7 @@ QSet<QString> Faces(const QTextDocument& Document)
         for (auto it = bloc.begin(); !it.atEnd(); ++it)
             if (!it.fragment().text().trimmed().isEmpty()) {
                 const QFont police = it.fragment().charFormat().font().resolve(Document.defaultFont());
-                faces << QStringLiteral("%1 %2").arg(police.family()).arg(police.pointSizeF());
+                faces << QStringLiteral("%1 %2").arg(police.family(), QString::number(police.pointSizeF()));
             }
     return faces;
 }
@@ -1625,7 +1625,8 @@ TEST(EditeurRTF, UneSeulePoliceEtLePiedDeLaNote)
         const std::unique_ptr<QTextDocument> imprime = fenetre.DocumentImprime();
         const QSet<QString> faces = Faces(*imprime);
         EXPECT_EQ(faces.size(), c.Faces) << QStringList(faces.begin(), faces.end()).join(u',').toStdString();
-        EXPECT_TRUE(faces.contains(QStringLiteral("%1 %2").arg(PoliceTexteRiche().family()).arg(PoliceTexteRiche().pointSizeF())));
+        EXPECT_TRUE(faces.contains(
+            QStringLiteral("%1 %2").arg(PoliceTexteRiche().family(), QString::number(PoliceTexteRiche().pointSizeF()))));
         const QString pdf = dossier.filePath(QStringLiteral("note-%1.pdf").arg(c.Faces));
         fenetre.ExporterPDF(pdf);
         const QSet<QString> familles = FamillesPDF(pdf);

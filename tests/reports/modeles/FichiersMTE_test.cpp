@@ -193,7 +193,7 @@ TEST_F(FichiersMTE, RenumerotationDesFormatsDeChamp)
         {10, 12, 12}, {13, 17, 17}, {13, 18, -1},
     };
     for (const Cas& c : cas) {
-        SCOPED_TRACE(QStringLiteral("v%1 type %2").arg(c.Version).arg(c.Stocke).toStdString());
+        SCOPED_TRACE(QStringLiteral("v%1 type %2").arg(QString::number(c.Version), QString::number(c.Stocke)).toStdString());
         QByteArray f("\x03MTE", 4);
         f.append(char(c.Version)).append(fabrique::Header(c.Version, fabrique::Contenu()));
         fabrique::Octets champ(c.Version <= 9 ? 453 : 486);

@@ -129,7 +129,7 @@ public:
         for (int i = 1; i <= FNbPages; ++i) {
             QPicture page;
             QPainter p(&page);
-            p.drawText(QPointF(50, 100), QStringLiteral("RAPPORT %1 PAGE %2").arg(Param).arg(i));
+            p.drawText(QPointF(50, 100), QStringLiteral("RAPPORT %1 PAGE %2").arg(Param, QString::number(i)));
             p.end();
             FPages << page;
         }

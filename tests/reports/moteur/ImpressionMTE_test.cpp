@@ -42,7 +42,8 @@ protected:
             for (const char* journal : {"AC", "VT"})
                 for (int i = 1; i <= 30; ++i)
                     base->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE VALUES (\"%1\", \"%2\", \"Ligne %3\", %4)")
-                                                       .arg(QLatin1String(compte), QLatin1String(journal)).arg(i).arg(i));
+                                                       .arg(QLatin1String(compte), QLatin1String(journal), QString::number(i),
+                                                            QString::number(i)));
         base->Moteur()->EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE VALUES (\"A\"\"B\", \"OD\", \"Guillemet\", 7)"));
     }
 

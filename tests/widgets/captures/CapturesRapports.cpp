@@ -88,7 +88,8 @@ int main(int argc, char* argv[])
     donnees.NomCabinet = QStringLiteral("Cabinet Durand");
     donnees.LigneDossier = QStringLiteral(" CAB01DOS7 - Boulangerie Martin");
     for (int i = 1; i <= 12; ++i)
-        donnees.Lignes << QStringLiteral("Dossier 0007 : ligne %1 refusée, compte 4011%2 inconnu").arg(i * 3).arg(i, 2, 10, QChar(u'0'));
+        donnees.Lignes << QStringLiteral("Dossier 0007 : ligne %1 refusée, compte 4011%2 inconnu")
+                              .arg(QString::number(i * 3), QStringLiteral("%1").arg(i, 2, 10, QChar(u'0')));
     {
         TFormPrevisuGen previsu(contexte);
         previsu.AjouterEtat(EtatTexte(donnees));

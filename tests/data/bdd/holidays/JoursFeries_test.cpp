@@ -58,7 +58,8 @@ protected:
     static void Ajouter(const QString& Alias, int Annee, int Mois, int Jour, const QString& Libelle, bool Actif = true)
     {
         QString colonnes = QStringLiteral("JF_ANNEE, JF_MOIS, JF_JOUR, JF_LIBELLE");
-        QString valeurs = QStringLiteral("%1, %2, %3, %4").arg(Annee).arg(Mois).arg(Jour).arg(ZUBValSQLJet::Texte(Libelle));
+        QString valeurs = QStringLiteral("%1, %2, %3, %4")
+                              .arg(QString::number(Annee), QString::number(Mois), QString::number(Jour), ZUBValSQLJet::Texte(Libelle));
         if (Alias != Standard) {
             colonnes += QStringLiteral(", JF_ACTIF");
             valeurs += Actif ? QStringLiteral(", TRUE") : QStringLiteral(", FALSE");
@@ -69,7 +70,8 @@ protected:
     static bool EnBase(const QString& Alias, int Annee, int Mois, int Jour)
     {
         const QString clause =
-            QStringLiteral("WHERE JF_ANNEE = %1 AND JF_MOIS = %2 AND JF_JOUR = %3").arg(Annee).arg(Mois).arg(Jour);
+            QStringLiteral("WHERE JF_ANNEE = %1 AND JF_MOIS = %2 AND JF_JOUR = %3")
+                .arg(QString::number(Annee), QString::number(Mois), QString::number(Jour));
         return ZUBBdd::ExisteClause(Alias, QStringLiteral("JOUR_FERIE"), clause);
     }
 
