@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -48,8 +49,10 @@ QString DecrireCoupe(const TLigneMultiDossier& Ligne)
 }
 
 // The lines of the entries file, decoded: UTF-16 by its byte-order mark (either order), else
-// UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252. A line ends at LF; the file
-// is read by large slices, each line taken where it lies in them.
+// UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252. A line ends at LF, CR LF or
+// a lone CR (a file saved with the old Macintosh line ends holds no LF at all); the CRs just
+// before an LF belong to that line end, as such files were always read. The file is read by large
+// slices, each line taken where it lies in them.
 class TLecteurLignes {
 public:
     TLecteurLignes(QFile& Entree, bool Utf8) : FEntree(Entree), FUtf8(Utf8)
@@ -68,38 +71,80 @@ public:
     // The next line without its line end; false at the end of the file.
     bool Lire(QString& Ligne)
     {
-        if (FUtf16) {
-            if (FUtf16->atEnd())
-                return false;
-            Ligne = FUtf16->readLine();
+        if (FUtf16)
+            return LireUtf16(Ligne);
+        for (;;) {
+            const bool lf = ChercherLF();
+            const qsizetype borne = lf ? FLF : FTampon.size();
+            const qsizetype cr = ChercherCR(borne);
+            qsizetype fin = -1, suite = -1;
+            if (cr >= 0) {
+                qsizetype apres = cr;
+                while (apres < borne && FTampon.at(apres) == '\r')
+                    ++apres;
+                if (apres < borne)
+                    fin = cr, suite = cr + 1; // a lone CR
+                else if (lf)
+                    fin = cr, suite = FLF + 1; // CRs then LF: one line end
+                else if (FFinFichier)
+                    fin = cr, suite = cr + 1;
+            } else if (lf) {
+                fin = FLF, suite = FLF + 1;
+            } else if (FFinFichier) {
+                // The last line, without a line end; none when the file ends with one.
+                if (FDebut == FTampon.size())
+                    return false;
+                fin = suite = FTampon.size();
+            }
+            if (fin < 0) {
+                // What follows in the file decides where the line ends.
+                Remplir();
+                continue;
+            }
+            Ligne = Decoder(QByteArrayView(FTampon).sliced(FDebut, fin - FDebut));
+            FDebut = suite;
             return true;
         }
-        qsizetype fin = FTampon.indexOf('\n', FDebut);
-        while (fin < 0 && !FFinFichier) {
-            // Only the slice just read can hold the line's end: a long line is searched once.
-            const qsizetype nonLus = FTampon.size() - FDebut;
-            Remplir();
-            fin = FTampon.indexOf('\n', nonLus);
-        }
-        if (fin < 0) {
-            // The last line, without a line end; none when the file ends with one.
-            if (FDebut == FTampon.size())
-                return false;
-            fin = FTampon.size();
-        }
-        Ligne = Decoder(QByteArrayView(FTampon).sliced(FDebut, fin - FDebut));
-        FDebut = qMin(fin + 1, FTampon.size());
-        return true;
     }
 
 private:
     static constexpr qsizetype TailleTranche = 1 << 20;
+
+    // The next LF at or after FDebut into FLF; false when the bytes read hold none. The bytes
+    // searched already are not searched again: a file without LF is read in one pass, not once
+    // per line.
+    bool ChercherLF()
+    {
+        if (FLF >= FDebut)
+            return true;
+        FLF = FTampon.indexOf('\n', std::max(FDebut, FSansLF));
+        if (FLF < 0)
+            FSansLF = FTampon.size();
+        return FLF >= 0;
+    }
+
+    // The first CR from FDebut up to Borne, -1 when there is none; likewise searched once.
+    qsizetype ChercherCR(qsizetype Borne)
+    {
+        const qsizetype depuis = std::max(FDebut, FSansCR);
+        if (depuis >= Borne)
+            return -1;
+        const void* cr = std::memchr(FTampon.constData() + depuis, '\r', size_t(Borne - depuis));
+        if (!cr) {
+            FSansCR = Borne;
+            return -1;
+        }
+        return static_cast<const char*>(cr) - FTampon.constData();
+    }
 
     // Keeps the unread bytes, then reads the next slice after them; a line longer than a slice
     // grows the buffer.
     void Remplir()
     {
         FTampon.remove(0, FDebut);
+        FLF = FLF >= FDebut ? FLF - FDebut : -1;
+        FSansLF = std::max<qsizetype>(FSansLF - FDebut, 0);
+        FSansCR = std::max<qsizetype>(FSansCR - FDebut, 0);
         FDebut = 0;
         const qsizetype avant = FTampon.size();
         FTampon.resize(avant + TailleTranche);
@@ -110,10 +155,27 @@ private:
         FFinFichier = lus <= 0;
     }
 
+    // The stream cuts at LF and CR LF: a lone CR left in its line cuts it further, the CRs at
+    // its end being the line end's.
+    bool LireUtf16(QString& Ligne)
+    {
+        if (FMorceaux.isEmpty()) {
+            if (FUtf16->atEnd())
+                return false;
+            QString ligne = FUtf16->readLine();
+            qsizetype fin = ligne.size();
+            while (fin > 0 && ligne.at(fin - 1) == u'\r')
+                --fin;
+            ligne.truncate(fin);
+            FMorceaux = ligne.split(u'\r');
+            std::reverse(FMorceaux.begin(), FMorceaux.end());
+        }
+        Ligne = FMorceaux.takeLast();
+        return true;
+    }
+
     QString Decoder(QByteArrayView octets) const
     {
-        while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
-            octets.chop(1);
         if (!FUtf8)
             return CodePage::DecoderAnsi(octets);
         if (octets.startsWith("\xEF\xBB\xBF"))
@@ -124,8 +186,12 @@ private:
     QFile& FEntree;
     bool FUtf8;
     std::unique_ptr<QTextStream> FUtf16;
+    QStringList FMorceaux; // the lines of the stream's line still to give, the next one last
     QByteArray FTampon;
     qsizetype FDebut = 0;
+    qsizetype FLF = -1;    // the next LF, when found at or after FDebut
+    qsizetype FSansLF = 0; // no LF from FDebut up to there
+    qsizetype FSansCR = 0; // no CR from FDebut up to there
     bool FFinFichier = false;
     int FErreur = 0;
 };

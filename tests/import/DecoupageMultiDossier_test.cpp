@@ -502,6 +502,52 @@ TEST_F(Decoupage, LignesLonguesEtBordsDeTranches)
     }
 }
 
+// Every line end a system writes ends a line: LF, CR LF and a lone CR (a file saved with the old
+// Macintosh line ends, or a line of another program pasted in), whose lines were read as one and
+// all but the first lost. CRs just before an LF are one line end; a blank line between two CRs
+// keeps its number.
+TEST_F(Decoupage, FinsDeLigneDeTousLesSystemes)
+{
+    const QStringList lignes = {"D1;AC;15/01/2024;P;411000;A;B;1;;;", "D1;AC;15/01/2024;P;411000;A;B;2;;;",
+                                "D1;AC;15/01/2024;P;411000;A;B;3;;;"};
+    struct Cas { const char* Nom; QString Texte; QVector<int> Sources; bool Utf16 = false; };
+    const QVector<int> suivies{0, 1, 2, 3, 0};
+    const Cas cas[] = {
+        {"LF", lignes.join('\n') + '\n', suivies},
+        {"CR LF", lignes.join("\r\n") + "\r\n", suivies},
+        {"CR", lignes.join('\r') + '\r', suivies},
+        {"CR sans fin", lignes.join('\r'), suivies},
+        {"mêlées", lignes[0] + "\r\n" + lignes[1] + '\r' + lignes[2] + '\n', suivies},
+        {"CR CR LF", lignes.join("\r\r\n") + "\r\r\n", suivies},
+        {"ligne vide entre deux CR", lignes[0] + "\r\r" + lignes[1] + '\r' + lignes[2], {0, 1, 3, 4, 0}},
+        {"UTF-16 CR", lignes.join('\r') + '\r', suivies, true},
+        {"UTF-16 CR CR LF", lignes.join("\r\r\n"), suivies, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QFile::remove(Chemin("CABD1IN"));
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        decoupage.Executer(Entrees(c.Utf16 ? QByteArray(utf16.encode(c.Texte)) : c.Texte.toUtf8()));
+        EXPECT_EQ(decoupage.LignesSource(decoupage.NomFichierDossier("D1")), c.Sources);
+    }
+    // Across the edges of the slices (a megabyte) the file is read by: the first line is made as
+    // long as it takes for a CR to be the slice's last byte (the LF, when there is one, the next's).
+    for (const QByteArray& fin : {QByteArray("\r"), QByteArray("\r\n")}) {
+        SCOPED_TRACE(fin.size());
+        QByteArray octets;
+        for (int i = 0; i < 40'000; ++i)
+            octets += QStringLiteral("D2;AC;15/01/2024;P%1;411000;A;B;1;;;").arg(i).toUtf8() + fin;
+        const qsizetype cr = octets.lastIndexOf('\r', (1 << 20) - 1);
+        octets.insert(octets.indexOf(";A;") + 1, QByteArray((1 << 20) - 1 - cr, 'A'));
+        ASSERT_EQ(octets.at((1 << 20) - 1), '\r');
+        QFile::remove(Chemin("CABD2IN"));
+        decoupage.Executer(Entrees(octets));
+        const QStringList d2 = Lignes("CABD2IN");
+        ASSERT_EQ(d2.size(), 40'002);
+        EXPECT_EQ(Champ(d2[40'000], "INT_PIE3"), "P39999");
+    }
+}
+
 // Files the user did not mean: refused with a sentence that says what is wrong and where, before
 // any interface file is left. A tab-separated file stays a good one.
 TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
