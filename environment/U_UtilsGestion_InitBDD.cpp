@@ -336,8 +336,16 @@ int LireVersionStockee(TZUBDataBase& Base, const QString& Fichier)
     try {
         return NumVersionBase(Base.DatabaseName(), Base.NomTableVersion());
     } catch (const Exception& e) {
-        if (!SurMySQL(Base))
+        if (!SurMySQL(Base)) {
+            // A file without the table (an empty file, another kind of file under the base's name)
+            // is said so, rather than by the engine's English words for the missing table.
+            const QString table = Base.NomTableVersion().isEmpty() ? QStringLiteral("VERSION") : Base.NomTableVersion();
+            if (!ZUBBdd::ExisteTable(Base, table))
+                throw Exception(QStringLiteral("La base \"%1\" n'a pas de table %2 : le fichier est vide, endommagé ou n'est pas "
+                                               "une base de ce type (restaurez-le depuis une sauvegarde).")
+                                    .arg(Fichier, table));
             throw Exception(e.Message());
+        }
     }
     Base.SetNomTableVersion(ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(NomFichier(Fichier)));
     return NumVersionBase(Base.DatabaseName(), Base.NomTableVersion());

@@ -50,6 +50,25 @@ TEST_F(InitialisationBase, UneVersionStockeeNulleAvertitEtOuvreSansMiseAJour)
               QStringLiteral("Numéro de version de base de données erroné. Impossible de mettre à jour (DB_C_COMPTA)"));
 }
 
+// A base file without its version table (emptied, or another kind of file under its name) is
+// refused naming the file and the missing table in French, and is left as it was.
+TEST_F(InitialisationBase, UneBaseSansTableDeVersionEstRefuseeEnLeDisant)
+{
+    const QString vide = Racine.filePath(QStringLiteral("C_VIDE.MDB"));
+    QFile fichier(vide);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    TZUBDataBase& base = Base(QStringLiteral("DB_C_COMPTA"));
+    try {
+        InitBDDAvecMiseAJour(&base, vide);
+        ADD_FAILURE() << "an empty file was opened as a base";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La base \"%1\" n'a pas de table VERSION : le fichier est vide, endommagé ou n'est "
+                                              "pas une base de ce type (restaurez-le depuis une sauvegarde).").arg(vide));
+    }
+    EXPECT_EQ(QFileInfo(vide).size(), 0);
+}
+
 TEST_F(InitialisationBase, LaBaseDeReferenceEstCopieeEnLocalEtUneCopieUtiliseeLaisseSaPlace)
 {
     TZUBDataBase& premiere = Base(QStringLiteral("DB_C_PLAQMT"));
