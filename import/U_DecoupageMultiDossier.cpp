@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -49,7 +50,8 @@ QString DecrireCoupe(const TLigneMultiDossier& Ligne)
 }
 
 // The lines of the entries file, decoded: UTF-16 by its byte-order mark (either order), else
-// UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252. A line ends at LF, CR LF or
+// UTF-8 when the file is UTF-8 (its mark dropped), else each line as Windows-1252 unless it is
+// UTF-8 itself. A line ends at LF, CR LF or
 // a lone CR (a file saved with the old Macintosh line ends holds no LF at all); the CRs just
 // before an LF belong to that line end, as such files were always read. The file is read by large
 // slices, each line taken where it lies in them.
@@ -176,11 +178,19 @@ private:
 
     QString Decoder(QByteArrayView octets) const
     {
-        if (!FUtf8)
-            return CodePage::DecoderAnsi(octets);
         if (octets.startsWith("\xEF\xBB\xBF"))
-            return QString::fromUtf8(octets.sliced(3));
-        return QString::fromUtf8(octets);
+            octets = octets.sliced(3);
+        if (FUtf8)
+            return QString::fromUtf8(octets);
+        // A file that is not UTF-8 as a whole may hold UTF-8 lines (lines of another export
+        // pasted in): read as Windows-1252, their accents became two characters each ("Ã©" for
+        // "é"), imported as such with nothing said. A Windows-1252 line is almost never valid
+        // UTF-8 (an accented letter is followed by a letter, not by the bytes 0x80 to 0xBF).
+        if (std::all_of(octets.begin(), octets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return CodePage::DecoderAnsi(octets);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString texte = utf8.decode(octets);
+        return utf8.hasError() ? CodePage::DecoderAnsi(octets) : texte;
     }
 
     QFile& FEntree;

@@ -206,7 +206,8 @@ TEST_F(Decoupage, LibellesRelusParLImportInchanges)
 }
 
 // Files joined one after another keep each one's byte-order mark at the start of a line: dropped
-// there, whatever the lines' lengths, the accented labels read back as written.
+// there, whatever the lines' lengths, the accented labels read back as written, in whichever
+// encoding each file was.
 TEST_F(Decoupage, MarquesUtf8EnDebutDeLigne)
 {
     decoupage.Executer(Entrees("\xEF\xBB\xBF" "D1;AC;15/01/2024;P;411000;Caf\xC3\xA9 re\xC3\xA7u;B;1;;;\r\n"
@@ -218,6 +219,17 @@ TEST_F(Decoupage, MarquesUtf8EnDebutDeLigne)
     lecteur.Executer();
     EXPECT_EQ(lecteur.Libelles, (QStringList{QString::fromUtf8("Café reçu"), QString::fromUtf8("Noël"),
                                              QString::fromUtf8("À régler un libellé bien plus long")}));
+    // A UTF-8 file joined to a Windows-1252 one: the whole is no UTF-8, and its UTF-8 lines were
+    // read as Windows-1252 ("CafÃ© reÃ§u"). Each line is read in its own encoding.
+    ASSERT_TRUE(QFile::remove(Chemin("CABD1IN")));
+    decoupage.Executer(Entrees("\xEF\xBB\xBF" "D1;AC;15/01/2024;P;411000;Caf\xC3\xA9 re\xC3\xA7u;B;1;;;\r\n"
+                               "D1;AC;16/01/2024;P;411000;No\xEBl;B;2;;;\r\n"
+                               "D1;AC;17/01/2024;P;411000;\xC3\x80 r\xC3\xA9gler;B;3;;;\r\n"));
+    LecteurLibelles joints;
+    joints.SetFichier(Chemin("CABD1IN"));
+    joints.Executer();
+    EXPECT_EQ(joints.Libelles, (QStringList{QString::fromUtf8("Café reçu"), QString::fromUtf8("Noël"),
+                                            QString::fromUtf8("À régler")}));
 }
 
 TEST_F(Decoupage, BlocsParDossierJournalEtMois)
