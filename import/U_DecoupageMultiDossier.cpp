@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "FichierOrdinaire.h"
 #include "TAttente.h"
+#include "U_CodeCabinetDossier.h"
 #include "U_ZUBFichier.h"
 #include "U_LigneMultiDossier.h"
 #include "U_ZUBLog.h"
@@ -295,6 +296,25 @@ struct TDescripteur {
     const int Valeur;
 };
 
+// A dossier code too long to name its interface file: with the firm's code and "IN", and the ".ERR"
+// the file takes when the import refuses some of its lines, the name, in the system's encoding,
+// would be longer than a file's name may be. Refused at the line that carries it, as any bad
+// value; the file's creation could not say which line that is.
+void VerifierNomFichierDossier(const QString& CodeCabinet, const QString& Code, const QString& Fichier, int NumLigne)
+{
+    const QString nom = CodeCabinet + Code + QStringLiteral("IN");
+    const qsizetype octets = QFile::encodeName(nom).size();
+    const qsizetype maximum = NAME_MAX - qsizetype(sizeof(".ERR") - 1);
+    if (octets <= maximum)
+        return;
+    RefuserValeurLigne(Fichier, NumLigne, 0,
+                       QStringLiteral("le code dossier \"%1\" (%2 caractères) est trop long : le nom de son fichier "
+                                      "d'importation (\"%3\") aurait %4 octets, %5 au plus. Corrigez le code dossier de "
+                                      "cette ligne, puis importez le fichier à nouveau.")
+                           .arg(CodeMontre(Code), QString::number(Code.size()), CodeMontre(nom), QString::number(octets),
+                                QString::number(maximum)));
+}
+
 struct TCle {
     QString Dossier;
     QString Journal;
@@ -472,9 +492,11 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier, QFile& Entree)
         // each of its lines, which the report counts.
         bool journalNote = false;
         if (cle.EstVide()) {
+            VerifierNomFichierDossier(FCodeCabinet, ligne.Dossier, Fichier, numLigne);
             cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
             journalNote = true;
         } else if (ligne.Dossier.compare(cle.Dossier, Qt::CaseInsensitive) != 0) {
+            VerifierNomFichierDossier(FCodeCabinet, ligne.Dossier, Fichier, numLigne);
             // Lines go to their dossier's file whatever the case they spell its code in ("martin",
             // "Martin"): an entry spelt both ways stays one group, so one entry.
             EcrireGroupe(cle.Dossier);

@@ -584,6 +584,12 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
         // A quoted label cut by the line's end.
         {"D1;AC;15/01/2024;P;411000;\"Loyer\r\njanvier\";B;1,00;;;\r\n",
          "ligne 1, colonne 6 (libellé A) : la valeur ouvre un guillemet qui ne se ferme pas sur la ligne"},
+        // A code too long to name its interface file stopped the run at the file's creation, the
+        // line left unsaid.
+        {ligne.toUtf8() + QByteArray(250, 'X') + ";AC;15/01/2024;P;411000;A;B;1,00;;;\r\n",
+         "ligne 2, colonne 1 (dossier) : le code dossier \"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX…\" (250 caractères) est "
+         "trop long : le nom de son fichier d'importation (\"CABXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX…\") aurait 255 octets, "
+         "251 au plus."},
     };
     for (const Cas& c : cas) {
         const QString entrees = Entrees(c.Contenu);
@@ -597,6 +603,9 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
         }
         EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).filter("IN").isEmpty()) << c.Contenu.toStdString();
     }
+    // The longest code that names its file, ".ERR" included.
+    decoupage.Executer(Entrees(QByteArray(246, 'X') + ";AC;15/01/2024;P;411000;A;B;1,00;;;\r\n"));
+    ASSERT_TRUE(QFile::remove(Chemin("CAB" + QString(246, u'X') + "IN")));
     decoupage.Executer(Entrees("\"D1\"\tAC\t15/01/2024\tP\t411000\tA\tB\t1\t\t\t\r\n"));
     EXPECT_EQ(decoupage.SLListeIN().Count(), 1);
     // Every value quoted, as a spreadsheet may save them: read as the values.
