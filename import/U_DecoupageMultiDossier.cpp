@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -187,11 +186,8 @@ private:
         // pasted in): read as Windows-1252, their accents became two characters each ("Ã©" for
         // "é"), imported as such with nothing said. A Windows-1252 line is almost never valid
         // UTF-8 (an accented letter is followed by a letter, not by the bytes 0x80 to 0xBF).
-        if (std::all_of(octets.begin(), octets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return CodePage::DecoderAnsi(octets);
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QString texte = utf8.decode(octets);
-        return utf8.hasError() ? CodePage::DecoderAnsi(octets) : texte;
+        // The check stops at a Windows-1252 line's first accent: such a line is decoded once.
+        return octets.isValidUtf8() ? QString::fromUtf8(octets) : CodePage::DecoderAnsi(octets);
     }
 
     QFile& FEntree;
