@@ -584,6 +584,9 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
         // A quoted label cut by the line's end.
         {"D1;AC;15/01/2024;P;411000;\"Loyer\r\njanvier\";B;1,00;;;\r\n",
          "ligne 1, colonne 6 (libellé A) : la valeur ouvre un guillemet qui ne se ferme pas sur la ligne"},
+        // Or by a lone CR, which ends a line as the others do.
+        {"D1;AC;15/01/2024;P;411000;\"Loyer\rjanvier\";B;1,00;;;\r\n",
+         "ligne 1, colonne 6 (libellé A) : la valeur ouvre un guillemet qui ne se ferme pas sur la ligne"},
         // A code too long to name its interface file stopped the run at the file's creation, the
         // line left unsaid.
         {ligne.toUtf8() + QByteArray(250, 'X') + ";AC;15/01/2024;P;411000;A;B;1,00;;;\r\n",
