@@ -7,6 +7,7 @@
 #include "ScriptMacro.h"
 #include "U_ConnexionUtilisateur.h"
 #include "U_EchecOuvertureDit.h"
+#include "U_MiseAJourBase.h"
 #include "U_OuvertureDossier.h"
 #include "U_RelationsCommuns.h"
 #include "U_RelationsLedvane.h"
@@ -229,10 +230,12 @@ bool TDataModuleBDDCompta::OuvrirDossier(const QString& DosCode, bool Script, bo
             RecalculerBalanceDemandee();
         Tracer(QStringLiteral("TDataModuleBDDCompta.OuvrirDossier"),
                QStringLiteral("ParNetvane = ") + ZUBValSQLJet::Booleen(FParNetvane));
-    } catch (const EAbort&) {
+    } catch (const EAbort& e) {
         // A wait window of the opening has shown its failure already (kept in
-        // FCauseEchecOuverture when it was the opening's own).
+        // FCauseEchecOuverture when it was the opening's own, or carried by the upgrade's).
         resultat = false;
+        if (dynamic_cast<const EMiseAJourArretee*>(&e))
+            FCauseEchecOuverture = e.Message();
     } catch (const Exception& e) {
         resultat = false;
         // Kept for the caller's own report: an unattended run tells it in its log.

@@ -68,15 +68,18 @@ QString RefusCodeCabinet(const QString& Code)
     return QString();
 }
 
+QString CodeMontre(const QString& Code)
+{
+    return Code.size() <= 40 ? Code : Code.left(40) + QStringLiteral("…");
+}
+
 QString RefusLongueurRepertoire(const QString& CabCode, const QString& DosCode)
 {
     const qsizetype octets = QFile::encodeName(CodeCabinetDossier(CabCode, DosCode)).size();
     if (octets <= NAME_MAX) return QString();
-    // A code of thousands of characters is not echoed whole.
-    const auto montre = [](const QString& Code) { return Code.size() <= 40 ? Code : Code.left(40) + QStringLiteral("…"); };
     return QStringLiteral("Les codes cabinet \"%1\" (%2 caractères) et dossier \"%3\" (%4 caractères) sont trop longs : le nom du "
                           "répertoire du dossier aurait %5 octets, %6 au plus. Rien n'a été créé.")
-        .arg(montre(CabCode), QString::number(CabCode.size()), montre(DosCode), QString::number(DosCode.size()),
+        .arg(CodeMontre(CabCode), QString::number(CabCode.size()), CodeMontre(DosCode), QString::number(DosCode.size()),
              QString::number(octets), QString::number(NAME_MAX));
 }
 

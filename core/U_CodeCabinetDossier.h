@@ -18,6 +18,9 @@ QString RefusCode(const QString& Nature, const QString& Code);
 // goes through the entries import's filter: dots, accents and other signs are kept. Empty when it
 // can.
 QString RefusCodeCabinet(const QString& Code);
+// Code as a message echoes it: whole up to 40 characters, else its first 40 and "…" (a code of
+// thousands of characters is not echoed whole).
+QString CodeMontre(const QString& Code);
 // Why the folder of the dossier DosCode of the firm CabCode cannot be made: its name, in the
 // system's encoding, is longer than a folder's name may be (255 bytes). Empty when it can.
 QString RefusLongueurRepertoire(const QString& CabCode, const QString& DosCode);

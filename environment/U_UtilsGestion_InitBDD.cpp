@@ -330,14 +330,38 @@ bool SurMySQL(TZUBDataBase& Base)
     return ws && ws->BaseDistanteMySQL();
 }
 
+// A file base whose version could not be read because it holds no version table (an empty file,
+// another kind of file under the base's name): said so, rather than by the engine's English words
+// for the missing table. Empty when that is not the cause (a damaged file keeps its own).
+QString CauseSansTableVersion(TZUBDataBase& Base, const QString& Fichier)
+{
+    const QString table = Base.NomTableVersion().isEmpty() ? QStringLiteral("VERSION") : Base.NomTableVersion();
+    const QFileInfo fichier(CheminWindows::VersLocal(Fichier));
+    if (fichier.isFile() && fichier.size() == 0)
+        return QStringLiteral("La base \"%1\" est un fichier vide (0 octet) : restaurez-la depuis une sauvegarde.").arg(Fichier);
+    if (!Base.Moteur())
+        return QString();
+    TStringList tables;
+    Base.Moteur()->ObtenirListeTables(tables);
+    // No table listed: the file's list of tables itself could not be read (a damaged file).
+    if (tables.Count() == 0 || ZUBBdd::ExisteTable(Base, table))
+        return QString();
+    return QStringLiteral("La base \"%1\" n'a pas de table %2 : ce n'est pas une base de ce type (un autre fichier porte son "
+                          "nom) ; restaurez-la depuis une sauvegarde.")
+        .arg(Fichier, table);
+}
+
 // Step 8.1.
 int LireVersionStockee(TZUBDataBase& Base, const QString& Fichier)
 {
     try {
         return NumVersionBase(Base.DatabaseName(), Base.NomTableVersion());
     } catch (const Exception& e) {
-        if (!SurMySQL(Base))
+        if (!SurMySQL(Base)) {
+            if (const QString cause = CauseSansTableVersion(Base, Fichier); !cause.isEmpty())
+                throw Exception(cause);
             throw Exception(e.Message());
+        }
     }
     Base.SetNomTableVersion(ZUBGestionBdd::ObtenirNomTableVersionAvecSuffixe(NomFichier(Fichier)));
     return NumVersionBase(Base.DatabaseName(), Base.NomTableVersion());

@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "FichierOrdinaire.h"
 #include "TAttente.h"
+#include "U_CodeCabinetDossier.h"
 #include "U_ZUBFichier.h"
 #include "U_LigneMultiDossier.h"
 #include "U_ZUBLog.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -49,8 +51,11 @@ QString DecrireCoupe(const TLigneMultiDossier& Ligne)
 }
 
 // The lines of the entries file, decoded: UTF-16 by its byte-order mark (either order), else
-// UTF-8 when the file is UTF-8 (its mark dropped), else Windows-1252. A line ends at LF; the file
-// is read by large slices, each line taken where it lies in them.
+// UTF-8 when the file is UTF-8 (its mark dropped), else each line as Windows-1252 unless it is
+// UTF-8 itself. A line ends at LF, CR LF or
+// a lone CR (a file saved with the old Macintosh line ends holds no LF at all); the CRs just
+// before an LF belong to that line end, as such files were always read. The file is read by large
+// slices, each line taken where it lies in them.
 class TLecteurLignes {
 public:
     TLecteurLignes(QFile& Entree, bool Utf8) : FEntree(Entree), FUtf8(Utf8)
@@ -69,38 +74,80 @@ public:
     // The next line without its line end; false at the end of the file.
     bool Lire(QString& Ligne)
     {
-        if (FUtf16) {
-            if (FUtf16->atEnd())
-                return false;
-            Ligne = FUtf16->readLine();
+        if (FUtf16)
+            return LireUtf16(Ligne);
+        for (;;) {
+            const bool lf = ChercherLF();
+            const qsizetype borne = lf ? FLF : FTampon.size();
+            const qsizetype cr = ChercherCR(borne);
+            qsizetype fin = -1, suite = -1;
+            if (cr >= 0) {
+                qsizetype apres = cr;
+                while (apres < borne && FTampon.at(apres) == '\r')
+                    ++apres;
+                if (apres < borne)
+                    fin = cr, suite = cr + 1; // a lone CR
+                else if (lf)
+                    fin = cr, suite = FLF + 1; // CRs then LF: one line end
+                else if (FFinFichier)
+                    fin = cr, suite = cr + 1;
+            } else if (lf) {
+                fin = FLF, suite = FLF + 1;
+            } else if (FFinFichier) {
+                // The last line, without a line end; none when the file ends with one.
+                if (FDebut == FTampon.size())
+                    return false;
+                fin = suite = FTampon.size();
+            }
+            if (fin < 0) {
+                // What follows in the file decides where the line ends.
+                Remplir();
+                continue;
+            }
+            Ligne = Decoder(QByteArrayView(FTampon).sliced(FDebut, fin - FDebut));
+            FDebut = suite;
             return true;
         }
-        qsizetype fin = FTampon.indexOf('\n', FDebut);
-        while (fin < 0 && !FFinFichier) {
-            // Only the slice just read can hold the line's end: a long line is searched once.
-            const qsizetype nonLus = FTampon.size() - FDebut;
-            Remplir();
-            fin = FTampon.indexOf('\n', nonLus);
-        }
-        if (fin < 0) {
-            // The last line, without a line end; none when the file ends with one.
-            if (FDebut == FTampon.size())
-                return false;
-            fin = FTampon.size();
-        }
-        Ligne = Decoder(QByteArrayView(FTampon).sliced(FDebut, fin - FDebut));
-        FDebut = qMin(fin + 1, FTampon.size());
-        return true;
     }
 
 private:
     static constexpr qsizetype TailleTranche = 1 << 20;
+
+    // The next LF at or after FDebut into FLF; false when the bytes read hold none. The bytes
+    // searched already are not searched again: a file without LF is read in one pass, not once
+    // per line.
+    bool ChercherLF()
+    {
+        if (FLF >= FDebut)
+            return true;
+        FLF = FTampon.indexOf('\n', std::max(FDebut, FSansLF));
+        if (FLF < 0)
+            FSansLF = FTampon.size();
+        return FLF >= 0;
+    }
+
+    // The first CR from FDebut up to Borne, -1 when there is none; likewise searched once.
+    qsizetype ChercherCR(qsizetype Borne)
+    {
+        const qsizetype depuis = std::max(FDebut, FSansCR);
+        if (depuis >= Borne)
+            return -1;
+        const void* cr = std::memchr(FTampon.constData() + depuis, '\r', size_t(Borne - depuis));
+        if (!cr) {
+            FSansCR = Borne;
+            return -1;
+        }
+        return static_cast<const char*>(cr) - FTampon.constData();
+    }
 
     // Keeps the unread bytes, then reads the next slice after them; a line longer than a slice
     // grows the buffer.
     void Remplir()
     {
         FTampon.remove(0, FDebut);
+        FLF = FLF >= FDebut ? FLF - FDebut : -1;
+        FSansLF = std::max<qsizetype>(FSansLF - FDebut, 0);
+        FSansCR = std::max<qsizetype>(FSansCR - FDebut, 0);
         FDebut = 0;
         const qsizetype avant = FTampon.size();
         FTampon.resize(avant + TailleTranche);
@@ -111,22 +158,48 @@ private:
         FFinFichier = lus <= 0;
     }
 
+    // The stream cuts at LF and CR LF: a lone CR left in its line cuts it further, the CRs at
+    // its end being the line end's.
+    bool LireUtf16(QString& Ligne)
+    {
+        if (FMorceaux.isEmpty()) {
+            if (FUtf16->atEnd())
+                return false;
+            QString ligne = FUtf16->readLine();
+            qsizetype fin = ligne.size();
+            while (fin > 0 && ligne.at(fin - 1) == u'\r')
+                --fin;
+            ligne.truncate(fin);
+            FMorceaux = ligne.split(u'\r');
+            std::reverse(FMorceaux.begin(), FMorceaux.end());
+        }
+        Ligne = FMorceaux.takeLast();
+        return true;
+    }
+
     QString Decoder(QByteArrayView octets) const
     {
-        while (!octets.isEmpty() && (octets.back() == '\n' || octets.back() == '\r'))
-            octets.chop(1);
-        if (!FUtf8)
-            return CodePage::DecoderAnsi(octets);
         if (octets.startsWith("\xEF\xBB\xBF"))
-            return QString::fromUtf8(octets.sliced(3));
-        return QString::fromUtf8(octets);
+            octets = octets.sliced(3);
+        if (FUtf8)
+            return QString::fromUtf8(octets);
+        // A file that is not UTF-8 as a whole may hold UTF-8 lines (lines of another export
+        // pasted in): read as Windows-1252, their accents became two characters each ("Ã©" for
+        // "é"), imported as such with nothing said. A Windows-1252 line is almost never valid
+        // UTF-8 (an accented letter is followed by a letter, not by the bytes 0x80 to 0xBF).
+        // The check stops at a Windows-1252 line's first accent: such a line is decoded once.
+        return octets.isValidUtf8() ? QString::fromUtf8(octets) : CodePage::DecoderAnsi(octets);
     }
 
     QFile& FEntree;
     bool FUtf8;
     std::unique_ptr<QTextStream> FUtf16;
+    QStringList FMorceaux; // the lines of the stream's line still to give, the next one last
     QByteArray FTampon;
     qsizetype FDebut = 0;
+    qsizetype FLF = -1;    // the next LF, when found at or after FDebut
+    qsizetype FSansLF = 0; // no LF from FDebut up to there
+    qsizetype FSansCR = 0; // no CR from FDebut up to there
     bool FFinFichier = false;
     int FErreur = 0;
 };
@@ -219,6 +292,25 @@ struct TDescripteur {
     TDescripteur& operator=(const TDescripteur&) = delete;
     const int Valeur;
 };
+
+// A dossier code too long to name its interface file: with the firm's code and "IN", and the ".ERR"
+// the file takes when the import refuses some of its lines, the name, in the system's encoding,
+// would be longer than a file's name may be. Refused at the line that carries it, as any bad
+// value; the file's creation could not say which line that is.
+void VerifierNomFichierDossier(const QString& CodeCabinet, const QString& Code, const QString& Fichier, int NumLigne)
+{
+    const QString nom = CodeCabinet + Code + QStringLiteral("IN");
+    const qsizetype octets = QFile::encodeName(nom).size();
+    const qsizetype maximum = NAME_MAX - qsizetype(sizeof(".ERR") - 1);
+    if (octets <= maximum)
+        return;
+    RefuserValeurLigne(Fichier, NumLigne, 0,
+                       QStringLiteral("le code dossier \"%1\" (%2 caractères) est trop long : le nom de son fichier "
+                                      "d'importation (\"%3\") aurait %4 octets, %5 au plus. Corrigez le code dossier de "
+                                      "cette ligne, puis importez le fichier à nouveau.")
+                           .arg(CodeMontre(Code), QString::number(Code.size()), CodeMontre(nom), QString::number(octets),
+                                QString::number(maximum)));
+}
 
 struct TCle {
     QString Dossier;
@@ -398,9 +490,11 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier, QFile& Entree)
         // each of its lines, which the report counts.
         bool journalNote = false;
         if (cle.EstVide()) {
+            VerifierNomFichierDossier(FCodeCabinet, ligne.Dossier, Fichier, numLigne);
             cle = {ligne.Dossier, ligne.Journal, ligne.DateEcriture};
             journalNote = true;
         } else if (ligne.Dossier.compare(cle.Dossier, Qt::CaseInsensitive) != 0) {
+            VerifierNomFichierDossier(FCodeCabinet, ligne.Dossier, Fichier, numLigne);
             // Lines go to their dossier's file whatever the case they spell its code in ("martin",
             // "Martin"): an entry spelt both ways stays one group, so one entry.
             EcrireGroupe(cle.Dossier);

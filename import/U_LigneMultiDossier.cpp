@@ -22,12 +22,16 @@ const char* const NomsColonnes[NbColonnes] = {
     "débit", "crédit", "date d'échéance", "libre",
 };
 
-[[noreturn]] void Refuser(const QString& fichier, int numLigne, int colonne, const QString& detail)
+} // namespace
+
+void RefuserValeurLigne(const QString& Fichier, int NumLigne, int Colonne, const QString& Detail)
 {
     throw EConvertError(QStringLiteral("Fichier \"%1\", ligne %2, colonne %3 (%4) : %5")
-                            .arg(fichier, QString::number(numLigne), QString::number(colonne + 1),
-                                 QString::fromUtf8(NomsColonnes[colonne]), detail));
+                            .arg(Fichier, QString::number(NumLigne), QString::number(Colonne + 1),
+                                 QString::fromUtf8(NomsColonnes[Colonne]), Detail));
 }
+
+namespace {
 
 bool EstChiffreAscii(QChar c)
 {
@@ -103,7 +107,7 @@ void LireDate(QStringView texte, bool videAccepte, const QString& fichier, int n
         return;
     }
     if (!NormaliserDate(texte, date))
-        Refuser(fichier, numLigne, colonne,
+        RefuserValeurLigne(fichier, numLigne, colonne,
                 QStringLiteral("\"%1\" n'est pas une date valide (jj/mm/aaaa ou jj/mm/aa, "
                                "années 1981 à 2080)").arg(texte));
 }
@@ -138,7 +142,7 @@ bool LireMontantSimple(QStringView texte, Currency& montant)
 
 [[noreturn]] void RefuserTropGrand(QStringView texte, const QString& fichier, int numLigne, int colonne)
 {
-    Refuser(fichier, numLigne, colonne,
+    RefuserValeurLigne(fichier, numLigne, colonne,
             QStringLiteral("le montant \"%1\" dépasse les douze chiffres du fichier "
                            "d'interface (9999999999,99 au plus)").arg(texte));
 }
@@ -178,7 +182,7 @@ Currency LireMontant(QStringView texte, const QString& fichier, int numLigne, in
         return montant;
     if (FormeDeNombre(texte))
         RefuserTropGrand(texte, fichier, numLigne, colonne);
-    Refuser(fichier, numLigne, colonne,
+    RefuserValeurLigne(fichier, numLigne, colonne,
             QStringLiteral("\"%1\" n'est pas un montant valide (virgule décimale, "
                            "sans séparateur de milliers)").arg(texte));
 }
@@ -499,14 +503,14 @@ void LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, in
 {
     const QStringView* c = Colonnes.Valeurs;
     if (Colonnes.GuillemetOuvert >= 0)
-        Refuser(Fichier, NumLigne, Colonnes.GuillemetOuvert,
+        RefuserValeurLigne(Fichier, NumLigne, Colonnes.GuillemetOuvert,
                 QStringLiteral("la valeur ouvre un guillemet qui ne se ferme pas sur la ligne (une valeur entre guillemets "
                                "ne peut pas contenir de retour à la ligne, un guillemet dans la valeur s'écrit doublé)"));
     FiltrerCaracteres(c[0], Ligne.Dossier);
     // The code names the dossier's interface file: a "/" would put that file
     // in another folder.
     if (Ligne.Dossier.contains(u'/'))
-        Refuser(Fichier, NumLigne, 0,
+        RefuserValeurLigne(Fichier, NumLigne, 0,
                 QStringLiteral("le code dossier \"%1\" contient \"/\", qui ne peut pas entrer "
                                "dans un nom de fichier").arg(Ligne.Dossier));
     Affecter(Ligne.Journal, c[1]);
@@ -514,7 +518,7 @@ void LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, in
     Affecter(Ligne.Piece, c[3]);
     Affecter(Ligne.Compte, c[4]);
     if (Ligne.Compte.isEmpty())
-        Refuser(Fichier, NumLigne, 4, QStringLiteral("le numéro de compte n'est pas renseigné"));
+        RefuserValeurLigne(Fichier, NumLigne, 4, QStringLiteral("le numéro de compte n'est pas renseigné"));
     Ligne.LibellesModifies = int(NettoyerLibelle(c[5], Ligne.LibelleA)) + int(NettoyerLibelle(c[6], Ligne.LibelleB));
     // A quoted label may hold the file's separator, which the interface file cannot.
     Ligne.SeparateurRetire = Ligne.LibellesModifies > 0

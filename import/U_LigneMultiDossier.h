@@ -50,6 +50,9 @@ struct TColonnes {
     QString Decodes;
 };
 TColonnes DecouperColonnes(QStringView Ligne);
+// Raises EConvertError naming the file, the line and the column (0 to 10) and saying Detail, as
+// every refusal of a line's value reads.
+[[noreturn]] void RefuserValeurLigne(const QString& Fichier, int NumLigne, int Colonne, const QString& Detail);
 
 // Takes, cleans and checks the columns of line NumLigne of Fichier: the dossier code through the
 // character filter, the labels kept as the interface file can hold them. A quote that does not

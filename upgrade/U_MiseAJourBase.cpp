@@ -29,7 +29,17 @@
 TMiseAJourBase::TMiseAJourBase()
     : Attente(std::make_unique<TAttente>())
 {
-    Attente->SurTraitement = [this](TAttente*) { ExecuterScript(); };
+    Attente->SurTraitement = [this](TAttente*) {
+        try {
+            ExecuterScript();
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The window shows it and raises EAbort, without it: kept for MettreAJour to pass on.
+            FCauseArret = MessageException(e);
+            throw;
+        }
+    };
     EnregistrerEtapesMiseAJour();
 }
 
@@ -123,7 +133,14 @@ void TMiseAJourBase::MettreAJour()
     if (!FUtilisationBaseSQL)
         SupprimerCopiesPerimees();
     Attente->SetTexte(QStringLiteral("Mise à jour (%1)...").arg(FBase.toLower()));
-    Attente->Executer();
+    FCauseArret.clear();
+    try {
+        Attente->Executer();
+    } catch (const EAbort&) {
+        if (FCauseArret.isEmpty())
+            throw;
+        throw EMiseAJourArretee(FCauseArret);
+    }
 }
 
 void TMiseAJourBase::ConnexionDB()

@@ -13,9 +13,16 @@
 // through an SQL engine (a MySQL schema), told by the server setting of its kind. One object
 // upgrades one database and is freed afterwards. Main thread.
 
+#include "Exceptions.h"
+
 #include <QString>
 
 #include <memory>
+
+// An upgrade stopped by an error its wait window has shown: an abort, as the window raises, that
+// carries that error's message for a caller that tells the failure where the window is not seen
+// (an unattended run's report of the dossier).
+MELIX_EXCEPTION(EMiseAJourArretee, EAbort);
 
 class TAttente;
 class TStructureDAO;
@@ -40,7 +47,7 @@ public:
     int CurrVer = 0;   // the stored version
 
     // Runs the whole upgrade. A stopping error is shown by the wait window and reaches the
-    // caller as EAbort; the refusal by another process's marker as EArretApplication.
+    // caller as EMiseAJourArretee (a cancel as EAbort); the refusal by another process's marker as EArretApplication.
     void Executer();
     // Executer in two steps, for a caller that keeps the base open until an upgrade is due.
     // MiseAJourAFaire checks what every opening checks (another program's upgrade under way,
@@ -99,6 +106,7 @@ private:
     bool FonctionAjoutee = false;
     bool FUtilisationBaseSQL = false;
     std::unique_ptr<TAttente> Attente;
+    QString FCauseArret; // the message of the error that stopped the wait window's run
     std::unique_ptr<TStructureDAO> DB;
     std::unique_ptr<TZUBDataBase> DataBaseMAJ_SQL;
 };

@@ -50,6 +50,39 @@ TEST_F(InitialisationBase, UneVersionStockeeNulleAvertitEtOuvreSansMiseAJour)
               QStringLiteral("Numéro de version de base de données erroné. Impossible de mettre à jour (DB_C_COMPTA)"));
 }
 
+// A base file without its version table, emptied or another kind of file under its name, is
+// refused naming the file and the cause in French (the engine's English words for the missing
+// table were all the user read), and is left as it was.
+TEST_F(InitialisationBase, UneBaseSansTableDeVersionEstRefuseeEnLeDisant)
+{
+    const QString vide = Racine.filePath(QStringLiteral("C_VIDE.MDB"));
+    QFile fichier(vide);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    const QString autre = Racine.filePath(QStringLiteral("C_AUTRE.MDB"));
+    {
+        JetConnexion creation;
+        ASSERT_TRUE(creation.Ouvrir(autre, true));
+        ASSERT_GE(creation.Executer(QStringLiteral("CREATE TABLE T (A LONG)")), 0);
+    }
+    const QList<std::pair<QString, QString>> cas = {
+        {vide, QStringLiteral("La base \"%1\" est un fichier vide (0 octet) : restaurez-la depuis une sauvegarde.")},
+        {autre, QStringLiteral("La base \"%1\" n'a pas de table VERSION : ce n'est pas une base de ce type (un autre fichier "
+                               "porte son nom) ; restaurez-la depuis une sauvegarde.")}};
+    for (const auto& [chemin, attendu] : cas) {
+        const qint64 taille = QFileInfo(chemin).size();
+        TZUBDataBase& base = Base(QStringLiteral("DB_C_COMPTA"));
+        try {
+            InitBDDAvecMiseAJour(&base, chemin);
+            ADD_FAILURE() << "opened as a base: " << chemin.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), attendu.arg(chemin));
+        }
+        base.Close();
+        EXPECT_EQ(QFileInfo(chemin).size(), taille);
+    }
+}
+
 TEST_F(InitialisationBase, LaBaseDeReferenceEstCopieeEnLocalEtUneCopieUtiliseeLaisseSaPlace)
 {
     TZUBDataBase& premiere = Base(QStringLiteral("DB_C_PLAQMT"));

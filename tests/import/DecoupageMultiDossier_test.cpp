@@ -206,7 +206,8 @@ TEST_F(Decoupage, LibellesRelusParLImportInchanges)
 }
 
 // Files joined one after another keep each one's byte-order mark at the start of a line: dropped
-// there, whatever the lines' lengths, the accented labels read back as written.
+// there, whatever the lines' lengths, the accented labels read back as written, in whichever
+// encoding each file was.
 TEST_F(Decoupage, MarquesUtf8EnDebutDeLigne)
 {
     decoupage.Executer(Entrees("\xEF\xBB\xBF" "D1;AC;15/01/2024;P;411000;Caf\xC3\xA9 re\xC3\xA7u;B;1;;;\r\n"
@@ -218,6 +219,17 @@ TEST_F(Decoupage, MarquesUtf8EnDebutDeLigne)
     lecteur.Executer();
     EXPECT_EQ(lecteur.Libelles, (QStringList{QString::fromUtf8("Café reçu"), QString::fromUtf8("Noël"),
                                              QString::fromUtf8("À régler un libellé bien plus long")}));
+    // A UTF-8 file joined to a Windows-1252 one: the whole is no UTF-8, and its UTF-8 lines were
+    // read as Windows-1252 ("CafÃ© reÃ§u"). Each line is read in its own encoding.
+    ASSERT_TRUE(QFile::remove(Chemin("CABD1IN")));
+    decoupage.Executer(Entrees("\xEF\xBB\xBF" "D1;AC;15/01/2024;P;411000;Caf\xC3\xA9 re\xC3\xA7u;B;1;;;\r\n"
+                               "D1;AC;16/01/2024;P;411000;No\xEBl;B;2;;;\r\n"
+                               "D1;AC;17/01/2024;P;411000;\xC3\x80 r\xC3\xA9gler;B;3;;;\r\n"));
+    LecteurLibelles joints;
+    joints.SetFichier(Chemin("CABD1IN"));
+    joints.Executer();
+    EXPECT_EQ(joints.Libelles, (QStringList{QString::fromUtf8("Café reçu"), QString::fromUtf8("Noël"),
+                                            QString::fromUtf8("À régler")}));
 }
 
 TEST_F(Decoupage, BlocsParDossierJournalEtMois)
@@ -503,6 +515,52 @@ TEST_F(Decoupage, LignesLonguesEtBordsDeTranches)
     }
 }
 
+// Every line end a system writes ends a line: LF, CR LF and a lone CR (a file saved with the old
+// Macintosh line ends, or a line of another program pasted in), whose lines were read as one and
+// all but the first lost. CRs just before an LF are one line end; a blank line between two CRs
+// keeps its number.
+TEST_F(Decoupage, FinsDeLigneDeTousLesSystemes)
+{
+    const QStringList lignes = {"D1;AC;15/01/2024;P;411000;A;B;1;;;", "D1;AC;15/01/2024;P;411000;A;B;2;;;",
+                                "D1;AC;15/01/2024;P;411000;A;B;3;;;"};
+    struct Cas { const char* Nom; QString Texte; QVector<int> Sources; bool Utf16 = false; };
+    const QVector<int> suivies{0, 1, 2, 3, 0};
+    const Cas cas[] = {
+        {"LF", lignes.join('\n') + '\n', suivies},
+        {"CR LF", lignes.join("\r\n") + "\r\n", suivies},
+        {"CR", lignes.join('\r') + '\r', suivies},
+        {"CR sans fin", lignes.join('\r'), suivies},
+        {"mêlées", lignes[0] + "\r\n" + lignes[1] + '\r' + lignes[2] + '\n', suivies},
+        {"CR CR LF", lignes.join("\r\r\n") + "\r\r\n", suivies},
+        {"ligne vide entre deux CR", lignes[0] + "\r\r" + lignes[1] + '\r' + lignes[2], {0, 1, 3, 4, 0}},
+        {"UTF-16 CR", lignes.join('\r') + '\r', suivies, true},
+        {"UTF-16 CR CR LF", lignes.join("\r\r\n"), suivies, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        QFile::remove(Chemin("CABD1IN"));
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        decoupage.Executer(Entrees(c.Utf16 ? QByteArray(utf16.encode(c.Texte)) : c.Texte.toUtf8()));
+        EXPECT_EQ(decoupage.LignesSource(decoupage.NomFichierDossier("D1")), c.Sources);
+    }
+    // Across the edges of the slices (a megabyte) the file is read by: the first line is made as
+    // long as it takes for a CR to be the slice's last byte (the LF, when there is one, the next's).
+    for (const QByteArray& fin : {QByteArray("\r"), QByteArray("\r\n")}) {
+        SCOPED_TRACE(fin.size());
+        QByteArray octets;
+        for (int i = 0; i < 40'000; ++i)
+            octets += QStringLiteral("D2;AC;15/01/2024;P%1;411000;A;B;1;;;").arg(i).toUtf8() + fin;
+        const qsizetype cr = octets.lastIndexOf('\r', (1 << 20) - 1);
+        octets.insert(octets.indexOf(";A;") + 1, QByteArray((1 << 20) - 1 - cr, 'A'));
+        ASSERT_EQ(octets.at((1 << 20) - 1), '\r');
+        QFile::remove(Chemin("CABD2IN"));
+        decoupage.Executer(Entrees(octets));
+        const QStringList d2 = Lignes("CABD2IN");
+        ASSERT_EQ(d2.size(), 40'002);
+        EXPECT_EQ(Champ(d2[40'000], "INT_PIE3"), "P39999");
+    }
+}
+
 // Files the user did not mean: refused with a sentence that says what is wrong and where, before
 // any interface file is left. A tab-separated file stays a good one.
 TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
@@ -527,6 +585,15 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
         // A quoted label cut by the line's end.
         {"D1;AC;15/01/2024;P;411000;\"Loyer\r\njanvier\";B;1,00;;;\r\n",
          "ligne 1, colonne 6 (libellé A) : la valeur ouvre un guillemet qui ne se ferme pas sur la ligne"},
+        // Or by a lone CR, which ends a line as the others do.
+        {"D1;AC;15/01/2024;P;411000;\"Loyer\rjanvier\";B;1,00;;;\r\n",
+         "ligne 1, colonne 6 (libellé A) : la valeur ouvre un guillemet qui ne se ferme pas sur la ligne"},
+        // A code too long to name its interface file stopped the run at the file's creation, the
+        // line left unsaid.
+        {ligne.toUtf8() + QByteArray(250, 'X') + ";AC;15/01/2024;P;411000;A;B;1,00;;;\r\n",
+         "ligne 2, colonne 1 (dossier) : le code dossier \"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX…\" (250 caractères) est "
+         "trop long : le nom de son fichier d'importation (\"CABXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX…\") aurait 255 octets, "
+         "251 au plus."},
     };
     for (const Cas& c : cas) {
         const QString entrees = Entrees(c.Contenu);
@@ -540,6 +607,9 @@ TEST_F(Decoupage, FichiersQuiNeSontPasDesEcrituresRefusesEnLeDisant)
         }
         EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).filter("IN").isEmpty()) << c.Contenu.toStdString();
     }
+    // The longest code that names its file, ".ERR" included.
+    decoupage.Executer(Entrees(QByteArray(246, 'X') + ";AC;15/01/2024;P;411000;A;B;1,00;;;\r\n"));
+    ASSERT_TRUE(QFile::remove(Chemin("CAB" + QString(246, u'X') + "IN")));
     decoupage.Executer(Entrees("\"D1\"\tAC\t15/01/2024\tP\t411000\tA\tB\t1\t\t\t\r\n"));
     EXPECT_EQ(decoupage.SLListeIN().Count(), 1);
     // Every value quoted, as a spreadsheet may save them: read as the values.

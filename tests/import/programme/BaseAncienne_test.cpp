@@ -176,4 +176,24 @@ TEST(BaseAncienne, LesCommandesEnErreurDeLaMiseAJourSontDansLeLogDuProgramme)
     EXPECT_EQ(Lignes(*compta, QStringLiteral("SELECT VER_NUM FROM VERSION")), QStringList{QStringLiteral("458")});
 }
 
+// A dossier's accounting base replaced by its fixed-asset base (another base's file under its name):
+// the upgrade stops on a version the script lacks, told by its wait window (an error box nobody
+// sees in an unattended run). The dossier's line of the log gives that cause, where it said only
+// that the dossier could not be opened.
+TEST(BaseAncienne, UneMiseAJourArreteeDonneSaCauseDansLeLog)
+{
+    TCabinetProcessus cabinet(DossiersCabinet);
+    const QString dossier = cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/"));
+    ASSERT_TRUE(QFile::remove(dossier + QStringLiteral("D_COMPTA.MDB")));
+    ASSERT_TRUE(QFile::copy(dossier + QStringLiteral("D_IMMO.MDB"), dossier + QStringLiteral("D_COMPTA.MDB")));
+
+    const TExecution execution = cabinet.Importer(EcrireExemple(cabinet));
+    const QStringList log = cabinet.LignesLog();
+    EXPECT_EQ(execution.Code, 2) << log.join(u'\n').toStdString();
+    const QRegularExpression cause(QStringLiteral("^\\*\\*\\* L'intégration du dossier \"DUPONT\" a échoué : Impossible d'ouvrir le "
+                                                  "dossier \"DUPONT\" : La version \"\\d+\" de la section \"D_COMPTA\" est "
+                                                  "introuvable ! \\*\\*\\*$"));
+    EXPECT_EQ(log.filter(cause).size(), 1) << log.join(u'\n').toStdString();
+}
+
 } // namespace
