@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -61,6 +62,13 @@ void EcrituresEnRecherche()
     ecritures.Close();
     ecritures.SetModeChargement(mcRecherche);
     ecritures.FastOpen();
+}
+
+// The origin handed to the import, its identities moved there: after the import only the lines'
+// origins are told (the lines not imported), so that the identities are held once.
+TOrigineLignes PourImport(TOrigineLignes& Origine)
+{
+    return TOrigineLignes{Origine.Fichier, Origine.Lignes, Origine.NumeroImport, std::exchange(Origine.Empreintes, {})};
 }
 
 // The path with its extension (the text after the last dot of the name) replaced by Extension.
@@ -647,7 +655,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     // A dossier that holds every line of its file already has nothing to import: it is integrated.
     const bool integre = lignes.Nouvelles == 0 && lignes.Ecartees > 0
                              ? true
-                             : ImporterFichier(Fichier, origine, FSLListeRapportIN, FEffacement, Attente, bilan);
+                             : ImporterFichier(Fichier, PourImport(origine), FSLListeRapportIN, FEffacement, Attente, bilan);
     if (integre && lignes.Nouvelles > 0 && FVoisinsPossibles) DireVoisinage(CodeDossier);
     if (Attente)
         Attente->Rafraichir();
@@ -734,14 +742,15 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
 {
     const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
     const QString local = CheminWindows::VersLocal(Fichier);
-    const TFichierInterfaceLu lu = FFichiersLus ? FFichiersLus->Prendre(local) : LireFichierInterface(local);
+    TFichierInterfaceLu lu = FFichiersLus ? FFichiersLus->Prendre(local) : LireFichierInterface(local);
     const TLignesFichier& lignes = lu.Lignes;
-    // The import writes each line's identity as read here.
-    Origine.Empreintes = lu.Empreintes;
+    // The import writes each line's identity as read here (16 bytes a line, held once).
+    Origine.Empreintes = std::move(lu.Empreintes);
     TLignesDuFichier resultat;
     std::vector<TEmpreinteLigne> recherchees;
+    recherchees.reserve(Origine.Empreintes.size());
     for (qsizetype i = 0; i < lignes.Nombre(); ++i)
-        if (EstLigneEcriture(lignes, i)) recherchees.push_back(lu.Empreintes[std::size_t(i)]);
+        if (EstLigneEcriture(lignes, i)) recherchees.push_back(Origine.Empreintes[std::size_t(i)]);
     resultat.Nouvelles = int(recherchees.size());
     // Deleting the movements takes the lines the dossier held away: every line imports.
     if (FEffacement || !RegleLignesUneFois) return resultat;
@@ -757,7 +766,7 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     QVector<int> origines;
     for (qsizetype i = 0; i < lignes.Nombre(); ++i) {
         if (!EstLigneEcriture(lignes, i)) continue;
-        const TEmpreinteLigne& empreinte = lu.Empreintes[std::size_t(i)];
+        const TEmpreinteLigne& empreinte = Origine.Empreintes[std::size_t(i)];
         if (importees.Prendre(empreinte)) {
             ecartes[i] = true;
             origines << Origine.Lignes.value(i);
