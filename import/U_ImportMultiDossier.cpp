@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <utility>
 
 #include <sys/stat.h>
@@ -721,7 +722,7 @@ QVector<bool> LignesGardees(const TLignesFichier& Lignes, const QVector<bool>& R
 void RetirerLignes(const QString& Fichier, const TLignesFichier& Lignes, const QVector<bool>& Gardees, TOrigineLignes& Origine)
 {
     QVector<int> origines;
-    std::vector<TEmpreinteLigne> empreintes;
+    std::deque<TEmpreinteLigne> empreintes;
     EcrireFichierEntier(Fichier, [&](const std::function<void(QByteArrayView)>& Morceau) {
         for (qsizetype i = 0; i < Lignes.Nombre(); ++i) {
             if (!Gardees[i]) continue;
@@ -755,7 +756,7 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     // Deleting the movements takes the lines the dossier held away: every line imports.
     if (FEffacement || !RegleLignesUneFois) return resultat;
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
-    TLignesImportees importees(base, CodeDossier, recherchees);
+    TLignesImportees importees(base, CodeDossier, std::move(recherchees));
     // None of the file's lines there, but earlier imports may hold the entries they change.
     if (importees.Vide() && !DossierTientDesLignesImportees(base, CodeDossier)) return resultat;
     // The dossier holds imported lines: what became of each line of the file is told in its terms
