@@ -748,17 +748,21 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     // The import writes each line's identity as read here (16 bytes a line, held once).
     Origine.Empreintes = std::move(lu.Empreintes);
     TLignesDuFichier resultat;
-    std::vector<TEmpreinteLigne> recherchees;
-    recherchees.reserve(Origine.Empreintes.size());
     for (qsizetype i = 0; i < lignes.Nombre(); ++i)
-        if (EstLigneEcriture(lignes, i)) recherchees.push_back(Origine.Empreintes[std::size_t(i)]);
-    resultat.Nouvelles = int(recherchees.size());
+        if (EstLigneEcriture(lignes, i)) ++resultat.Nouvelles;
     // Deleting the movements takes the lines the dossier held away: every line imports.
     if (FEffacement || !RegleLignesUneFois) return resultat;
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
+    // A dossier holding no imported line holds none of the file's: the identities are not gathered
+    // to be looked for (16 bytes a line more, on a dossier's first import).
+    if (!DossierTientDesLignesImportees(base, CodeDossier)) return resultat;
+    std::vector<TEmpreinteLigne> recherchees;
+    recherchees.reserve(std::size_t(resultat.Nouvelles));
+    for (qsizetype i = 0; i < lignes.Nombre(); ++i)
+        if (EstLigneEcriture(lignes, i)) recherchees.push_back(Origine.Empreintes[std::size_t(i)]);
+    // None of the file's lines there may be found, but earlier imports may hold the entries they
+    // change: what became of each line is told all the same.
     TLignesImportees importees(base, CodeDossier, std::move(recherchees));
-    // None of the file's lines there, but earlier imports may hold the entries they change.
-    if (importees.Vide() && !DossierTientDesLignesImportees(base, CodeDossier)) return resultat;
     // The dossier holds imported lines: what became of each line of the file is told in its terms
     // once the import is over (DireVoisinage), from the identities of the lines left to import and
     // of those found there.
