@@ -349,4 +349,41 @@ TYPED_TEST(TablesFichier, EnModeRechercheSeulLEnregistrementCourantResteEnMemoir
     EXPECT_EQ(champ(*journaux, "JNL_CODE").AsString(), QStringLiteral("ACH"));
 }
 
+// Memory holding the current record only, a key written earlier is refused by the file's own key,
+// not by the dataset's: the refusal reaches the caller, nothing is written twice, and the table
+// stays on the record it held. An insert cancelled leaves it there too.
+TYPED_TEST(TablesFichier, EnModeRechercheUneCleEnDoubleEstRefuseeEtLaTableResteSurSonEnregistrement)
+{
+    auto comptes = this->Table(QStringLiteral("COMPTE"), mcRecherche);
+    comptes->Open();
+    const auto ecrire = [&comptes](const QString& Code) {
+        comptes->Append();
+        comptes->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(Code);
+        comptes->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("Compte ") + Code);
+        comptes->Post();
+    };
+    ecrire(QStringLiteral("C001"));
+    ecrire(QStringLiteral("C002"));
+    QString message;
+    try {
+        ecrire(QStringLiteral("C001"));
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    EXPECT_FALSE(message.isEmpty()) << "la clé C001 écrite deux fois n'a pas été refusée";
+    EXPECT_EQ(this->Compter(QStringLiteral("SELECT COUNT(*) FROM COMPTE")), 2);
+    EXPECT_EQ(comptes->State(), dsBrowse);
+    EXPECT_EQ(comptes->RecordCount(), 1);
+    EXPECT_EQ(comptes->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C002"));
+
+    comptes->Append();
+    comptes->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(QStringLiteral("C003"));
+    comptes->Cancel();
+    EXPECT_EQ(comptes->RecordCount(), 1);
+    EXPECT_EQ(comptes->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C002"));
+    ASSERT_TRUE(comptes->FindKey({Variant(QStringLiteral("C001"))}));
+    EXPECT_EQ(comptes->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte C001"));
+    EXPECT_FALSE(comptes->FindKey({Variant(QStringLiteral("C003"))}));
+}
+
 } // namespace
