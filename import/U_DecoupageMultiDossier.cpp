@@ -381,6 +381,10 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier, QFile& Entree)
         ListerRepTemporaire();
         Lire(Fichier, Entree);
         EcrireBlocsEnAttente();
+        // Each list grew line after line, to up to twice its lines: it is held until its dossier
+        // is integrated, at its size.
+        for (QVector<int>& lignes : FLignesSource)
+            lignes.squeeze();
     } catch (...) {
         FEnAttente.clear();
         FBlocs.clear();

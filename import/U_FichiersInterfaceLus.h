@@ -16,13 +16,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <future>
 #include <vector>
 
 // An interface file read with its lines' identities.
 struct TFichierInterfaceLu {
     TLignesFichier Lignes;                   // its lines without their ends (one CR before the LF dropped)
-    std::vector<TEmpreinteLigne> Empreintes; // by line (EmpreinteEnregistrement)
+    std::deque<TEmpreinteLigne> Empreintes; // by line (EmpreinteEnregistrement), as TOrigineLignes holds them
 };
 
 // Fichier (a local path) read with its lines' identities; EInOutError when it cannot be read.

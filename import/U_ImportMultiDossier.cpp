@@ -44,6 +44,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -61,6 +63,13 @@ void EcrituresEnRecherche()
     ecritures.Close();
     ecritures.SetModeChargement(mcRecherche);
     ecritures.FastOpen();
+}
+
+// The origin handed to the import, its identities moved there: after the import only the lines'
+// origins are told (the lines not imported), so that the identities are held once.
+TOrigineLignes PourImport(TOrigineLignes& Origine)
+{
+    return TOrigineLignes{Origine.Fichier, Origine.Lignes, Origine.NumeroImport, std::exchange(Origine.Empreintes, {})};
 }
 
 // The path with its extension (the text after the last dot of the name) replaced by Extension.
@@ -647,7 +656,7 @@ void TImportMultiDossier::ImporterDossier(const QString& Fichier, const QString&
     // A dossier that holds every line of its file already has nothing to import: it is integrated.
     const bool integre = lignes.Nouvelles == 0 && lignes.Ecartees > 0
                              ? true
-                             : ImporterFichier(Fichier, origine, FSLListeRapportIN, FEffacement, Attente, bilan);
+                             : ImporterFichier(Fichier, PourImport(origine), FSLListeRapportIN, FEffacement, Attente, bilan);
     if (integre && lignes.Nouvelles > 0 && FVoisinsPossibles) DireVoisinage(CodeDossier);
     if (Attente)
         Attente->Rafraichir();
@@ -713,7 +722,7 @@ QVector<bool> LignesGardees(const TLignesFichier& Lignes, const QVector<bool>& R
 void RetirerLignes(const QString& Fichier, const TLignesFichier& Lignes, const QVector<bool>& Gardees, TOrigineLignes& Origine)
 {
     QVector<int> origines;
-    std::vector<TEmpreinteLigne> empreintes;
+    std::deque<TEmpreinteLigne> empreintes;
     EcrireFichierEntier(Fichier, [&](const std::function<void(QByteArrayView)>& Morceau) {
         for (qsizetype i = 0; i < Lignes.Nombre(); ++i) {
             if (!Gardees[i]) continue;
@@ -734,21 +743,26 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
 {
     const TMesurePhase mesure(Chrono, TPhaseImport::EcrituresImportees);
     const QString local = CheminWindows::VersLocal(Fichier);
-    const TFichierInterfaceLu lu = FFichiersLus ? FFichiersLus->Prendre(local) : LireFichierInterface(local);
+    TFichierInterfaceLu lu = FFichiersLus ? FFichiersLus->Prendre(local) : LireFichierInterface(local);
     const TLignesFichier& lignes = lu.Lignes;
-    // The import writes each line's identity as read here.
-    Origine.Empreintes = lu.Empreintes;
+    // The import writes each line's identity as read here (16 bytes a line, held once).
+    Origine.Empreintes = std::move(lu.Empreintes);
     TLignesDuFichier resultat;
-    std::vector<TEmpreinteLigne> recherchees;
     for (qsizetype i = 0; i < lignes.Nombre(); ++i)
-        if (EstLigneEcriture(lignes, i)) recherchees.push_back(lu.Empreintes[std::size_t(i)]);
-    resultat.Nouvelles = int(recherchees.size());
+        if (EstLigneEcriture(lignes, i)) ++resultat.Nouvelles;
     // Deleting the movements takes the lines the dossier held away: every line imports.
     if (FEffacement || !RegleLignesUneFois) return resultat;
     TZUBDataBase& base = DataModuleBDDCompta().DatabaseD_COMPTA();
-    TLignesImportees importees(base, CodeDossier, recherchees);
-    // None of the file's lines there, but earlier imports may hold the entries they change.
-    if (importees.Vide() && !DossierTientDesLignesImportees(base, CodeDossier)) return resultat;
+    // A dossier holding no imported line holds none of the file's: the identities are not gathered
+    // to be looked for (16 bytes a line more, on a dossier's first import).
+    if (!DossierTientDesLignesImportees(base, CodeDossier)) return resultat;
+    std::vector<TEmpreinteLigne> recherchees;
+    recherchees.reserve(std::size_t(resultat.Nouvelles));
+    for (qsizetype i = 0; i < lignes.Nombre(); ++i)
+        if (EstLigneEcriture(lignes, i)) recherchees.push_back(Origine.Empreintes[std::size_t(i)]);
+    // None of the file's lines there may be found, but earlier imports may hold the entries they
+    // change: what became of each line is told all the same.
+    TLignesImportees importees(base, CodeDossier, std::move(recherchees));
     // The dossier holds imported lines: what became of each line of the file is told in its terms
     // once the import is over (DireVoisinage), from the identities of the lines left to import and
     // of those found there.
@@ -757,7 +771,7 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     QVector<int> origines;
     for (qsizetype i = 0; i < lignes.Nombre(); ++i) {
         if (!EstLigneEcriture(lignes, i)) continue;
-        const TEmpreinteLigne& empreinte = lu.Empreintes[std::size_t(i)];
+        const TEmpreinteLigne& empreinte = Origine.Empreintes[std::size_t(i)];
         if (importees.Prendre(empreinte)) {
             ecartes[i] = true;
             origines << Origine.Lignes.value(i);

@@ -110,11 +110,12 @@ struct TBilanFichier {
     // The lines moved to the exercise's first day.
     int LignesDeplacees = 0;
 };
-using TImporterFichier = std::function<bool(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+// The origin is the import's own while it runs: its identities (16 bytes a line) are never held twice.
+using TImporterFichier = std::function<bool(const QString& Fichier, TOrigineLignes Origine, TStringList& Rapport,
                                             bool EffacementMouvements, TAttente* Attente, TBilanFichier& Bilan)>;
 
 // The interface import of the accounting dossiers.
-bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+bool ImporterFichierCompta(const QString& Fichier, TOrigineLignes Origine, TStringList& Rapport,
                            bool EffacementMouvements, TAttente* Attente, TBilanFichier& Bilan);
 // The same import, the time of its passes added to Chrono (not owned) when there is one.
 TImporterFichier ImportComptaChronometre(TChronoImport* Chrono);

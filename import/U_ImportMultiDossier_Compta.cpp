@@ -4,9 +4,11 @@
 #include "EGestion.h"
 #include "U_IntMelixCompta.h"
 
+#include <utility>
+
 namespace {
 
-bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport, bool EffacementMouvements,
+bool Importer(const QString& Fichier, TOrigineLignes Origine, TStringList& Rapport, bool EffacementMouvements,
               TAttente* Attente, TBilanFichier& Bilan, TChronoImport* Chrono)
 {
     QString echec;
@@ -18,8 +20,8 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
         import.SetRAZ(true);
         import.SetFichier(Fichier);
         import.SetErreurs(&Rapport);
-        import.SetOrigineLignes(Origine);
         import.SetNumeroImport(Origine.NumeroImport);
+        import.SetOrigineLignes(std::move(Origine));
         import.SetEffacementMouvements(EffacementMouvements);
         import.SetChrono(Chrono);
         import.SetAttenteAppelant(Attente);
@@ -43,16 +45,16 @@ bool Importer(const QString& Fichier, const TOrigineLignes& Origine, TStringList
 
 } // namespace
 
-bool ImporterFichierCompta(const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport,
+bool ImporterFichierCompta(const QString& Fichier, TOrigineLignes Origine, TStringList& Rapport,
                            bool EffacementMouvements, TAttente* Attente, TBilanFichier& Bilan)
 {
-    return Importer(Fichier, Origine, Rapport, EffacementMouvements, Attente, Bilan, nullptr);
+    return Importer(Fichier, std::move(Origine), Rapport, EffacementMouvements, Attente, Bilan, nullptr);
 }
 
 TImporterFichier ImportComptaChronometre(TChronoImport* Chrono)
 {
-    return [Chrono](const QString& Fichier, const TOrigineLignes& Origine, TStringList& Rapport, bool EffacementMouvements,
+    return [Chrono](const QString& Fichier, TOrigineLignes Origine, TStringList& Rapport, bool EffacementMouvements,
                     TAttente* Attente, TBilanFichier& Bilan) {
-        return Importer(Fichier, Origine, Rapport, EffacementMouvements, Attente, Bilan, Chrono);
+        return Importer(Fichier, std::move(Origine), Rapport, EffacementMouvements, Attente, Bilan, Chrono);
     };
 }

@@ -95,9 +95,9 @@ std::vector<TEmpreinteLigne> EmpreintesLignes(const QList<QByteArrayView>& Ligne
     return empreintes;
 }
 
-TLignesImportees::TLignesImportees(TZUBDataBase& Base, const QString& CodeDossier, const std::vector<TEmpreinteLigne>& Recherchees)
+TLignesImportees::TLignesImportees(TZUBDataBase& Base, const QString& CodeDossier, std::vector<TEmpreinteLigne> Recherchees)
 {
-    std::vector<TEmpreinteLigne> distinctes(Recherchees);
+    std::vector<TEmpreinteLigne>& distinctes = Recherchees;
     std::sort(distinctes.begin(), distinctes.end());
     distinctes.erase(std::unique(distinctes.begin(), distinctes.end()), distinctes.end());
     // A few hundred identities a statement: short statements, few of them.

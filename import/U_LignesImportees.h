@@ -77,10 +77,11 @@ std::vector<TEmpreinteLigne> EmpreintesLignes(const QList<QByteArrayView>& Ligne
 // the index on LE_IMPORT: the cost follows the file, whatever the dossier holds.
 class TLignesImportees {
 public:
-    // Recherchees: the identities of the file's entry lines, in any order, repeated or not.
+    // Recherchees: the identities of the file's entry lines, in any order, repeated or not (sorted
+    // in place: a copy would hold a second 16 bytes a line).
     // EInOutError, with its cause in French, when the base cannot be read: a dossier that cannot
     // be examined is never taken for one that holds nothing.
-    TLignesImportees(TZUBDataBase& Base, const QString& CodeDossier, const std::vector<TEmpreinteLigne>& Recherchees);
+    TLignesImportees(TZUBDataBase& Base, const QString& CodeDossier, std::vector<TEmpreinteLigne> Recherchees);
 
     bool Vide() const { return FNombres.empty(); }
     // One line of that identity taken, once: false when the dossier holds no line of it left.

@@ -20,6 +20,7 @@
 #include <QVector>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,9 @@ struct TOrigineLignes {
     qint32 NumeroImport = 0; // the run importing that file, whose number its entries carry; 0 for none
     // Item i: the identity of the interface file's line i + 1 when it is an entry line, as the
     // caller computed it when it read the file, so that the import writes it without digesting
-    // the line again; empty when the caller computed none.
-    std::vector<std::array<char, 16>> Empreintes{};
+    // the line again; empty when the caller computed none. Held in blocks (16 bytes a line): an
+    // array grown line after line held up to twice that, and both copies at each growth.
+    std::deque<std::array<char, 16>> Empreintes{};
 };
 
 // The warnings of a file: sorted, duplicates dropped, the numbers in their texts compared by their

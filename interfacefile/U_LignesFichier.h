@@ -15,9 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <iterator>
-#include <vector>
 
 class TLignesFichier {
 public:
@@ -86,9 +86,12 @@ private:
     qint64 FTaille = 0;
     qint64 FSecondes = 0;
     qint64 FNanosecondes = 0;
-    std::vector<qint64> FDebuts;       // by line, where it begins in the file
-    std::vector<std::int32_t> FLongueurs; // by line, its bytes without its end
-    std::vector<char> FPremiers;       // by line, its first byte ('\n' for an empty line)
+    // 13 bytes a line, held in blocks: a vector grown line after line held up to twice that
+    // while it grew, and a copy of the whole at each growth (27 MB at the peak for a million
+    // lines, where 16 are wanted).
+    std::deque<qint64> FDebuts;       // by line, where it begins in the file
+    std::deque<std::int32_t> FLongueurs; // by line, its bytes without its end
+    std::deque<char> FPremiers;       // by line, its first byte ('\n' for an empty line)
     // The block last read again, where it begins in the file.
     mutable QByteArray FBloc;
     mutable qint64 FDebutBloc = 0;

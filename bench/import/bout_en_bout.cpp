@@ -966,6 +966,10 @@ BENCHMARK(ImportFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSeco
 BENCHMARK(ImportFichiersEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportSuivant)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(LignesDansGrandDossier)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// 1 000 000 lines into one dossier (100 000 entries) takes about 2 minutes on files and 3 on the
+// server, with its floor: it is not a default case. To measure it, add 1000000 to the first list
+// and run --benchmark_filter='ImportUnDossier/lignes:1000000' (under scripts/test-mariadb for the
+// server's case).
 BENCHMARK(ImportUnDossier)->ArgsProduct({{100000, 200000}, {0, 1}})->ArgNames({"lignes", "mariadb"})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDB)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportMariaDBEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

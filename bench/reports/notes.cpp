@@ -1,5 +1,6 @@
-// Hostile notes read as a recipient's note is read, each in a child process of its own so that its
-// peak memory is its own: 100 distinct oversized picture frames in about 6 KB, 2 000 identical
+// Hostile notes read as a recipient's note is read, each by this program started again as a process
+// of its own through the measuring launcher (MesureProcessus.h), so that its peak memory is its own
+// (a forked child would count its parent's pages): 100 distinct oversized picture frames in about 6 KB, 2 000 identical
 // ones, a table row of 30 000 cells with and without their edges, a table of 10 000 rows (480 KB
 // each), 1 000 rows of 63 cells (1.1 MB), 100 000 rows of one cell (5 MB), 100 000 bookmarks
 // (5 MB), 100 000 page breaks and 20 000 paragraphs two pages high (both refused, as beyond the pages
@@ -9,7 +10,9 @@
 // laid out on A4 pages and its first page painted; the child checks that every picture, cell text,
 // row (over the tables a long table is read into) and bookmark is there, or that the note was
 // refused. Prints the processor's seconds of the reading and layout and of the whole child (the
-// machine's other work left out), those seconds per MB and the child's peak resident memory.
+// machine's other work left out; the child's start and its fonts included), those seconds per MB
+// and the child's peak resident memory (its fonts included, as any program reading a note holds
+// them).
 //
 // The time bound is one second per MB read and laid out, and follows the machine's load: first a
 // note of plain paragraphs (the floor, the cheapest text there is) is read, and a note may take up
@@ -22,6 +25,7 @@
 // benchmark then ends with exit code 1.
 
 #include "EGestion.h"
+#include "MesureProcessus.h"
 #include "MesuresNotes.h"
 #include "U_ImageRTF.h"
 #include "U_TexteRiche.h"
@@ -37,13 +41,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -256,30 +261,30 @@ struct TMesure {
     double MegaOctets = 0;
 };
 
-// Runs Travail in a child; the reading's time it gives back through a pipe, the child's whole
-// processor time and peak resident memory. Raises when the child fails.
-TMesure DansUnEnfant(const std::function<double()>& Travail, const char* Nom)
+// The child's switch: "--note <index> <file>" reads the hostile note of that index (-1: the floor)
+// and writes the seconds of its reading and layout into the file.
+const QString OptionNote = QStringLiteral("--note");
+
+// Runs this program again on note Index through the measuring launcher; the reading's time it gives
+// back through a file, the child's whole processor time and peak resident memory. Raises when the
+// child fails.
+TMesure DansUnEnfant(int Index, const char* Nom)
 {
-    int tube[2];
-    if (pipe(tube) != 0)
-        throw std::runtime_error(std::string(Nom) + " : pas de tube vers l'enfant");
-    const pid_t enfant = fork();
-    if (enfant == 0) {
-        const double lecture = Travail();
-        const bool ecrit = write(tube[1], &lecture, sizeof lecture) == sizeof lecture;
-        std::fflush(stdout);
-        _exit(ecrit && lecture >= 0 ? 0 : 1);
-    }
-    close(tube[1]);
+    const QTemporaryDir dossier;
+    if (!dossier.isValid())
+        throw std::runtime_error(std::string(Nom) + " : pas de dossier temporaire");
+    const QString fichier = dossier.filePath(QStringLiteral("lecture.txt"));
+    const TMesureProcessus enfant =
+        LancerMesure(QCoreApplication::applicationFilePath(), {OptionNote, QString::number(Index), fichier});
+    QFile resultat(fichier);
+    bool lu = false;
     TMesure mesure;
-    const bool lu = read(tube[0], &mesure.Lecture, sizeof mesure.Lecture) == sizeof mesure.Lecture;
-    close(tube[0]);
-    int statut = 0;
-    rusage usage{};
-    if (enfant < 0 || wait4(enfant, &statut, 0, &usage) != enfant || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0 || !lu)
+    if (resultat.open(QIODevice::ReadOnly))
+        mesure.Lecture = resultat.readAll().trimmed().toDouble(&lu);
+    if (enfant.Code != 0 || !lu)
         throw std::runtime_error(std::string(Nom) + " : la lecture n'a pas donné la note attendue");
-    mesure.Secondes = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    mesure.MegaOctets = usage.ru_maxrss / 1024.0;
+    mesure.Secondes = enfant.Processeur;
+    mesure.MegaOctets = enfant.PicKo / 1024.0;
     return mesure;
 }
 
@@ -310,8 +315,7 @@ double PlancherParMo()
 {
     static const double plancher = [] {
         const QByteArray texte = Paragraphes();
-        const int paragraphes = int(texte.count("\\par\r\n")) + 1;
-        const TMesure mesure = DansUnEnfant([&] { return LireEtPeindre(texte, Blocs, paragraphes); }, "plain paragraphs");
+        const TMesure mesure = DansUnEnfant(-1, "plain paragraphs");
         std::printf("\nfloor: plain paragraphs, %.1f KB read and laid out in %.3f s (%.3f s/MB)\n", texte.size() / 1024.0,
                     mesure.Lecture, mesure.Lecture / MegaOctets(texte.size()));
         return mesure.Lecture / MegaOctets(texte.size());
@@ -350,14 +354,15 @@ const TNoteHostile NotesHostiles[] = {
     {"20 000 paragraphs two pages high", ParagraphesHauts, Refusee, RefuseeAttendue, 0, FoisLePlancher},
 };
 
-void MesurerNote(benchmark::State& State, const TNoteHostile& Note)
+void MesurerNote(benchmark::State& State, int Index)
 {
+    const TNoteHostile& Note = NotesHostiles[Index];
     const QByteArray texte = Note.Faire();
     const double borne = std::max(SecondesParMo, Note.FoisLePlancher * (Note.FoisLePlancher > 0 ? PlancherParMo() : 0));
     for (auto _ : State) {
         TMesure mesure;
         try {
-            mesure = DansUnEnfant([&] { return LireEtPeindre(texte, Note.Compter, Note.Attendus); }, Note.Nom);
+            mesure = DansUnEnfant(Index, Note.Nom);
         } catch (const std::runtime_error& e) {
             // The next notes are measured all the same; the run fails at its end.
             BornesManquees() << QString::fromUtf8(e.what());
@@ -377,19 +382,46 @@ void MesurerNote(benchmark::State& State, const TNoteHostile& Note)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The child: note Index (-1: the floor's plain paragraphs) read and laid out; the seconds it took
+// written into Fichier. Exit code 1 when the note is not the one expected or the seconds are not
+// written.
+int LireUneNote(int Index, const QString& Fichier)
 {
-    QGuiApplication application(argc, argv);
-    // The fonts found and loaded once, before the children are made: each child's figure is its
-    // note's, not the font database's.
+    if (Index < -1 || Index >= int(std::size(NotesHostiles)))
+        return 1;
+    // The fonts found and loaded before the note is read: its seconds are its own, not the font
+    // database's.
     QTextDocument chauffe;
     ChargerRTF(chauffe, "{\\rtf1\\ansi \\pard texte\\par}");
     chauffe.setPageSize(QSizeF(794, 1123));
     if (chauffe.pageCount() != 1)
         return 1;
-    for (const TNoteHostile& note : NotesHostiles)
-        benchmark::RegisterBenchmark(note.Nom, MesurerNote, note)->Iterations(1)->Unit(benchmark::kSecond);
+    double lecture = -1;
+    if (Index < 0) {
+        const QByteArray texte = Paragraphes();
+        lecture = LireEtPeindre(texte, Blocs, int(texte.count("\\par\r\n")) + 1);
+    } else {
+        const TNoteHostile& note = NotesHostiles[Index];
+        lecture = LireEtPeindre(note.Faire(), note.Compter, note.Attendus);
+    }
+    std::fflush(stdout);
+    QFile resultat(Fichier);
+    const bool ecrit = resultat.open(QIODevice::WriteOnly) && resultat.write(QByteArray::number(lecture, 'g', 17)) > 0 && resultat.flush();
+    return ecrit && lecture >= 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments[1] == OptionNote) {
+        bool nombre = false;
+        const int index = arguments[2].toInt(&nombre);
+        return nombre ? LireUneNote(index, arguments[3]) : 1;
+    }
+    for (int i = 0; i < int(std::size(NotesHostiles)); ++i)
+        benchmark::RegisterBenchmark(NotesHostiles[i].Nom, MesurerNote, i)->Iterations(1)->Unit(benchmark::kSecond);
     return ExecuterEtDireBornes(argc, argv);
 }

@@ -278,6 +278,9 @@ protected:
     // field follow.
     void StoreRowValue(RowId row, int field, const Variant& value);
     void SetRowTag(RowId row, std::int32_t tag) { FStore.SetTag(row, tag); }
+    // Frees every stored row but `keep`, in memory only (a database behind the dataset is not
+    // told), and leaves the cursor on `keep`. Only in browse state.
+    void DropRowsExcept(RowId keep);
 
 private:
     friend class TDataSource;

@@ -1,5 +1,5 @@
 // Row-level access for the derived datasets: completion of rows on first read, rows around a
-// position, values written into a stored row.
+// position, values written into a stored row, rows dropped from memory.
 #include "TMemDataSet.h"
 
 #include "TScopeExit.h"
@@ -59,4 +59,28 @@ void TMemDataSet::StoreRowValue(RowId row, int field, const Variant& value)
             OrderChanged();
     });
     EncodeValue(row, *FFields[field], value);
+}
+
+void TMemDataSet::DropRowsExcept(RowId keep)
+{
+    CheckActive();
+    if (FState != dsBrowse)
+        Raise(QStringLiteral("Les enregistrements ne peuvent être retirés de la mémoire pendant une modification"));
+    std::vector<RowId> kept;
+    std::vector<RowId> dropped;
+    for (RowId row : FNatural)
+        (row == keep ? kept : dropped).push_back(row);
+    if (dropped.empty())
+        return;
+    DataChanged();
+    for (RowId row : dropped) {
+        // Out of the indexes while its values still place it there.
+        ForEachIndex([&](TMemIndex& index) { FIndexesEnabled ? index.Remove(row) : index.Invalidate(); });
+        FStore.FreeRow(row);
+    }
+    FNatural = std::move(kept);
+    OrderChanged();
+    SetCursor(FNatural.empty() ? NoRow : keep);
+    if (FNatural.empty())
+        FBof = FEof = true;
 }

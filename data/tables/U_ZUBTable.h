@@ -6,7 +6,10 @@
 // - mcPartiel: every record is read with the fields of the table's indexes only; the other fields
 //   of a record are read, by groups of records, the first time the record is read.
 // - mcRecherche: nothing is read at opening; FindKey fetches the record it looks for, and the
-//   table cannot be browsed unless AutoriserModif is set.
+//   table cannot be browsed unless AutoriserModif is set. Memory holds the current record only:
+//   a record found by key or posted takes the place of the others, which the database holds
+//   (a key search reads them again), so that a table written record after record does not
+//   hold them all. A table that may be browsed keeps what it read and wrote.
 //
 // A table loaded whole or partially is offered to the database's record cache, which later
 // openings of the same table copy instead of querying. FastOpen defers the reading until the
@@ -169,6 +172,8 @@ private:
 
     // partial records, searches and master/detail (U_ZUBTable_Recherche.cpp)
     void VerifierModeRecherche();
+    // Search mode: the current record is the only one kept in memory (see the header comment).
+    void GarderSeulementCourant();
     bool FindKeyMemoire(const QList<Variant>& KeyValues, const QStringList& Champs);
     bool CleCouranteEgale(const QList<Variant>& KeyValues, const QStringList& Champs);
     void ConstruireMappage();

@@ -238,6 +238,7 @@ void TZUBTable::AjouterEnregistrementEcrit(const QList<Variant>& Valeurs)
         }
         if (FModeChargement == mcPartiel && CurrentRow() != NoRow)
             SetRowTag(CurrentRow(), 1);
+        GarderSeulementCourant();
     }
     if (TZUBDataBase* base = DataBase())
         base->AjouterEnregTableEnCache(*this);
@@ -324,6 +325,8 @@ void TZUBTable::DoAfterPost()
     const TScopeExit viderModifies([this] { ListeChampsModifies.Clear(); });
     PostEnCours = false;
     ListeValeursChampsMemo.Clear();
+    // Written, the record no longer needs the others in memory.
+    GarderSeulementCourant();
     // The cached copy follows the posted record before the detail range is refreshed and before
     // AfterPost, whose handlers may move the table to another record.
     if (base) {

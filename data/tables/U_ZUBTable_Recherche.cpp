@@ -64,6 +64,12 @@ void TZUBTable::VerifierModeRecherche()
         throw TZUBDALException(QStringLiteral("Opération non autorisée avec le mode de chargement \"Recherche\" !"));
 }
 
+void TZUBTable::GarderSeulementCourant()
+{
+    if (FModeChargement == mcRecherche && !AutoriserModif && State() == dsBrowse && CurrentRow() != NoRow)
+        DropRowsExcept(CurrentRow());
+}
+
 // ---- completion of partial records
 
 void TZUBTable::LireCourant()
@@ -233,6 +239,7 @@ bool TZUBTable::FindKey(const QList<Variant>& KeyValues)
             trouve = TZUBDataSet::FindKey(KeyValues);
     }
     if (trouve) {
+        GarderSeulementCourant();
         TDrapeau enFindKey(EnFindKey, true);
         LireCourant();
     }

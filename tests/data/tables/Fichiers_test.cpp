@@ -287,4 +287,103 @@ TYPED_TEST(TablesFichier, UneSequenceDEcrituresNonValideeNeLaisseRien)
     EXPECT_EQ(this->Compter(QStringLiteral("SELECT COUNT(*) FROM COMPTE")), 0);
 }
 
+// In search mode a record written or found by key takes the place of the others in memory, by
+// every road of a write: an insert written after memory (a key of its own), an edit, a row its
+// caller wrote itself, an insert written before memory (the file's counter). The file holds them
+// all, a key search finds each again, and the current record is the one just written.
+TYPED_TEST(TablesFichier, EnModeRechercheSeulLEnregistrementCourantResteEnMemoire)
+{
+    const auto champ = [](TZUBTable& Table, const char* Nom) -> TField& { return Table.FieldByName(QString::fromLatin1(Nom)); };
+    auto comptes = this->Table(QStringLiteral("COMPTE"), mcRecherche);
+    comptes->Open();
+    for (const char* code : {"C001", "C002", "C003"}) {
+        comptes->Append();
+        champ(*comptes, "CPT_CODE").SetAsString(QString::fromLatin1(code));
+        champ(*comptes, "CPT_LIB").SetAsString(QStringLiteral("Compte ") + QString::fromLatin1(code));
+        comptes->Post();
+        EXPECT_EQ(comptes->RecordCount(), 1) << code;
+        EXPECT_EQ(champ(*comptes, "CPT_CODE").AsString(), QString::fromLatin1(code));
+    }
+    EXPECT_EQ(this->Compter(QStringLiteral("SELECT COUNT(*) FROM COMPTE")), 3);
+
+    ASSERT_TRUE(comptes->FindKey({Variant(QStringLiteral("C001"))}));
+    EXPECT_EQ(comptes->RecordCount(), 1);
+    comptes->Edit();
+    champ(*comptes, "CPT_LIB").SetAsString(QStringLiteral("Changé"));
+    comptes->Post();
+    EXPECT_EQ(comptes->RecordCount(), 1);
+    EXPECT_EQ(champ(*comptes, "CPT_CODE").AsString(), QStringLiteral("C001"));
+    ASSERT_TRUE(comptes->FindKey({Variant(QStringLiteral("C003"))}));
+    EXPECT_EQ(champ(*comptes, "CPT_LIB").AsString(), QStringLiteral("Compte C003"));
+    ASSERT_TRUE(comptes->FindKey({Variant(QStringLiteral("C001"))}));
+    EXPECT_EQ(champ(*comptes, "CPT_LIB").AsString(), QStringLiteral("Changé"));
+    EXPECT_EQ(comptes->RecordCount(), 1);
+
+    TZUBQuery ajout;
+    ajout.SetDatabaseName(QStringLiteral("DB_TABLES"));
+    ajout.SetSQL(QStringLiteral("INSERT INTO COMPTE (CPT_CODE, CPT_LIB) VALUES ('C004', 'écrit à part')"));
+    ajout.ExecSQL();
+    QList<Variant> valeurs(comptes->FieldCount(), Variant::Null());
+    valeurs[champ(*comptes, "CPT_CODE").Index()] = Variant(QStringLiteral("C004"));
+    valeurs[champ(*comptes, "CPT_LIB").Index()] = Variant(QStringLiteral("écrit à part"));
+    comptes->AjouterEnregistrementEcrit(valeurs);
+    EXPECT_EQ(comptes->RecordCount(), 1);
+    EXPECT_EQ(champ(*comptes, "CPT_CODE").AsString(), QStringLiteral("C004"));
+
+    // A table its user may browse keeps what it read.
+    comptes->AutoriserModif = true;
+    ASSERT_TRUE(comptes->FindKey({Variant(QStringLiteral("C002"))}));
+    EXPECT_EQ(comptes->RecordCount(), 2);
+
+    auto journaux = this->Table(QStringLiteral("JOURNAL"), mcRecherche);
+    journaux->Open();
+    for (const char* code : {"ACH", "VEN"}) {
+        journaux->Append();
+        champ(*journaux, "JNL_CODE").SetAsString(QString::fromLatin1(code));
+        journaux->Post();
+        EXPECT_EQ(journaux->RecordCount(), 1) << code;
+        EXPECT_EQ(champ(*journaux, "JNL_CODE").AsString(), QString::fromLatin1(code));
+    }
+    EXPECT_EQ(champ(*journaux, "JNL_ID").AsInteger(), 2);
+    ASSERT_TRUE(journaux->FindKey({Variant(1)}));
+    EXPECT_EQ(champ(*journaux, "JNL_CODE").AsString(), QStringLiteral("ACH"));
+}
+
+// Memory holding the current record only, a key written earlier is refused by the file's own key,
+// not by the dataset's: the refusal reaches the caller, nothing is written twice, and the table
+// stays on the record it held. An insert cancelled leaves it there too.
+TYPED_TEST(TablesFichier, EnModeRechercheUneCleEnDoubleEstRefuseeEtLaTableResteSurSonEnregistrement)
+{
+    auto comptes = this->Table(QStringLiteral("COMPTE"), mcRecherche);
+    comptes->Open();
+    const auto ecrire = [&comptes](const QString& Code) {
+        comptes->Append();
+        comptes->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(Code);
+        comptes->FieldByName(QStringLiteral("CPT_LIB")).SetAsString(QStringLiteral("Compte ") + Code);
+        comptes->Post();
+    };
+    ecrire(QStringLiteral("C001"));
+    ecrire(QStringLiteral("C002"));
+    QString message;
+    try {
+        ecrire(QStringLiteral("C001"));
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    EXPECT_FALSE(message.isEmpty()) << "la clé C001 écrite deux fois n'a pas été refusée";
+    EXPECT_EQ(this->Compter(QStringLiteral("SELECT COUNT(*) FROM COMPTE")), 2);
+    EXPECT_EQ(comptes->State(), dsBrowse);
+    EXPECT_EQ(comptes->RecordCount(), 1);
+    EXPECT_EQ(comptes->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C002"));
+
+    comptes->Append();
+    comptes->FieldByName(QStringLiteral("CPT_CODE")).SetAsString(QStringLiteral("C003"));
+    comptes->Cancel();
+    EXPECT_EQ(comptes->RecordCount(), 1);
+    EXPECT_EQ(comptes->FieldByName(QStringLiteral("CPT_CODE")).AsString(), QStringLiteral("C002"));
+    ASSERT_TRUE(comptes->FindKey({Variant(QStringLiteral("C001"))}));
+    EXPECT_EQ(comptes->FieldByName(QStringLiteral("CPT_LIB")).AsString(), QStringLiteral("Compte C001"));
+    EXPECT_FALSE(comptes->FindKey({Variant(QStringLiteral("C003"))}));
+}
+
 } // namespace
