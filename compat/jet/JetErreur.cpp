@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -144,6 +145,34 @@ bool EcritureImpossibleSQLite(sqlite3* Base)
     return fichier && *fichier && EcritureImpossible(sqlite3_extended_errcode(Base));
 }
 
+namespace {
+
+// A key written twice is the user's data, not the engine's fault: the table and the key's columns are
+// said in French ("UNIQUE constraint failed: T.C1, T.C2" is SQLite's fixed form for both a unique
+// index and a primary key). Any other message is kept as it is.
+QString MessageCleEnDouble(int Code, const QString& Message)
+{
+    if (Code != SQLITE_CONSTRAINT_UNIQUE && Code != SQLITE_CONSTRAINT_PRIMARYKEY)
+        return Message;
+    const qsizetype debut = Message.indexOf(QLatin1String(": "));
+    if (debut < 0)
+        return Message;
+    QString table;
+    QStringList colonnes;
+    for (const QString& nom : Message.mid(debut + 2).split(QStringLiteral(", "))) {
+        const qsizetype point = nom.indexOf(u'.');
+        if (point < 0)
+            return Message;
+        table = nom.left(point);
+        colonnes << nom.mid(point + 1);
+    }
+    return QStringLiteral("La table \"%1\" a déjà une ligne de même clé (%2) : la ligne n'a pas été écrite. "
+                          "Changez la valeur de la clé, ou reprenez la ligne qui existe.")
+        .arg(table, colonnes.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString& Requete)
 {
     if (Base)
@@ -158,7 +187,8 @@ QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString
     }
     if (Base && (sqlite3_extended_errcode(Base) & 0xff) == SQLITE_BUSY)
         return MessageFichierTenu(Base);
-    return Requete.isEmpty() ? Message : QStringLiteral("%1\nRequête : %2").arg(Message, Requete);
+    const QString dit = Base ? MessageCleEnDouble(sqlite3_extended_errcode(Base), Message) : Message;
+    return Requete.isEmpty() ? dit : QStringLiteral("%1\nRequête : %2").arg(dit, Requete);
 }
 
 // Why the wait was given up when whoever watched it said so, else the file named and what to do;

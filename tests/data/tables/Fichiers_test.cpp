@@ -370,7 +370,9 @@ TYPED_TEST(TablesFichier, EnModeRechercheUneCleEnDoubleEstRefuseeEtLaTableResteS
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     }
-    EXPECT_FALSE(message.isEmpty()) << "la clé C001 écrite deux fois n'a pas été refusée";
+    EXPECT_TRUE(message.startsWith(QStringLiteral("La table \"COMPTE\" a déjà une ligne de même clé (CPT_CODE) : la ligne "
+                                                  "n'a pas été écrite.")))
+        << "la clé C001 écrite deux fois n'est pas refusée en le disant : " << message.toStdString();
     EXPECT_EQ(this->Compter(QStringLiteral("SELECT COUNT(*) FROM COMPTE")), 2);
     EXPECT_EQ(comptes->State(), dsBrowse);
     EXPECT_EQ(comptes->RecordCount(), 1);
