@@ -45,7 +45,11 @@ TLignesFichier& TLignesFichier::operator=(TLignesFichier&& Autre) noexcept
         std::swap(FNanosecondes, Autre.FNanosecondes);
         std::swap(FDebuts, Autre.FDebuts);
         std::swap(FLongueurs, Autre.FLongueurs);
+        std::swap(FFins, Autre.FFins);
+        std::swap(FFinsLongues, Autre.FFinsLongues);
         std::swap(FPremiers, Autre.FPremiers);
+        std::swap(FDernierSomme, Autre.FDernierSomme);
+        std::swap(FDebutDernierSomme, Autre.FDebutDernierSomme);
         std::swap(FBloc, Autre.FBloc);
         std::swap(FDebutBloc, Autre.FDebutBloc);
     }
@@ -97,7 +101,11 @@ void TLignesFichier::Noter(qint64 Debut, QByteArrayView Ligne, TRetours Retours,
         throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : sa ligne %2 dépasse 2 Go ; ce n'est pas un fichier "
                                          "d'interface.")
                               .arg(FNom, QString::number(Nombre() + 1)));
-    FDebuts.push_back(Debut);
+    // The end counted as if an LF followed even the last line: only the lines after a line use it.
+    const qint64 fin = qint64(Ligne.size() - longueur) + 1;
+    if (Nombre() % PasDebuts == 0) FDebuts.push_back(Debut);
+    if (fin >= FinLongue) FFinsLongues.emplace(Nombre(), fin);
+    FFins.push_back(fin >= FinLongue ? FinLongue : std::uint8_t(fin));
     FLongueurs.push_back(std::int32_t(longueur));
     FPremiers.push_back(longueur > 0 ? Ligne.at(0) : '\n');
     if (Lue) Lue(Ligne.first(longueur), Ligne.size() - longueur);
@@ -109,14 +117,36 @@ void TLignesFichier::Vider()
     FDescripteur = -1;
     FDebuts = {};
     FLongueurs = {};
+    FFins = {};
+    FFinsLongues = {};
     FPremiers = {};
+    FDernierSomme = -1;
+    FDebutDernierSomme = 0;
     FBloc = QByteArray();
     FDebutBloc = 0;
 }
 
+qint64 TLignesFichier::Debut(qsizetype I) const
+{
+    qsizetype ligne = I - I % PasDebuts;
+    qint64 debut = FDebuts[std::size_t(I / PasDebuts)];
+    // A pass in the file's order sums from the line before instead of from the last one noted.
+    if (FDernierSomme >= ligne && FDernierSomme <= I) {
+        ligne = FDernierSomme;
+        debut = FDebutDernierSomme;
+    }
+    for (; ligne < I; ++ligne) {
+        const std::uint8_t fin = FFins[std::size_t(ligne)];
+        debut += FLongueurs[std::size_t(ligne)] + (fin == FinLongue ? FFinsLongues.at(ligne) : fin);
+    }
+    FDernierSomme = I;
+    FDebutDernierSomme = debut;
+    return debut;
+}
+
 QByteArray TLignesFichier::Octets(qsizetype I) const
 {
-    const qint64 debut = FDebuts[std::size_t(I)];
+    const qint64 debut = Debut(I);
     const qsizetype longueur = FLongueurs[std::size_t(I)];
     if (longueur == 0) return {};
     if (debut < FDebutBloc || debut + longueur > FDebutBloc + FBloc.size()) {

@@ -1,7 +1,7 @@
 #pragma once
-// The lines of an interface file, read from the file whenever they are wanted: only where each
-// line lies in the file (and its first byte, the record's type) is held in memory, whatever the
-// file's size. A dossier's file is read once to note its lines, then each pass over it reads
+// The lines of an interface file, read from the file whenever they are wanted: only each line's
+// length, the length of its end and its first byte (the record's type) are held in memory, 6 bytes a
+// line, and where one line in 64 begins; the others' places are summed from those. A dossier's file is read once to note its lines, then each pass over it reads
 // them again, block by block. The file stays open meanwhile, so that a file replaced by renaming
 // (as the import rewrites one) is still read as it was noted; one changed in place (its size or
 // its time of change no longer those it had when it was read) is refused when its lines are read
@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <unordered_map>
 
 class TLignesFichier {
 public:
@@ -39,8 +40,8 @@ public:
     void Lire(const QString& Fichier, const QString& Nom, TRetours Retours, const TLue& Lue = {});
     // Forgets the lines and closes the file.
     void Vider();
-    qsizetype Nombre() const { return qsizetype(FDebuts.size()); }
-    bool Vide() const { return FDebuts.empty(); }
+    qsizetype Nombre() const { return qsizetype(FLongueurs.size()); }
+    bool Vide() const { return FLongueurs.empty(); }
     // Line I's bytes, without its end. EInOutError when the file can no longer give them (changed
     // since it was read, or a read refused).
     QByteArray Octets(qsizetype I) const;
@@ -75,6 +76,8 @@ public:
 
 private:
     void Noter(qint64 Debut, QByteArrayView Ligne, TRetours Retours, const TLue& Lue);
+    // Where line I begins in the file.
+    qint64 Debut(qsizetype I) const;
     // EInOutError for line I when the open file no longer has the size and time of change it had
     // when it was read.
     void VerifierInchange(qsizetype I) const;
@@ -86,12 +89,20 @@ private:
     qint64 FTaille = 0;
     qint64 FSecondes = 0;
     qint64 FNanosecondes = 0;
-    // 13 bytes a line, held in blocks: a vector grown line after line held up to twice that
-    // while it grew, and a copy of the whole at each growth (27 MB at the peak for a million
-    // lines, where 16 are wanted).
-    std::deque<qint64> FDebuts;       // by line, where it begins in the file
+    // Held in blocks: a vector grown line after line held up to twice its size while it grew,
+    // and a copy of the whole at each growth.
+    static constexpr qsizetype PasDebuts = 64;
+    std::deque<qint64> FDebuts;          // where lines 0, 64, 128... begin in the file
     std::deque<std::int32_t> FLongueurs; // by line, its bytes without its end
-    std::deque<char> FPremiers;       // by line, its first byte ('\n' for an empty line)
+    // By line, the bytes of its end (its LF and the CRs taken off before it); FinLongue when they
+    // are more than a byte can count, the number then kept in FFinsLongues.
+    static constexpr std::uint8_t FinLongue = 255;
+    std::deque<std::uint8_t> FFins;
+    std::unordered_map<qsizetype, qint64> FFinsLongues;
+    std::deque<char> FPremiers; // by line, its first byte ('\n' for an empty line)
+    // The last line whose beginning was summed, for a pass over the file in its order.
+    mutable qsizetype FDernierSomme = -1;
+    mutable qint64 FDebutDernierSomme = 0;
     // The block last read again, where it begins in the file.
     mutable QByteArray FBloc;
     mutable qint64 FDebutBloc = 0;

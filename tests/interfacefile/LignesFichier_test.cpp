@@ -74,6 +74,25 @@ TEST(LignesFichier, RendLesLignesTellesQuelles)
     }
 }
 
+// Ends longer than a byte counts (runs of CRs taken off), on both sides of the lines whose place is
+// kept: every line after them is still found where it lies, in order and out of order.
+TEST(LignesFichier, FinsLonguesNeDecalentPasLesLignesSuivantes)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
+    const auto ligne = [](int I) { return "2" + QByteArray::number(I) + QByteArray(I % 5, 'x'); };
+    QByteArray contenu;
+    constexpr int nombre = 200;
+    for (int i = 0; i < nombre; ++i) contenu += ligne(i) + QByteArray(i % 3 == 0 ? 254 + i : i % 4, '\r') + "\n";
+    Ecrire(chemin, contenu);
+    TLignesFichier fichier;
+    fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Tous);
+    ASSERT_EQ(fichier.Nombre(), nombre);
+    for (int i = nombre - 1; i >= 0; --i) ASSERT_EQ(fichier.Octets(i), ligne(i)) << "ligne " << i;
+    for (int i = 0; i < nombre; ++i) ASSERT_EQ(fichier.Octets(i), ligne(i)) << "ligne " << i;
+}
+
 // Lines over the reading's blocks (1 MB) and the reading again's (256 KB), read in order, out of
 // order, and after the file was replaced by renaming: every one comes back whole.
 TEST(LignesFichier, LignesAChevalSurLesBlocs)

@@ -669,7 +669,8 @@ TEST_F(JetBase, DropTableDropsTheNamedTableAndIndexesKeepTheirJetNames)
     EXPECT_TRUE(index[1].Primaire);
     Executer(QStringLiteral("INSERT INTO X (A, B) VALUES (1, 'a')"));
     EXPECT_EQ(Base.Executer(QStringLiteral("INSERT INTO X (A, B) VALUES (1, 'b')")), -1);
-    EXPECT_TRUE(Base.DerniereErreur().contains(QStringLiteral("UNIQUE")));
+    EXPECT_TRUE(Base.DerniereErreur().startsWith(QStringLiteral("La table \"X\" a déjà une ligne de même clé (A) :")))
+        << Base.DerniereErreur().toStdString();
     Executer(QStringLiteral("DROP INDEX B_A ON X"));
     Executer(QStringLiteral("DROP TABLE X"));
     EXPECT_EQ(Base.ListeTables(), QStringList({"Y"}));
