@@ -11,6 +11,7 @@
 #include <mysqld_error.h>
 
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -446,6 +447,19 @@ void TZUBConnexionMySQL::LeverEchec(int Code, const QString& Message, const QStr
                                   "ce que celui-ci tient : le serveur a annulé la transaction en cours. Relancez "
                                   "l'opération.\r\nRequête : %s"),
                    {FParametres.NomBaseDeDonnees, FParametres.Host, Requete}));
+    // A key written twice is the user's data: the key and its value are said, the server's text
+    // ("Duplicate entry 'V' for key 'K'") kept after them.
+    if (Code == ER_DUP_ENTRY) {
+        static const QRegularExpression forme(QStringLiteral("^Duplicate entry '(.*)' for key '([^']*)'$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch trouve = forme.match(Message);
+        const QString cle = trouve.hasMatch() ? Format(QStringLiteral(" (clé \"%s\", valeur '%s')"), {trouve.captured(2), trouve.captured(1)})
+                                              : QString();
+        throw TZUBDALException(Format(QStringLiteral("La base \"%s\" a déjà une ligne de même clé%s : la ligne n'a pas été "
+                                                     "écrite. Changez la valeur de la clé, ou reprenez la ligne qui existe.\r\n"
+                                                     "Erreur du serveur MySQL %d : %s\r\nRequête : %s"),
+                                      {FParametres.NomBaseDeDonnees, cle, Code, Message, Requete}));
+    }
     throw TZUBDALException(Format(QStringLiteral("Erreur du serveur MySQL %d : %s\r\nRequête : %s"), {Code, Message, Requete}));
 }
 

@@ -80,6 +80,21 @@ TEST_F(MoteurMySQL, InsertionEnOctetsDansUnBlocALaSuiteDeSesInstructions)
     EXPECT_EQ(Lire(QStringLiteral("SELECT COUNT(*) FROM LIGNE")), QStringLiteral("2"));
 }
 
+// A key written twice is refused in French, the key and its value named, nothing written twice.
+TEST_F(MoteurMySQL, CleEnDoubleRefuseeEnLeDisant)
+{
+    Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '401')"));
+    QString message;
+    try {
+        Moteur().EnvoyerRequete(QStringLiteral("INSERT INTO LIGNE (LE_NUM, LE_CPT) VALUES (1, '512')"));
+    } catch (const TZUBDALException& e) {
+        message = e.Message();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("a déjà une ligne de même clé (clé \"PRIMARY\", valeur '1') : la ligne n'a pas été écrite.")))
+        << message.toStdString();
+    EXPECT_EQ(Lire(QStringLiteral("SELECT LE_CPT FROM LIGNE WHERE LE_NUM = 1")), QStringLiteral("401"));
+}
+
 // A session lost after a bulk insert of a block was sent takes that insert with it: the block
 // fails, also when a reading has found the loss first; until the block ends no statement, a
 // reading included, runs on a fresh session, where the block's next insert would be committed
