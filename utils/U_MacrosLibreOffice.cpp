@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -175,16 +177,65 @@ QString PythonDuPont()
     return QFileInfo::exists(systeme) ? systeme : QStringLiteral("python3");
 }
 
+// The processor time (in clock ticks) used so far by the process Pid and by every process of the
+// group Groupe, as /proc tells it; a process that ended meanwhile simply no longer counts.
+qint64 TempsProcesseur(qint64 Pid, qint64 Groupe)
+{
+    qint64 total = 0;
+    const QStringList processus = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& nom : processus) {
+        bool nombre = false;
+        const qint64 pid = nom.toLongLong(&nombre);
+        if (!nombre) continue;
+        QFile etat(QStringLiteral("/proc/%1/stat").arg(nom));
+        if (!etat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray ligne = etat.readAll();
+        // The command's name, in parentheses, may hold spaces: the fields are counted after it.
+        const qsizetype fin = ligne.lastIndexOf(')');
+        if (fin < 0) continue;
+        const QList<QByteArray> champs = ligne.mid(fin + 2).split(' ');
+        // After the name: state, parent, group, ..., user time (12th), system time (13th).
+        if (champs.size() < 13) continue;
+        if (pid != Pid && (Groupe <= 0 || champs[2].toLongLong() != Groupe)) continue;
+        total += champs[11].toLongLong() + champs[12].toLongLong();
+    }
+    return total;
+}
+
+// LibreOffice and its Python bridge meet on a Unix socket they make in the temporary folder, whose
+// path holds at most 107 bytes: under a long temporary folder LibreOffice starts, cannot listen and
+// waits for ever. Both are then given the first short temporary folder that can be written.
+QProcessEnvironment EnvironnementLibreOffice()
+{
+    // The longest socket name LibreOffice makes there ("OSL_PIPE_<uid>_SingleOfficeIPC_<32 digits>"
+    // or the driver's "OSL_PIPE_<uid>_melix-<pid>-<number>").
+    constexpr qsizetype NomSocket = 64;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    if (QFile::encodeName(QDir::tempPath()).size() + 1 + NomSocket < 108)
+        return environnement;
+    for (const QString& court : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp"), QStringLiteral("/dev/shm")}) {
+        if (::access(QFile::encodeName(court).constData(), W_OK | X_OK) == 0) {
+            environnement.insert(QStringLiteral("TMPDIR"), court);
+            return environnement;
+        }
+    }
+    throw EOSError(QStringLiteral("LibreOffice ne peut pas être lancé : le dossier temporaire \"%1\" a un chemin trop long pour "
+                                  "ses échanges (plus de %2 octets), et aucun de /tmp, /var/tmp, /dev/shm n'est accessible en "
+                                  "écriture. Donnez à TMPDIR un dossier de chemin plus court.")
+                       .arg(QDir::tempPath(), QString::number(107 - NomSocket)));
+}
+
 } // namespace
 
 QString ProfilLibreOffice(const QString& Travail)
 {
-    return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(QDir(Travail).filePath(QStringLiteral("profil"))).toString();
+    return QStringLiteral("-env:UserInstallation=") + QString::fromLatin1(QUrl::fromLocalFile(QDir(Travail).filePath(QStringLiteral("profil"))).toEncoded());
 }
 
 void DemarrerLibreOffice(QProcess& Processus, const QString& Programme, const QStringList& Arguments)
 {
     Processus.setChildProcessModifier([] { ::setpgid(0, 0); });
+    Processus.setProcessEnvironment(EnvironnementLibreOffice());
     Processus.start(Programme, Arguments);
 }
 
@@ -194,6 +245,25 @@ void ArreterLibreOffice(QProcess& Processus)
         return;
     ::kill(-static_cast<pid_t>(Processus.processId()), SIGKILL);
     Processus.waitForFinished();
+}
+
+bool AttendreLibreOffice(QProcess& Processus, qint64 Groupe)
+{
+    constexpr int Pas = 1000;
+    QElapsedTimer depuisDebut, sansTravail;
+    depuisDebut.start();
+    sansTravail.start();
+    qint64 utilise = TempsProcesseur(Processus.processId(), Groupe);
+    while (Processus.state() != QProcess::NotRunning && !Processus.waitForFinished(Pas)) {
+        if (Processus.state() == QProcess::NotRunning) break;
+        const qint64 maintenant = TempsProcesseur(Processus.processId(), Groupe);
+        if (maintenant != utilise) {
+            utilise = maintenant;
+            sansTravail.restart();
+        }
+        if (sansTravail.elapsed() >= DelaiLibreOfficeMs || depuisDebut.elapsed() >= DureeMaxLibreOfficeMs) return false;
+    }
+    return true;
 }
 
 QStringList TraiterEtConvertir(const QString& Programme, const QString& Travail, const QString& Source,
@@ -211,9 +281,10 @@ QStringList TraiterEtConvertir(const QString& Programme, const QString& Travail,
     if (!office.waitForStarted())
         throw EOSError(QStringLiteral("LibreOffice ne démarre pas : %1").arg(Programme));
     QProcess pilote;
+    pilote.setProcessEnvironment(office.processEnvironment());
     pilote.start(PythonDuPont(), {script, QDir(Travail).filePath(QStringLiteral("commande.json"))});
     const bool demarre = pilote.waitForStarted();
-    const bool fini = demarre && pilote.waitForFinished(DelaiLibreOfficeMs);
+    const bool fini = demarre && AttendreLibreOffice(pilote, office.processId());
     if (demarre && !fini) {
         pilote.kill();
         pilote.waitForFinished();

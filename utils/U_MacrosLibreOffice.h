@@ -11,8 +11,11 @@
 
 class QProcess;
 
-// How long LibreOffice may take over one document before it is stopped.
+// How long LibreOffice may go without using the processor before it is stopped: a loaded machine
+// slows it down without stopping it, one waiting on nothing is stopped.
 constexpr int DelaiLibreOfficeMs = 180000;
+// How long it may work on one document in all, however busy it keeps.
+constexpr int DureeMaxLibreOfficeMs = 30 * 60 * 1000;
 
 // The argument that gives LibreOffice a profile of its own in the folder Travail.
 QString ProfilLibreOffice(const QString& Travail);
@@ -21,6 +24,10 @@ QString ProfilLibreOffice(const QString& Travail);
 void DemarrerLibreOffice(QProcess& Processus, const QString& Programme, const QStringList& Arguments);
 // Stops LibreOffice's whole process group and waits for the launcher.
 void ArreterLibreOffice(QProcess& Processus);
+// Waits for Processus to end while it or the process group Groupe (LibreOffice's, 0 for none) keeps
+// using the processor: false once DelaiLibreOfficeMs passed without either using it, or after
+// DureeMaxLibreOfficeMs in all. Processus is left running then, for its caller to stop.
+bool AttendreLibreOffice(QProcess& Processus, qint64 Groupe);
 
 // Traitement on Source (a local path), then its PDF written as Produit; Travail is a private
 // folder for the profile and the driver. Answers the macros that did not run, "<name> : <reason>";

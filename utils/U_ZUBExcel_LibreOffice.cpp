@@ -33,7 +33,7 @@ void ConvertirSansTraitement(const QString& Programme, const QString& Travail, c
                          QStringLiteral("--outdir"), Travail, Source});
     if (!conversion.waitForStarted())
         NonInstalle();
-    if (!conversion.waitForFinished(DelaiLibreOfficeMs)) {
+    if (!AttendreLibreOffice(conversion, conversion.processId())) {
         ArreterLibreOffice(conversion);
         throw EOSError(QStringLiteral("Conversion en PDF interrompue : %1").arg(Nom));
     }

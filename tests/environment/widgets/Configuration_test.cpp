@@ -513,7 +513,8 @@ TEST(ConfigurationAuDemarrage, UneBaseIntrouvableEstNommeeEtLaSuiteDite)
     // It speaks of the folders to correct, not of the workstation's temporary database.
     EXPECT_TRUE(message.startsWith(QStringLiteral("Les répertoires de l'environnement ne sont pas ceux du cabinet.")))
         << message.toStdString();
-    EXPECT_FALSE(message.contains(QStringLiteral("temporaire"))) << message.toStdString();
+    // The folders it names lie in the test's own temporary folder, whose path may hold any word.
+    EXPECT_FALSE(QString(message).remove(t.Chemin(QString())).contains(QStringLiteral("temporaire"))) << message.toStdString();
     EXPECT_TRUE(message.contains(t.Chemin(QStringLiteral("Ailleurs/Base")))) << message.toStdString();
     EXPECT_TRUE(message.contains(t.Chemin(QStringLiteral("Commun/Base")))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("La gestion des environnements va s'afficher pour corriger les répertoires, "

@@ -46,11 +46,17 @@ TEST_F(MessagerieFenetreTest, LAttenteEstDiteEtAnnulerRendLaMainSansRejouerLesCl
     };
     QString titre, texte;
     QObject garde;
+    // The mail program waiting on its pipe: held open by the test until the end, so that its reader
+    // never sees the pipe's end before the test writes to it. A loaded machine may show the wait
+    // window before the mail program reached its pipe.
+    int tenu = -1;
     std::function<void()> agir = [&] {
         TFormAttente* attente = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* a = qobject_cast<TFormAttente*>(w); a && a->isVisible() && a->TraitementEnCours()) attente = a;
         if (!attente) return void(QTimer::singleShot(20, &garde, agir));
+        if (tenu < 0) tenu = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (tenu < 0) return void(QTimer::singleShot(20, &garde, agir));
         titre = attente->windowTitle();
         texte = attente->LabelAttente->text();
         // The user clicks the main window's button, as the window system delivers it: the wait
@@ -72,6 +78,7 @@ TEST_F(MessagerieFenetreTest, LAttenteEstDiteEtAnnulerRendLaMainSansRejouerLesCl
     ASSERT_GE(liberer, 0) << "le programme de messagerie s'est terminé avec l'attente";
     EXPECT_EQ(::write(liberer, "fin\n", 4), 4);
     ::close(liberer);
+    ::close(tenu);
     QCoreApplication::processEvents();
     EXPECT_EQ(clics, 0);
     // The hand given back, the button answers again.
