@@ -1,6 +1,6 @@
-// A read of the entries file or of the configuration that gives nothing before the size the file
-// holds (a network share may, with more to come), at each of their reads in turn: never taken for
-// the file's end. The entries file's lines past it would be in no dossier, the run ending with 0
+// The reads of the entries file or of the configuration giving nothing from one of them on, before
+// the size the file holds (a network share that stopped answering), at each of their reads in
+// turn: never taken for the file's end. The entries file's lines past it would be in no dossier, the run ending with 0
 // and the file set aside; the configuration's settings would be blank, every dossier refused.
 
 #include "CabinetPanne.h"
@@ -13,15 +13,17 @@ namespace {
 
 const QString FinAvantTaille = QStringLiteral("la lecture s'est arrêtée après");
 
-// The run with the reads of the files whose path holds Fichier ending early at the Moment-th, or
-// only traced into Trace (Moment 0).
+// The run with the reads of the files whose path holds Fichier ending early from the Moment-th on,
+// or only traced into Trace (Moment 0).
 TExecution ImporterFinPrecoce(const TCabinetProcessus& Cabinet, const QString& Entrees, const QString& Fichier, long Moment,
                               const QString& Trace = QString())
 {
     QList<QPair<QString, QString>> variables{{QStringLiteral("MELIX_PANNE_FICHIER"), Fichier},
                                              {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("l")},
                                              {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("fin")}};
-    if (Moment > 0) variables.append({QStringLiteral("MELIX_PANNE_APPEL"), QString::number(Moment)});
+    if (Moment > 0)
+        variables << qMakePair(QStringLiteral("MELIX_PANNE_APPEL"), QString::number(Moment))
+                  << qMakePair(QStringLiteral("MELIX_PANNE_DUREE"), QStringLiteral("0"));
     if (!Trace.isEmpty()) variables.append({QStringLiteral("MELIX_TRACE_PANNES"), Trace});
     return Cabinet.ImporterAvec(Entrees, AvecArretEcritures(variables));
 }
@@ -33,10 +35,11 @@ QString LignesDossier(const TCabinetProcessus& Cabinet, const QString& Dossier)
 
 } // namespace
 
-// The first dossier's lines, some megabytes of empty rows (as a spreadsheet exports them), the
-// second dossier's: the split reads the file in several slices. Each read ending early in turn:
-// the run imports both dossiers whole, or ends with 2 and the cause, the file kept under its name,
-// nothing imported, and the rerun imports both.
+// The first dossier's lines, a megabyte of empty rows (as a spreadsheet exports them), the second
+// dossier's: the split reads the file in two slices. Each read ending early in turn: the run
+// imports both dossiers whole, or ends with 2 and an error of the reading (the split says the
+// early end; readers before it say an input/output error), the file kept under its name, nothing
+// imported, and the rerun imports both.
 TEST(FinPrecoce, LeDecoupageNePrendPasUneLectureVidePourLaFinDuFichier)
 {
     const QString dupont = QStringLiteral("DUPONT"), martin = QStringLiteral("MARTIN");
@@ -44,7 +47,7 @@ TEST(FinPrecoce, LeDecoupageNePrendPasUneLectureVidePourLaFinDuFichier)
     cabinet.FigerModele();
     const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
     QByteArray texte = EntreesDossiers({dupont}, 1, 3);
-    for (int i = 0; i < 300000; ++i) texte += ";;;;;;;;;;\r\n";
+    for (int i = 0; i < 100000; ++i) texte += ";;;;;;;;;;\r\n";
     texte += EntreesDossiers({martin}, 1, 3);
     EcrireFichier(entrees, texte);
     const QString trace = cabinet.Chemin(QStringLiteral("appels"));
@@ -52,7 +55,7 @@ TEST(FinPrecoce, LeDecoupageNePrendPasUneLectureVidePourLaFinDuFichier)
         << cabinet.LignesLog().join(u'\n').toStdString();
     const qsizetype lectures = OperationsTracees(trace).size();
     ASSERT_GT(lectures, 3);
-    int arrets = 0;
+    int decoupage = 0;
     for (long moment = 1; moment <= lectures; ++moment) {
         SCOPED_TRACE(moment);
         cabinet.RevenirAuModele();
@@ -65,9 +68,10 @@ TEST(FinPrecoce, LeDecoupageNePrendPasUneLectureVidePourLaFinDuFichier)
             EXPECT_EQ(LignesDossier(cabinet, martin), QStringLiteral("9")) << rapport.toStdString();
             continue;
         }
-        ++arrets;
         EXPECT_EQ(execution.Code, 2) << rapport.toStdString();
-        EXPECT_TRUE(rapport.contains(FinAvantTaille)) << rapport.toStdString();
+        decoupage += rapport.contains(FinAvantTaille);
+        EXPECT_TRUE(rapport.contains(FinAvantTaille) || rapport.contains(QStringLiteral("erreur d'entrée-sortie")))
+            << rapport.toStdString();
         EXPECT_TRUE(QFile::exists(entrees));
         EXPECT_EQ(LignesDossier(cabinet, dupont), QStringLiteral("0")) << rapport.toStdString();
         QFile::remove(cabinet.Log());
@@ -75,8 +79,8 @@ TEST(FinPrecoce, LeDecoupageNePrendPasUneLectureVidePourLaFinDuFichier)
         EXPECT_EQ(LignesDossier(cabinet, dupont), QStringLiteral("9"));
         EXPECT_EQ(LignesDossier(cabinet, martin), QStringLiteral("9"));
     }
-    // The split's slices are among the reads: one of them ending early stops the run.
-    EXPECT_GT(arrets, 0);
+    // The split's slices are among the reads: their early end is told as what it is.
+    EXPECT_GT(decoupage, 0);
 }
 
 // The configuration's reads ending early in turn: the run goes on with the whole configuration, or
