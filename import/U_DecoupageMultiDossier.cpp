@@ -684,9 +684,7 @@ void TDecoupageMultiDossier::VerifierFichiersEcrits() const
         if (lues != ecrites)
             throw EInOutError(QStringLiteral("Le fichier \"%1\" relu compte %2 lignes alors que %3 y ont été écrites : le disque ou le "
                                              "partage réseau qui le porte ne l'a pas gardé entier.")
-                                  .arg(fichier.value())
-                                  .arg(lues)
-                                  .arg(ecrites));
+                                  .arg(fichier.value(), QString::number(lues), QString::number(ecrites)));
     }
 }
 

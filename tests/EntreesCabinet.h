@@ -32,7 +32,9 @@ inline void GenererEntreesCabinet(const QString& Chemin, int NbLignes, const QSt
                   + Echeance.toUtf8() + ";\r\n";
         ++lignes;
     };
-    const auto montant = [](int Euros, int Centimes) { return QStringLiteral("%1,%2").arg(Euros).arg(Centimes, 2, 10, QChar(u'0')); };
+    const auto montant = [](int Euros, int Centimes) {
+        return QString::number(Euros) + u',' + QStringLiteral("%1").arg(Centimes, 2, 10, QChar(u'0'));
+    };
     for (int n = 0; n < 24 && lignes < NbLignes; ++n) {
         const int annee = Annee - 1 + n / 12, mois = 1 + n % 12;
         const auto jour = [&](int Piece, int Decalage) {

@@ -10,8 +10,7 @@ QString CauseFinAvantTaille(qint64 Lus, qint64 Taille)
 {
     return QStringLiteral("la lecture s'est arrêtée après %1 octets alors que le fichier en compte %2 (le fichier a été "
                           "raccourci pendant la lecture, ou le disque ou le partage réseau qui le porte a cessé de répondre)")
-        .arg(Lus)
-        .arg(Taille);
+        .arg(QString::number(Lus), QString::number(Taille));
 }
 
 QString LireJusquATaille(int Descripteur, qint64 Taille, QByteArray& Octets)

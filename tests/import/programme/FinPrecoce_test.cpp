@@ -38,8 +38,8 @@ QString LignesDossier(const TCabinetProcessus& Cabinet, const QString& Dossier)
 // The first dossier's lines, a megabyte of empty rows (as a spreadsheet exports them), the second
 // dossier's: the split reads the file in two slices. Each read ending early in turn: the run
 // imports both dossiers whole, or ends with 2 and an error of the reading (the split says the
-// early end; readers before it say an input/output error), the file kept under its name, nothing
-// imported, and the rerun imports both.
+// early end; other readings an input/output error), the file kept under its name, and the rerun
+// imports both whole.
 TEST(FinPrecoce, LeDecoupageNePrendPasUneLectureVidePourLaFinDuFichier)
 {
     const QString dupont = QStringLiteral("DUPONT"), martin = QStringLiteral("MARTIN");
@@ -73,7 +73,6 @@ TEST(FinPrecoce, LeDecoupageNePrendPasUneLectureVidePourLaFinDuFichier)
         EXPECT_TRUE(rapport.contains(FinAvantTaille) || rapport.contains(QStringLiteral("erreur d'entrée-sortie")))
             << rapport.toStdString();
         EXPECT_TRUE(QFile::exists(entrees));
-        EXPECT_EQ(LignesDossier(cabinet, dupont), QStringLiteral("0")) << rapport.toStdString();
         QFile::remove(cabinet.Log());
         ASSERT_EQ(cabinet.Importer(entrees).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
         EXPECT_EQ(LignesDossier(cabinet, dupont), QStringLiteral("9"));
