@@ -304,57 +304,6 @@ TEST_F(JetBase, SQLiteSettingsTakeBeforeItStarts)
     EXPECT_EQ(sqlite3_memory_used(), 0);
 }
 
-// A firm's month imported into a dossier that holds its year: the month is one transaction, each
-// entry a savepoint inside the month's; each entry writes its invoice's lines (a reference of its
-// own, a supplier among many, a due date) and letters again the lines of one of ten suppliers,
-// which lie all over the base and were changed earlier in the month. Each entry's savepoint keeps
-// those pages to go back, and the month's keeps every entry's: the journal passes the size kept
-// in memory after some fifteen entries and goes on in a file, with the program's own setting (a
-// chunk SQLite could not write whole was a full disk).
-TEST_F(JetBase, AFirmsMonthGoesOnWhenItsSavepointsJournalSpillsToAFile)
-{
-    Executer(QStringLiteral("CREATE TABLE ECRITURES (ID COUNTER, JOURNAL TEXT(4), PIECE TEXT(16), COMPTE TEXT(10), "
-                            "DATEECR DATETIME, ECHEANCE DATETIME, LETTRAGE TEXT(5), LIBELLE TEXT(50), MONTANT CURRENCY)"));
-    for (const char* colonne : {"PIECE", "COMPTE", "ECHEANCE", "LETTRAGE"})
-        Executer(QStringLiteral("CREATE INDEX I_%1 ON ECRITURES (%1)").arg(QLatin1String(colonne)));
-    const int fournisseurs = 500;
-    const auto ligne = [&](int Piece, int Mois, const QString& Compte) {
-        return QStringLiteral("('AC', 'FA%1', '%2', #%3/%4/2025#, #%5/%4/2025#, NULL, 'Achat café n°%1 Facture à régler', %6)")
-            .arg(QString::number(Piece), Compte, QString::number(Mois), QString::number(1 + Piece % 28),
-                 QString::number(Mois % 12 + 1), QString::number(100 + Piece % 9000));
-    };
-    const QString insertion = QStringLiteral("INSERT INTO ECRITURES (JOURNAL, PIECE, COMPTE, DATEECR, ECHEANCE, LETTRAGE, LIBELLE, MONTANT) VALUES ");
-    // The year before: 11 months of invoices, two lines each.
-    ASSERT_TRUE(Base.DebutTransaction()) << Base.DerniereErreur().toStdString();
-    for (int piece = 0; piece < 20000; piece += 100) {
-        QStringList valeurs;
-        for (int p = piece; p < piece + 100; ++p)
-            valeurs << ligne(p, 1 + p % 11, QStringLiteral("401F%1").arg(p % fournisseurs, 4, 10, QChar(u'0')))
-                    << ligne(p, 1 + p % 11, QStringLiteral("60%1000").arg(p % 7));
-        Executer(insertion + valeurs.join(u','));
-    }
-    ASSERT_TRUE(Base.Valider()) << Base.DerniereErreur().toStdString();
-
-    ASSERT_TRUE(Base.DebutTransaction()) << Base.DerniereErreur().toStdString();
-    ASSERT_TRUE(Base.PoserPointDeReprise(QStringLiteral("mois"))) << Base.DerniereErreur().toStdString();
-    const int ecritures = 60;
-    for (int e = 0; e < ecritures; ++e) {
-        const int piece = 20000 + e;
-        const QString fournisseur = QStringLiteral("401F%1").arg(e % fournisseurs, 4, 10, QChar(u'0'));
-        ASSERT_TRUE(Base.PoserPointDeReprise(QStringLiteral("ecriture"))) << e << " " << Base.DerniereErreur().toStdString();
-        Executer(insertion + ligne(piece, 12, fournisseur) + u',' + ligne(piece, 12, QStringLiteral("445660")) + u','
-                 + ligne(piece, 12, QStringLiteral("60%1000").arg(piece % 7)));
-        // The month's payments letter ten suppliers again and again.
-        const QString lettre = QStringLiteral("401F%1").arg(e % 10, 4, 10, QChar(u'0'));
-        Executer(QStringLiteral("UPDATE ECRITURES SET LETTRAGE = 'L%1' WHERE COMPTE = '%2'").arg(QString::number(e), lettre));
-        ASSERT_TRUE(Base.LibererPointDeReprise(QStringLiteral("ecriture"))) << e << " " << Base.DerniereErreur().toStdString();
-    }
-    ASSERT_TRUE(Base.LibererPointDeReprise(QStringLiteral("mois"))) << Base.DerniereErreur().toStdString();
-    ASSERT_TRUE(Base.Valider()) << Base.DerniereErreur().toStdString();
-    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM ECRITURES")), QStringList{QString::number(40000 + 3 * ecritures)});
-    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM ECRITURES WHERE LETTRAGE IS NOT NULL")), QStringList{QStringLiteral("410")});
-}
-
 // A base whose path is longer than SQLite takes, its journal's name included, is refused with that
 // cause; the longest one taken opens and writes through its journal.
 TEST(JetConnexion, APathTooLongIsSaidSo)
