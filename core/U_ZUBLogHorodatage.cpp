@@ -6,6 +6,7 @@
 #include "ErreurSysteme.h"
 #include "Exceptions.h"
 #include "FichierOrdinaire.h"
+#include "LectureEntiere.h"
 #include "TexteMontrable.h"
 #include "U_ZUBSysteme.h"
 
@@ -155,12 +156,16 @@ TDateTime TZUBLogHorodatage::LireDateFichier() const
     if (!creation.isValid()) creation = FSortie->fileTime(QFileDevice::FileModificationTime);
     const TDateTime date = QDateTimeToDateTime(creation);
 
+    // A read that gives nothing before the size the log had is no end of it (a network share may).
+    struct stat etat {};
+    const off_t taille = ::fstat(int(FSortie->handle()), &etat) == 0 ? etat.st_size : 0;
     QByteArray reste;
     char bloc[4096];
     for (off_t position = 0;;) {
         const ssize_t lus = ::pread(int(FSortie->handle()), bloc, sizeof bloc, position);
         if (lus < 0 && errno == EINTR) continue;
         if (lus < 0 && errno != EBADF) throw EInOutError(CauseErreurSysteme(errno, TAccesFichier::Lecture));
+        if (lus == 0 && position < taille) throw EInOutError(CauseFinAvantTaille(position, taille));
         if (lus > 0) {
             reste.append(bloc, lus);
             position += lus;

@@ -7,6 +7,7 @@
 #include "ErreurSysteme.h"
 #include "FichierOrdinaire.h"
 #include "Exceptions.h"
+#include "LectureEntiere.h"
 #include "Registre.h"
 #include "SysUtils.h"
 #include "TStringList.h"
@@ -85,13 +86,13 @@ QByteArray OctetsConfiguration(const QString& Fichier)
     }
     if (fichier.size() > TailleMaxConfiguration)
         throw EFOpenError(QStringLiteral("Le fichier \"%1\" dépasse 1 Mo : ce n'est pas un fichier de configuration.").arg(Fichier));
-    errno = 0;
-    const QByteArray octets = fichier.read(TailleMaxConfiguration + 1);
-    if (fichier.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2.")
-                              .arg(Fichier, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
-    if (octets.size() > TailleMaxConfiguration)
-        throw EFOpenError(QStringLiteral("Le fichier \"%1\" dépasse 1 Mo : ce n'est pas un fichier de configuration.").arg(Fichier));
+    // Read to the size the system gives, through the descriptor: a read that ends or fails before
+    // it is the configuration's first part, never the whole (its settings blank would refuse every
+    // dossier for good).
+    QByteArray octets;
+    const QString lecture = LireJusquATaille(int(fichier.handle()), fichier.size(), octets);
+    if (!lecture.isEmpty())
+        throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2.").arg(Fichier, lecture));
     return octets;
 }
 

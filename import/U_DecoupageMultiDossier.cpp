@@ -3,6 +3,7 @@
 #include "CheminWindows.h"
 #include "CodePage.h"
 #include "ErreurSysteme.h"
+#include "LectureEntiere.h"
 #include "Exceptions.h"
 #include "FichierOrdinaire.h"
 #include "TAttente.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -58,7 +60,7 @@ QString DecrireCoupe(const TLigneMultiDossier& Ligne)
 // slices, each line taken where it lies in them.
 class TLecteurLignes {
 public:
-    TLecteurLignes(QFile& Entree, bool Utf8) : FEntree(Entree), FUtf8(Utf8)
+    TLecteurLignes(QFile& Entree, bool Utf8) : FEntree(Entree), FTaille(Entree.size()), FUtf8(Utf8)
     {
         const QByteArray debut = Entree.peek(2);
         if (debut == QByteArray("\xFF\xFE", 2) || debut == QByteArray("\xFE\xFF", 2)) {
@@ -70,6 +72,11 @@ public:
 
     // The errno of a read that failed (the lines then end there), 0 when none did.
     int Erreur() const { return FErreur; }
+
+    // Once the lines are read: why they are not the whole file, when a read gave nothing before the
+    // size the file had as the reading began (a network share may); that is no end of the file,
+    // and the lines after it would be in no dossier. Empty when the reading reached that size.
+    QString FinAvantTaille() const { return FEntree.pos() < FTaille ? CauseFinAvantTaille(FEntree.pos(), FTaille) : QString(); }
 
     // The next line without its line end; false at the end of the file.
     bool Lire(QString& Ligne)
@@ -192,6 +199,7 @@ private:
     }
 
     QFile& FEntree;
+    const qint64 FTaille;
     bool FUtf8;
     std::unique_ptr<QTextStream> FUtf16;
     QStringList FMorceaux; // the lines of the stream's line still to give, the next one last
@@ -312,6 +320,33 @@ void VerifierNomFichierDossier(const QString& CodeCabinet, const QString& Code, 
                                 QString::number(maximum)));
 }
 
+// The lines (LF) of the file Chemin from Debut to the size the system gives, read through one
+// descriptor, a short read read on; Cause says why it could not be read whole (a failure, or a
+// read that gave nothing before that size).
+qint64 CompterLignes(const QString& Chemin, qint64 Debut, QString& Cause)
+{
+    const TDescripteur entree(::open(QFile::encodeName(Chemin).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat etat {};
+    if (entree.Valeur < 0 || ::fstat(entree.Valeur, &etat) != 0) {
+        Cause = CauseErreurSysteme(errno, TAccesFichier::Lecture);
+        return 0;
+    }
+    qint64 lignes = 0;
+    QByteArray tranche(1 << 20, Qt::Uninitialized);
+    for (qint64 position = Debut; position < etat.st_size;) {
+        const ssize_t lus = ::pread(entree.Valeur, tranche.data(), size_t(std::min<qint64>(tranche.size(), etat.st_size - position)), position);
+        if (lus < 0 && errno == EINTR)
+            continue;
+        if (lus <= 0) {
+            Cause = lus < 0 ? CauseErreurSysteme(errno, TAccesFichier::Lecture) : CauseFinAvantTaille(position, etat.st_size);
+            return lignes;
+        }
+        lignes += QByteArrayView(tranche.constData(), lus).count('\n');
+        position += lus;
+    }
+    return lignes;
+}
+
 struct TCle {
     QString Dossier;
     QString Journal;
@@ -367,6 +402,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier, QFile& Entree)
     FSLEcriture.Vider();
     FSLListeIN.Clear();
     FFichiersIN.clear();
+    FDebutsIN.clear();
     FLignesSource.clear();
     FLibellesModifies.clear();
     FLignesLibellesModifies.clear();
@@ -381,6 +417,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier, QFile& Entree)
         ListerRepTemporaire();
         Lire(Fichier, Entree);
         EcrireBlocsEnAttente();
+        VerifierFichiersEcrits();
         // Each list grew line after line, to up to twice its lines: it is held until its dossier
         // is integrated, at its size.
         for (QVector<int>& lignes : FLignesSource)
@@ -453,6 +490,8 @@ QStringList TDecoupageMultiDossier::DossiersDuFichier(const QString& Fichier)
     if (lecteur.Erreur() != 0)
         throw EInOutError(QStringLiteral("Le fichier d'importation \"%1\" ne peut pas être lu : %2")
                               .arg(Fichier, CauseErreurSysteme(lecteur.Erreur(), TAccesFichier::Lecture)));
+    if (const QString fin = lecteur.FinAvantTaille(); !fin.isEmpty())
+        throw EInOutError(QStringLiteral("Le fichier d'importation \"%1\" ne peut pas être lu : %2").arg(Fichier, fin));
     return dossiers;
 }
 
@@ -527,6 +566,8 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier, QFile& Entree)
         throw EInOutError(
             QStringLiteral("Erreur de lecture du fichier \"%1\" : %2")
                 .arg(Fichier, CauseErreurSysteme(lecteur.Erreur() != 0 ? lecteur.Erreur() : EIO, TAccesFichier::Lecture)));
+    if (const QString fin = lecteur.FinAvantTaille(); !fin.isEmpty())
+        throw EInOutError(QStringLiteral("Erreur de lecture du fichier \"%1\" : %2").arg(Fichier, fin));
     // An empty file, or one of blank lines, is most likely not the one meant: set aside as
     // imported, it would be lost from sight with nothing said.
     if (!lignesLues)
@@ -567,6 +608,7 @@ void TDecoupageMultiDossier::EcrireFichierDossier(const TGroupeEcritures& Groupe
             RefuserEcriture(nom, ErreurSystemeOuES());
         // Listed from its opening, so that a failed split removes it too.
         FFichiersIN.insert(chemin);
+        FDebutsIN.insert(chemin, mode.testFlag(QIODevice::Append) ? sortie.size() : 0);
         // Made now if it was missing: a code spelt in another case finds it.
         const QString nomFichier = QFileInfo(chemin).fileName();
         if (const QString cle = nomFichier.toCaseFolded(); !FNomsPresents.contains(cle))
@@ -626,6 +668,24 @@ void TDecoupageMultiDossier::EcrireBlocs(const QString& Chemin, TBlocsEnAttente&
     if (!EcrireMorceaux(sortie.Valeur, morceaux))
         RefuserEcriture(Blocs.Nom, errno);
     Blocs.Blocs.resize(0);
+}
+
+// Each interface file read back from where this run's lines begin, before any dossier is
+// imported: a share that kept fewer lines than were written, or that gives them back short, would
+// have the dossier imported from its first part with nothing said.
+void TDecoupageMultiDossier::VerifierFichiersEcrits() const
+{
+    for (auto fichier = FNomsListes.cbegin(); fichier != FNomsListes.cend(); ++fichier) {
+        QString cause;
+        const qint64 lues = CompterLignes(fichier.key(), FDebutsIN.value(fichier.key()), cause);
+        if (!cause.isEmpty())
+            throw EInOutError(QStringLiteral("Impossible de relire le fichier \"%1\" : %2").arg(fichier.value(), cause));
+        const qsizetype ecrites = FLignesSource.value(fichier.value()).size();
+        if (lues != ecrites)
+            throw EInOutError(QStringLiteral("Le fichier \"%1\" relu compte %2 lignes alors que %3 y ont été écrites : le disque ou le "
+                                             "partage réseau qui le porte ne l'a pas gardé entier.")
+                                  .arg(fichier.value(), QString::number(lues), QString::number(ecrites)));
+    }
 }
 
 void TDecoupageMultiDossier::Ecrire(const QString& Chemin, const QString& Nom, const TGroupeEcritures& Groupe)

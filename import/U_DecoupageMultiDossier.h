@@ -122,12 +122,14 @@ private:
         QVector<std::pair<qsizetype, qsizetype>> Blocs; // start and size
     };
     void EcrireBlocs(const QString& Chemin, TBlocsEnAttente& Blocs);
+    void VerifierFichiersEcrits() const;
 
     QString FRepTemporaire;
     QString FCodeCabinet;
     TGroupeEcritures FSLEcriture;
     TStringList FSLListeIN;
     QSet<QString> FFichiersIN; // the local paths of the files of FSLListeIN
+    QHash<QString, qint64> FDebutsIN; // where this run's lines begin in each (after those kept)
     QHash<QString, QVector<int>> FLignesSource;
     QHash<QString, int> FLibellesModifies; // by the dossier code case-folded
     QHash<QString, QVector<int>> FLignesLibellesModifies;

@@ -2,12 +2,14 @@
 
 #include "ErreurSysteme.h"
 #include "FichierOrdinaire.h"
+#include "LectureEntiere.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -36,16 +38,24 @@ bool MemeFichier(const struct stat& Etat, const QString& Autre)
 // A database by its first bytes: a SQLite file (the dossiers' bases and the commons, whatever
 // their name), its rollback journal or its write-ahead log, a Jet or ACE file. Judged by these
 // marks rather than by the bytes a text would not hold: a log that is text is never refused, be it
-// UTF-16 or holding the zeros a machine stopped during a write leaves in a file.
-bool BaseDeDonnees(int Descripteur)
+// UTF-16 or holding the zeros a machine stopped during a write leaves in a file. The first bytes
+// are read up to the size the file holds, a short read read on: a read that fails or gives nothing
+// before it leaves the file unjudged, its cause in Cause.
+bool BaseDeDonnees(int Descripteur, qint64 Taille, QString& Cause)
 {
     char octets[20] = {};
-    ssize_t lus = -1;
-    do
-        lus = ::pread(Descripteur, octets, sizeof octets, 0);
-    while (lus < 0 && errno == EINTR);
-    if (lus < 4) return false;
-    const QByteArrayView debut(octets, lus);
+    const qint64 attendus = std::min<qint64>(Taille, sizeof octets);
+    for (qint64 lus = 0; lus < attendus;) {
+        const ssize_t n = ::pread(Descripteur, octets + lus, size_t(attendus - lus), lus);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Cause = n < 0 ? CauseErreurSysteme(errno, TAccesFichier::Lecture) : CauseFinAvantTaille(lus, Taille);
+            return false;
+        }
+        lus += n;
+    }
+    if (attendus < 4) return false;
+    const QByteArrayView debut(octets, attendus);
     static const QByteArray sqlite("SQLite format 3\0", 16);
     static const QByteArray journal("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     static const QByteArray wal1("\x37\x7f\x06\x82", 4);
@@ -88,7 +98,10 @@ QString JugerJournal(int Descripteur, const QString& Journal, const TDonneesInte
                 return Refus(Journal, QStringLiteral("est un fichier de l'import du cabinet (\"%1\")").arg(fichier));
         }
     }
-    if (lisible && BaseDeDonnees(Descripteur))
+    QString lecture;
+    const bool base = lisible && BaseDeDonnees(Descripteur, etat.st_size, lecture);
+    if (!lecture.isEmpty()) return Refus(Journal, QStringLiteral("ne peut pas être vérifié (%1)").arg(lecture));
+    if (base)
         return Refus(Journal, QStringLiteral("n'est pas un fichier texte : c'est une base de données (celle du cabinet ou "
                                              "d'un dossier, par exemple)"));
     return QString();

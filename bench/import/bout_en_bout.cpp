@@ -34,6 +34,7 @@
 #include "ParametresImprimes.h"
 #include "ExecuterBenchmarks.h"
 #include "GenerateurEntrees.h"
+#include "EntreesCabinet.h"
 #include "MesureProcessus.h"
 
 
@@ -603,7 +604,12 @@ TDureesImport Importer(benchmark::State& Etat, int NbLignes, int NbDossiers, boo
     qputenv("MELIX_CHRONO_IMPORT", fichierPhases.toUtf8());
     const std::vector<TDossierBrut> dossiers = SurMariaDB ? std::vector<TDossierBrut>{} : CopierDossiers(racine.path());
     const QString entrees = QDir(racine.path()).filePath(QStringLiteral("entrees.txt"));
-    GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
+    // One dossier's share comes as a firm's export gives it (each month's journal one long run of
+    // invoices, EntreesCabinet.h); many dossiers' as short runs spread over them.
+    if (NbDossiers == 1)
+        GenererEntreesCabinet(entrees, NbLignes, QStringLiteral("D000"), QDate::currentDate().year());
+    else
+        GenererEntrees(entrees, NbLignes, 10, NbDossiers, QDate::currentDate().year());
     // The program sets the file aside once imported: its lines are counted before.
     const QMap<QString, TContenuDossier> contenuFichier = ContenuFichier(entrees);
     TMesureProcessus mesure;
@@ -853,8 +859,9 @@ void LignesDansGrandDossier(benchmark::State& Etat)
     }
 }
 
-// Every line of the file into one dossier (100 000 and 200 000 lines), on files and, with the
-// test server, on MariaDB: memory must not follow one dossier's share of the file.
+// Every line of the file into one dossier (100 000 and 200 000 lines, two years of a firm's
+// months), on files and, with the test server, on MariaDB: memory must not follow one dossier's
+// share of the file, and the savepoints' journal goes on in a file past its size in memory.
 void ImportUnDossier(benchmark::State& Etat)
 {
     const bool surMariaDB = Etat.range(1) != 0;
@@ -966,7 +973,7 @@ BENCHMARK(ImportFichiers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSeco
 BENCHMARK(ImportFichiersEnMemoire)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ImportSuivant)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(LignesDansGrandDossier)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-// 1 000 000 lines into one dossier (100 000 entries) takes about 2 minutes on files and 3 on the
+// 1 000 000 lines into one dossier takes minutes on files and on the
 // server, with its floor: it is not a default case. To measure it, add 1000000 to the first list
 // and run --benchmark_filter='ImportUnDossier/lignes:1000000' (under scripts/test-mariadb for the
 // server's case).

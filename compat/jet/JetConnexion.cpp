@@ -69,12 +69,13 @@ const qsizetype LongueurTraductionGardee = 4096;
 const QString UneSeuleInstruction = QStringLiteral("Une requête ne peut contenir qu'une instruction");
 
 // What a savepoint keeps to go back (the pages it changes) stays in memory up to this size, then
-// goes to a temporary file. SQLite's default, 64 KiB, is passed by some entries of an import (each
-// entry is a savepoint of its group's transaction), and a journal once in a file stays there to
-// the end of the transaction: every later entry then wrote its pages to that file. Nothing here
-// outlives the process, so a kill loses nothing more: the rollback journal beside the base is what
-// undoes an interrupted transaction.
-constexpr int TailleJournalPointsDeReprise = 4 * 1024 * 1024;
+// goes to a temporary file. SQLite keeps that journal in chunks of this size and, when it spills,
+// writes each chunk to the file in one call; its unix layer writes at most 128 KiB in one call
+// (it keeps the low 17 bits of the length), so a larger chunk is written short and told as a full
+// disk: an import whose entries journal more than the chunk in one transaction could never pass.
+// SQLite's own default, the size its layers are built and tested with, is kept.
+constexpr int TailleJournalPointsDeReprise = 64 * 1024;
+static_assert(TailleJournalPointsDeReprise < 128 * 1024, "SQLite's unix layer writes less than 128 KiB in one call");
 
 // The process's settings of SQLite; sqlite3_config refuses them once SQLite has started, so they
 // are made when the program loads, or at the latest before this provider's first connection.

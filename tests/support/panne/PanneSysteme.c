@@ -19,7 +19,9 @@
  *                              (EDQUOT); perime: a network share gone (ESTALE); acces: a file
  *                              without the right to it (EACCES, which no file mode gives root);
  *                              a full disk (ENOSPC) otherwise, where a read, an open or a look
- *                              fails with EIO; pause: the call does not fail, the process waits
+ *                              fails with EIO; fin: a read ends early (returns 0, nothing read,
+ *                              though the file holds more, as a network share may), any other
+ *                              call failing with EIO; pause: the call does not fail, the process waits
  *                              first as the stop tests' pause does (it writes "MELIX_PAUSE" on its
  *                              error output, then reads the FIFO MELIX_PAUSE_FIFO to its end);
  *   MELIX_TRACE_PANNES=<f>     one line per call counted ("<kind> <n> <path>", " X" at the end when
@@ -41,6 +43,9 @@
 #include <unistd.h>
 
 static long Appels = 0;
+
+/* What Echec gives for a read that is to end early instead of failing. */
+#define FIN_PRECOCE -1
 
 static void* Suivant(const char* Nom)
 {
@@ -129,6 +134,7 @@ static int Echec(char Genre, const char* Chemin, const char* Autre)
         MelixPause();
         return 0;
     }
+    if (genre && strcmp(genre, "fin") == 0) return Genre == 'l' ? FIN_PRECOCE : EIO;
     if (genre && strcmp(genre, "perime") == 0) return ESTALE;
     if (genre && strcmp(genre, "acces") == 0) return EACCES;
     if (Genre == 'l' || Genre == 'o' || Genre == 't' || Genre == 'f' || (genre && strcmp(genre, "es") == 0)) return EIO;
@@ -228,6 +234,7 @@ ssize_t read(int Descripteur, void* Tampon, size_t Taille)
     static ssize_t (*suivant)(int, void*, size_t) = 0;
     if (!suivant) suivant = (ssize_t (*)(int, void*, size_t))Suivant("read");
     const int erreur = MelixEchecSysteme('l', Descripteur);
+    if (erreur == FIN_PRECOCE) return 0;
     if (erreur) {
         errno = erreur;
         return -1;
