@@ -12,9 +12,9 @@ QByteArray Entrees(const QString& Dossier, int Premiere, int Nombre)
     const QString annee = QString::number(QDate::currentDate().year());
     QByteArray contenu;
     for (int i = Premiere; i < Premiere + Nombre; ++i)
-        contenu += QStringLiteral("%1;AC;%2/03/%3;F%4;606100;Fournisseur;Facture %4;%4,00;;;\r\n"
-                                  "%1;AC;%2/03/%3;F%4;401000;Fournisseur;Facture %4;;%4,00;;\r\n")
-                       .arg(Dossier, QString::number(1 + i % 28).rightJustified(2, u'0'), annee, QString::number(i))
+        contenu += QStringLiteral("%1;AC;%2/03/%3;F%4;606100;Fournisseur;Facture %4;%5,00;;;\r\n"
+                                  "%1;AC;%2/03/%3;F%4;401000;Fournisseur;Facture %4;;%5,00;;\r\n")
+                       .arg(Dossier, QString::number(1 + i % 28).rightJustified(2, u'0'), annee, QString::number(i), QString::number(i + 1))
                        .toUtf8();
     return contenu;
 }
@@ -62,7 +62,9 @@ TEST_P(LectureInterrompue, FinPrecoceLaisseLeDossierPourUneReprise)
         SCOPED_TRACE(c.Nom);
         TCabinetProcessus cabinet(QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}, GetParam());
         const auto rapport = [&cabinet] { return cabinet.LignesLog().join(u'\n').toStdString(); };
-        if (c.Avant > 0) ASSERT_EQ(Importer(cabinet, Entrees(QStringLiteral("DUPONT"), 0, c.Avant)).Code, 0) << rapport();
+        if (c.Avant > 0) {
+            ASSERT_EQ(Importer(cabinet, Entrees(QStringLiteral("DUPONT"), 0, c.Avant)).Code, 0) << rapport();
+        }
         const QStringList avant = LignesDossier(cabinet, QStringLiteral("DUPONT"));
         const QByteArray fichier = Entrees(QStringLiteral("DUPONT"), 0, 20) + Entrees(QStringLiteral("MARTIN"), 0, 2);
         // Each interface record is over a thousand bytes: the reading stops within the file's first lines.
