@@ -24,6 +24,20 @@ void Ecrire(const QString& Chemin, const QByteArray& Contenu)
     ASSERT_EQ(fichier.write(Contenu), Contenu.size());
 }
 
+// Line I of a file of entry records, over a thousand bytes each as the splitter writes them.
+QByteArray LigneNumero(int I)
+{
+    return "2" + QByteArray::number(I).rightJustified(8, '0') + QByteArray(1291 + I % 7, ' ') + "x";
+}
+
+// Its first Nombre lines, each ended by CR LF.
+QByteArray LignesNumerotees(int Nombre)
+{
+    QByteArray contenu;
+    for (int i = 0; i < Nombre; ++i) contenu += LigneNumero(i) + "\r\n";
+    return contenu;
+}
+
 } // namespace
 
 TEST(LignesFichier, RendLesLignesTellesQuelles)
@@ -101,10 +115,9 @@ TEST(LignesFichier, LignesAChevalSurLesBlocs)
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
-    const auto ligne = [](int I) { return "2" + QByteArray::number(I).rightJustified(8, '0') + QByteArray(1291 + I % 7, ' ') + "x"; };
-    QByteArray contenu;
+    const auto ligne = LigneNumero;
     constexpr int nombre = 3000; // about 4 MB
-    for (int i = 0; i < nombre; ++i) contenu += ligne(i) + "\r\n";
+    QByteArray contenu = LignesNumerotees(nombre);
     contenu += QByteArray(600000, 'L') + "\r\n"; // longer than a block read again
     Ecrire(chemin, contenu);
     TLignesFichier fichier;
@@ -163,9 +176,7 @@ TEST(LignesFichier, LectureCourteLueJusquAuBoutFinPrecoceRefusee)
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
-    const auto ligne = [](int I) { return "2" + QByteArray::number(I).rightJustified(6, '0') + QByteArray(400 + I % 13, ' ') + "x"; };
-    QByteArray contenu;
-    for (int i = 0; i < 3000; ++i) contenu += ligne(i) + "\r\n";
+    const QByteArray contenu = LignesNumerotees(3000);
     Ecrire(chemin, contenu);
     const auto retablir = qScopeGuard([] {
         for (const char* variable : {"MELIX_LECTURE_FICHIER", "MELIX_LECTURE_MORCEAU", "MELIX_LECTURE_FIN"}) qunsetenv(variable);
@@ -175,7 +186,7 @@ TEST(LignesFichier, LectureCourteLueJusquAuBoutFinPrecoceRefusee)
     TLignesFichier fichier;
     fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Un);
     ASSERT_EQ(fichier.Nombre(), 3000);
-    for (int i = 0; i < 3000; i += 7) ASSERT_EQ(fichier.Octets(i), ligne(i)) << "ligne " << i;
+    for (int i = 0; i < 3000; i += 7) ASSERT_EQ(fichier.Octets(i), LigneNumero(i)) << "ligne " << i;
     qunsetenv("MELIX_LECTURE_MORCEAU");
     for (const qint64 fin : {qint64(0), qint64(1 << 20), contenu.size() - 3, contenu.size() - 1}) {
         qputenv("MELIX_LECTURE_FIN", QByteArray::number(fin));
