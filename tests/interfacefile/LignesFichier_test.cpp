@@ -197,8 +197,7 @@ TEST(LignesFichier, LectureCourteLueJusquAuBoutFinPrecoceRefusee)
         } catch (const EInOutError& e) {
             EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossible de lire le fichier \"D000.txt\" : sa lecture s'est arrêtée à "
                                                             "l'octet %1 alors qu'il en compte %2")
-                                                 .arg(fin)
-                                                 .arg(contenu.size())))
+                                                 .arg(QString::number(fin), QString::number(contenu.size()))))
                 << e.Message().toStdString();
         }
     }
