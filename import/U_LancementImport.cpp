@@ -55,7 +55,6 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -774,11 +773,6 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
                             const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& CreerApplication,
                             const std::function<int(QCoreApplication&)>& Executer, const QStringList& AutresParametres)
 {
-    // One memory pool for every thread: a file read ahead on another thread is freed in blocks
-    // between the lines' identities the import keeps, and the import's own reading of the file
-    // takes those blocks back. A pool of that thread's own would keep them (13 bytes a line) and
-    // the import would take as many more. The option is known: mallopt refuses none here.
-    mallopt(M_ARENA_MAX, 1);
     const auto oublier = qScopeGuard([] { ArretMemoire::Oublier(); });
     try {
         return ExecuterProgramme(argc, argv, CreerApplication, Executer, AutresParametres);

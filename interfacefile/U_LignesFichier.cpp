@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -70,23 +71,53 @@ void TLignesFichier::Lire(const QString& Fichier, const QString& Nom, TRetours R
     FTaille = etat.st_size;
     FSecondes = etat.st_mtim.tv_sec;
     FNanosecondes = etat.st_mtim.tv_nsec;
-    // Read by blocks, never whole: a line is held only until it is noted.
+    // Read by blocks, never whole, each byte read into the block once and looked at once: a line
+    // is noted where it lies in the block; only the beginning of a line the block cuts is moved to
+    // the block's front, the next read going after it.
     QByteArray bloc(TailleLecture, Qt::Uninitialized);
-    QByteArray debutLigne;
-    qint64 position = 0; // where debutLigne begins in the file
+    qsizetype tenus = 0;  // the bytes at the block's front: the beginning of a line not yet ended
+    qint64 position = 0;  // where the block begins in the file
     for (;;) {
-        const ssize_t lus = ::read(FDescripteur, bloc.data(), std::size_t(bloc.size()));
-        if (lus < 0 && errno == EINTR) continue;
-        if (lus < 0) throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(Nom, CauseErreurSysteme(errno, TAccesFichier::Lecture)));
+        if (tenus == bloc.size()) bloc.resize(TailleBlocAgrandi(bloc.size(), FTaille - position));
+        const qsizetype lus = LireBloc(bloc.data() + tenus, bloc.size() - tenus, position + tenus);
         if (lus == 0) break;
-        debutLigne.append(bloc.constData(), qsizetype(lus));
+        const char* const octets = bloc.constData();
+        const qsizetype fin = tenus + lus;
         qsizetype debut = 0;
-        for (qsizetype fin; (fin = debutLigne.indexOf('\n', debut)) >= 0; debut = fin + 1)
-            Noter(position + debut, QByteArrayView(debutLigne).sliced(debut, fin - debut), Retours, Lue);
-        debutLigne.remove(0, debut);
+        for (const char* lf = octets + tenus; (lf = static_cast<const char*>(std::memchr(lf, '\n', std::size_t(octets + fin - lf))));) {
+            Noter(position + debut, QByteArrayView(octets + debut, lf - octets - debut), Retours, Lue);
+            debut = ++lf - octets;
+        }
+        tenus = fin - debut;
+        if (debut > 0 && tenus > 0) std::memmove(bloc.data(), octets + debut, std::size_t(tenus));
         position += debut;
     }
-    if (!debutLigne.isEmpty()) Noter(position, debutLigne, Retours, Lue);
+    if (tenus > 0) Noter(position, QByteArrayView(bloc.constData(), tenus), Retours, Lue);
+}
+
+qsizetype TLignesFichier::TailleBlocAgrandi(qsizetype Taille, qint64 Reste)
+{
+    // A line longer than the block: the block grows to hold what is left of the file, at most
+    // twice, so that a long line is copied a few times, never once a block.
+    const qint64 voulu = std::clamp<qint64>(Reste + 1, qint64(Taille) + 1, qint64(Taille) * 2);
+    return qsizetype(voulu);
+}
+
+qsizetype TLignesFichier::LireBloc(char* Tampon, qsizetype Taille, qint64 Position) const
+{
+    for (;;) {
+        const ssize_t lus = ::read(FDescripteur, Tampon, std::size_t(Taille));
+        if (lus < 0 && errno == EINTR) continue;
+        if (lus < 0) throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FNom, CauseErreurSysteme(errno, TAccesFichier::Lecture)));
+        // A read may give less than asked (a network share, a FUSE mount): the caller reads on. Its
+        // end before the size the file had when its reading began is no end of the file.
+        if (lus == 0 && Position < FTaille)
+            throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : sa lecture s'est arrêtée à l'octet %2 alors qu'il en "
+                                             "compte %3 (le fichier a été raccourci pendant sa lecture, ou le disque ou le partage "
+                                             "réseau qui le porte a cessé de le donner).")
+                                  .arg(FNom, QString::number(Position), QString::number(FTaille)));
+        return qsizetype(lus);
+    }
 }
 
 void TLignesFichier::Noter(qint64 Debut, QByteArrayView Ligne, TRetours Retours, const TLue& Lue)

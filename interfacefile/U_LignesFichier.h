@@ -75,6 +75,11 @@ public:
     TIterateur end() const { return {*this, Nombre()}; }
 
 private:
+    // The size of a block a line fills, when Reste bytes of the file are left after its beginning.
+    static qsizetype TailleBlocAgrandi(qsizetype Taille, qint64 Reste);
+    // Up to Taille bytes of the file, read from Position on (the file's offset); 0 at its end only.
+    // EInOutError when the read fails or ends before the file's size.
+    qsizetype LireBloc(char* Tampon, qsizetype Taille, qint64 Position) const;
     void Noter(qint64 Debut, QByteArrayView Ligne, TRetours Retours, const TLue& Lue);
     // Where line I begins in the file.
     qint64 Debut(qsizetype I) const;

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -21,6 +22,20 @@ void Ecrire(const QString& Chemin, const QByteArray& Contenu)
     QFile fichier(Chemin);
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(fichier.write(Contenu), Contenu.size());
+}
+
+// Line I of a file of entry records, over a thousand bytes each as the splitter writes them.
+QByteArray LigneNumero(int I)
+{
+    return "2" + QByteArray::number(I).rightJustified(8, '0') + QByteArray(1291 + I % 7, ' ') + "x";
+}
+
+// Its first Nombre lines, each ended by CR LF.
+QByteArray LignesNumerotees(int Nombre)
+{
+    QByteArray contenu;
+    for (int i = 0; i < Nombre; ++i) contenu += LigneNumero(i) + "\r\n";
+    return contenu;
 }
 
 } // namespace
@@ -100,10 +115,9 @@ TEST(LignesFichier, LignesAChevalSurLesBlocs)
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
-    const auto ligne = [](int I) { return "2" + QByteArray::number(I).rightJustified(8, '0') + QByteArray(1291 + I % 7, ' ') + "x"; };
-    QByteArray contenu;
+    const auto ligne = LigneNumero;
     constexpr int nombre = 3000; // about 4 MB
-    for (int i = 0; i < nombre; ++i) contenu += ligne(i) + "\r\n";
+    QByteArray contenu = LignesNumerotees(nombre);
     contenu += QByteArray(600000, 'L') + "\r\n"; // longer than a block read again
     Ecrire(chemin, contenu);
     TLignesFichier fichier;
@@ -149,6 +163,41 @@ TEST(LignesFichier, FichierChangeOuAbsentRefuse)
             ADD_FAILURE() << "une ligne qui n'est plus là est lue";
         } catch (const EInOutError& e) {
             EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossible de relire la ligne 2 du fichier \"D000.txt\" : le fichier a changé")))
+                << e.Message().toStdString();
+        }
+    }
+}
+
+// A read that gives less than asked is read on (every line whole, none cut where a read ended); a
+// read that gives nothing before the size the file had is an error naming where it stopped, never
+// the file's end (the lines before it would otherwise be the whole file).
+TEST(LignesFichier, LectureCourteLueJusquAuBoutFinPrecoceRefusee)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
+    const QByteArray contenu = LignesNumerotees(3000);
+    Ecrire(chemin, contenu);
+    const auto retablir = qScopeGuard([] {
+        for (const char* variable : {"MELIX_LECTURE_FICHIER", "MELIX_LECTURE_MORCEAU", "MELIX_LECTURE_FIN"}) qunsetenv(variable);
+    });
+    qputenv("MELIX_LECTURE_FICHIER", QFile::encodeName(chemin));
+    qputenv("MELIX_LECTURE_MORCEAU", "1000");
+    TLignesFichier fichier;
+    fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Un);
+    ASSERT_EQ(fichier.Nombre(), 3000);
+    for (int i = 0; i < 3000; i += 7) ASSERT_EQ(fichier.Octets(i), LigneNumero(i)) << "ligne " << i;
+    qunsetenv("MELIX_LECTURE_MORCEAU");
+    for (const qint64 fin : {qint64(0), qint64(1 << 20), contenu.size() - 3, contenu.size() - 1}) {
+        qputenv("MELIX_LECTURE_FIN", QByteArray::number(fin));
+        try {
+            fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Un);
+            ADD_FAILURE() << "une lecture arrêtée à l'octet " << fin << " est prise pour la fin du fichier (" << fichier.Nombre()
+                          << " lignes)";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossible de lire le fichier \"D000.txt\" : sa lecture s'est arrêtée à "
+                                                            "l'octet %1 alors qu'il en compte %2")
+                                                 .arg(QString::number(fin), QString::number(contenu.size()))))
                 << e.Message().toStdString();
         }
     }
