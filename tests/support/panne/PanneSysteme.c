@@ -18,6 +18,9 @@
  *   MELIX_PANNE_GENRE=es       the failure is an input/output error (EIO); quota: a quota reached
  *                              (EDQUOT); perime: a network share gone (ESTALE); acces: a file
  *                              without the right to it (EACCES, which no file mode gives root);
+ *                              absent: a file said not to be there (ENOENT) while it is; court:
+ *                              a read cut to the first half of what it asks, the reads failing
+ *                              after it with EIO (a read that ends on an error after a part);
  *                              a full disk (ENOSPC) otherwise, where a read, an open or a look
  *                              fails with EIO; pause: the call does not fail, the process waits
  *                              first as the stop tests' pause does (it writes "MELIX_PAUSE" on its
@@ -41,6 +44,8 @@
 #include <unistd.h>
 
 static long Appels = 0;
+/* What Echec answers for a read to be cut short rather than failed (no errno has that value). */
+enum { LectureCourte = -1 };
 
 static void* Suivant(const char* Nom)
 {
@@ -129,6 +134,8 @@ static int Echec(char Genre, const char* Chemin, const char* Autre)
         MelixPause();
         return 0;
     }
+    if (genre && strcmp(genre, "absent") == 0) return ENOENT;
+    if (genre && strcmp(genre, "court") == 0) return Genre == 'l' && numero == premier ? LectureCourte : EIO;
     if (genre && strcmp(genre, "perime") == 0) return ESTALE;
     if (genre && strcmp(genre, "acces") == 0) return EACCES;
     if (Genre == 'l' || Genre == 'o' || Genre == 't' || Genre == 'f' || (genre && strcmp(genre, "es") == 0)) return EIO;
@@ -228,6 +235,7 @@ ssize_t read(int Descripteur, void* Tampon, size_t Taille)
     static ssize_t (*suivant)(int, void*, size_t) = 0;
     if (!suivant) suivant = (ssize_t (*)(int, void*, size_t))Suivant("read");
     const int erreur = MelixEchecSysteme('l', Descripteur);
+    if (erreur == LectureCourte) return suivant(Descripteur, Tampon, Taille > 1 ? Taille / 2 : Taille);
     if (erreur) {
         errno = erreur;
         return -1;
