@@ -19,8 +19,9 @@
  *                              (EDQUOT); perime: a network share gone (ESTALE); acces: a file
  *                              without the right to it (EACCES, which no file mode gives root);
  *                              absent: a file said not to be there (ENOENT) while it is; court:
- *                              a read cut to the first half of what it asks, the reads failing
- *                              after it with EIO (a read that ends on an error after a part);
+ *                              a read from the file's start gets its first half only, and a read
+ *                              from anywhere else fails with EIO (each read of the whole file ends
+ *                              on an error after a part);
  *                              a full disk (ENOSPC) otherwise, where a read, an open or a look
  *                              fails with EIO; pause: the call does not fail, the process waits
  *                              first as the stop tests' pause does (it writes "MELIX_PAUSE" on its
@@ -135,7 +136,7 @@ static int Echec(char Genre, const char* Chemin, const char* Autre)
         return 0;
     }
     if (genre && strcmp(genre, "absent") == 0) return ENOENT;
-    if (genre && strcmp(genre, "court") == 0) return Genre == 'l' && numero == premier ? LectureCourte : EIO;
+    if (genre && strcmp(genre, "court") == 0) return Genre == 'l' ? LectureCourte : EIO;
     if (genre && strcmp(genre, "perime") == 0) return ESTALE;
     if (genre && strcmp(genre, "acces") == 0) return EACCES;
     if (Genre == 'l' || Genre == 'o' || Genre == 't' || Genre == 'f' || (genre && strcmp(genre, "es") == 0)) return EIO;
@@ -235,7 +236,16 @@ ssize_t read(int Descripteur, void* Tampon, size_t Taille)
     static ssize_t (*suivant)(int, void*, size_t) = 0;
     if (!suivant) suivant = (ssize_t (*)(int, void*, size_t))Suivant("read");
     const int erreur = MelixEchecSysteme('l', Descripteur);
-    if (erreur == LectureCourte) return suivant(Descripteur, Tampon, Taille > 1 ? Taille / 2 : Taille);
+    if (erreur == LectureCourte) {
+        struct stat etat;
+        const off_t position = lseek(Descripteur, 0, SEEK_CUR);
+        if (position == 0 && fstat(Descripteur, &etat) == 0 && etat.st_size > 1) {
+            const size_t moitie = (size_t)(etat.st_size / 2);
+            return suivant(Descripteur, Tampon, moitie < Taille ? moitie : Taille);
+        }
+        errno = EIO;
+        return -1;
+    }
     if (erreur) {
         errno = erreur;
         return -1;
