@@ -450,6 +450,7 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
         LaisserDossier(CodeDossier);
         return;
     }
+    if (!AucuneExecutionNeLeTient(CodeDossier, Origine)) return;
     // A dossier another program holds open is waited for, then left for the rerun with what to do.
     const TAttenteDossierTenu tenu(CodeDossier, RepertoireDossierImporte(CodeDossier), AttenteVerrou, Attente,
                                    [this, CodeDossier](const QString& Ligne) { DireAttente(CodeDossier, Ligne); }, Fenetre);
@@ -474,6 +475,28 @@ void TImportMultiDossier::TraiterFichier(const QString& Fichier, const QString& 
             SignalerEchec(Fichier, CodeDossier, Origine, QStringLiteral("l'import a été interrompu (voir le rapport d'erreurs)"));
         else
             SignalerEchec(Fichier, CodeDossier, Origine, MessageException(e));
+    }
+}
+
+// The runs are looked at again once the dossier's lock is held, whatever the start found: a run
+// alive then may have stopped while this one waited for the dossier, and no run writes into it now
+// but this one. A stopped run that holds it, or a run that began it and did not integrate it,
+// refuses this file for it as at the start; this run would otherwise count that run's lines as its
+// own, and that run's rerun or abandon would then remove them. A record that cannot be read
+// refuses it too, with its cause. The dossier is left for the rerun of this file, its lock let go.
+bool TImportMultiDossier::AucuneExecutionNeLeTient(const QString& CodeDossier, const TOrigineLignes& Origine)
+{
+    try {
+        FReprise->VerifierDossierAuVerrou(CodeDossier);
+        return true;
+    } catch (const Exception& e) {
+        FVerrou.reset();
+        OuvrirPartieDossier();
+        FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été importé : %2 ***").arg(CodeDossier, e.Message()));
+        RapporterLignesNonImportees(Origine);
+        FRapport.Ajouter(ConseilsImport::DossierLaisse());
+        LaisserDossier(CodeDossier);
+        return false;
     }
 }
 

@@ -188,6 +188,8 @@ private:
     // to import its lines.
     bool DossierImportable(const QString& CodeDossier, QString& Conseil);
     bool RepertoireDossierPresent(const QString& CodeDossier, const TOrigineLignes& Origine);
+    // False when another run holds the dossier whose lock this run just took: reported, left for the rerun.
+    bool AucuneExecutionNeLeTient(const QString& CodeDossier, const TOrigineLignes& Origine);
     void NoterBasesCreees(const QStringList& Bases);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);
     void DireAttenteVerrou(const QString& CodeDossier);

@@ -53,10 +53,32 @@ bool NomDeDossierDExecution(const QString& Nom, const QString& CodeCabinet)
 
 bool FichierMisDeCote(TExecutionEnAttente& Execution);
 
+// Opens Chemin for reading without waiting: its descriptor; -1 with Erreur 0 when no file has that
+// name; -1 with Erreur the system's cause otherwise. Only a name that holds nothing is no file: an
+// open that says "not there" while the name is there (a share that answers wrongly, a link to
+// nothing) is tried once more, then is an error, never a file that is not there.
+int OuvrirEnLecture(const QString& Chemin, int& Erreur)
+{
+    const QByteArray nom = QFile::encodeName(Chemin);
+    for (int essai = 0;; ++essai) {
+        const int descripteur = ::open(nom.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        Erreur = descripteur >= 0 ? 0 : errno;
+        if (descripteur >= 0 || (Erreur != ENOENT && Erreur != ENOTDIR)) return descripteur;
+        struct stat etat {};
+        if (::lstat(nom.constData(), &etat) != 0) {
+            Erreur = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+            return -1;
+        }
+        if (essai > 0) return -1;
+    }
+}
+
 // Whether a live run holds the folder's lock file: only a lock this process could take, or a lock
 // file that is not there, tells a run that is over. One that cannot be opened or tried (a share
 // gone, an input/output error, a colleague's file without the right to read it) tells nothing:
-// Illisible then says why, and the run is taken neither for alive nor for stopped.
+// Illisible then says why, and the run is taken neither for alive nor for stopped. The lock is
+// tried shared: only its run (or a run removing or abandoning it) holds it exclusively, so that a
+// check of another run at the same instant is never taken for the run alive.
 bool VerrouTenu(const QString& Repertoire, QString& Illisible)
 {
     const QString fichier = QDir(Repertoire).filePath(NomVerrou);
@@ -65,10 +87,11 @@ bool VerrouTenu(const QString& Repertoire, QString& Illisible)
                         .arg(fichier, CauseErreurSysteme(Erreur, TAccesFichier::Lecture));
         return false;
     };
-    const int descripteur = ::open(QFile::encodeName(fichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descripteur < 0) return errno == ENOENT ? false : illisible(errno);
-    const bool pris = ::flock(descripteur, LOCK_EX | LOCK_NB) == 0;
-    const int erreur = pris ? 0 : errno;
+    int erreur = 0;
+    const int descripteur = OuvrirEnLecture(fichier, erreur);
+    if (descripteur < 0) return erreur == 0 ? false : illisible(erreur);
+    const bool pris = ::flock(descripteur, LOCK_SH | LOCK_NB) == 0;
+    erreur = pris ? 0 : errno;
     ::close(descripteur);
     if (pris || erreur == EWOULDBLOCK) return !pris;
     return illisible(erreur);
@@ -100,27 +123,43 @@ QStringList NomsDuDossier(const QString& Repertoire)
     return noms;
 }
 
+// The whole record Chemin; nothing when no file has that name. Only a record that is not there is
+// no record, and only a record read to its end is the record: one that cannot be opened, or whose
+// read fails after a part of it (which QFile would hand back as the whole), may be a stopped run's,
+// whose dossiers a run taking it for none, or for a run that wrote nothing, would import a second
+// time and whose abandon would then remove them.
+std::optional<QByteArray> ContenuEtat(const QString& Chemin)
+{
+    const auto illisible = [&](int Erreur) {
+        return EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2")
+                               .arg(Chemin, CauseErreurSysteme(Erreur, TAccesFichier::Lecture)));
+    };
+    int erreur = 0;
+    const int descripteur = OuvrirEnLecture(Chemin, erreur);
+    if (descripteur < 0) {
+        if (erreur == 0) return std::nullopt;
+        throw illisible(erreur);
+    }
+    const auto fermer = qScopeGuard([descripteur] { ::close(descripteur); });
+    QByteArray contenu;
+    char tampon[16384];
+    for (;;) {
+        const ssize_t lu = ::read(descripteur, tampon, sizeof tampon);
+        if (lu == 0) return contenu;
+        if (lu > 0)
+            contenu.append(tampon, lu);
+        else if (errno != EINTR)
+            throw illisible(errno);
+    }
+}
+
 // The record in the folder, when there is one.
 std::optional<TExecutionEnAttente> LireExecution(const QString& Repertoire)
 {
     const QString chemin = QDir(Repertoire).filePath(NomEtat);
-    QFile etat(chemin);
-    // Only a record that is not there is no record: one that cannot be read may be a stopped run's,
-    // whose dossiers a fresh start would import a second time. A name of the folder that is no
-    // folder (ENOTDIR) holds no record either.
-    errno = 0;
-    if (!etat.open(QIODevice::ReadOnly)) {
-        const int erreur = ErreurSystemeOuES();
-        if (erreur == ENOENT || erreur == ENOTDIR) return std::nullopt;
-        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2")
-                              .arg(chemin, CauseErreurSysteme(erreur, TAccesFichier::Lecture)));
-    }
-    errno = 0;
-    const QByteArray contenu = etat.readAll();
-    if (etat.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2")
-                              .arg(chemin, CauseErreurSysteme(ErreurSystemeOuES(), TAccesFichier::Lecture)));
-    const QStringList lignes = QString::fromUtf8(contenu).split(u'\n', Qt::SkipEmptyParts);
+    const std::optional<QByteArray> contenu = ContenuEtat(chemin);
+    if (!contenu) return std::nullopt;
+    const QStringList lignes = QString::fromUtf8(*contenu).split(u'\n', Qt::SkipEmptyParts);
     if (lignes.isEmpty() || !lignes.first().startsWith(QStringLiteral("EMPREINTE;"))) return std::nullopt;
     TExecutionEnAttente e;
     e.Repertoire = Repertoire;
@@ -560,11 +599,7 @@ void TRepriseImport::VerifierAutresExecutions(const QString& CodeCabinet, const 
 void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) const
 {
     for (const TExecutionEnAttente& execution : EnAttente(FRepEtats, FCodeCabinet)) {
-        // A run that wrote into no dossier holds none back: its dossiers are as they were.
-        if (execution.Empreinte == FEmpreinte || execution.Vivante || execution.Termine || !execution.AEcrit()) continue;
-        QStringList communs;
-        for (const QString& dossier : execution.Integres + execution.Commences + execution.Laisses)
-            if (Dossiers.contains(dossier, Qt::CaseInsensitive)) communs << u'"' + dossier + u'"';
+        const QStringList communs = DossiersGardes(execution, Dossiers);
         if (communs.isEmpty()) continue;
         // Perhaps stopped: its dossiers stay guarded, as a stopped run's are.
         if (!execution.VerrouIllisible.isEmpty())
@@ -578,6 +613,44 @@ void TRepriseImport::VerifierDossiersEnAttente(const QStringList& Dossiers) cons
                                     .arg(communs.join(QStringLiteral(", "))),
                                 execution);
     }
+}
+
+void TRepriseImport::VerifierDossierAuVerrou(const QString& Dossier) const
+{
+    for (const TExecutionEnAttente& execution : EnAttente(FRepEtats, FCodeCabinet)) {
+        if (execution.Empreinte == FEmpreinte || execution.Termine) continue;
+        // Begun and not integrated, whether its run is alive or not: what it wrote there is that
+        // run's, which its rerun or its abandon removes, and no other run's lines.
+        const bool commence = execution.Commences.contains(Dossier, Qt::CaseInsensitive);
+        if (!commence && DossiersGardes(execution, {Dossier}).isEmpty()) continue;
+        // Perhaps stopped: guarded as a stopped run's dossier is.
+        if (!execution.VerrouIllisible.isEmpty())
+            throw EInOutError(QStringLiteral("l'exécution de l'import du fichier \"%1\", commencée le %2, qui l'a intégré, commencé "
+                                             "ou laissé pour une reprise, ne peut pas être dite en cours ni arrêtée, %3 ; il n'a "
+                                             "pas été modifié. Relancez ce fichier une fois ce verrou lisible.")
+                                  .arg(execution.Fichier, TexteDate(execution.Debut), execution.VerrouIllisible));
+        if (execution.Vivante)
+            throw EFichierEnCoursImport(
+                QStringLiteral("l'exécution de l'import du fichier \"%1\", commencée le %2 et en cours dans un autre programme, "
+                               "l'a commencé sans l'intégrer : il n'a pas été modifié. Relancez ce fichier une fois cette "
+                               "exécution terminée, et reprise ou abandonnée si elle laisse ce dossier.")
+                    .arg(execution.Fichier, TexteDate(execution.Debut)));
+        throw ERepriseEnAttente(QStringLiteral("une exécution non terminée de l'import d'un autre fichier l'a intégré, commencé "
+                                               "ou laissé pour une reprise : il n'a pas été modifié."),
+                                execution);
+    }
+}
+
+// The dossiers among Dossiers a stopped run of another content guards: those it integrated, was
+// cutting or left for its rerun. A run alive, finished, or that wrote into no dossier (its
+// dossiers are as they were) guards none.
+QStringList TRepriseImport::DossiersGardes(const TExecutionEnAttente& Execution, const QStringList& Dossiers) const
+{
+    if (Execution.Empreinte == FEmpreinte || Execution.Vivante || Execution.Termine || !Execution.AEcrit()) return {};
+    QStringList communs;
+    for (const QString& dossier : Execution.Integres + Execution.Commences + Execution.Laisses)
+        if (Dossiers.contains(dossier, Qt::CaseInsensitive)) communs << u'"' + dossier + u'"';
+    return communs;
 }
 
 TRepriseImport::~TRepriseImport() = default;

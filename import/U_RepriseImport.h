@@ -49,7 +49,10 @@
 // against every other file: a run whose file holds a dossier a stopped run of another content
 // integrated, was cutting or left for its rerun is refused once the file is split, before any
 // dossier (an edited copy saved under a new name would import that run's dossiers a second time,
-// and the stopped run's rerun them a third).
+// and the stopped run's rerun them a third). The runs are looked at again once a run holds a
+// dossier's lock (a run alive at its start may have stopped since): a stopped run that holds the
+// dossier, or any run that began it without integrating it, refuses the file for that dossier,
+// which is left for the rerun. A record is read whole or is an error.
 //
 // Main thread.
 
@@ -185,6 +188,12 @@ public:
     // or left for its rerun one of Dossiers (letter case aside); its message names that run and
     // how to go on.
     void VerifierDossiersEnAttente(const QStringList& Dossiers) const;
+    // The same for Dossier once the run holds its lock, read again then: a run alive at the start
+    // may have stopped since. Raises ERepriseEnAttente too for a stopped run that began it, and
+    // EFichierEnCoursImport for a live run that began it without integrating it (what such a run
+    // wrote there is removed by its rerun or its abandon: lines counted here as already imported
+    // would go with them); EInOutError when a record or a lock cannot be read.
+    void VerifierDossierAuVerrou(const QString& Dossier) const;
 
     // The run deletes the movements of years N and N+1 before each dossier's import: as a new run
     // was asked, or as the run it resumes was. Recorded with the record's first lines, so that a
@@ -223,6 +232,7 @@ public:
 
 private:
     void VerifierAutresExecutions(const QString& CodeCabinet, const QString& Empreinte);
+    QStringList DossiersGardes(const TExecutionEnAttente& Execution, const QStringList& Dossiers) const;
     void LireEtat(const QString& Empreinte, const QString& FichierEntrees);
     void Ajouter(const QString& Ligne);
     void SupprimerFichiersInterface();

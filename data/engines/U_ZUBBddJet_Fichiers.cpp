@@ -107,7 +107,8 @@ bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
     };
     // A holder that deletes the lock file between our open and our lock leaves us holding a
     // file nobody else can see: open again until the lock held is the one at the path.
-    for (int essai = 0; essai < 5; ++essai) {
+    constexpr int Essais = 5;
+    for (int essai = 0; essai < Essais; ++essai) {
         const int descripteur = open(chemin.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
         if (descripteur < 0)
             return echec(-1, errno);
@@ -131,6 +132,13 @@ bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
         }
         close(descripteur);
     }
+    // The file held was never the one at its path, try after try: no holder keeps it, something
+    // deletes or replaces it each time (a cleaning program, a share that keeps no such file).
+    // Taken for a lock held, it would have a run wait for, or refuse to, a program that is not there.
+    FErreurOuverture = QStringLiteral("le fichier verrou n'est plus à son chemin dès qu'il est pris (%1 essais) : un autre "
+                                      "programme le supprime ou le remplace, ou le partage ne garde pas ce fichier. Vérifiez "
+                                      "ce dossier, puis recommencez")
+                           .arg(Essais);
     return false;
 }
 

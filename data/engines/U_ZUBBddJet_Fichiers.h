@@ -18,8 +18,8 @@ public:
     // holder keeps a lock on it or it cannot be opened.
     bool PrendreFichier(const QString& Fichier);
     // Creates Fichier when absent and takes its exclusive lock, the way a lock file is held;
-    // false when another holder keeps it, or when the file cannot be opened, locked or checked
-    // (ErreurOuverture then says why, in French).
+    // false when another holder keeps it, or when the file cannot be opened, locked or checked,
+    // or is never found at its path once locked (ErreurOuverture then says why, in French).
     bool PrendreFichierVerrou(const QString& Fichier);
     // Why the last PrendreFichierVerrou failed other than on a lock held elsewhere; empty then.
     const QString& ErreurOuverture() const { return FErreurOuverture; }

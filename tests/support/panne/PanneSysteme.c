@@ -18,6 +18,10 @@
  *   MELIX_PANNE_GENRE=es       the failure is an input/output error (EIO); quota: a quota reached
  *                              (EDQUOT); perime: a network share gone (ESTALE); acces: a file
  *                              without the right to it (EACCES, which no file mode gives root);
+ *                              absent: a file said not to be there (ENOENT) while it is; court:
+ *                              a read from the file's start gets its first half only, and a read
+ *                              from anywhere else fails with EIO (each read of the whole file ends
+ *                              on an error after a part);
  *                              a full disk (ENOSPC) otherwise, where a read, an open or a look
  *                              fails with EIO; fin: a read ends early (returns 0, nothing read,
  *                              though the file holds more, as a network share may), any other
@@ -43,9 +47,9 @@
 #include <unistd.h>
 
 static long Appels = 0;
-
-/* What Echec gives for a read that is to end early instead of failing. */
-#define FIN_PRECOCE -1
+/* What Echec answers for a read to be cut short or to end early rather than fail (no errno has
+ * those values). */
+enum { LectureCourte = -1, FinPrecoce = -2 };
 
 static void* Suivant(const char* Nom)
 {
@@ -134,7 +138,9 @@ static int Echec(char Genre, const char* Chemin, const char* Autre)
         MelixPause();
         return 0;
     }
-    if (genre && strcmp(genre, "fin") == 0) return Genre == 'l' ? FIN_PRECOCE : EIO;
+    if (genre && strcmp(genre, "fin") == 0) return Genre == 'l' ? FinPrecoce : EIO;
+    if (genre && strcmp(genre, "absent") == 0) return ENOENT;
+    if (genre && strcmp(genre, "court") == 0) return Genre == 'l' ? LectureCourte : EIO;
     if (genre && strcmp(genre, "perime") == 0) return ESTALE;
     if (genre && strcmp(genre, "acces") == 0) return EACCES;
     if (Genre == 'l' || Genre == 'o' || Genre == 't' || Genre == 'f' || (genre && strcmp(genre, "es") == 0)) return EIO;
@@ -234,7 +240,17 @@ ssize_t read(int Descripteur, void* Tampon, size_t Taille)
     static ssize_t (*suivant)(int, void*, size_t) = 0;
     if (!suivant) suivant = (ssize_t (*)(int, void*, size_t))Suivant("read");
     const int erreur = MelixEchecSysteme('l', Descripteur);
-    if (erreur == FIN_PRECOCE) return 0;
+    if (erreur == FinPrecoce) return 0;
+    if (erreur == LectureCourte) {
+        struct stat etat;
+        const off_t position = lseek(Descripteur, 0, SEEK_CUR);
+        if (position == 0 && fstat(Descripteur, &etat) == 0 && etat.st_size > 1) {
+            const size_t moitie = (size_t)(etat.st_size / 2);
+            return suivant(Descripteur, Tampon, moitie < Taille ? moitie : Taille);
+        }
+        errno = EIO;
+        return -1;
+    }
     if (erreur) {
         errno = erreur;
         return -1;
