@@ -42,15 +42,13 @@ TEST(LogDonnees, UnFichierDuCabinetNommeCommeLogEstRefuseEtLaisseTelQuel)
         {cabinet.Chemin(QStringLiteral("cabinet/Donnees/1DUPONT/D_COMPTA.MDB-journal")),
          QStringLiteral("porte le nom d'un verrou ou d'un journal")},
     };
-    QStringList faits;
-    for (const auto& c : cas)
-        if (!QFile::exists(c.Log)) {
-            EcrireFichier(c.Log, "journal de l'utilisateur\n");
-            faits << c.Log;
-        }
     EcrireFichier(entrees, EntreesDossiers({QStringLiteral("DUPONT")}, 2, 2));
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Log.toStdString());
+        // A user's file under a lock's or a journal's name, there for this run only (a run that
+        // opens the firm would take it for a stale lock, or a base for its journal).
+        const bool fait = !QFile::exists(c.Log);
+        if (fait) EcrireFichier(c.Log, "journal de l'utilisateur\n");
         const QByteArray avant = Contenu(c.Log);
         const TExecution execution = cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"),
                                                     QStringList{QStringLiteral("/FICHIER=") + entrees, QStringLiteral("/AUTO"),
@@ -63,9 +61,8 @@ TEST(LogDonnees, UnFichierDuCabinetNommeCommeLogEstRefuseEtLaisseTelQuel)
         EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("rien n'y a été écrit"))) << execution.Erreurs.toStdString();
         EXPECT_EQ(Contenu(c.Log), avant);
         EXPECT_TRUE(QFile::exists(entrees));
+        if (fait) EXPECT_TRUE(QFile::remove(c.Log));
     }
-    // A text named as a base's journal would be taken for one by the base's next opening.
-    for (const QString& fait : faits) EXPECT_TRUE(QFile::remove(fait)) << fait.toStdString();
     EXPECT_EQ(EtatDossier(*cabinet.BaseDossier(QStringLiteral("DUPONT"))).Lignes.size(), lignes);
 }
 
