@@ -131,6 +131,15 @@ QString ZUBParametre::Lire(const QString& Param, QChar Separateur, QChar SepPara
     return valeur;
 }
 
+QStringList ZUBParametre::LireTous(const QString& Param, QChar Separateur)
+{
+    const QString nom = UpperCase(Param + Separateur);
+    QStringList valeurs;
+    for (const QString& argument : Arguments())
+        if (EstLeSwitch(UpperCase(argument), nom)) valeurs << argument.mid(argument.indexOf(Separateur) + 1);
+    return valeurs;
+}
+
 void ZUBParametre::Ajouter(const QString& Param, bool IgnorerEspaces)
 {
     AjouterArgument(Param, QString(), IgnorerEspaces);

@@ -38,6 +38,9 @@ public:
     // blank only separates arguments); empty when the switch is absent or has
     // no value.
     static QString Lire(const QString& Param, QChar Separateur = u'=', QChar SepParams = u' ');
+    // The values of every argument that is the switch Param, in their order: a switch given
+    // twice (a line refused for it) still names each file it gave.
+    static QStringList LireTous(const QString& Param, QChar Separateur = u'=');
 
     // Param followed directly by Valeur, as one argument; with IgnorerEspaces,
     // the blanks of that text separate several arguments.

@@ -89,9 +89,29 @@ void CreerRepertoire(const QString& Dossier)
     if (!QDir().mkpath(local)) throw EGestion(QStringLiteral("Impossible de créer le répertoire \"%1\" !").arg(Dossier));
 }
 
+// Whether the local path Fichier names a dossier's entries base.
+bool EstBaseEcritures(const QString& Fichier)
+{
+    return QFileInfo(Fichier).fileName().compare(QStringLiteral("D_COMPTA.MDB"), Qt::CaseInsensitive) == 0;
+}
+
+// Why the entries base Fichier (local) that stat failed on with Erreur cannot be used.
+QString RefusFichierBaseEcritures(const QString& Fichier, int Erreur)
+{
+    if (Erreur != ENOENT && Erreur != ENOTDIR)
+        return QStringLiteral("la base des écritures du dossier \"%1\" ne peut pas être vérifiée : %2. Rien n'a été créé.")
+            .arg(Fichier, CauseErreurSysteme(Erreur, TAccesFichier::Lecture));
+    return QStringLiteral("la base des écritures du dossier \"%1\" n'existe pas : rien n'a été créé. Vérifiez qu'elle n'a été "
+                          "ni renommée, ni déplacée, ni laissée ailleurs par une sauvegarde ou une restauration inachevée, et "
+                          "remettez-la à sa place.")
+        .arg(Fichier);
+}
+
 // Copies the empty template Modele of the Base folder to Fichier, never over an existing file.
 void CopierModele(const QString& Modele, const QString& Fichier)
 {
+    if (const QString local = CheminWindows::VersLocalSansResolution(Fichier); OuvertureDossierExistant && EstBaseEcritures(local))
+        throw EGestion(RefusFichierBaseEcritures(local, ENOENT));
     const QString source = CheminWindows::Joindre(RepertoireBase(), Modele);
     if (QFile::copy(CheminWindows::VersLocal(source), CheminWindows::VersLocalSansResolution(Fichier))) {
         if (OuvertureDossierExistant) OuvertureDossierExistant->NoterBaseCreee(Fichier);
@@ -228,6 +248,19 @@ QString RefusRepertoireDossier(const QString& Repertoire, bool* Absent)
     return QStringLiteral("le répertoire du dossier \"%1\" %2 : rien n'a été créé. Vérifiez que le partage qui porte les données "
                           "du cabinet est monté et que ce répertoire n'a été ni renommé ni déplacé.")
         .arg(Repertoire, lu ? QStringLiteral("n'est pas un répertoire") : QStringLiteral("n'existe pas"));
+}
+
+QString RefusBaseEcrituresDossier(const QString& CabCode, const QString& DosCode, bool* Absent)
+{
+    if (Absent) *Absent = false;
+    if (MoteurBaseDossier(QStringLiteral("D_COMPTA.MDB"), DosCode) != TTypeMoteurZUB::Jet) return QString();
+    const QString dossier = RepertoireCabinetDossier(ParametrageCommun().RepCompta, CabCode, DosCode);
+    const QString fichier = CheminWindows::VersLocal(CheminWindows::Joindre(dossier, QStringLiteral("D_COMPTA.MDB")));
+    struct stat etat {};
+    if (::stat(QFile::encodeName(fichier).constData(), &etat) == 0) return QString();
+    const int erreur = errno;
+    if (Absent) *Absent = erreur == ENOENT || erreur == ENOTDIR;
+    return RefusFichierBaseEcritures(fichier, erreur);
 }
 
 TOuvertureDossierExistant::TOuvertureDossierExistant() : FPrecedente(OuvertureDossierExistant)

@@ -25,8 +25,10 @@ void OuvrirDossier(const QString& DosCode, TAppli Appli, bool Script, bool Ouvri
                    bool LeverErreurSiPasOuvert, bool VerifierReparerCompacterSiBesoin, bool MigrerSiNecessaire);
 // The caller's choice, for the dossiers opened while it lives (one at a time): a dossier whose
 // folder is missing is refused (EGestion, RefusRepertoireDossier's cause), nothing made, since a
-// folder that is not there is a share not mounted or a folder renamed, not a new dossier; the bases
-// missing from a folder that is there are still copied from the model, and named in BasesCreees.
+// folder that is not there is a share not mounted or a folder renamed, not a new dossier; so is a
+// dossier whose entries base file is missing (RefusBaseEcrituresDossier's cause): an empty one in
+// its place would take lines the real one, put back, would lack. The other bases missing from a
+// folder that is there are still copied from the model, and named in BasesCreees.
 // Without it, the opening makes the folder as well (a new dossier's first opening).
 class TOuvertureDossierExistant {
 public:
@@ -47,6 +49,10 @@ private:
 // lowercase; empty when it is a folder. Absent, when given, tells a folder that is not there (or
 // is not a folder) from one whose check failed (its cause told).
 QString RefusRepertoireDossier(const QString& Repertoire, bool* Absent = nullptr);
+// Why the entries base of the dossier DosCode of the firm CabCode cannot be used, as
+// RefusRepertoireDossier says it: empty when its file is there, or when it is no file of the
+// dossier's folder (a base on the dossiers' server).
+QString RefusBaseEcrituresDossier(const QString& CabCode, const QString& DosCode, bool* Absent = nullptr);
 // Closes the dossier for the applications (empty: AppliEnCours); no dossier is open afterwards.
 void FermerDossier(TAppli Appli, bool GererAvancement);
 void FermerCommun(TAppli Appli, TAttente* Attente);

@@ -109,8 +109,9 @@ QString QuestionAbandon(const QString& Raison, const TExecutionEnAttente& Execut
                            TExecutionEnAttente::TexteDossiers(Execution.Commences));
     lignes << (Execution.Laisses.isEmpty()
                    ? QStringLiteral("- Les dossiers qu'elle n'avait pas atteints ne seront pas importés par elle.")
-                   : QStringLiteral("- Les dossiers qu'elle avait laissés pour une reprise (%1) et ceux qu'elle n'avait pas "
-                                    "atteints ne seront pas importés par elle.")
+                   // Its record does not tell a dossier it left from one it never reached (a cancel).
+                   : QStringLiteral("- Les dossiers qu'elle n'a pas intégrés (%1, et ceux qu'elle n'avait pas atteints) ne "
+                                    "seront pas importés par elle.")
                          .arg(TExecutionEnAttente::TexteDossiers(Execution.Laisses)));
     if (!Execution.Integres.isEmpty())
         lignes << QStringLiteral("- Les dossiers qu'elle a intégrés (%1) restent tels quels.")
@@ -136,9 +137,10 @@ QString DossierAbsent()
 
 QString RepertoireDossierAbsent()
 {
-    // The refusal just before says how to give the folder back (the share mounted, the folder in its
-    // place): not said a second time.
-    return QStringLiteral("Pour importer ses lignes, importez de nouveau le fichier une fois son répertoire rendu au dossier : %1.")
+    // The refusal just before says how to give the folder or the base back (the share mounted, the
+    // folder or the base in its place): not said a second time.
+    return QStringLiteral("Pour importer ses lignes, importez de nouveau le fichier une fois son répertoire et sa base des "
+                          "écritures rendus au dossier : %1.")
         .arg(DejaIntegreesUneFois());
 }
 
@@ -186,10 +188,15 @@ QString Reprise(bool EffacementExecution, bool EffacementDemande)
 
 QString FichierModifiePendantImport(const QString& Fichier)
 {
-    return QStringLiteral("*** Le fichier \"%1\" a été modifié pendant l'import : ses lignes telles qu'elles étaient au début de "
-                          "l'import ont été importées, les lignes ajoutées ou modifiées depuis ne l'ont pas été. Il garde son "
-                          "nom : %2, puis importez-le de nouveau : %3. ***")
+    return QStringLiteral("*** Le fichier \"%1\" a été modifié ou remplacé pendant l'import : ses lignes telles qu'elles étaient au "
+                          "début de l'import ont été importées, les lignes ajoutées ou modifiées depuis ne l'ont pas été. Il garde "
+                          "son nom : %2, puis importez-le de nouveau : %3. ***")
         .arg(Fichier, CommentAbandonner(), DejaIntegreesUneFois());
+}
+
+QString FichierEnCoursImport(const QString& Cause, bool Fenetre)
+{
+    return QStringLiteral("%1 : rien n'a été importé ni supprimé. %2 une fois cet import terminé.").arg(Cause, RelancerEnDebut(Fenetre));
 }
 
 } // namespace ConseilsImport

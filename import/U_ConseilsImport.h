@@ -62,5 +62,7 @@ QString Reprise(bool EffacementExecution, bool EffacementDemande);
 
 // A file changed while it was imported: the lines added or changed since were not imported.
 QString FichierModifiePendantImport(const QString& Fichier);
+// Cause (a live run of the file holds it), then that nothing was imported nor deleted and what to do.
+QString FichierEnCoursImport(const QString& Cause, bool Fenetre);
 
 } // namespace ConseilsImport

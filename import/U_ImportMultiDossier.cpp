@@ -213,8 +213,14 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         return;
     }
     const QString codeCabinet = CodeCabinet();
-    FReprise = std::make_unique<TRepriseImport>(RepertoireCabinet(), FRepTemporaire, TDecoupageMultiDossier::CodeCabinetFichier(codeCabinet),
-                                                FichierEntrees, EffacementMouvements);
+    try {
+        FReprise = std::make_unique<TRepriseImport>(RepertoireCabinet(), FRepTemporaire,
+                                                    TDecoupageMultiDossier::CodeCabinetFichier(codeCabinet), FichierEntrees,
+                                                    EffacementMouvements);
+    } catch (const EFichierEnCoursImport& e) {
+        // The record names the file the live run holds; what that means here and what to do follow.
+        throw EFichierEnCoursImport(ConseilsImport::FichierEnCoursImport(e.Message(), Fenetre));
+    }
     // A resume does what the stopped run was asked: deleting the movements of the dossiers it had
     // not reached, or not, whatever this run was asked.
     FEffacement = FReprise->EffacementMouvements();
@@ -274,7 +280,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     SupprimerFichiersInterface(fichiers);
     // While a dossier is left for a rerun, the file and the record stay for it; a run that wrote
     // into no dossier leaves nothing to resume nor to guard: its rerun is a new run.
-    if ((FAReprendre.isEmpty() && RapportEntier() && InchangeDepuisLaLecture() && MettreDeCote()) || !FReprise->AEcrit())
+    if ((FAReprendre.isEmpty() && RapportEntier() && MettreDeCote()) || !FReprise->AEcrit())
         FReprise->Terminer();
     FReprise.reset();
 }
@@ -601,7 +607,8 @@ bool TImportMultiDossier::DossierImportable(const QString& CodeDossier, QString&
     return true;
 }
 
-// A dossier whose folder is not there (a share not mounted, a folder renamed) is refused for good:
+// A dossier whose folder or entries base is not there (a share not mounted, a folder renamed, a
+// base moved away) is refused for good:
 // its opening would make it again, empty, and its lines would go into a base the firm does not
 // use. A folder that cannot be checked leaves the dossier for the rerun, and so does a dossier a
 // stopped run began: what that run wrote is removed from it only once its folder is back.
@@ -610,7 +617,10 @@ bool TImportMultiDossier::RepertoireDossierPresent(const QString& CodeDossier, c
     // A client of the data web service has its dossiers on the service, not in folders of its own.
     if (DataModuleBDDCommun().ModeAccesClient()) return true;
     bool absent = false;
-    const QString refus = RefusRepertoireDossier(RepertoireDossierImporte(CodeDossier), &absent);
+    QString refus = RefusRepertoireDossier(RepertoireDossierImporte(CodeDossier), &absent);
+    // Its entries base moved away (a backup, a restore half done) is the same case: an empty one
+    // made in its place would take the lines the real one, put back, would lack.
+    if (refus.isEmpty()) refus = RefusBaseEcrituresDossier(CodeCabinet(), CodeDossier, &absent);
     if (refus.isEmpty()) return true;
     OuvrirPartieDossier();
     FRapport.Ajouter(QStringLiteral("*** Le dossier \"%1\" n'a pas été importé : %2 ***").arg(CodeDossier, refus));
@@ -625,20 +635,16 @@ bool TImportMultiDossier::RepertoireDossierPresent(const QString& CodeDossier, c
     return false;
 }
 
-// The bases the dossier's opening made from the model, each told: an entries base made is a
-// dossier that held no entry until now, which the firm must know when it had some.
+// The bases the dossier's opening made from the model, each told (never its entries base, which
+// is refused when missing).
 void TImportMultiDossier::NoterBasesCreees(const QStringList& Bases)
 {
-    for (const QString& base : Bases) {
-        const bool ecritures = QFileInfo(CheminWindows::VersLocal(base)).fileName().compare(QStringLiteral("D_COMPTA.MDB"), Qt::CaseInsensitive) == 0;
-        FBasesCreees << (ecritures ? QStringLiteral("La base des écritures du dossier \"%1\" manquait dans son répertoire : elle a été "
-                                                    "créée vide à partir du modèle, le dossier ne contenait donc aucune écriture avant "
-                                                    "cet import. S'il en avait, sa base a été renommée ou déplacée : retrouvez-la avant "
-                                                    "toute autre saisie.")
-                                   : QStringLiteral("La base \"%1\" du dossier manquait dans son répertoire : elle a été créée vide à "
-                                                    "partir du modèle."))
-                                .arg(base);
-    }
+    for (const QString& base : Bases) FBasesCreees << BaseCreee(base);
+}
+
+QString TImportMultiDossier::BaseCreee(const QString& Base)
+{
+    return QStringLiteral("La base \"%1\" du dossier manquait dans son répertoire : elle a été créée vide à partir du modèle.").arg(Base);
 }
 
 // The marks are recorded before the import writes anything; a dossier an earlier run began keeps
@@ -1049,12 +1055,22 @@ bool TImportMultiDossier::RetirerDossierAbandonne(const TExecutionEnAttente& Exe
     try {
         {
             const TMesurePhase mesure(Chrono, TPhaseImport::Ouverture);
+            // As for an import: the folder and the entries base are never made, another base is, and said.
+            const TOuvertureDossierExistant existant;
             OuvrirDossier(CodeDossier, AppliDossier, true, true, true, true, true);
+            for (const QString& base : existant.BasesCreees()) FRapport.Ajouter(BaseCreee(base));
         }
         const TRetraitDossier retrait = RetirerEcritsInterrompus(Execution.Reperes.value(CodeDossier), Execution.Numero);
         FRapport.Ajouter(QStringLiteral("%1 écriture(s) et %2 ligne(s) écrites par l'exécution interrompue ont été retirées "
                                         "du dossier \"%3\".")
                              .arg(QString::number(retrait.Ecritures), QString::number(retrait.Lignes), CodeDossier));
+        // Its deletion of the movements may have been committed before the stop: the abandon does
+        // not bring them back, and whoever reads "0 écriture(s)" must know it.
+        if (Execution.EffacementMouvements)
+            FRapport.Ajouter(QStringLiteral("L'exécution interrompue supprimait les mouvements des exercices N et N+1 : ceux du "
+                                            "dossier \"%1\" ont pu être supprimés avant l'arrêt, et l'abandon ne les rend pas. "
+                                            "S'il en manque, reprenez-les d'une sauvegarde du dossier.")
+                                 .arg(CodeDossier));
         retire = true;
     } catch (const EArretApplication&) {
         throw;
@@ -1083,28 +1099,32 @@ QString TImportMultiDossier::NomSauvegardeLibre(const QString& Fichier)
         if (const QString nom = NomSauvegarde(Fichier, rang); !QFile::exists(nom)) return nom;
 }
 
-// A file changed since the run split it (lines a program still writing it added) is not set aside
-// with lines nobody imported: it keeps its name and the record stays, so that a run of the new
-// content is refused until this one is abandoned, rather than importing its first lines again.
-bool TImportMultiDossier::InchangeDepuisLaLecture()
+// Whether the file under Chemin is the one the run opened, split and digested (same device, same
+// inode as its descriptor); nothing when no file can be looked at under that name (none there, or
+// a look that fails: the renaming then says why, or the file is not taken for the run's).
+std::optional<bool> TImportMultiDossier::FichierDeLExecution(const QString& Chemin)
 {
-    // The file the setting aside renames, whatever the name given points to by now.
-    const QString local = FReprise->Fichier();
-    // A file gone is reported by the setting aside, which cannot rename it. Only a name that leads
-    // nowhere is gone: a file that cannot be looked at is read, and a failed read stops the run.
-    struct stat etat {};
-    if (::stat(QFile::encodeName(local).constData(), &etat) != 0 && errno == ENOENT) return true;
-    if (TRepriseImport::Empreinte(local) == FReprise->EmpreinteFichier()) return true;
-    FCodeSortie = SortieErreur;
-    FRapport.Ajouter(ConseilsImport::FichierModifiePendantImport(local));
-    return false;
+    struct stat nomme {};
+    struct stat ouvert {};
+    if (::stat(QFile::encodeName(Chemin).constData(), &nomme) != 0) return std::nullopt;
+    if (::fstat(FReprise->Entrees().handle(), &ouvert) != 0) return false;
+    return nomme.st_dev == ouvert.st_dev && nomme.st_ino == ouvert.st_ino;
 }
 
-// The file itself is set aside, whatever name the run was given (a symbolic link): a link renamed
-// would leave the file under its name, and its run would import it again.
+// The file set aside is the file the run imported, whatever the moment: a name that holds another
+// file by now (an export program renaming its next file over it) is left alone, and the file
+// renamed is checked after the renaming, when nothing can come under that name any more: the same
+// file as the run's descriptor, its content, read again through that descriptor, the content
+// imported. A file changed (lines added or rewritten) or replaced is not set aside with lines
+// nobody imported: it keeps its name and the record stays, so that a run of the new content is
+// refused until this one is abandoned, rather than importing its first lines again. The file
+// itself is set aside, whatever name the run was given (a symbolic link): a link renamed would
+// leave the file under its name, and its run would import it again.
 bool TImportMultiDossier::MettreDeCote()
 {
     const QString local = FReprise->Fichier();
+    // Gone, the file is reported by the renaming, which cannot find it.
+    if (!FichierDeLExecution(local).value_or(true)) return GarderFichierChange(QString());
     const QString prefere = ChangerExtension(local, QStringLiteral(".SAV"));
     const QString nom = NomSauvegardeLibre(local);
     if (!CheminWindows::RenommerSansEcraser(local, nom)) {
@@ -1113,6 +1133,12 @@ bool TImportMultiDossier::MettreDeCote()
         FRapport.Ajouter(ConseilsImport::GardeSonNom(
             QStringLiteral("Le fichier d'entrées \"%1\" n'a pas pu être renommé en \"%2\" : %3").arg(local, nom, cause), Fenetre));
         return false;
+    }
+    try {
+        if (!FichierDeLExecution(nom).value_or(false) || FReprise->EmpreinteRelue() != FReprise->EmpreinteFichier())
+            return GarderFichierChange(nom);
+    } catch (const EInOutError& e) {
+        return RendreSonNom(nom, MessageException(e));
     }
     // Said at once, before anything else can stop the run: the file is no longer under its name,
     // so the next file of that name is a new one. Until then, an edited copy in its place would
@@ -1127,6 +1153,18 @@ bool TImportMultiDossier::MettreDeCote()
         FRapport.Ajouter(QStringLiteral("Le fichier \"%1\" existe déjà : le fichier d'entrées a été renommé \"%2\".")
                              .arg(prefere, nom));
     return true;
+}
+
+// The file under the run's name changed or was replaced since the run read it: it keeps that name
+// (Sauvegarde, when it was renamed, gives it back) and the run ends on 2.
+bool TImportMultiDossier::GarderFichierChange(const QString& Sauvegarde)
+{
+    const QString local = FReprise->Fichier();
+    if (!Sauvegarde.isEmpty() && !CheminWindows::RenommerSansEcraser(Sauvegarde, local))
+        return RendreSonNom(Sauvegarde, QStringLiteral("Le fichier \"%1\" a été modifié ou remplacé pendant l'import").arg(local));
+    FCodeSortie = SortieErreur;
+    FRapport.Ajouter(ConseilsImport::FichierModifiePendantImport(local));
+    return false;
 }
 
 // The record could not say the run finished: the file takes its name back, as the exit code 2

@@ -181,7 +181,6 @@ private:
     void OublierLignesEcartees(const QVector<int>& Lignes, bool Toutes, const QString& CodeDossier);
     void RapporterDejaImportees(const QVector<int>& Lignes, const QString& FichierEntrees);
     void DireVoisinage(const QString& CodeDossier);
-    bool InchangeDepuisLaLecture();
     void TraiterFichier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     static QStringList CodesDossiersCabinet();
     // False when the firm refuses the dossier (absent, protected), reported; Conseil then says how
@@ -191,6 +190,7 @@ private:
     // False when another run holds the dossier whose lock this run just took: reported, left for the rerun.
     bool AucuneExecutionNeLeTient(const QString& CodeDossier, const TOrigineLignes& Origine);
     void NoterBasesCreees(const QStringList& Bases);
+    static QString BaseCreee(const QString& Base);
     void RapporterLignesNonImportees(const TOrigineLignes& Origine);
     void DireAttenteVerrou(const QString& CodeDossier);
     bool Annulee() const;
@@ -211,6 +211,8 @@ private:
     void FermerEtDire();
     void SupprimerFichiersInterface(const QStringList& Fichiers);
     bool MettreDeCote();
+    std::optional<bool> FichierDeLExecution(const QString& Chemin);
+    bool GarderFichierChange(const QString& Sauvegarde);
     bool RendreSonNom(const QString& Sauvegarde, const QString& Cause);
     bool RapportEntier();
     void DireRapportErreursPerdu();

@@ -74,11 +74,30 @@ QString Refus(const QString& Journal, const QString& Cause)
     return QStringLiteral("Le fichier log \"%1\" %2 : rien n'y a été écrit et aucun fichier n'a été importé : donnez un autre fichier log.").arg(Journal, Cause);
 }
 
+// A name the bases' engine gives the files it makes beside a base and deletes when done with it
+// (its lock, its journals): a log of that name, wherever it is, would be taken for one of them,
+// or deleted with them, whatever order the run opens them in.
+bool NomDeFichierDeBase(const QString& Journal)
+{
+    const QString nom = QFileInfo(Journal).fileName();
+    for (const QLatin1String suffixe : {QLatin1String(".ldb"), QLatin1String("-journal"), QLatin1String("-wal"),
+                                        QLatin1String("-shm")})
+        if (nom.endsWith(suffixe, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+QString RefusNomDeFichierDeBase(const QString& Journal)
+{
+    return Refus(Journal, QStringLiteral("porte le nom d'un verrou ou d'un journal de base de données (\".ldb\", \"-journal\", "
+                                         "\"-wal\", \"-shm\"), que le programme supprime quand il ferme la base"));
+}
+
 } // namespace
 
 // What it is, what it holds (when it may be read), which of the firm's files it is.
 QString JugerJournal(int Descripteur, const QString& Journal, const TDonneesInterditesJournal& Donnees)
 {
+    if (NomDeFichierDeBase(Journal)) return RefusNomDeFichierDeBase(Journal);
     const int etats = ::fcntl(Descripteur, F_GETFL);
     const bool lisible = etats >= 0 && (etats & O_ACCMODE) != O_WRONLY;
     struct stat etat {};
@@ -110,6 +129,7 @@ QString JugerJournal(int Descripteur, const QString& Journal, const TDonneesInte
 QString RefusJournal(const QString& Journal, const TDonneesInterditesJournal& Donnees)
 {
     if (Journal.isEmpty()) return QString();
+    if (NomDeFichierDeBase(Journal)) return RefusNomDeFichierDeBase(Journal);
     const int descripteur = OuvrirSansAttendre(QFile::encodeName(Journal));
     if (descripteur < 0) {
         // A pipe nobody reads.

@@ -137,12 +137,13 @@ const QString ArretSurErreur = QStringLiteral("le programme s'est arrêté sur c
 TDonneesInterditesJournal DonneesInterditesJournal(bool AvecCabinet)
 {
     TDonneesInterditesJournal donnees;
-    for (const QString& entree : {QStringLiteral("/FICHIER"), QStringLiteral("/FICHIERCONFIG")}) {
-        const QString fichier = ZUBParametre::Lire(entree, u'=', u' ');
-        if (fichier.isEmpty()) continue;
-        donnees.Fichiers << CheminWindows::VersLocal(fichier);
-        donnees.Noms << QStringLiteral("le fichier donné par %1=").arg(entree);
-    }
+    // Every value of a switch given twice: the line is refused for it, and that refusal goes to the log.
+    for (const QString& entree : {QStringLiteral("/FICHIER"), QStringLiteral("/FICHIERCONFIG")})
+        for (const QString& fichier : ZUBParametre::LireTous(entree)) {
+            if (fichier.isEmpty()) continue;
+            donnees.Fichiers << CheminWindows::VersLocal(fichier);
+            donnees.Noms << QStringLiteral("le fichier donné par %1=").arg(entree);
+        }
     if (!AvecCabinet) return donnees;
     const QString communs = CheminWindows::VersLocal(ParametrageCommun().RepCommun);
     if (!communs.isEmpty()) {
@@ -359,12 +360,14 @@ int TLancementImport::Importer(const QString& Fichier, bool EffacementMouvements
     return Executer(Fichier, EffacementMouvements, RapportFenetre, AbandonnerReprise && !Fichier.isEmpty());
 }
 
-int TLancementImport::Abandonner(const TExecutionEnAttente& Execution, IRapportImport& RapportFenetre)
+// Execution and Fichier are copies: a caller may pass what a run of this object holds (its refusal),
+// which the run resets as it starts.
+int TLancementImport::Abandonner(TExecutionEnAttente Execution, IRapportImport& RapportFenetre)
 {
     return Executer(Execution.Fichier, false, RapportFenetre, true);
 }
 
-int TLancementImport::Executer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre, bool Abandon)
+int TLancementImport::Executer(QString Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre, bool Abandon)
 {
     FSauvegarde.clear();
     FNonIntegres.clear();

@@ -75,7 +75,7 @@ public:
     int Importer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre);
     // The run of /ABANDONNER_REPRISE over the stopped run's file: that run, and any other stopped
     // run of a file of its name, given up; nothing imported. The exit code.
-    int Abandonner(const TExecutionEnAttente& Execution, IRapportImport& RapportFenetre);
+    int Abandonner(TExecutionEnAttente Execution, IRapportImport& RapportFenetre);
 
     // The last run: the name the entries file was set aside under, the dossiers not integrated.
     const QString& FichierSauvegarde() const { return FSauvegarde; }
@@ -92,7 +92,7 @@ private:
     // for, and the dialog can be shown.
     static bool EnvironnementACorriger();
     void EcrireChrono() const;
-    int Executer(const QString& Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre, bool Abandon);
+    int Executer(QString Fichier, bool EffacementMouvements, IRapportImport& RapportFenetre, bool Abandon);
 
     QString FSauvegarde;
     QStringList FNonIntegres;

@@ -319,6 +319,17 @@ int ErreurCreationDossier(const QString& Repertoire)
 
 QString RefusCreationDossier(const QString& Repertoire, int Erreur)
 {
+    // A link to nothing on the way holds its name: what it leads to is what is missing.
+    for (QString chemin = QFileInfo(Repertoire).absoluteFilePath();;) {
+        const QFileInfo element(chemin);
+        if (element.isSymLink() && !element.exists())
+            return QStringLiteral("Impossible de créer le dossier \"%1\" : \"%2\" est un lien symbolique vers \"%3\", qui "
+                                  "n'existe pas (recréez ce dossier ou corrigez le lien)")
+                .arg(Repertoire, chemin, element.symLinkTarget());
+        const QString parent = element.path();
+        if (parent == chemin) break;
+        chemin = parent;
+    }
     return QStringLiteral("Impossible de créer le dossier \"%1\" : %2")
                .arg(Repertoire, CauseErreurSysteme(Erreur, TAccesFichier::Ecriture));
 }

@@ -88,7 +88,9 @@ QString TFormZUBImportMultiDossier::QuestionSuppressionMouvements(const QStringL
                      .arg(depuis);
     QHash<QString, const TDossierCabinet*> parCode;
     for (const TDossierCabinet& dossier : Dossiers) parCode.insert(dossier.Code.toCaseFolded(), &dossier);
-    QStringList nommes, autres;
+    // The dossiers the stopped run was importing: their deletion may have been committed before
+    // the stop, and the question must not promise them what is gone already.
+    QStringList nommes, commences, autres;
     QSet<QString> vus;
     for (const QString& code : CodesFichier) {
         const TDossierCabinet* dossier = parCode.value(code.toCaseFolded());
@@ -96,24 +98,31 @@ QString TFormZUBImportMultiDossier::QuestionSuppressionMouvements(const QStringL
         const QString cle = dossier ? dossier->Code : code;
         if (vus.contains(cle)) continue;
         vus.insert(cle);
-        if (!dossier)
+        if (!dossier) {
             autres << u'"' + code + u'"';
-        else
-            nommes << (dossier->Nom.isEmpty() ? u'"' + dossier->Code + u'"'
-                                              : QStringLiteral("\"%1\" (%2)").arg(dossier->Code, dossier->Nom));
+            continue;
+        }
+        const QString nom = dossier->Nom.isEmpty() ? u'"' + dossier->Code + u'"' : QStringLiteral("\"%1\" (%2)").arg(dossier->Code, dossier->Nom);
+        (Reprise && Reprise->Commences.contains(dossier->Code, Qt::CaseInsensitive) ? commences : nommes) << nom;
     }
     const auto liste = [](const QStringList& Elements) {
         QString texte = Elements.mid(0, Nommes).join(QStringLiteral(", "));
         if (Elements.size() > Nommes) texte += QStringLiteral(" et %1 autre(s)").arg(Elements.size() - Nommes);
         return texte;
     };
-    QString question = nommes.isEmpty()
+    QString question = nommes.isEmpty() && commences.isEmpty()
                            ? QStringLiteral("Aucun dossier du cabinet n'est importé par ce fichier : aucun mouvement ne sera "
                                             "supprimé.")
-                           : repris
-                                 + QStringLiteral("Les mouvements des exercices N et N+1 des dossiers %1 du cabinet seront "
-                                                  "supprimés avant leur import%2")
-                                       .arg(liste(nommes), depuis);
+                           : repris;
+    if (!commences.isEmpty())
+        question += QStringLiteral("Les mouvements des exercices N et N+1 des dossiers %1, en cours lors de l'interruption, ont "
+                                   "pu être déjà supprimés par elle : ce qui en reste le sera avant leur import%2")
+                        .arg(liste(commences), nommes.isEmpty() ? depuis : QStringLiteral("."));
+    if (!nommes.isEmpty())
+        question += (commences.isEmpty() ? QString() : QStringLiteral(" "))
+                    + QStringLiteral("Les mouvements des exercices N et N+1 des dossiers %1 du cabinet seront supprimés avant leur "
+                                     "import%2")
+                          .arg(liste(nommes), depuis);
     if (!autres.isEmpty())
         question += QStringLiteral("\r\nLes codes %1 du fichier ne sont pas des dossiers importables du cabinet : rien n'y sera "
                                    "supprimé.")
@@ -308,9 +317,8 @@ QString TFormZUBImportMultiDossier::RefusAvantQuestion(const QString& Fichier, c
     if (Reprise && !Reprise->VerrouIllisible.isEmpty())
         return Reprise->VerrouIllisibleDit(QStringLiteral("Le fichier \"%1\" n'a pas été importé").arg(Fichier));
     if (Reprise && Reprise->Vivante)
-        return QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme : rien n'a été importé ni "
-                              "supprimé. Relancez-le une fois cet import terminé.")
-            .arg(Fichier);
+        return ConseilsImport::FichierEnCoursImport(
+            QStringLiteral("Le fichier \"%1\" est en cours d'importation par un autre programme").arg(Fichier), true);
     try {
         Codes = TDecoupageMultiDossier::DossiersDuFichier(Fichier);
     } catch (const EInOutError& e) {
@@ -363,6 +371,12 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
             if (CheckBoxSuppN_N1->isChecked()) return Refuser(fichier, RienImporte(e.Message()));
         }
     }
+    // A live run of the file (or one whose lock cannot be checked) refuses this run whether either
+    // deletes or not: told now, nothing run.
+    if (existe && reprise && (reprise->Vivante || !reprise->VerrouIllisible.isEmpty())) {
+        QStringList codes;
+        return Refuser(fichier, RefusAvantQuestion(fichier, reprise, codes));
+    }
     if (existe && (reprise ? reprise->EffacementMouvements : CheckBoxSuppN_N1->isChecked())) {
         QStringList codes;
         if (const QString refus = RefusAvantQuestion(fichier, reprise, codes); !refus.isEmpty()) return Refuser(fichier, refus);
@@ -387,7 +401,9 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
     }
     TRapportFenetre rapport(*FormIntErreurs);
     int code = Lancement.Importer(fichier, CheckBoxSuppN_N1->isChecked(), rapport);
-    if (const auto& refus = Lancement.RepriseRefusee(); refus && !Lancement.ArreteParLeSysteme())
+    // The refusal is the run's: the abandon starts another run, which resets it. The question and
+    // the abandon work on a copy the window holds.
+    if (const std::optional<ERepriseEnAttente> refus = Lancement.RepriseRefusee(); refus && !Lancement.ArreteParLeSysteme())
         code = DemanderAbandon(refus->Raison(), refus->Execution(), rapport, code);
     FCodesFichiers.insert(fichier, code);
     // The system asked the program to end (SIGTERM: a logout, a shutdown): the run has stopped, and

@@ -228,6 +228,11 @@ TEST_F(AbandonFenetre, LaQuestionNommeCeQuiEstAbandonneNonNeChangeRienOuiAbandon
                                             "dossier \"DUPONT\".")).size(),
               1)
         << abandon.join(u'\n').toStdString();
+    // Its deletion of DUPONT's movements may have been committed: the abandon does not bring them back, and says so.
+    EXPECT_EQ(abandon.filter(QStringLiteral("ceux du dossier \"DUPONT\" ont pu être supprimés avant l'arrêt, et l'abandon ne les "
+                                            "rend pas")).size(),
+              1)
+        << abandon.join(u'\n').toStdString();
     EXPECT_TRUE(abandon.contains(QStringLiteral("L'exécution interrompue a été abandonnée. ") + ConseilsImport::ApresAbandon(true, Nuit)))
         << abandon.join(u'\n').toStdString();
     // The run named by its file and its start, never by the program's own folders.
@@ -247,6 +252,38 @@ TEST_F(AbandonFenetre, LaQuestionNommeCeQuiEstAbandonneNonNeChangeRienOuiAbandon
     EXPECT_TRUE(DossiersDExecution().isEmpty());
 }
 
+// "Oui" after a refused run, the stopped run's file under a long path: the abandon works on the
+// window's own copy of the refused run, never on what the abandon's own run resets as it starts
+// (no crash, no name of garbage), and gives up the run of that file.
+TEST_F(AbandonFenetre, OuiApresUnRefusAbandonneLeFichierNommeMemeSousUnLongChemin)
+{
+    const QString profond = Scratch.filePath(QString(90, u'l') + u'/' + QString(90, u'm'));
+    ASSERT_TRUE(QDir().mkpath(profond));
+    Nuit = profond + QStringLiteral("/nuit.txt");
+    Arreter(false);
+    const QMap<QString, int> apresArret = LignesDossiers();
+    // Changed since the stop: the run is refused, and "Oui" gives the stopped run up.
+    EcrireFichier(Nuit, EntreesNuit + EcritureDossier("DURAND", "N4"));
+    int code = -1;
+    {
+        TFormZUBImportMultiDossier fenetre;
+        fenetre.EditFichierImportation->setText(Nuit);
+        Cabinet->Scenario->Repondre(mrYes);
+        code = fenetre.XPBitBtnOkClick();
+    }
+    const QStringList rapport = ListeRapport();
+    EXPECT_EQ(code, TImportMultiDossier::SortieIntegre) << rapport.join(u'\n').toStdString();
+    EXPECT_TRUE(DossiersDExecution().isEmpty());
+    QMap<QString, int> attendu = apresArret;
+    attendu[QStringLiteral("DUPONT")] = 0;
+    EXPECT_EQ(LignesDossiers(), attendu);
+    EXPECT_EQ(rapport.filter(QStringLiteral("Abandon de l'exécution interrompue de l'import du fichier \"%1\", commencée le ").arg(Nuit))
+                  .size(),
+              1)
+        << rapport.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(Nuit));
+}
+
 // A run that could not make its folders is refused before the question, whether it is a new run
 // deleting the movements or the resume of a stopped run that deleted them: the temporary folder
 // lies under a file, is a link to a folder that is not there, or is on a drive with no local
@@ -260,8 +297,10 @@ TEST_F(AbandonFenetre, UnDossierDeLExecutionImpossibleEstRefuseAvantLaQuestion)
     EcrireFichier(bloquant, "un fichier, pas un dossier");
     const QString lien = Scratch.filePath(QStringLiteral("lien"));
     ASSERT_TRUE(QFile::link(Scratch.filePath(QStringLiteral("parti")), lien));
+    const QString lienTemp = Scratch.filePath(QStringLiteral("lien-temp"));
+    ASSERT_TRUE(QFile::link(Scratch.filePath(QStringLiteral("temp-parti")), lienTemp));
     const QString temporaires[] = {QDir(bloquant).filePath(QStringLiteral("temp")), QDir(lien).filePath(QStringLiteral("temp")),
-                                   QStringLiteral("Q:\\Absent\\Temp")};
+                                   lienTemp, QStringLiteral("Q:\\Absent\\Temp")};
     const QString nouveau = Scratch.filePath(QStringLiteral("matin.txt"));
     struct TCas {
         const char* Nom;
@@ -294,6 +333,10 @@ TEST_F(AbandonFenetre, UnDossierDeLExecutionImpossibleEstRefuseAvantLaQuestion)
             EXPECT_EQ(refus.Type, mtError);
             EXPECT_TRUE(refus.Message.startsWith(QStringLiteral("Impossible de créer le dossier \"%1\" : ").arg(temporaire)))
                 << refus.Message.toStdString();
+            // A link to nothing is told as such, never as a file of that name.
+            if (temporaire.contains(QStringLiteral("lien")))
+                EXPECT_TRUE(refus.Message.contains(QStringLiteral("est un lien symbolique vers")) && !refus.Message.contains(QStringLiteral("existe déjà")))
+                    << refus.Message.toStdString();
             EXPECT_TRUE(refus.Message.endsWith(QStringLiteral("Rien n'a été importé ni supprimé : relancez l'import une fois ce "
                                                               "dossier accessible.")))
                 << refus.Message.toStdString();
@@ -367,8 +410,8 @@ TEST(QuestionAbandon, NeNommeQueCeQueLExecutionTient)
                              "02/03/2026 à 22:15, qui attend d'être reprise ?\r\n"
                              "- Ce qu'elle avait écrit dans les dossiers \"DUPONT\", \"MARTIN\", en cours lors de l'arrêt, en sera "
                              "retiré.\r\n"
-                             "- Les dossiers qu'elle avait laissés pour une reprise (\"DURAND\") et ceux qu'elle n'avait pas "
-                             "atteints ne seront pas importés par elle.\r\n\r\n"
+                             "- Les dossiers qu'elle n'a pas intégrés (\"DURAND\", et ceux qu'elle n'avait pas atteints) ne "
+                             "seront pas importés par elle.\r\n\r\n"
                              "L'abandon n'importe rien. Pour importer les lignes qui restent, importez de nouveau le fichier "
                              "\"/donnees/nuit.txt\", corrigé s'il le faut : les écritures déjà intégrées ne le seront pas une "
                              "seconde fois."

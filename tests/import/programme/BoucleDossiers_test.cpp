@@ -1106,7 +1106,7 @@ TEST_F(BoucleDossiers, UnFichierModifiePendantLImportNEstPasMisDeCote)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
     EXPECT_TRUE(QFile::exists(Entrees));
     EXPECT_FALSE(QFile::exists(Scratch.filePath(QStringLiteral("entrees.SAV"))));
-    EXPECT_EQ(SansConclusion(Rapport.Lignes).filter(QStringLiteral("a été modifié pendant l'import")).size(), 1)
+    EXPECT_EQ(SansConclusion(Rapport.Lignes).filter(QStringLiteral("a été modifié ou remplacé pendant l'import")).size(), 1)
         << Rapport.Lignes.join(u'\n').toStdString();
 
     Importes.clear();
@@ -1135,7 +1135,7 @@ TEST_F(BoucleDossiers, LeFichierVerifieAvantLaMiseDeCoteEstCeluiQuiEstMisDeCote)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieErreur);
     EXPECT_TRUE(QFile::exists(fichier));
     EXPECT_FALSE(QFile::exists(Scratch.filePath(QStringLiteral("export.SAV"))));
-    EXPECT_EQ(SansConclusion(Rapport.Lignes).filter(QStringLiteral("a été modifié pendant l'import")).size(), 1)
+    EXPECT_EQ(SansConclusion(Rapport.Lignes).filter(QStringLiteral("a été modifié ou remplacé pendant l'import")).size(), 1)
         << Rapport.Lignes.join(u'\n').toStdString();
 }
 

@@ -4,6 +4,8 @@
 // was killed right after setting its file aside.
 #include "ProcessusImport.h"
 
+#include <cstdio>
+
 namespace {
 
 const QStringList DossiersUneFois = {QStringLiteral("DUPONT"), QStringLiteral("MARTIN")};
@@ -145,6 +147,71 @@ TEST(FichierUneFois, UnArretApresLaMiseDeCotePuisUneCopieNApporteRien)
     const QString copie = cabinet.Chemin(QStringLiteral("copie.txt"));
     EcrireFichier(copie, ContenuUneFois());
     VerifierDejaImporte(cabinet, ImporterSansLog(cabinet, copie), original);
+}
+
+// An export program writing its next file under another name and renaming it over the entries
+// file, or adding entries to it, at the moment the run sets the file aside (paused at that
+// renaming): the file under the name is not the one imported, and keeps its name with its new
+// lines, exit 2, said. Given up as the report says, then imported, it brings its new lines, and
+// the lines the run imported are not imported twice.
+TEST(FichierUneFois, UnFichierRemplaceOuAllongeAuMomentDeLaMiseDeCoteGardeSonNom)
+{
+    const QByteArray nouvelles = EntreesDossiers({DossiersUneFois[0]}, 7, 9);
+    struct TCas {
+        const char* Nom;
+        bool Remplace;
+    };
+    for (const TCas& c : {TCas{"un nouveau fichier renommé à sa place", true}, TCas{"des écritures ajoutées", false}}) {
+        SCOPED_TRACE(c.Nom);
+        TCabinetProcessus cabinet(DossiersUneFois);
+        const QString entrees = cabinet.Chemin(QStringLiteral("in.txt"));
+        EcrireFichier(entrees, ContenuUneFois());
+        const QString fifo = CreerFifo(cabinet.Chemin(QStringLiteral("pause")));
+        auto execution = cabinet.Demarrer(entrees,
+                                          AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), QStringLiteral("in.SAV")},
+                                                              {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("r")},
+                                                              {QStringLiteral("MELIX_PANNE_APPEL"), QStringLiteral("1")},
+                                                              {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("pause")},
+                                                              {QStringLiteral("MELIX_PAUSE_FIFO"), fifo}}),
+                                          cabinet.Log());
+        ASSERT_TRUE(execution->AttendrePause()) << execution->Fin().Erreurs.toStdString();
+        QByteArray attendu;
+        if (c.Remplace) {
+            const QString ecrit = cabinet.Chemin(QStringLiteral("in.tmp"));
+            EcrireFichier(ecrit, nouvelles);
+            ASSERT_EQ(::rename(QFile::encodeName(ecrit).constData(), QFile::encodeName(entrees).constData()), 0);
+            attendu = nouvelles;
+        } else {
+            QFile ajout(entrees);
+            ASSERT_TRUE(ajout.open(QIODevice::Append));
+            ASSERT_EQ(ajout.write(nouvelles), nouvelles.size());
+            attendu = ContenuUneFois() + nouvelles;
+        }
+        TProgramme::Liberer(fifo);
+        const TExecution fin = execution->Fin();
+        const QString log = cabinet.LignesLog().join(u'\n');
+        EXPECT_EQ(fin.Code, 2) << log.toStdString() << fin.Erreurs.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("*** Le fichier \"%1\" a été modifié ou remplacé pendant l'import")
+                                     .arg(QFileInfo(entrees).canonicalFilePath())))
+            << log.toStdString();
+        EXPECT_FALSE(QFile::exists(cabinet.Chemin(QStringLiteral("in.SAV"))));
+        QFile garde(entrees);
+        ASSERT_TRUE(garde.open(QIODevice::ReadOnly));
+        EXPECT_EQ(garde.readAll(), attendu);
+        VerifierUneFois(cabinet);
+
+        QFile::remove(cabinet.Log());
+        EXPECT_EQ(cabinet.Importer(entrees, {QStringLiteral("/UTIL=ADMIN"), QStringLiteral("/MDPC=admin"),
+                                             QStringLiteral("/ABANDONNER_REPRISE")})
+                      .Code,
+                  0)
+            << cabinet.LignesLog().join(u'\n').toStdString();
+        EXPECT_EQ(ImporterSansLog(cabinet, entrees).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+        EXPECT_EQ(Lignes(*cabinet.BaseDossier(DossiersUneFois[0]), QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")),
+                  QStringList{QStringLiteral("27")});
+        EXPECT_EQ(Lignes(*cabinet.BaseDossier(DossiersUneFois[1]), QStringLiteral("SELECT COUNT(*) FROM LIGNE_ECRITURE")),
+                  QStringList{QStringLiteral("18")});
+    }
 }
 
 } // namespace

@@ -148,6 +148,11 @@ TEST_F(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
     // The dossiers it had not integrated, the one it was cutting first; not the one it integrated.
     EXPECT_TRUE(questions[0].contains(u'"' + ordre[1] + u'"') && questions[0].contains(u'"' + ordre[2] + u'"')) << questions[0].toStdString();
     EXPECT_FALSE(questions[0].contains(u'"' + ordre[0] + u'"')) << questions[0].toStdString();
+    // The one it was cutting may have lost its movements already: it is not promised a deletion.
+    const QString commence = questions[0].section(QStringLiteral(", en cours lors de l'interruption, ont pu être déjà supprimés par elle "
+                                                                 ": ce qui en reste le sera avant leur import."),
+                                                  0, 0, QString::SectionIncludeTrailingSep);
+    EXPECT_TRUE(commence.contains(u'"' + ordre[1] + u'"') && !commence.contains(u'"' + ordre[2] + u'"')) << questions[0].toStdString();
     // « Non » offers the abandon the question told of; « Non » again leaves the stopped run waiting.
     EXPECT_TRUE(question.Erreurs.contains(QStringLiteral("n'a pas été lancée : aucun mouvement n'a été supprimé.")))
         << question.Erreurs.toStdString();
@@ -236,6 +241,17 @@ TEST_F(RepriseEffacement, UnRefusConnuSeDitSansPoserDeQuestion)
         QStringLiteral("message : Le fichier \"%1\" est en cours d'importation par un autre programme : rien n'a été importé ni supprimé")
             .arg(entrees)))
         << vivante.Erreurs.toStdString();
+    // Alive and not deleting: refused all the same, with what to do.
+    EcrireFichier(execution.filePath(QStringLiteral("IMPORT.ETAT")),
+                  "EMPREINTE;" + empreinte + "\nFICHIER;" + QFile::encodeName(entrees) + "\nNUMERO;7\nDATE;2026-12-16T22:00:00\n");
+    const TExecution sansEffacement = enFenetre({});
+    EXPECT_EQ(sansEffacement.Code, 2) << sansEffacement.Erreurs.toStdString();
+    EXPECT_TRUE(sansEffacement.Erreurs.contains(
+        QStringLiteral("message : Le fichier \"%1\" est en cours d'importation par un autre programme : rien n'a été importé ni "
+                       "supprimé. Importez de nouveau le même fichier (« OK » dans la fenêtre de l'import) une fois cet import "
+                       "terminé.")
+            .arg(entrees)))
+        << sansEffacement.Erreurs.toStdString();
     EXPECT_TRUE(QFile::exists(entrees));
     EXPECT_EQ(EtatsDossiers(cabinet, Dossiers), avant);
 }
