@@ -264,7 +264,7 @@ TEST_F(Decoupage, IdentiteDeLaLectureAncienneDUneLigneUtf8)
             if (l.startsWith('2')) lignes << l.chopped(1);
         return lignes;
     };
-    const QByteArray utf8 = "Caf\xC3\xA9 \xC3\xA0 r\xC3\xA9gler, \xC3\xA9ch\xC3\xA9ance \xC3\xA9t\xC3\xA9 d\xC3\xA9cal\xC3\xA9e \xE2\x82\xAC";
+    const QByteArray utf8 = "Caf\xC3\xA9 \xC3\xA0 r\xC3\xA9gler, \xC3\xA9" "ch\xC3\xA9" "ance \xC3\xA9t\xC3\xA9 d\xC3\xA9" "cal\xC3\xA9" "e \xE2\x82\xAC";
     const QByteArray ligne = "D1;AC;15/01/2024;P;411000;" + utf8 + ";B;1;;;\r\n";
     // Today's reading: the UTF-8 line in a file that is not UTF-8 as a whole.
     const QList<QByteArray> nouvelles = entrees(ligne + "D1;AC;15/01/2024;P;411000;No\xEBl;B;2;;;\r\n");
