@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "EGestion.h"
+#include "FiltreCaracteres.h"
 #include "Exceptions.h"
 #include "Sha256Api.h"
 #include "U_IntMelixChamp.h"
@@ -64,15 +65,16 @@ namespace {
 
 // A field's value (of the record read in its code page) as the import read it before each line of a file that is not UTF-8 as a whole
 // was read in its own encoding: a UTF-8 line was then read as Windows-1252, each accent becoming
-// two characters ("Ã©" for "é"), the field cut at its width after that and written in the
-// interface file's code page (850), whose bytes the identity reads as the line's.
+// two characters ("Ã©" for "é"), made fit for the interface file's code page (850) as the splitter
+// makes a label, cut at its width and written in that page, whose bytes the identity reads.
 QString ChampLectureAncienne(QStringView Enregistrement, TPositionLigne Position)
 {
     const qsizetype debut = Position.Debut - 1;
     if (debut >= Enregistrement.size()) return {};
     const QStringView brut = Enregistrement.mid(debut, std::min<qsizetype>(Position.Taille, Enregistrement.size() - debut));
-    const QString ancien = CodePage::DecoderAnsi(brut.toUtf8()).left(Position.Taille);
-    return CodePage::DecoderAnsi(CodePage::EncoderOem(ancien)).trimmed();
+    QString ancien;
+    NettoyerLibelle(CodePage::DecoderAnsi(brut.toUtf8()), ancien);
+    return CodePage::DecoderAnsi(CodePage::EncoderOem(QStringView(ancien).left(Position.Taille))).trimmed();
 }
 
 // The values an identity is made of, each field read by Lire.

@@ -253,7 +253,7 @@ TEST_F(Decoupage, LigneWindows1252ValideEnUtf8ParHasard)
 // A UTF-8 line of a Windows-1252 file was read as Windows-1252 before each line was read in its
 // own encoding: the dossier holds it under that reading's identity ("CafÃ©"). The line read better
 // now is still the same line of the user's file: its former identity is found from its record, a
-// label cut at its width included; a line both readings agree on has none.
+// label cut at its width included; a line without accents has none.
 TEST_F(Decoupage, IdentiteDeLaLectureAncienneDUneLigneUtf8)
 {
     const auto entrees = [this](const QByteArray& octets) {
@@ -267,17 +267,19 @@ TEST_F(Decoupage, IdentiteDeLaLectureAncienneDUneLigneUtf8)
     const QByteArray utf8 = "Caf\xC3\xA9 \xC3\xA0 r\xC3\xA9gler, \xC3\xA9" "ch\xC3\xA9" "ance \xC3\xA9t\xC3\xA9 d\xC3\xA9" "cal\xC3\xA9" "e \xE2\x82\xAC";
     const QByteArray ligne = "D1;AC;15/01/2024;P;411000;" + utf8 + ";B;1;;;\r\n";
     // Today's reading: the UTF-8 line in a file that is not UTF-8 as a whole.
-    const QList<QByteArray> nouvelles = entrees(ligne + "D1;AC;15/01/2024;P;411000;No\xEBl;B;2;;;\r\n");
+    const QList<QByteArray> nouvelles = entrees(ligne + "D1;AC;15/01/2024;P;411000;No\xEBl;B;2;;;\r\n"
+                                                        "D1;AC;15/01/2024;P;411000;Solde;B;3;;;\r\n");
     // The former one: the same bytes read as Windows-1252, as a UTF-8 file of that text gives them.
     const QByteArray ancien = CodePage::DecoderAnsi(utf8).toUtf8();
     const QList<QByteArray> anciennes = entrees("D1;AC;15/01/2024;P;411000;" + ancien + ";B;1;;;\r\n"
-                                                "D1;AC;15/01/2024;P;411000;No\xC3\xABl;B;2;;;\r\n");
-    ASSERT_EQ(nouvelles.size(), 2);
-    ASSERT_EQ(anciennes.size(), 2);
+                                                "D1;AC;15/01/2024;P;411000;No\xC3\xABl;B;2;;;\r\n"
+                                                "D1;AC;15/01/2024;P;411000;Solde;B;3;;;\r\n");
+    ASSERT_EQ(nouvelles.size(), 3);
+    ASSERT_EQ(anciennes.size(), 3);
     ASSERT_NE(EmpreinteEnregistrement(nouvelles[0]), EmpreinteEnregistrement(anciennes[0]));
     EXPECT_EQ(EmpreinteLectureAncienne(nouvelles[0]), EmpreinteEnregistrement(anciennes[0]));
     EXPECT_EQ(EmpreinteEnregistrement(nouvelles[1]), EmpreinteEnregistrement(anciennes[1]));
-    EXPECT_EQ(EmpreinteLectureAncienne(nouvelles[1]), std::nullopt);
+    EXPECT_EQ(EmpreinteLectureAncienne(nouvelles[2]), std::nullopt);
 }
 
 TEST_F(Decoupage, BlocsParDossierJournalEtMois)
