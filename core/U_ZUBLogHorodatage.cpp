@@ -132,8 +132,8 @@ void TZUBLogHorodatage::Ecrire(const QString& Texte)
         // The line is lost; the run goes on.
         ++FLignesPerdues;
         FCausePerte = MessageException(e);
-        ZUBLog::Signaler(QStringLiteral("Erreur lors de l'écriture des logs du programme ")
-                         + ZUBSysteme::ObtenirNomExecutable());
+        ZUBLog::Signaler(QStringLiteral("Erreur lors de l'écriture des logs du programme ") + ZUBSysteme::ObtenirNomExecutable()
+                         + QStringLiteral(" : ") + FCausePerte);
     }
 }
 

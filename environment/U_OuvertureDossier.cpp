@@ -117,8 +117,16 @@ void CopierModele(const QString& Modele, const QString& Fichier)
         if (OuvertureDossierExistant) OuvertureDossierExistant->NoterBaseCreee(Fichier);
         return;
     }
-    if (!FichierDossierExiste(Fichier))
-        throw EGestion(QStringLiteral("Impossible de copier la base de données \"%1\" vers \"%2\" !").arg(source, Fichier));
+    // A base that is there but cannot be looked at (its folder refused, the share failing) is not
+    // missing: its cause is told, not a copy nobody needed.
+    struct stat etat {};
+    if (::stat(QFile::encodeName(CheminWindows::VersLocalSansResolution(Fichier)).constData(), &etat) == 0) {
+        if (S_ISREG(etat.st_mode)) return;
+    } else if (errno != ENOENT) {
+        throw EGestion(QStringLiteral("La base de données \"%1\" n'a pas pu être examinée : %2")
+                           .arg(Fichier, CauseErreurSysteme(errno, TAccesFichier::Lecture)));
+    }
+    throw EGestion(QStringLiteral("Impossible de copier la base de données \"%1\" vers \"%2\" !").arg(source, Fichier));
 }
 
 // A newly copied accounting or payroll file of a protected dossier receives the dossier's

@@ -192,10 +192,23 @@ private:
             return QString::fromUtf8(octets);
         // A file that is not UTF-8 as a whole may hold UTF-8 lines (lines of another export
         // pasted in): read as Windows-1252, their accents became two characters each ("Ã©" for
-        // "é"), imported as such with nothing said. A Windows-1252 line is almost never valid
-        // UTF-8 (an accented letter is followed by a letter, not by the bytes 0x80 to 0xBF).
-        // The check stops at a Windows-1252 line's first accent: such a line is decoded once.
-        return octets.isValidUtf8() ? QString::fromUtf8(octets) : CodePage::DecoderAnsi(octets);
+        // "é"), imported as such with nothing said. A Windows-1252 line is rarely valid UTF-8 (an
+        // accented letter is followed by a letter, not by the bytes 0x80 to 0xBF), but it can be
+        // by chance: a capital accented letter before a no-break space, a « or a ° ("É" then a
+        // no-break space reads as "ɠ"). The line is read as UTF-8 only when that reading holds
+        // nothing but characters Windows-1252 has: French text in UTF-8 does (accents, « », ’, €);
+        // those chance pairs give letters of other alphabets. The check stops at a Windows-1252
+        // line's first accent: such a line is decoded once.
+        if (!octets.isValidUtf8()) return CodePage::DecoderAnsi(octets);
+        QString utf8 = QString::fromUtf8(octets);
+        return LisibleEnAnsi(utf8) ? utf8 : CodePage::DecoderAnsi(octets);
+    }
+
+    static bool LisibleEnAnsi(QStringView Texte)
+    {
+        return std::all_of(Texte.begin(), Texte.end(), [](QChar c) {
+            return c.unicode() < 0x80 || CodePage::VersAnsi(c) != CodePage::CaractereInconnu;
+        });
     }
 
     QFile& FEntree;

@@ -109,6 +109,11 @@ int TRapportLog::LignesPerdues() const
     return FLog->LignesPerdues();
 }
 
+QString TRapportLog::CausePerte() const
+{
+    return FLog->CausePerte();
+}
+
 TImportMultiDossier::TImportMultiDossier(IRapportImport& Rapport, const QString& RepTemporaire)
     : AttenteVerrou(TVerrouDossierImport::AttenteParDefaut()), FRapport(Rapport), FRepTemporaire(RepTemporaire)
 {
@@ -798,6 +803,7 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     FVoisinsPossibles = true;
     QVector<bool> ecartes(lignes.Nombre(), false);
     QVector<int> origines;
+    std::vector<qsizetype> absentes;
     for (qsizetype i = 0; i < lignes.Nombre(); ++i) {
         if (!EstLigneEcriture(lignes, i)) continue;
         const TEmpreinteLigne& empreinte = Origine.Empreintes[std::size_t(i)];
@@ -806,9 +812,10 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
             origines << Origine.Lignes.value(i);
             ++FEmpreintesPrises[TexteEmpreinte(empreinte)];
         } else {
-            FLignesNouvelles[TexteEmpreinte(empreinte)] << Origine.Lignes.value(i);
+            absentes.push_back(i);
         }
     }
+    ReconnaitreLecturesAnciennes(base, CodeDossier, lignes, absentes, Origine, ecartes, origines);
     if (origines.isEmpty()) return resultat;
     resultat.Ecartees = int(origines.size());
     resultat.Nouvelles -= resultat.Ecartees;
@@ -818,6 +825,37 @@ TImportMultiDossier::TLignesDuFichier TImportMultiDossier::EcarterDejaImportees(
     OublierLignesEcartees(origines, resultat.Nouvelles == 0, CodeDossier);
     RapporterDejaImportees(origines, Origine.Fichier);
     return resultat;
+}
+
+// A line the dossier does not hold under its identity may hold it under the one an earlier version
+// gave it, reading a UTF-8 line of a file that is not UTF-8 as a whole as Windows-1252: the same
+// line of the user's file, set aside as such. Only the lines not found are read again, and only
+// those with an accent have such an identity.
+void TImportMultiDossier::ReconnaitreLecturesAnciennes(TZUBDataBase& Base, const QString& CodeDossier, const TLignesFichier& Lignes,
+                                                       const std::vector<qsizetype>& Absentes, const TOrigineLignes& Origine,
+                                                       QVector<bool>& Ecartes, QVector<int>& Origines)
+{
+    std::vector<std::pair<qsizetype, TEmpreinteLigne>> anciennes;
+    for (const qsizetype i : Absentes)
+        if (const std::optional<TEmpreinteLigne> ancienne = EmpreinteLectureAncienne(Lignes.Octets(i))) anciennes.emplace_back(i, *ancienne);
+    std::optional<TLignesImportees> importees;
+    if (!anciennes.empty()) {
+        std::vector<TEmpreinteLigne> recherchees;
+        for (const auto& [i, empreinte] : anciennes) recherchees.push_back(empreinte);
+        importees.emplace(Base, CodeDossier, std::move(recherchees));
+    }
+    auto ancienne = anciennes.cbegin();
+    for (const qsizetype i : Absentes) {
+        const bool aUneAncienne = ancienne != anciennes.cend() && ancienne->first == i;
+        if (aUneAncienne && importees->Prendre(ancienne->second)) {
+            Ecartes[i] = true;
+            Origines << Origine.Lignes.value(i);
+            ++FEmpreintesPrises[TexteEmpreinte(ancienne->second)];
+        } else {
+            FLignesNouvelles[TexteEmpreinte(Origine.Empreintes[std::size_t(i)])] << Origine.Lignes.value(i);
+        }
+        if (aUneAncienne) ++ancienne;
+    }
 }
 
 // The report of a dossier speaks of the lines it imports: what the splitter changed in the lines

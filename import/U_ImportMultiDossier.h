@@ -54,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TAttente;
 class TRepriseImport;
@@ -61,6 +62,7 @@ struct TExecutionEnAttente;
 struct TReperesDossier;
 struct TRetraitDossier;
 class TVerrouDossierImport;
+class TZUBDataBase;
 class TZUBLogHorodatage;
 
 // Where the run's report lines go: the error list of the window, or the log of an unattended run.
@@ -71,6 +73,9 @@ public:
     virtual void Ajouter(const QString& Ligne) = 0;
     // The lines that could not be written where the report goes (a disk full, a share gone).
     virtual int LignesPerdues() const { return 0; }
+    // Why the last line lost was lost, in French (memory exhausted, a disk full...); empty when
+    // unknown.
+    virtual QString CausePerte() const { return {}; }
 };
 
 // The report of an unattended run: every line to the timestamped log FichierLog. An empty name
@@ -82,6 +87,7 @@ public:
     ~TRapportLog() override;
     void Ajouter(const QString& Ligne) override;
     int LignesPerdues() const override;
+    QString CausePerte() const override;
 
 private:
     std::unique_ptr<TZUBLogHorodatage> FLog;
@@ -178,6 +184,9 @@ private:
         int Ecartees = 0;
     };
     TLignesDuFichier EcarterDejaImportees(const QString& Fichier, const QString& CodeDossier, TOrigineLignes& Origine);
+    void ReconnaitreLecturesAnciennes(TZUBDataBase& Base, const QString& CodeDossier, const TLignesFichier& Lignes,
+                                      const std::vector<qsizetype>& Absentes, const TOrigineLignes& Origine, QVector<bool>& Ecartes,
+                                      QVector<int>& Origines);
     void OublierLignesEcartees(const QVector<int>& Lignes, bool Toutes, const QString& CodeDossier);
     void RapporterDejaImportees(const QVector<int>& Lignes, const QString& FichierEntrees);
     void DireVoisinage(const QString& CodeDossier);

@@ -455,14 +455,17 @@ int TLancementImport::Executer(QString Fichier, bool EffacementMouvements, IRapp
         // tells what became of the file.
         if (const int perdues = rapport.LignesPerdues(); perdues > 0) {
             const QString ou = log ? QStringLiteral(" dans le fichier log \"%1\"").arg(FichierLog) : QString();
+            // Why they were lost (memory exhausted, a disk full...), when the report knows it.
+            const QString cause = rapport.CausePerte();
+            const QString nombre = QString::number(perdues) + QStringLiteral(" ligne(s) perdue(s)")
+                                   + (cause.isEmpty() ? QString() : QStringLiteral(", ") + cause);
             if (FSauvegarde.isEmpty())
-                throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier%1 (%2 ligne(s) "
-                                                 "perdue(s)) : les dossiers intégrés et les lignes refusées n'y sont pas tous.")
-                                      .arg(ou, QString::number(perdues)));
-            SignalerHorsRapport(QStringLiteral("Les dernières lignes du rapport de l'import n'ont pas pu être écrites%1 (%2 "
-                                               "ligne(s) perdue(s)) : chaque dossier a été intégré et le fichier d'entrées "
-                                               "renommé \"%3\".")
-                                    .arg(ou, QString::number(perdues), FSauvegarde));
+                throw EInOutError(QStringLiteral("Le rapport de l'import n'a pas pu être écrit en entier%1 (%2) : les dossiers "
+                                                 "intégrés et les lignes refusées n'y sont pas tous.")
+                                      .arg(ou, nombre));
+            SignalerHorsRapport(QStringLiteral("Les dernières lignes du rapport de l'import n'ont pas pu être écrites%1 (%2) : "
+                                               "chaque dossier a été intégré et le fichier d'entrées renommé \"%3\".")
+                                    .arg(ou, nombre, FSauvegarde));
         }
     };
     try {
@@ -777,15 +780,11 @@ int ExecuterProgrammeImport(int& argc, char* argv[],
                             const std::function<int(QCoreApplication&)>& Executer, const QStringList& AutresParametres)
 {
     const auto oublier = qScopeGuard([] { ArretMemoire::Oublier(); });
-    try {
-        return ExecuterProgramme(argc, argv, CreerApplication, Executer, AutresParametres);
-    } catch (const std::bad_alloc&) {
-        // Memory exhausted outside the run's own frame (its switches read, its services closed)
-        // is told too: by the lines made ready, or by one that needs no memory.
-        static const char sansMemoire[] = "Mémoire insuffisante : le programme s'est arrêté.\n";
-        if (!ArretMemoire::Signaler()) {
-            [[maybe_unused]] const ssize_t ecrit = ::write(STDERR_FILENO, sansMemoire, sizeof sansMemoire - 1);
-        }
-        return TImportMultiDossier::SortieErreur;
-    }
+    // Memory exhausted outside the run's own frame (its switches read, its services closed), on
+    // another thread (the read-ahead of a file) or where nothing may raise (a destructor, a
+    // function that must not fail) is told too, by the lines made ready or by one that needs no
+    // memory, and ends the process with the code of a run stopped on an error: never the
+    // runtime's English words and an abort.
+    return ArretMemoire::ExecuterOutil([&] { return ExecuterProgramme(argc, argv, CreerApplication, Executer, AutresParametres); },
+                                       TImportMultiDossier::SortieErreur);
 }

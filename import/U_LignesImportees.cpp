@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "EGestion.h"
+#include "FiltreCaracteres.h"
 #include "Exceptions.h"
 #include "Sha256Api.h"
 #include "U_IntMelixChamp.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -59,21 +61,64 @@ QString CleEcriture(QStringView Enregistrement)
     return cle;
 }
 
-TEmpreinteLigne EmpreinteLigne(QStringView Enregistrement)
+namespace {
+
+// A field's value (of the record read in its code page) as the import read it before each line of a file that is not UTF-8 as a whole
+// was read in its own encoding: a UTF-8 line was then read as Windows-1252, each accent becoming
+// two characters ("Ã©" for "é"), made fit for the interface file's code page (850) as the splitter
+// makes a label, cut at its width and written in that page, whose bytes the identity reads.
+QString ChampLectureAncienne(QStringView Enregistrement, TPositionLigne Position)
 {
-    QString valeurs = CleEcriture(Enregistrement);
-    valeurs += Champ(Enregistrement, ChampCompte).toString().toCaseFolded();
-    valeurs += u'\x1f';
-    for (const TPositionLigne& champ : ChampsLigne) {
-        valeurs += Champ(Enregistrement, champ);
+    const qsizetype debut = Position.Debut - 1;
+    if (debut >= Enregistrement.size()) return {};
+    const QStringView brut = Enregistrement.mid(debut, std::min<qsizetype>(Position.Taille, Enregistrement.size() - debut));
+    QString ancien;
+    NettoyerLibelle(CodePage::DecoderAnsi(brut.toUtf8()), ancien);
+    return CodePage::DecoderAnsi(CodePage::EncoderOem(QStringView(ancien).left(Position.Taille))).trimmed();
+}
+
+// The values an identity is made of, each field read by Lire.
+template <typename TLire>
+QString ValeursEmpreinte(QStringView Enregistrement, const TLire& Lire)
+{
+    QString valeurs;
+    for (const TPositionLigne& champ : ChampsEcriture) {
+        valeurs += QStringView(Lire(Enregistrement, champ)).toString().toCaseFolded();
+        // A separator, so that the values cannot slide from one field into the next.
         valeurs += u'\x1f';
     }
+    valeurs += QStringView(Lire(Enregistrement, ChampCompte)).toString().toCaseFolded();
+    valeurs += u'\x1f';
+    for (const TPositionLigne& champ : ChampsLigne) {
+        valeurs += Lire(Enregistrement, champ);
+        valeurs += u'\x1f';
+    }
+    return valeurs;
+}
+
+TEmpreinteLigne Condenser(const QString& Valeurs)
+{
     TSha256 empreinte;
-    empreinte.Ajouter(QByteArrayView(reinterpret_cast<const char*>(valeurs.utf16()), valeurs.size() * qsizetype(sizeof(char16_t))));
+    empreinte.Ajouter(QByteArrayView(reinterpret_cast<const char*>(Valeurs.utf16()), Valeurs.size() * qsizetype(sizeof(char16_t))));
     const QByteArray resultat = empreinte.Resultat();
     TEmpreinteLigne ligne;
     std::memcpy(ligne.data(), resultat.constData(), ligne.size());
     return ligne;
+}
+
+} // namespace
+
+TEmpreinteLigne EmpreinteLigne(QStringView Enregistrement)
+{
+    return Condenser(ValeursEmpreinte(Enregistrement, Champ));
+}
+
+std::optional<TEmpreinteLigne> EmpreinteLectureAncienne(QByteArrayView Ligne)
+{
+    if (!EstLigneEcriture(Ligne) || std::all_of(Ligne.begin(), Ligne.end(), [](char c) { return uchar(c) < 0x80; })) return std::nullopt;
+    const QString ancienne = ValeursEmpreinte(CodePage::DecoderOem(Ligne), ChampLectureAncienne);
+    if (ancienne == ValeursEmpreinte(CodePage::DecoderAnsi(Ligne), Champ)) return std::nullopt;
+    return Condenser(ancienne);
 }
 
 QString TexteEmpreinte(const TEmpreinteLigne& Empreinte)

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,11 @@ QString TexteEmpreinte(const TEmpreinteLigne& Empreinte);
 // The identity of an interface file's line (its bytes, as read, without the line end) when it is an
 // entry line; none (zeros) for any other line.
 TEmpreinteLigne EmpreinteEnregistrement(QByteArrayView Ligne);
+// The identity the same line had when the import read a file that is not UTF-8 as a whole in
+// Windows-1252 throughout (before each line was read in its own encoding): a UTF-8 line's accents
+// were then two characters each (any accented line has one: its record does not say which reading
+// it came from). None for a line without accents. A line found in the dossier under that identity is the same line of the user's file.
+std::optional<TEmpreinteLigne> EmpreinteLectureAncienne(QByteArrayView Ligne);
 // The same for each line of a file.
 std::vector<TEmpreinteLigne> EmpreintesLignes(const QList<QByteArrayView>& Lignes);
 

@@ -316,7 +316,8 @@ void TMiseAJourBase::RestaurerSectionInterrompue()
 }
 
 // A run killed between a section's version row and the removal of its copy leaves a copy whose
-// section is already recorded: it is never put back, so it goes. A run under way elsewhere only
+// section is already recorded: it is never put back, so it goes, with the copies a stop left
+// half written. A run under way elsewhere only
 // holds the copy of a section above the stored version.
 void TMiseAJourBase::SupprimerCopiesPerimees()
 {
@@ -329,6 +330,10 @@ void TMiseAJourBase::SupprimerCopiesPerimees()
         if (nombre && version <= CurrVer && !QFile::remove(dossier.filePath(nom)))
             ZUBLog::Signaler(QStringLiteral("Mise à jour (%1) : copie périmée \"%2\" non supprimée.").arg(FBase.toLower(), dossier.filePath(nom)));
     }
+    // A stop while a copy of the base was written (this upgrade's or a compaction's) left it whole
+    // beside the base.
+    for (const QString& refus : ZUBBddJetFichiers::SupprimerCopiesLaissees(base.filePath()))
+        ZUBLog::Signaler(QStringLiteral("Mise à jour (%1) : %2").arg(FBase.toLower(), refus));
 }
 
 void TMiseAJourBase::EnregistrerVersion(int Version)

@@ -41,6 +41,10 @@ QString CauseErreurSysteme(int Erreur, TAccesFichier Acces)
         return QStringLiteral("le fichier dépasse la taille permise");
     case ENAMETOOLONG:
         return QStringLiteral("le nom du fichier est trop long");
+    case ENOLCK:
+        // A share mounted without locking (NFS without its lock service, CIFS with "nobrl").
+        return QStringLiteral("le système n'a pas pu verrouiller ce fichier (le partage réseau qui le porte refuse les "
+                              "verrous : vérifiez son montage)");
     case ESTALE:
     case ENOTCONN:
     case ETIMEDOUT:

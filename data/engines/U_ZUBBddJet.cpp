@@ -214,6 +214,8 @@ void ZUBBddJet::CompacterBase(const QString& NomFichierBase, const QString& MotD
     const TFichiersCompactage fichiers(NomFichierBase);
     TVerrousCompactage verrous;
     Verrouiller(fichiers, verrous);
+    for (const QString& refus : SupprimerCopiesLaissees(fichiers.BaseLocale))
+        ZUBLog::Ecrire(QStringLiteral("ZUBBddJet.CompacterBase"), refus);
     QString compacte;
     const QString dossier = PreparerDossierTravail(fichiers, compacte);
     try {

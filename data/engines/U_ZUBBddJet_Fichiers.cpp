@@ -4,9 +4,11 @@
 #include "ErreurSysteme.h"
 #include "U_ZUBFichier.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -170,6 +172,12 @@ bool CopierEnEcrasant(const QString& Source, const QString& Cible)
     const int descripteur = mkostemp(modele.data(), O_CLOEXEC);
     if (descripteur < 0)
         return false;
+    // Held while the copy is written: a copy nobody holds was left by a stop (SupprimerCopiesLaissees).
+    if (flock(descripteur, LOCK_EX | LOCK_NB) != 0) {
+        close(descripteur);
+        unlink(modele.constData());
+        return false;
+    }
     const QFileInfo reference = cible.exists() ? cible : source;
     struct stat etat{};
     const bool copie = stat(Octets(reference.absoluteFilePath()).constData(), &etat) == 0
@@ -186,6 +194,48 @@ bool CopierEnEcrasant(const QString& Source, const QString& Cible)
         close(dossier);
     }
     return true;
+}
+
+namespace {
+
+// The name CopierEnEcrasant gives a copy under way beside a file of Base's name: "<Base's name
+// without its extension>.<extension>.copie-" and the six letters or digits mkostemp draws.
+bool NomCopieEnCours(const QString& Nom, const QString& Prefixe)
+{
+    static const QString Marque = QStringLiteral(".copie-");
+    if (!Nom.startsWith(Prefixe) || Nom.size() != Nom.lastIndexOf(Marque) + Marque.size() + 6) return false;
+    const QStringView tirage = QStringView(Nom).right(6);
+    const bool tirageValide = std::all_of(tirage.begin(), tirage.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
+    return tirageValide && Nom.size() > Prefixe.size() + Marque.size() + 6;
+}
+
+} // namespace
+
+QStringList SupprimerCopiesLaissees(const QString& BaseLocale)
+{
+    QStringList refus;
+    const QFileInfo base(BaseLocale);
+    if (BaseLocale.isEmpty())
+        return refus;
+    const QDir dossier = base.dir();
+    const QString prefixe = base.completeBaseName() + u'.';
+    for (const QString& nom : dossier.entryList({prefixe + QStringLiteral("*.copie-??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!NomCopieEnCours(nom, prefixe))
+            continue;
+        const QByteArray chemin = Octets(dossier.filePath(nom));
+        const int descripteur = open(chemin.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descripteur < 0)
+            continue;
+        // Held: a copy under way elsewhere. Free: its writer stopped before its rename.
+        struct stat etat{};
+        const bool laissee = flock(descripteur, LOCK_EX | LOCK_NB) == 0 && fstat(descripteur, &etat) == 0 && S_ISREG(etat.st_mode)
+            && MemeFichier(descripteur, chemin);
+        if (laissee && unlink(chemin.constData()) != 0)
+            refus << QStringLiteral("La copie interrompue \"%1\" n'a pas pu être supprimée : %2")
+                         .arg(dossier.filePath(nom), CauseErreurSysteme(errno, TAccesFichier::Ecriture));
+        close(descripteur);
+    }
+    return refus;
 }
 
 QString NomFichier(const QString& Chemin)

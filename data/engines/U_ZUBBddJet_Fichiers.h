@@ -3,6 +3,7 @@
 // lock file, copies that replace their target in one rename, and names of the side files.
 
 #include <QString>
+#include <QStringList>
 
 namespace ZUBBddJetFichiers {
 
@@ -38,6 +39,12 @@ private:
 // it, so Cible is either left as it was or holds the whole copy. Cible keeps its permissions
 // (a new Cible takes those of Source). False on any failure, which leaves nothing behind.
 bool CopierEnEcrasant(const QString& Source, const QString& Cible);
+
+// Deletes, beside the base BaseLocale (local path), the copies CopierEnEcrasant left when its
+// process was stopped before their rename ("<name>.<extension>.copie-XXXXXX", each a whole base's
+// size, left for good otherwise): only files of that exact name that no copy under way holds.
+// Nothing else is touched. What could not be deleted is returned, one French line each.
+QStringList SupprimerCopiesLaissees(const QString& BaseLocale);
 
 // The part after the last "\", "/" or ":".
 QString NomFichier(const QString& Chemin);

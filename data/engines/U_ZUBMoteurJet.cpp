@@ -1,6 +1,7 @@
 #include "U_ZUBMoteurJet.h"
 
 #include "CheminWindows.h"
+#include "ErreurSysteme.h"
 #include "JetRequete.h"
 #include "SysUtils.h"
 #include "TDateTime.h"
@@ -12,9 +13,13 @@
 #include "U_ZUBLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMutexLocker>
 
+#include <cerrno>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -113,12 +118,28 @@ QString TZUBMoteurJet::AliasRelie() const
     return ZUBDataBaseReliee ? ZUBDataBaseReliee->DatabaseName() : QString();
 }
 
+namespace {
+
+// Opens the base at Chemin on Connexion; TZUBDALException when it cannot be opened. A base that
+// cannot even be looked at (its folder refused, the share failing) is told by that cause, not by
+// SQLite's words for a file it could not open nor as a base that is not there.
+void OuvrirBase(JetConnexion& Connexion, const QString& Chemin)
+{
+    if (Connexion.Ouvrir(Chemin)) return;
+    struct stat etat {};
+    if (::stat(QFile::encodeName(Chemin).constData(), &etat) != 0 && errno != ENOENT)
+        throw TZUBDALException(QStringLiteral("Ouverture de la base \"%1\" impossible : %2")
+                                   .arg(Chemin, CauseErreurSysteme(errno, TAccesFichier::Lecture)));
+    throw TZUBDALException(Connexion.DerniereErreur());
+}
+
+} // namespace
+
 std::shared_ptr<JetConnexion> TZUBMoteurJet::ObtenirConnexion()
 {
     if (ConnexionPrivee) {
         auto connexion = NouvelleConnexion();
-        if (!connexion->Ouvrir(CheminLocal(Source())))
-            throw TZUBDALException(connexion->DerniereErreur());
+        OuvrirBase(*connexion, CheminLocal(Source()));
         return connexion;
     }
     const QString cle = UpperCase(Source());
@@ -130,8 +151,7 @@ std::shared_ptr<JetConnexion> TZUBMoteurJet::ObtenirConnexion()
         return it->second.Connexion;
     }
     auto connexion = NouvelleConnexion();
-    if (!connexion->Ouvrir(CheminLocal(Source())))
-        throw TZUBDALException(connexion->DerniereErreur());
+    OuvrirBase(*connexion, CheminLocal(Source()));
     liste[cle] = TConnexionJet{connexion, {AliasRelie()}};
     return connexion;
 }

@@ -139,7 +139,7 @@ TEST_F(LogHorodatageTest, EchecReporteDansLeRapportSansInterrompre)
     EXPECT_NO_THROW(log->Ecrire("perdu"));
     const QStringList rapport = Lignes(Dossier.path() + "/rapport.rpt");
     ASSERT_EQ(rapport.size(), 5);
-    EXPECT_EQ(rapport[4].mid(24), "Erreur lors de l'écriture des logs du programme tests_core");
+    EXPECT_TRUE(rapport[4].mid(24).startsWith("Erreur lors de l'écriture des logs du programme tests_core : ")) << rapport[4].toStdString();
 }
 
 // The log is written through what was opened: its name swapped afterwards (for a pipe nobody reads,

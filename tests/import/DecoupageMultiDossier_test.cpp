@@ -9,6 +9,7 @@
 #include "U_IntMelix.h"
 #include "U_IntMelixImportation.h"
 #include "U_LigneMultiDossier.h"
+#include "U_LignesImportees.h"
 #include "U_RepriseImport.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,55 @@ TEST_F(Decoupage, MarquesUtf8EnDebutDeLigne)
     joints.Executer();
     EXPECT_EQ(joints.Libelles, (QStringList{QString::fromUtf8("Café reçu"), QString::fromUtf8("Noël"),
                                             QString::fromUtf8("À régler")}));
+}
+
+// A Windows-1252 line whose bytes happen to be valid UTF-8 ("É" then a no-break space, as French
+// typography puts one before « : » or inside « 1 000 ») is read as Windows-1252: its UTF-8 reading
+// would give a letter of another alphabet ("ɠ"), stored as "?". A UTF-8 line beside it keeps its
+// own reading, and no label is told as changed.
+TEST_F(Decoupage, LigneWindows1252ValideEnUtf8ParHasard)
+{
+    decoupage.Executer(Entrees("D1;AC;15/01/2024;P;401000;ACHAT CAF\xC9\xA0MOULU;B;1;;;\r\n"
+                               "D1;AC;15/01/2024;P;401000;Ao\xFBt \xAB\xA0pay\xE9\xA0\xBB;B;2;;;\r\n"
+                               "D1;AC;16/01/2024;P;411000;Caf\xC3\xA9 \xE2\x82\xAC;B;3;;;\r\n"));
+    LecteurLibelles lecteur;
+    lecteur.SetFichier(Chemin("CABD1IN"));
+    lecteur.Executer();
+    EXPECT_EQ(lecteur.Libelles, (QStringList{QString::fromUtf8("ACHAT CAFÉ\u00A0MOULU"), QString::fromUtf8("Août «\u00A0payé\u00A0»"),
+                                             QString::fromUtf8("Café €")}));
+    EXPECT_TRUE(rapport.filter(QStringLiteral("libell")).isEmpty()) << rapport.join(u'\n').toStdString();
+}
+
+// A UTF-8 line of a Windows-1252 file was read as Windows-1252 before each line was read in its
+// own encoding: the dossier holds it under that reading's identity ("CafÃ©"). The line read better
+// now is still the same line of the user's file: its former identity is found from its record, a
+// label cut at its width included; a line without accents has none.
+TEST_F(Decoupage, IdentiteDeLaLectureAncienneDUneLigneUtf8)
+{
+    const auto entrees = [this](const QByteArray& octets) {
+        QFile::remove(Chemin("CABD1IN"));
+        decoupage.Executer(Entrees(octets));
+        QList<QByteArray> lignes;
+        for (const QByteArray& l : LireOctets(Chemin("CABD1IN")).split('\n'))
+            if (l.startsWith('2')) lignes << l.chopped(1);
+        return lignes;
+    };
+    const QByteArray utf8 = "Caf\xC3\xA9 \xC3\xA0 r\xC3\xA9gler, \xC3\xA9" "ch\xC3\xA9" "ance \xC3\xA9t\xC3\xA9 d\xC3\xA9" "cal\xC3\xA9" "e \xE2\x82\xAC";
+    const QByteArray ligne = "D1;AC;15/01/2024;P;411000;" + utf8 + ";B;1;;;\r\n";
+    // Today's reading: the UTF-8 line in a file that is not UTF-8 as a whole.
+    const QList<QByteArray> nouvelles = entrees(ligne + "D1;AC;15/01/2024;P;411000;No\xEBl;B;2;;;\r\n"
+                                                        "D1;AC;15/01/2024;P;411000;Solde;B;3;;;\r\n");
+    // The former one: the same bytes read as Windows-1252, as a UTF-8 file of that text gives them.
+    const QByteArray ancien = CodePage::DecoderAnsi(utf8).toUtf8();
+    const QList<QByteArray> anciennes = entrees("D1;AC;15/01/2024;P;411000;" + ancien + ";B;1;;;\r\n"
+                                                "D1;AC;15/01/2024;P;411000;No\xC3\xABl;B;2;;;\r\n"
+                                                "D1;AC;15/01/2024;P;411000;Solde;B;3;;;\r\n");
+    ASSERT_EQ(nouvelles.size(), 3);
+    ASSERT_EQ(anciennes.size(), 3);
+    ASSERT_NE(EmpreinteEnregistrement(nouvelles[0]), EmpreinteEnregistrement(anciennes[0]));
+    EXPECT_EQ(EmpreinteLectureAncienne(nouvelles[0]), EmpreinteEnregistrement(anciennes[0]));
+    EXPECT_EQ(EmpreinteEnregistrement(nouvelles[1]), EmpreinteEnregistrement(anciennes[1]));
+    EXPECT_EQ(EmpreinteLectureAncienne(nouvelles[2]), std::nullopt);
 }
 
 TEST_F(Decoupage, BlocsParDossierJournalEtMois)

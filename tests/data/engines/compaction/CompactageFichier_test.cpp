@@ -235,3 +235,26 @@ TEST_F(Compactage, MoteurNeLaisseQueDesCopiesVerifiees)
     EXPECT_THROW(moteur->CompactDataBase(Base(), Fichier("AUTRE.MDB")), EDatabaseError);
     EXPECT_EQ(Octets(Fichier("AUTRE.MDB")), QByteArray("autre"));
 }
+
+// A stop (a kill, a shutdown) while a copy of the base was written leaves it whole beside the base
+// under its working name: the next compaction removes those no copy under way holds, and nothing
+// else, whatever its name looks like.
+TEST_F(Compactage, CopiesLaisseesParUnArretSupprimees)
+{
+    CreerBaseAvecTrous(Base());
+    const QStringList laissees = {"D_COMPTA.MDB.copie-Ab12Cd", "D_COMPTA.AOK.copie-zz99YY", "D_COMPTA.savsection3.copie-QwErTy"};
+    const QStringList gardees = {"D_COMPTA.MDB.copie-Ab12C", "D_COMPTA.MDB.copie-Ab12Cd.txt", "AUTRE.MDB.copie-Ab12Cd",
+                                 "D_COMPTA.MDB.copie-Ab_2Cd", "D_COMPTA.copie-Ab12Cd", "D_COMPTA.MDB.copie-EnCour"};
+    for (const QString& nom : laissees + gardees) EcrireOctets(Fichier(nom), "copie");
+    // The last one is a copy under way in another process: held, it stays.
+    const int enCours = open(QFile::encodeName(Fichier("D_COMPTA.MDB.copie-EnCour")).constData(), O_RDONLY);
+    ASSERT_GE(enCours, 0);
+    ASSERT_EQ(flock(enCours, LOCK_EX), 0);
+
+    ZUBBddJet::CompacterBase(Base(), QString());
+    close(enCours);
+
+    for (const QString& nom : laissees) EXPECT_FALSE(QFile::exists(Fichier(nom))) << nom.toStdString();
+    for (const QString& nom : gardees) EXPECT_TRUE(QFile::exists(Fichier(nom))) << nom.toStdString();
+    EXPECT_EQ(LireEntier(Base(), "SELECT COUNT(*) FROM T"), 10);
+}
