@@ -301,11 +301,15 @@ QStringList EcrituresDesequilibrees(TZUBDataBase& Base)
 // (not of the last run) of Ou given Valeurs; the last run's entries gone; the earlier 471 lines gone.
 struct TSuiviConseil {
     TZUBDataBase& Base;
-    QString DernierImport() const { return Lignes(Base, QStringLiteral("SELECT MAX(ECR_IMPORT) FROM ECRITURE")).value(0); }
+    // The number of the run that wrote the last entry.
+    QString DernierImport() const
+    {
+        return Lignes(Base, QStringLiteral("SELECT ECR_IMPORT FROM ECRITURE WHERE ECR_CODE = (SELECT MAX(ECR_CODE) FROM ECRITURE)")).value(0);
+    }
     void Porter(const QString& Ou, const QString& Valeurs) const
     {
         const QStringList codes = Lignes(Base, QStringLiteral("SELECT L.LE_CODE FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON "
-                                                              "E.ECR_CODE = L.ECR_CODE WHERE E.ECR_IMPORT < %1 AND %2 ORDER BY L.LE_CODE")
+                                                              "E.ECR_CODE = L.ECR_CODE WHERE E.ECR_IMPORT <> %1 AND %2 ORDER BY L.LE_CODE")
                                                    .arg(DernierImport(), Ou));
         ASSERT_EQ(codes.size(), 1) << Ou.toStdString();
         ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 WHERE LE_CODE = %2").arg(Valeurs, codes[0]));
@@ -320,7 +324,7 @@ struct TSuiviConseil {
     void Supprimer471Anterieures() const
     {
         const QString codes = Lignes(Base, QStringLiteral("SELECT L.LE_CODE FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON E.ECR_CODE = "
-                                                          "L.ECR_CODE WHERE E.ECR_IMPORT < %1 AND L.CPT_CODE LIKE '471%'")
+                                                          "L.ECR_CODE WHERE E.ECR_IMPORT <> %1 AND L.CPT_CODE LIKE '471%'")
                                                    .arg(DernierImport()))
                                   .join(u',');
         ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE LE_CODE IN (%1)").arg(codes));
@@ -361,8 +365,8 @@ TEST_P(LignesUneFois, LeConseilSuiviLaisseLeMoisCommeLeFichier)
              S.SupprimerNouvelles();
          }},
         {"montant corrigé un jour suivant", banque, remplacer(banque, QStringLiteral("5,00"), QStringLiteral("6,00")),
-         {QStringLiteral("(compte 627000, débit 6,00, « Frais », du 12/03/%Y, sans pièce) : elle ne diffère que par son montant de "
-                         "la ligne déjà importée (compte 627000, débit 5,00, « Frais », du 12/03/%Y, sans pièce)")},
+         {QStringLiteral("Ligne 3 du fichier second.txt (compte 627000, débit 6,00, « Frais ») : elle ne diffère que par son "
+                         "montant de la ligne déjà importée (compte 627000, débit 5,00, « Frais », du 12/03/%Y, sans pièce)")},
          [](const TSuiviConseil& S) {
              S.Porter(QStringLiteral("L.CPT_CODE = '627000'"), QStringLiteral("LE_DEB_PIV = 6, LE_DEB_ORG = 6"));
              S.Porter(QStringLiteral("L.CPT_CODE = '512000' AND L.LE_JOUR = 12"), QStringLiteral("LE_CRE_PIV = 6, LE_CRE_ORG = 6"));
@@ -377,7 +381,7 @@ TEST_P(LignesUneFois, LeConseilSuiviLaisseLeMoisCommeLeFichier)
              S.SupprimerNouvelles();
          }},
         {"seconde facture du mois", achats, remplacer(achats, QStringLiteral("Facture 172;;85,00"), QStringLiteral("Facture 172;;80,00")),
-         {QStringLiteral("Ligne 4 du fichier second.txt (compte 401000, crédit 80,00, « Facture 172 », du 20/03/%Y, pièce FA172) : "
+         {QStringLiteral("Ligne 4 du fichier second.txt (compte 401000, crédit 80,00, « Facture 172 ») : "
                          "elle ne diffère que par son montant de la ligne déjà importée (compte 401000, crédit 85,00, « Facture "
                          "172 », du 20/03/%Y, pièce FA172)"),
           QStringLiteral("est alors équilibrée sans sa ligne 471 « Rééquilibrage d'écriture » (5,00 au débit) : supprimez-la")},
@@ -439,6 +443,18 @@ TEST_P(LignesUneFois, LeConseilSuiviLaisseLeMoisCommeLeFichier)
         EXPECT_EQ(EcrituresDesequilibrees(*base), QStringList()) << Rapport();
         EXPECT_EQ(LignesImportees(*base), LignesDuFichier(QString::fromUtf8(EntreesDeLAnnee(c.Second)))) << Rapport();
     }
+}
+
+// A line already there whose two labels the cleaning changed takes both away from the count: the
+// new line left, one label changed, is counted once.
+TEST_P(LignesUneFois, LesLibellesModifiesSeComptentParLigneRestante)
+{
+    const QString premiere = QStringLiteral("DUPONT;OD;15/03/%Y;P1;601000;Achat – Œuvre;Œuvre;10,00;;;\r\n");
+    ASSERT_EQ(Importer(QStringLiteral("premier.txt"), EntreesDeLAnnee(premiere + QStringLiteral("DUPONT;OD;15/03/%Y;P1;401000;Achat;Achat;;10,00;;\r\n"))).Code, 0)
+        << Rapport();
+    EXPECT_EQ(Importer(QStringLiteral("second.txt"), EntreesDeLAnnee(premiere + QStringLiteral("DUPONT;OD;15/03/%Y;P1;401000;Achat;Œuvre;;10,00;;\r\n"))).Code, 0)
+        << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("1 libellé(s) modifié(s) (fichier second.txt, ligne(s) 2) : ")).size(), 1) << Rapport();
 }
 
 // A dossier whose import fails once some of its lines were found already there: each line of the
