@@ -21,6 +21,7 @@ const QString LibelleReequilibrage = QStringLiteral("Rééquilibrage d'écriture
 
 // Keys asked in one statement: a statement stays short whatever the file.
 constexpr qsizetype ClesParRequete = 100;
+constexpr qsizetype PiecesParRequete = 500;
 
 const QString ColonnesLignes = QStringLiteral(
     "SELECT E.ECR_CODE, E.JNL_CODE, E.ECR_ANNEE, E.ECR_MOIS, L.LE_JOUR, L.LE_PIECE, L.CPT_CODE, L.LE_LIB, L.LE_DEB_PIV, "
@@ -62,13 +63,12 @@ TCle Cle(const TEcritureVoisine& Ecriture, const TLigneVoisine& Ligne)
     return {Ecriture.Journal.toCaseFolded(), Ecriture.Annee, Ecriture.Mois, Ligne.Piece.toCaseFolded()};
 }
 
-// The statement's condition for the lines of one place: through the index on the reference.
+// The statement's condition for the lines without reference of an entry's journal and month.
 QString Condition(const TEcritureVoisine& Ecriture, const TLigneVoisine& Ligne)
 {
-    const QString piece = Ligne.Piece.isEmpty() ? QStringLiteral("(L.LE_PIECE = \"\" OR L.LE_PIECE IS NULL)")
-                                                : QStringLiteral("L.LE_PIECE = %1").arg(ZUBValSQLJet::Texte(Ligne.Piece));
-    return QStringLiteral("(E.JNL_CODE = %1 AND E.ECR_ANNEE = %2 AND E.ECR_MOIS = %3 AND %4)")
-        .arg(ZUBValSQLJet::Texte(Ecriture.Journal), QString::number(Ecriture.Annee), QString::number(Ecriture.Mois), piece);
+    Q_ASSERT(Ligne.Piece.isEmpty());
+    return QStringLiteral("(E.JNL_CODE = %1 AND E.ECR_ANNEE = %2 AND E.ECR_MOIS = %3 AND (L.LE_PIECE = \"\" OR L.LE_PIECE IS NULL))")
+        .arg(ZUBValSQLJet::Texte(Ecriture.Journal), QString::number(Ecriture.Annee), QString::number(Ecriture.Mois));
 }
 
 QString Montant(Currency Valeur)
@@ -622,11 +622,32 @@ TVoisinage LireVoisinage(TZUBDataBase& Base, const TReperesDossier& Reperes, qin
         for (codes->First(); !codes->Eof(); codes->Next()) anterieures.insert(codes->Fields(0).AsLargeInt());
         conditions.clear();
     };
+    // Each month's references in one term (the index on the reference serves a list as it serves
+    // one), a bounded batch of references a statement.
+    std::map<std::tuple<QString, int, int>, std::pair<const TEcritureVoisine*, QStringList>> parMois;
     for (const TEcritureVoisine& ecriture : voisinage.Nouvelles)
         for (const TLigneVoisine& ligne : ecriture.Lignes) {
             if (ligne.Reequilibrage || !vues.insert(Cle(ecriture, ligne)).second) continue;
-            conditions << Condition(ecriture, ligne);
-            if (conditions.size() == ClesParRequete) chercher();
+            if (ligne.Piece.isEmpty()) {
+                conditions << Condition(ecriture, ligne);
+                continue;
+            }
+            auto& mois = parMois[{ecriture.Journal.toCaseFolded(), ecriture.Annee, ecriture.Mois}];
+            mois.first = &ecriture;
+            mois.second << ZUBValSQLJet::Texte(ligne.Piece);
+        }
+    qsizetype pieces = 0;
+    for (const auto& [cle, mois] : parMois)
+        for (qsizetype debut = 0; debut < mois.second.size(); debut += PiecesParRequete) {
+            const QStringList lot = mois.second.mid(debut, PiecesParRequete);
+            conditions << QStringLiteral("(E.JNL_CODE = %1 AND E.ECR_ANNEE = %2 AND E.ECR_MOIS = %3 AND L.LE_PIECE IN (%4))")
+                              .arg(ZUBValSQLJet::Texte(mois.first->Journal), QString::number(mois.first->Annee),
+                                   QString::number(mois.first->Mois), lot.join(u','));
+            pieces += lot.size();
+            if (pieces >= PiecesParRequete || conditions.size() >= ClesParRequete) {
+                chercher();
+                pieces = 0;
+            }
         }
     chercher();
     QList<qint64> codes(anterieures.cbegin(), anterieures.cend());
