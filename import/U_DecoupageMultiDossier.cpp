@@ -570,7 +570,8 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier, QFile& Entree)
         if (ligne.LibellesModifies > 0) {
             const QString dossier = ligne.Dossier.toCaseFolded();
             FLibellesModifies[dossier] += ligne.LibellesModifies;
-            FLignesLibellesModifies[dossier] << numLigne;
+            // Once per label changed: the lines later left out take their own labels with them.
+            for (int i = 0; i < ligne.LibellesModifies; ++i) FLignesLibellesModifies[dossier] << numLigne;
             if (ligne.SeparateurRetire) FLignesSeparateursRetires[dossier] << numLigne;
         }
         lignesLues = true;

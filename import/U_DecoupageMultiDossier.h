@@ -89,8 +89,8 @@ public:
     // cannot hold written in their plain form, control characters dropped), whatever the letter
     // case the lines spell the code in.
     int LibellesModifies(const QString& CodeDossier) const { return FLibellesModifies.value(CodeDossier.toCaseFolded()); }
-    // The lines of the user's file whose labels the cleaning changed, and of those the lines whose
-    // labels lost a ";" or a tab.
+    // The lines of the user's file whose labels the cleaning changed, each once per label changed,
+    // and of those the lines whose labels lost a ";" or a tab.
     QVector<int> LignesLibellesModifies(const QString& CodeDossier) const
     {
         return FLignesLibellesModifies.value(CodeDossier.toCaseFolded());

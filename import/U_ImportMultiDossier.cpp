@@ -875,11 +875,8 @@ void TImportMultiDossier::OublierLignesEcartees(const QVector<int>& Lignes, bool
         return Numeros.removeIf([&ecartees](int Numero) { return ecartees.contains(Numero); });
     };
     oublier(FLignesSeparateurs);
-    // A line may have had both its labels changed: the count stays within what the lines left allow.
-    if (const qsizetype retirees = oublier(FLignesLibelles); retirees > 0) {
-        const int restantes = int(FLignesLibelles.size());
-        FLibellesModifies = std::clamp(FLibellesModifies - int(retirees), restantes, 2 * restantes);
-    }
+    // Each line is there once per label changed: the labels of the lines left are counted exactly.
+    if (oublier(FLignesLibelles) > 0) FLibellesModifies = int(FLignesLibelles.size());
 }
 
 // What became of the lines the import brought in, beside the entries an earlier import wrote under

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <set>
 #include <tuple>
@@ -20,6 +21,7 @@ const QString LibelleReequilibrage = QStringLiteral("Rééquilibrage d'écriture
 
 // Keys asked in one statement: a statement stays short whatever the file.
 constexpr qsizetype ClesParRequete = 100;
+constexpr qsizetype PiecesParRequete = 500;
 
 const QString ColonnesLignes = QStringLiteral(
     "SELECT E.ECR_CODE, E.JNL_CODE, E.ECR_ANNEE, E.ECR_MOIS, L.LE_JOUR, L.LE_PIECE, L.CPT_CODE, L.LE_LIB, L.LE_DEB_PIV, "
@@ -53,22 +55,20 @@ std::vector<TEcritureVoisine> LireEcritures(TZUBDataBase& Base, const QString& C
     return ecritures;
 }
 
-using TCle = std::tuple<QString, int, int, int, QString>;
+// A line's place in what the file touches: its entry's journal, year and month, and its reference.
+using TCle = std::tuple<QString, int, int, QString>;
 
-TCle Cle(const TEcritureVoisine& Ecriture)
+TCle Cle(const TEcritureVoisine& Ecriture, const TLigneVoisine& Ligne)
 {
-    return {Ecriture.Journal.toCaseFolded(), Ecriture.Annee, Ecriture.Mois, Ecriture.Jour(), Ecriture.Piece().toCaseFolded()};
+    return {Ecriture.Journal.toCaseFolded(), Ecriture.Annee, Ecriture.Mois, Ligne.Piece.toCaseFolded()};
 }
 
-// The statement's condition for the entries of one key: its journal, date and reference.
-QString Condition(const TEcritureVoisine& Ecriture)
+// The statement's condition for the lines without reference of an entry's journal and month.
+QString Condition(const TEcritureVoisine& Ecriture, const TLigneVoisine& Ligne)
 {
-    const QString piece = Ecriture.Piece().isEmpty()
-                              ? QStringLiteral("(L.LE_PIECE = \"\" OR L.LE_PIECE IS NULL)")
-                              : QStringLiteral("L.LE_PIECE = %1").arg(ZUBValSQLJet::Texte(Ecriture.Piece()));
-    return QStringLiteral("(E.JNL_CODE = %1 AND E.ECR_ANNEE = %2 AND E.ECR_MOIS = %3 AND L.LE_JOUR = %4 AND %5)")
-        .arg(ZUBValSQLJet::Texte(Ecriture.Journal), QString::number(Ecriture.Annee), QString::number(Ecriture.Mois),
-             QString::number(Ecriture.Jour()), piece);
+    Q_ASSERT(Ligne.Piece.isEmpty());
+    return QStringLiteral("(E.JNL_CODE = %1 AND E.ECR_ANNEE = %2 AND E.ECR_MOIS = %3 AND (L.LE_PIECE = \"\" OR L.LE_PIECE IS NULL))")
+        .arg(ZUBValSQLJet::Texte(Ecriture.Journal), QString::number(Ecriture.Annee), QString::number(Ecriture.Mois));
 }
 
 QString Montant(Currency Valeur)
@@ -106,52 +106,485 @@ bool MemeSens(const TLigneVoisine& A, const TLigneVoisine& B)
     return (A.Debit != Currency()) == (B.Debit != Currency());
 }
 
-// What a line differs by from an earlier one of its account and side, when only one of its
-// amount and label does; empty when neither does (its due date, then, or nothing for a line
-// imported before lines kept their identity); null when both do: another line.
-QString Difference(const TLigneVoisine& Nouvelle, const TLigneVoisine& Ancienne)
+// What a file line may differ by from the earlier line it is a changed version of.
+enum TChampChange { ChangeMontant = 1, ChangeLibelle = 2, ChangeJour = 4, ChangeCompte = 8 };
+
+int Differences(const TLigneVoisine& Nouvelle, const TLigneVoisine& Ancienne)
 {
-    const bool montant = Nouvelle.Debit != Ancienne.Debit || Nouvelle.Credit != Ancienne.Credit;
-    const bool libelle = Nouvelle.Libelle != Ancienne.Libelle;
-    if (montant && libelle) return QString();
-    if (montant) return QStringLiteral("son montant");
-    if (libelle) return QStringLiteral("son libellé");
-    return QStringLiteral("");
+    int differences = 0;
+    if (Nouvelle.Debit != Ancienne.Debit || Nouvelle.Credit != Ancienne.Credit) differences |= ChangeMontant;
+    if (Nouvelle.Libelle != Ancienne.Libelle) differences |= ChangeLibelle;
+    if (Nouvelle.Jour != Ancienne.Jour) differences |= ChangeJour;
+    if (Nouvelle.Compte.compare(Ancienne.Compte, Qt::CaseInsensitive) != 0) differences |= ChangeCompte;
+    return differences;
 }
 
-// What an earlier entry's 471 lines must become once the amounts the report asks to carry onto
-// it are carried: its lines from files, debit less credit, against what its 471 lines balance.
-QString ReequilibrerAnterieure(const TEcritureVoisine& Ecriture, Currency Ecart)
+int NombreDifferences(int Differences)
 {
-    QStringList lignes471;
-    for (const TLigneVoisine& ligne : Ecriture.Lignes) {
-        if (ligne.Reequilibrage) {
-            lignes471 << DecrireLigne471(ligne);
+    return std::popcount(unsigned(Differences));
+}
+
+// Two things at most changed, and never the account with the amount: beyond, it is another line.
+bool MemeLigneChangee(int Differences)
+{
+    return NombreDifferences(Differences) <= 2 && (Differences & (ChangeMontant | ChangeCompte)) != (ChangeMontant | ChangeCompte);
+}
+
+QString DeuxChiffres(int Valeur)
+{
+    return QString::number(Valeur).rightJustified(2, u'0');
+}
+
+QString DateLigne(const TEcritureVoisine& Ecriture, int Jour)
+{
+    return QStringLiteral("%1/%2/%3").arg(DeuxChiffres(Jour), DeuxChiffres(Ecriture.Mois), QString::number(Ecriture.Annee));
+}
+
+// A line of an entry, with its own day and reference when they are not those the entry is named by.
+QString DecrireLigneDe(const TLigneVoisine& Ligne, const TEcritureVoisine& Ecriture)
+{
+    QString texte = DecrireLigne(Ligne);
+    if (Ligne.Jour != Ecriture.Jour() || Ligne.Piece != Ecriture.Piece())
+        texte += QStringLiteral(", du %1, %2")
+                     .arg(DateLigne(Ecriture, Ligne.Jour),
+                          Ligne.Piece.isEmpty() ? QStringLiteral("sans pièce") : QStringLiteral("pièce %1").arg(Ligne.Piece));
+    return texte;
+}
+
+// What changed, each said as what it is.
+QString DireDifferences(int Differences, const TLigneVoisine& Ancienne)
+{
+    QStringList parties;
+    if (Differences & ChangeMontant) parties << QStringLiteral("son montant");
+    if (Differences & ChangeLibelle) parties << QStringLiteral("son libellé");
+    if (Differences & ChangeJour) parties << QStringLiteral("son jour");
+    if (Differences & ChangeCompte) parties << QStringLiteral("son compte");
+    if (!parties.isEmpty()) return parties.join(QStringLiteral(" et "));
+    return Ancienne.Import.isEmpty() ? QStringLiteral("rien (la ligne déjà là a été importée avant que le dossier ne garde "
+                                                      "l'identité des lignes)")
+                                     : QStringLiteral("son échéance ou l'intitulé de son compte, que la ligne du dossier ne "
+                                                      "montre pas");
+}
+
+// The new values to carry onto the earlier line.
+QString ValeursPortees(int Differences, const TLigneVoisine& Nouvelle, const TEcritureVoisine& Ecriture)
+{
+    QStringList parties;
+    if (Differences & ChangeMontant) parties << QStringLiteral("le montant (%1)").arg(Sens(Nouvelle));
+    if (Differences & ChangeLibelle) parties << QStringLiteral("le libellé (« %1 »)").arg(Nouvelle.Libelle);
+    if (Differences & ChangeJour) parties << QStringLiteral("le jour (%1)").arg(DateLigne(Ecriture, Nouvelle.Jour));
+    if (Differences & ChangeCompte) parties << QStringLiteral("le compte (%1)").arg(Nouvelle.Compte);
+    return parties.join(QStringLiteral(", "));
+}
+
+Currency Solde(const TLigneVoisine& Ligne)
+{
+    return Ligne.Debit - Ligne.Credit;
+}
+
+QString Lignes471(const QStringList& Lignes)
+{
+    return QStringLiteral("%1 471 « %2 » (%3)")
+        .arg(Lignes.size() > 1 ? QStringLiteral("ses lignes") : QStringLiteral("sa ligne"), LibelleReequilibrage,
+             Lignes.join(QStringLiteral(", ")));
+}
+
+// A line as the reconciliation holds it, in its entry: the line of the file it stands for (an index
+// of the file's lines; -1 for an earlier line the file does not hold, or out of what it touches).
+struct TLigneRapprochee {
+    TLigneVoisine Ligne;
+    int Fichier = -1;
+    // The user's line number, for a line of this run.
+    int Numero = 0;
+    bool EnPortee = false;
+    bool Supprimee = false;
+};
+
+struct TEcritureRapprochee {
+    const TEcritureVoisine* Source = nullptr;
+    bool Nouvelle = false;
+    std::vector<TLigneRapprochee> Lignes;
+    bool Supprimee = false;
+    bool Touchee = false;
+};
+
+struct TPosition {
+    std::size_t Ecriture = 0;
+    std::size_t Ligne = 0;
+};
+
+// A line of the run and the earlier line it is a changed version of.
+struct TPaire {
+    TPosition Nouvelle;
+    TPosition Ancienne;
+    int Differences = 0;
+};
+
+// What the advice would do to the rows, done on a copy of them: said only when, after it, every
+// entry balances and the imported lines of the places the file touches are exactly the file's.
+struct TPlan {
+    std::vector<TEcritureRapprochee> Ecritures;
+    QStringList Actions;
+    QString Refus;
+};
+
+// The file's lines and the earlier imported lines of the places it touches (journal, month,
+// reference), matched line by line.
+class TRapprochement {
+public:
+    TRapprochement(const TVoisinage& Voisinage, const QString& Fichier);
+    void Lire(QHash<QString, QVector<int>> LignesFichier, QHash<QString, int> Prises);
+    void Apparier();
+    QStringList Decrire() const;
+
+private:
+    const TLigneRapprochee& Ligne(TPosition Position) const { return FEcritures[Position.Ecriture].Lignes[Position.Ligne]; }
+    TCle CleDe(TPosition Position) const { return Cle(*FEcritures[Position.Ecriture].Source, Ligne(Position).Ligne); }
+    const TEcritureVoisine* Premiere(const TCle& Cle) const;
+    void DireNouvelles(QStringList& Rapport) const;
+    void DireReequilibrages(QStringList& Rapport) const;
+    TPlan Planifier() const;
+    void Reequilibrer(TPlan& Plan) const;
+    void Verifier(TPlan& Plan) const;
+
+    QString FFichier;
+    // The earlier entries, then those of the run.
+    std::vector<TEcritureRapprochee> FEcritures;
+    std::set<TCle> FPortee;
+    // The file's lines of those places: those of the run and those the dossier held already.
+    std::vector<TLigneVoisine> FLignesFichier;
+    // The earlier entry holding first a line of each place.
+    std::map<TCle, std::size_t> FPremieres;
+    std::vector<TPaire> FPaires;
+};
+
+TRapprochement::TRapprochement(const TVoisinage& Voisinage, const QString& Fichier)
+    : FFichier(Fichier)
+{
+    for (const TEcritureVoisine& ecriture : Voisinage.Nouvelles)
+        for (const TLigneVoisine& ligne : ecriture.Lignes)
+            if (!ligne.Reequilibrage) FPortee.insert(Cle(ecriture, ligne));
+    for (const TEcritureVoisine& ecriture : Voisinage.Anterieures) FEcritures.push_back({&ecriture, false, {}});
+    for (const TEcritureVoisine& ecriture : Voisinage.Nouvelles) FEcritures.push_back({&ecriture, true, {}});
+}
+
+void TRapprochement::Lire(QHash<QString, QVector<int>> LignesFichier, QHash<QString, int> Prises)
+{
+    for (std::size_t e = 0; e < FEcritures.size(); ++e) {
+        TEcritureRapprochee& ecriture = FEcritures[e];
+        for (const TLigneVoisine& ligne : ecriture.Source->Lignes) {
+            TLigneRapprochee& rapprochee = ecriture.Lignes.emplace_back();
+            rapprochee.Ligne = ligne;
+            if (ligne.Reequilibrage) continue;
+            const TCle cle = Cle(*ecriture.Source, ligne);
+            rapprochee.EnPortee = FPortee.count(cle) > 0;
+            if (!rapprochee.EnPortee) continue;
+            if (ecriture.Nouvelle) {
+                if (auto numeros = LignesFichier.find(ligne.Import); numeros != LignesFichier.end() && !numeros->isEmpty())
+                    rapprochee.Numero = numeros->takeFirst();
+            } else {
+                FPremieres.try_emplace(cle, e);
+                // An earlier line the file's line found stands for it.
+                auto prise = Prises.find(ligne.Import);
+                if (prise == Prises.end() || prise.value() == 0) continue;
+                --prise.value();
+            }
+            rapprochee.Fichier = int(FLignesFichier.size());
+            FLignesFichier.push_back(ligne);
+        }
+    }
+}
+
+// Each line of the run with the earlier line the file no longer holds that it changes: same place,
+// same side, the fewest things changed first.
+void TRapprochement::Apparier()
+{
+    std::vector<TPosition> nouvelles, anciennes;
+    for (std::size_t e = 0; e < FEcritures.size(); ++e)
+        for (std::size_t l = 0; l < FEcritures[e].Lignes.size(); ++l) {
+            const TLigneRapprochee& ligne = FEcritures[e].Lignes[l];
+            if (!ligne.EnPortee) continue;
+            if (FEcritures[e].Nouvelle) nouvelles.push_back({e, l});
+            else if (ligne.Fichier < 0) anciennes.push_back({e, l});
+        }
+    std::vector<std::tuple<int, std::size_t, std::size_t, int>> candidates;
+    for (std::size_t n = 0; n < nouvelles.size(); ++n)
+        for (std::size_t a = 0; a < anciennes.size(); ++a) {
+            const TLigneVoisine& nouvelle = Ligne(nouvelles[n]).Ligne;
+            const TLigneVoisine& ancienne = Ligne(anciennes[a]).Ligne;
+            if (!MemeSens(nouvelle, ancienne) || CleDe(nouvelles[n]) != CleDe(anciennes[a])) continue;
+            const int differences = Differences(nouvelle, ancienne);
+            if (MemeLigneChangee(differences)) candidates.emplace_back(NombreDifferences(differences), n, a, differences);
+        }
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<bool> nouvellePrise(nouvelles.size()), anciennePrise(anciennes.size());
+    for (const auto& [nombre, n, a, differences] : candidates) {
+        if (nouvellePrise[n] || anciennePrise[a]) continue;
+        nouvellePrise[n] = anciennePrise[a] = true;
+        FPaires.push_back({nouvelles[n], anciennes[a], differences});
+    }
+    std::sort(FPaires.begin(), FPaires.end(), [](const TPaire& A, const TPaire& B) {
+        return std::tie(A.Nouvelle.Ecriture, A.Nouvelle.Ligne) < std::tie(B.Nouvelle.Ecriture, B.Nouvelle.Ligne);
+    });
+}
+
+const TEcritureVoisine* TRapprochement::Premiere(const TCle& Cle) const
+{
+    const auto premiere = FPremieres.find(Cle);
+    return premiere == FPremieres.end() ? nullptr : FEcritures[premiere->second].Source;
+}
+
+QStringList TRapprochement::Decrire() const
+{
+    QStringList rapport;
+    for (const TPaire& paire : FPaires) {
+        const TLigneRapprochee& nouvelle = Ligne(paire.Nouvelle);
+        const TLigneRapprochee& ancienne = Ligne(paire.Ancienne);
+        const TEcritureVoisine& ecriture = *FEcritures[paire.Ancienne.Ecriture].Source;
+        rapport << QStringLiteral("Ligne %1 du fichier %2 (%3) : elle ne diffère que par %4 de la ligne déjà importée (%5) de "
+                                  "%6. Les deux lignes sont maintenant dans le dossier, la nouvelle dans une écriture à part : "
+                                  "gardez la bonne.")
+                       .arg(QString::number(nouvelle.Numero), FFichier,
+                            DecrireLigneDe(nouvelle.Ligne, *FEcritures[paire.Nouvelle.Ecriture].Source),
+                            DireDifferences(paire.Differences, ancienne.Ligne), DecrireLigneDe(ancienne.Ligne, ecriture),
+                            DecrireEcriture(ecriture));
+    }
+    DireNouvelles(rapport);
+    std::set<std::pair<std::size_t, std::size_t>> appariees;
+    for (const TPaire& paire : FPaires) appariees.insert({paire.Ancienne.Ecriture, paire.Ancienne.Ligne});
+    for (std::size_t e = 0; e < FEcritures.size(); ++e)
+        for (std::size_t l = 0; l < FEcritures[e].Lignes.size(); ++l) {
+            const TLigneRapprochee& ligne = FEcritures[e].Lignes[l];
+            if (FEcritures[e].Nouvelle || !ligne.EnPortee || ligne.Fichier >= 0 || appariees.count({e, l})) continue;
+            rapport << QStringLiteral("La ligne déjà importée (%1) de %2 n'est pas dans le fichier %3 : elle reste dans le dossier.")
+                           .arg(DecrireLigneDe(ligne.Ligne, *FEcritures[e].Source), DecrireEcriture(*FEcritures[e].Source), FFichier);
+        }
+    DireReequilibrages(rapport);
+    const TPlan plan = Planifier();
+    if (plan.Actions.isEmpty()) return rapport;
+    if (plan.Refus.isEmpty())
+        rapport << QStringLiteral("Si c'est le fichier %1 qui est juste : %2. Ainsi chaque écriture est équilibrée et les lignes "
+                                  "importées de ces pièces du mois sont celles du fichier.")
+                       .arg(FFichier, plan.Actions.join(QStringLiteral(" ; ")));
+    else
+        rapport << QStringLiteral("Aucune correction sûre ne peut être proposée : %1.").arg(plan.Refus);
+    return rapport;
+}
+
+// The lines of the run that change no earlier line, beside an earlier entry of their place.
+void TRapprochement::DireNouvelles(QStringList& Rapport) const
+{
+    std::set<std::pair<std::size_t, std::size_t>> appariees;
+    for (const TPaire& paire : FPaires) appariees.insert({paire.Nouvelle.Ecriture, paire.Nouvelle.Ligne});
+    for (std::size_t e = 0; e < FEcritures.size(); ++e) {
+        if (!FEcritures[e].Nouvelle) continue;
+        std::vector<std::pair<const TEcritureVoisine*, QVector<int>>> parEcriture;
+        for (std::size_t l = 0; l < FEcritures[e].Lignes.size(); ++l) {
+            const TLigneRapprochee& ligne = FEcritures[e].Lignes[l];
+            if (!ligne.EnPortee || appariees.count({e, l})) continue;
+            const TEcritureVoisine* premiere = Premiere(CleDe({e, l}));
+            if (!premiere) continue;
+            auto groupe = std::find_if(parEcriture.begin(), parEcriture.end(), [premiere](const auto& G) { return G.first == premiere; });
+            if (groupe == parEcriture.end()) groupe = parEcriture.insert(parEcriture.end(), {premiere, {}});
+            groupe->second << ligne.Numero;
+        }
+        for (const auto& [premiere, numeros] : parEcriture)
+            Rapport << QStringLiteral("Lignes du fichier %1 %2 : elles complètent %3, déjà importée, et sont dans une écriture à part.")
+                           .arg(FFichier, ConseilsImport::DecrireLignes(numeros), DecrireEcriture(*premiere));
+    }
+}
+
+// Each 471 line the run made beside earlier entries, with what it balances, and the earlier 471
+// line it cancels, if any: a fact, the advice being the plan's.
+void TRapprochement::DireReequilibrages(QStringList& Rapport) const
+{
+    std::set<std::pair<std::size_t, std::size_t>> compensees;
+    for (std::size_t e = 0; e < FEcritures.size(); ++e) {
+        const TEcritureRapprochee& nouvelle = FEcritures[e];
+        if (!nouvelle.Nouvelle) continue;
+        const TLigneVoisine* ligne471 = nullptr;
+        QVector<int> numeros;
+        std::set<std::size_t> voisines;
+        for (std::size_t l = 0; l < nouvelle.Lignes.size(); ++l) {
+            const TLigneRapprochee& ligne = nouvelle.Lignes[l];
+            if (ligne.Ligne.Reequilibrage) ligne471 = &ligne.Ligne;
+            else if (ligne.EnPortee) {
+                numeros << ligne.Numero;
+                if (const auto premiere = FPremieres.find(CleDe({e, l})); premiere != FPremieres.end()) voisines.insert(premiere->second);
+            }
+        }
+        if (!ligne471 || voisines.empty()) continue;
+        QStringList autres;
+        bool dit = false;
+        for (const std::size_t v : voisines)
+            for (std::size_t l = 0; l < FEcritures[v].Lignes.size() && !dit; ++l) {
+                const TLigneVoisine& ancienne = FEcritures[v].Lignes[l].Ligne;
+                if (!ancienne.Reequilibrage || compensees.count({v, l})) continue;
+                if (ancienne.Compte.compare(ligne471->Compte, Qt::CaseInsensitive) == 0 && ancienne.Debit == ligne471->Credit
+                    && ancienne.Credit == ligne471->Debit) {
+                    compensees.insert({v, l});
+                    Rapport << QStringLiteral("La ligne 471 « %1 » de %2 de la nouvelle écriture et celle de %3 de %4 se compensent.")
+                                   .arg(LibelleReequilibrage, DecrireLigne471(*ligne471), DecrireLigne471(ancienne),
+                                        DecrireEcriture(*FEcritures[v].Source));
+                    dit = true;
+                } else
+                    autres << DecrireLigne471(ancienne);
+            }
+        if (dit) continue;
+        Rapport << QStringLiteral("La nouvelle écriture (%1) a reçu une ligne 471 « %2 » de %3 : elle équilibre les lignes %4 du "
+                                  "fichier %5, qui ne s'équilibrent pas seules. %6")
+                       .arg(DecrireEcriture(*nouvelle.Source), LibelleReequilibrage, DecrireLigne471(*ligne471),
+                            ConseilsImport::DecrireLignes(numeros), FFichier,
+                            autres.isEmpty() ? QStringLiteral("Aucune ligne 471 de l'écriture déjà importée ne la compense.")
+                                             : QStringLiteral("Elle ne compense pas la ligne 471 de l'écriture déjà importée (%1).")
+                                                   .arg(autres.join(QStringLiteral(", "))));
+    }
+}
+
+// The advice, done on a copy of the rows: each changed line carried onto the earlier line (or, when
+// what changed is not on the line, the earlier line replaced by the new one), the run's lines that
+// do not balance alone carried into the earlier entry of their place, then each entry's 471 lines
+// made what its lines ask.
+TPlan TRapprochement::Planifier() const
+{
+    TPlan plan{FEcritures, {}, {}};
+    for (const TPaire& paire : FPaires) {
+        TEcritureRapprochee& ancienne = plan.Ecritures[paire.Ancienne.Ecriture];
+        TEcritureRapprochee& nouvelle = plan.Ecritures[paire.Nouvelle.Ecriture];
+        TLigneRapprochee& avant = ancienne.Lignes[paire.Ancienne.Ligne];
+        TLigneRapprochee& apres = nouvelle.Lignes[paire.Nouvelle.Ligne];
+        const QString decrite = DecrireLigneDe(avant.Ligne, *ancienne.Source);
+        if (paire.Differences != 0) {
+            plan.Actions << QStringLiteral("portez sur la ligne déjà importée (%1) de %2 %3, puis supprimez la ligne %4 de la nouvelle écriture")
+                                .arg(decrite, DecrireEcriture(*ancienne.Source), ValeursPortees(paire.Differences, apres.Ligne, *ancienne.Source),
+                                     QString::number(apres.Numero));
+            const QString import = avant.Ligne.Import;
+            avant.Ligne = apres.Ligne;
+            avant.Ligne.Import = import;
+            avant.Fichier = apres.Fichier;
+        } else {
+            plan.Actions << QStringLiteral("remplacez la ligne déjà importée (%1) de %2 par la ligne %3 du fichier, que vous supprimez de "
+                                           "la nouvelle écriture")
+                                .arg(decrite, DecrireEcriture(*ancienne.Source), QString::number(apres.Numero));
+            avant.Supprimee = true;
+            ancienne.Lignes.push_back(apres);
+        }
+        apres.Supprimee = true;
+        ancienne.Touchee = nouvelle.Touchee = true;
+    }
+    for (std::size_t e = 0; e < plan.Ecritures.size(); ++e) {
+        TEcritureRapprochee& nouvelle = plan.Ecritures[e];
+        if (!nouvelle.Nouvelle) continue;
+        Currency solde;
+        std::vector<TLigneRapprochee*> restantes;
+        for (TLigneRapprochee& ligne : nouvelle.Lignes)
+            if (!ligne.Supprimee && !ligne.Ligne.Reequilibrage) {
+                restantes.push_back(&ligne);
+                solde += Solde(ligne.Ligne);
+            }
+        if (restantes.empty() || solde == Currency()) continue;
+        const auto premiere = FPremieres.find(Cle(*nouvelle.Source, restantes.front()->Ligne));
+        if (premiere == FPremieres.end()) continue;
+        TEcritureRapprochee& cible = plan.Ecritures[premiere->second];
+        QVector<int> numeros;
+        for (TLigneRapprochee* ligne : restantes) {
+            numeros << ligne->Numero;
+            cible.Lignes.push_back(*ligne);
+            ligne->Supprimee = true;
+        }
+        plan.Actions << QStringLiteral("portez les lignes %1 du fichier dans %2 et supprimez-les de la nouvelle écriture")
+                            .arg(ConseilsImport::DecrireLignes(numeros), DecrireEcriture(*cible.Source));
+        cible.Touchee = nouvelle.Touchee = true;
+    }
+    if (plan.Actions.isEmpty()) return plan;
+    Reequilibrer(plan);
+    Verifier(plan);
+    return plan;
+}
+
+// Each entry the plan changed: gone when only its 471 lines are left, otherwise its 471 lines what
+// its other lines ask (none when they balance).
+void TRapprochement::Reequilibrer(TPlan& Plan) const
+{
+    for (TEcritureRapprochee& ecriture : Plan.Ecritures) {
+        if (!ecriture.Touchee) continue;
+        const QString nom = ecriture.Nouvelle ? QStringLiteral("la nouvelle écriture (%1)").arg(DecrireEcriture(*ecriture.Source))
+                                              : DecrireEcriture(*ecriture.Source);
+        Currency solde, solde471;
+        bool autres = false;
+        QStringList lignes471;
+        for (const TLigneRapprochee& ligne : ecriture.Lignes) {
+            if (ligne.Supprimee) continue;
+            if (ligne.Ligne.Reequilibrage) {
+                solde471 += Solde(ligne.Ligne);
+                lignes471 << DecrireLigne471(ligne.Ligne);
+                continue;
+            }
+            autres = true;
+            solde += Solde(ligne.Ligne);
+        }
+        const auto sans471 = [&ecriture] {
+            for (TLigneRapprochee& ligne : ecriture.Lignes)
+                if (ligne.Ligne.Reequilibrage) ligne.Supprimee = true;
+        };
+        if (!autres) {
+            ecriture.Supprimee = true;
+            sans471();
+            Plan.Actions << QStringLiteral("supprimez alors %1, où il ne reste %2").arg(nom, lignes471.isEmpty() ? QStringLiteral("aucune ligne")
+                                                                                                                 : QStringLiteral("que %1").arg(Lignes471(lignes471)));
             continue;
         }
-        Ecart += ligne.Debit - ligne.Credit;
+        if (solde + solde471 == Currency()) continue;
+        sans471();
+        const QString manque = solde > Currency() ? QStringLiteral("%1 au crédit").arg(Montant(solde)) : QStringLiteral("%1 au débit").arg(Montant(-solde));
+        if (solde == Currency())
+            Plan.Actions << QStringLiteral("%1 est alors équilibrée sans %2 : supprimez-%3").arg(nom, Lignes471(lignes471), lignes471.size() > 1 ? QStringLiteral("les") : QStringLiteral("la"));
+        else if (lignes471.isEmpty())
+            Plan.Actions << QStringLiteral("%1 ne s'équilibre plus alors : ajoutez-lui une ligne 471 « %2 » de %3").arg(nom, LibelleReequilibrage, manque);
+        else
+            Plan.Actions << QStringLiteral("%1 demande alors %2 sur le compte 471 : remplacez %3 par une ligne de %2").arg(nom, manque, Lignes471(lignes471));
+        if (solde == Currency()) continue;
+        TLigneRapprochee ligne471;
+        ligne471.Ligne.Compte = QStringLiteral("471000");
+        ligne471.Ligne.Libelle = LibelleReequilibrage;
+        ligne471.Ligne.Reequilibrage = true;
+        (solde > Currency() ? ligne471.Ligne.Credit : ligne471.Ligne.Debit) = solde > Currency() ? solde : -solde;
+        ecriture.Lignes.push_back(ligne471);
     }
-    const QString manque = Ecart > Currency() ? QStringLiteral("%1 au crédit").arg(Montant(Ecart))
-                                              : QStringLiteral("%1 au débit").arg(Montant(-Ecart));
-    const QString siennes = QStringLiteral("%1 471 « %2 » (%3)")
-                                .arg(lignes471.size() > 1 ? QStringLiteral("ses lignes") : QStringLiteral("sa ligne"),
-                                     LibelleReequilibrage, lignes471.join(QStringLiteral(", ")));
-    if (Ecart == Currency())
-        return lignes471.isEmpty() ? QString()
-                                   : QStringLiteral("elle est alors équilibrée sans %1 : supprimez-%2 aussi.")
-                                         .arg(siennes, lignes471.size() > 1 ? QStringLiteral("les") : QStringLiteral("la"));
-    if (lignes471.isEmpty())
-        return QStringLiteral("elle ne s'équilibre plus alors : ajoutez-lui une ligne 471 « %1 » de %2.").arg(LibelleReequilibrage, manque);
-    return QStringLiteral("elle demande alors %1 sur le compte 471 : remplacez %2 par une ligne de %1.")
-        .arg(manque, siennes);
 }
 
-// An earlier line of the new entry's neighbours, still free to be the new line's older self.
-struct TAncienne {
-    const TEcritureVoisine* Ecriture;
-    const TLigneVoisine* Ligne;
-    bool Prise = false;
-};
+// The plan holds when, after it, every entry balances and the imported lines of the places the
+// file touches are the file's, each once, as the file gives it.
+void TRapprochement::Verifier(TPlan& Plan) const
+{
+    std::vector<int> vues(FLignesFichier.size(), 0);
+    for (const TEcritureRapprochee& ecriture : Plan.Ecritures) {
+        if (ecriture.Supprimee) continue;
+        Currency solde;
+        for (const TLigneRapprochee& ligne : ecriture.Lignes) {
+            if (ligne.Supprimee) continue;
+            solde += Solde(ligne.Ligne);
+            if (ligne.Ligne.Reequilibrage || !ligne.EnPortee) continue;
+            if (ligne.Fichier < 0) {
+                Plan.Refus = QStringLiteral("le dossier tient, à ces pièces de ces mois, des lignes déjà importées que le fichier %1 ne "
+                                            "contient pas (nommées ci-dessus) ; le fichier ne dit peut-être pas tout ce que ces pièces "
+                                            "tiennent, et les supprimer n'est pas proposé")
+                                 .arg(FFichier);
+                return;
+            }
+            const TLigneVoisine& attendue = FLignesFichier[std::size_t(ligne.Fichier)];
+            if (Differences(ligne.Ligne, attendue) == 0) ++vues[std::size_t(ligne.Fichier)];
+        }
+        if (solde != Currency()) {
+            Plan.Refus = QStringLiteral("%1 resterait déséquilibrée de %2").arg(DecrireEcriture(*ecriture.Source), Montant(solde < Currency() ? -solde : solde));
+            return;
+        }
+    }
+    if (std::any_of(vues.begin(), vues.end(), [](int Vue) { return Vue != 1; }))
+        Plan.Refus = QStringLiteral("les corrections possibles ne laisseraient pas dans le dossier les lignes du fichier %1, chacune une "
+                                    "fois")
+                         .arg(FFichier);
+}
 
 } // namespace
 
@@ -189,11 +622,33 @@ TVoisinage LireVoisinage(TZUBDataBase& Base, const TReperesDossier& Reperes, qin
         for (codes->First(); !codes->Eof(); codes->Next()) anterieures.insert(codes->Fields(0).AsLargeInt());
         conditions.clear();
     };
-    for (const TEcritureVoisine& ecriture : voisinage.Nouvelles) {
-        if (!vues.insert(Cle(ecriture)).second) continue;
-        conditions << Condition(ecriture);
-        if (conditions.size() == ClesParRequete) chercher();
-    }
+    // Each month's references in one term (the index on the reference serves a list as it serves
+    // one), a bounded batch of references a statement.
+    std::map<std::tuple<QString, int, int>, std::pair<const TEcritureVoisine*, QStringList>> parMois;
+    for (const TEcritureVoisine& ecriture : voisinage.Nouvelles)
+        for (const TLigneVoisine& ligne : ecriture.Lignes) {
+            if (ligne.Reequilibrage || !vues.insert(Cle(ecriture, ligne)).second) continue;
+            if (ligne.Piece.isEmpty()) {
+                conditions << Condition(ecriture, ligne);
+                continue;
+            }
+            auto& mois = parMois[{ecriture.Journal.toCaseFolded(), ecriture.Annee, ecriture.Mois}];
+            mois.first = &ecriture;
+            mois.second << ZUBValSQLJet::Texte(ligne.Piece);
+        }
+    qsizetype pieces = 0;
+    for (const auto& [cle, mois] : parMois)
+        for (qsizetype debut = 0; debut < mois.second.size(); debut += PiecesParRequete) {
+            const QStringList lot = mois.second.mid(debut, PiecesParRequete);
+            conditions << QStringLiteral("(E.JNL_CODE = %1 AND E.ECR_ANNEE = %2 AND E.ECR_MOIS = %3 AND L.LE_PIECE IN (%4))")
+                              .arg(ZUBValSQLJet::Texte(mois.first->Journal), QString::number(mois.first->Annee),
+                                   QString::number(mois.first->Mois), lot.join(u','));
+            pieces += lot.size();
+            if (pieces >= PiecesParRequete || conditions.size() >= ClesParRequete) {
+                chercher();
+                pieces = 0;
+            }
+        }
     chercher();
     QList<qint64> codes(anterieures.cbegin(), anterieures.cend());
     std::sort(codes.begin(), codes.end());
@@ -209,125 +664,8 @@ TVoisinage LireVoisinage(TZUBDataBase& Base, const TReperesDossier& Reperes, qin
 QStringList DecrireVoisinage(const TVoisinage& Voisinage, QHash<QString, QVector<int>> LignesFichier, QHash<QString, int> Prises,
                              const QString& Fichier)
 {
-    std::map<TCle, std::vector<const TEcritureVoisine*>> parCle;
-    for (const TEcritureVoisine& ecriture : Voisinage.Anterieures) parCle[Cle(ecriture)].push_back(&ecriture);
-    // The earlier lines, each once: those the file's lines found are theirs; the balancing lines apart.
-    std::map<TCle, std::vector<TAncienne>> anciennes, anciennes471;
-    for (const auto& [cle, ecritures] : parCle)
-        for (const TEcritureVoisine* ecriture : ecritures)
-            for (const TLigneVoisine& ligne : ecriture->Lignes) {
-                if (ligne.Reequilibrage) {
-                    anciennes471[cle].push_back({ecriture, &ligne});
-                    continue;
-                }
-                if (auto prise = Prises.find(ligne.Import); prise != Prises.end() && prise.value() > 0) {
-                    --prise.value();
-                    continue;
-                }
-                anciennes[cle].push_back({ecriture, &ligne});
-            }
-    const auto numero = [&LignesFichier](const TLigneVoisine& Ligne) {
-        auto lignes = LignesFichier.find(Ligne.Import);
-        if (lignes == LignesFichier.end() || lignes->isEmpty()) return 0;
-        return lignes->takeFirst();
-    };
-    QStringList rapport;
-    for (const TEcritureVoisine& nouvelle : Voisinage.Nouvelles) {
-        const TCle cle = Cle(nouvelle);
-        const auto voisines = parCle.find(cle);
-        if (voisines == parCle.end()) continue;
-        const TEcritureVoisine& premiere = *voisines->second.front();
-        std::vector<TAncienne>& libres = anciennes[cle];
-        QVector<int> completantes, toutes;
-        // The earlier entries whose lines the new ones differ from by their amount, in the order met:
-        // the lines and what carrying their amounts changes of its balance (debit less credit).
-        std::vector<std::tuple<const TEcritureVoisine*, QVector<int>, Currency>> corrigees;
-        const TLigneVoisine* ligne471 = nullptr;
-        for (const TLigneVoisine& ligne : nouvelle.Lignes) {
-            if (ligne.Reequilibrage) {
-                ligne471 = &ligne;
-                continue;
-            }
-            const int n = numero(ligne);
-            toutes << n;
-            // Its older self: the earlier line of its account and side that differs by one thing only,
-            // the one that differs by neither amount nor label first.
-            TAncienne* trouvee = nullptr;
-            QString difference;
-            for (TAncienne& ancienne : libres) {
-                if (ancienne.Prise || ancienne.Ligne->Compte.compare(ligne.Compte, Qt::CaseInsensitive) != 0
-                    || !MemeSens(ligne, *ancienne.Ligne))
-                    continue;
-                const QString ecart = Difference(ligne, *ancienne.Ligne);
-                if (ecart.isNull()) continue;
-                if (!trouvee || (!difference.isEmpty() && ecart.isEmpty())) {
-                    trouvee = &ancienne;
-                    difference = ecart;
-                }
-            }
-            if (!trouvee) {
-                completantes << n;
-                continue;
-            }
-            trouvee->Prise = true;
-            if (difference == QStringLiteral("son montant")) {
-                auto corrigee = std::find_if(corrigees.begin(), corrigees.end(),
-                                             [&trouvee](const auto& C) { return std::get<0>(C) == trouvee->Ecriture; });
-                if (corrigee == corrigees.end()) corrigee = corrigees.insert(corrigees.end(), {trouvee->Ecriture, {}, Currency()});
-                std::get<1>(*corrigee) << n;
-                std::get<2>(*corrigee) += (ligne.Debit - ligne.Credit) - (trouvee->Ligne->Debit - trouvee->Ligne->Credit);
-            }
-            const QString par = difference.isEmpty() ? (trouvee->Ligne->Import.isEmpty() ? QStringLiteral("rien (la ligne déjà là a été "
-                                                                                                          "importée avant que le dossier "
-                                                                                                          "ne garde l'identité des lignes)")
-                                                                                         : QStringLiteral("son échéance"))
-                                                     : difference;
-            rapport << QStringLiteral("Ligne %1 du fichier %2 (%3) : elle ne diffère que par %4 de la ligne déjà importée (%5) de "
-                                      "%6. Les deux lignes sont maintenant dans le dossier, la nouvelle dans une écriture à part de "
-                                      "même journal, date et pièce : gardez la bonne. Si c'est la nouvelle, portez %7 sur la ligne "
-                                      "déjà importée ; puis supprimez la nouvelle ligne (avec la nouvelle écriture s'il n'y reste que "
-                                      "sa ligne 471).")
-                           .arg(QString::number(n), Fichier, DecrireLigne(ligne), par, DecrireLigne(*trouvee->Ligne),
-                                DecrireEcriture(*trouvee->Ecriture),
-                                difference.isEmpty() ? QStringLiteral("ce qui doit changer") : difference);
-        }
-        // Carried onto the earlier lines, the new amounts change their entry's balance: its 471 lines
-        // follow, or the accountant would leave that entry wrong.
-        for (const auto& [ecriture, lignesCorrigees, ecart] : corrigees)
-            if (const QString equilibre = ReequilibrerAnterieure(*ecriture, ecart); !equilibre.isEmpty())
-                rapport << QStringLiteral("Si vous portez sur %1 %2 %3 du fichier %4, %5")
-                               .arg(DecrireEcriture(*ecriture),
-                                    lignesCorrigees.size() > 1 ? QStringLiteral("les montants des lignes") : QStringLiteral("le montant de la ligne"),
-                                    ConseilsImport::DecrireLignes(lignesCorrigees), Fichier, equilibre);
-        if (!completantes.isEmpty())
-            rapport << QStringLiteral("Lignes du fichier %1 %2 : elles complètent %3, déjà importée, et forment une écriture à part "
-                                      "de même journal, date et pièce.")
-                           .arg(Fichier, ConseilsImport::DecrireLignes(completantes), DecrireEcriture(premiere));
-        if (!ligne471) continue;
-        // The earlier balancing line it cancels: same account, opposite sides, same amount.
-        std::vector<TAncienne>& anciens471 = anciennes471[cle];
-        const auto compense = std::find_if(anciens471.begin(), anciens471.end(), [ligne471](const TAncienne& Ancienne) {
-            return !Ancienne.Prise && Ancienne.Ligne->Compte.compare(ligne471->Compte, Qt::CaseInsensitive) == 0
-                   && Ancienne.Ligne->Debit == ligne471->Credit && Ancienne.Ligne->Credit == ligne471->Debit;
-        });
-        if (compense != anciens471.end()) {
-            compense->Prise = true;
-            rapport << QStringLiteral("La ligne 471 « %1 » de %2 de la nouvelle écriture et celle de %3 de %4 se compensent : "
-                                      "supprimez-les toutes deux.")
-                           .arg(LibelleReequilibrage, DecrireLigne471(*ligne471), DecrireLigne471(*compense->Ligne),
-                                DecrireEcriture(*compense->Ecriture));
-            continue;
-        }
-        QStringList autres;
-        for (const TAncienne& ancien : anciens471)
-            if (!ancien.Prise) autres << DecrireLigne471(*ancien.Ligne);
-        rapport << QStringLiteral("La nouvelle écriture (%1) a reçu une ligne 471 « %2 » de %3 : elle équilibre les lignes %4 du "
-                                  "fichier %5, qui ne s'équilibrent pas seules. %6")
-                       .arg(DecrireEcriture(nouvelle), LibelleReequilibrage, DecrireLigne471(*ligne471),
-                            ConseilsImport::DecrireLignes(toutes), Fichier,
-                            autres.isEmpty() ? QStringLiteral("Aucune ligne 471 de l'écriture déjà importée ne la compense.")
-                                             : QStringLiteral("Elle ne compense pas la ligne 471 de l'écriture déjà importée (%1).")
-                                                   .arg(autres.join(QStringLiteral(", "))));
-    }
-    return rapport;
+    TRapprochement rapprochement(Voisinage, Fichier);
+    rapprochement.Lire(std::move(LignesFichier), std::move(Prises));
+    rapprochement.Apparier();
+    return rapprochement.Decrire();
 }

@@ -1,15 +1,16 @@
 #pragma once
-// What a dossier held beside the lines a run has just brought into it: the entries an earlier
-// import wrote there under the same journal, date and reference. The report tells from them what
-// became of each line of the user's file, in the dossier's terms, so that the accountant acts on
-// it: a line that completes an entry already imported, a line that differs from a line already
-// there only by its amount, its label or its due date (both are in the dossier now: one is wrong),
-// and each 471 balancing line the run made, with what it balances and, only when it does, the
-// earlier 471 line it cancels (same account, opposite sides, same amount).
+// What a dossier held where a run has just brought lines into it, compared line by line as a
+// reconciliation would: for each place the run's lines are in (journal, year, month, reference),
+// the lines earlier imports put there. The report tells of each line of the user's file whether it
+// is new or a changed version of a named earlier line of its own reference and side (what changed:
+// amount, label, day, account, or what the dossier's line does not show), names the earlier lines
+// of those places the file does not hold, and each 471 balancing line the run made. Its advice is a
+// plan applied first to a copy of the rows: said only when, after it, every entry balances and the
+// imported lines of those places are exactly the file's; otherwise the report says why none can be.
 //
 // Only the entries the run wrote (above the dossier's marks, under the run's number) are read,
-// then the earlier imported entries of their journals, dates and references: never the whole
-// dossier. Main thread.
+// then the earlier imported entries holding a line of their places: never the whole dossier.
+// Main thread.
 
 #include "Currency.h"
 
@@ -43,7 +44,7 @@ struct TEcritureVoisine {
     int Annee = 0;
     int Mois = 0;
     QVector<TLigneVoisine> Lignes;
-    // The day and reference of its first line from a file, as its key and as the report names it.
+    // The day and reference of its first line from a file, as the report names it.
     int Jour() const;
     QString Piece() const;
 };
@@ -51,7 +52,8 @@ struct TEcritureVoisine {
 struct TVoisinage {
     // The entries the run wrote, in the order it wrote them.
     std::vector<TEcritureVoisine> Nouvelles;
-    // The entries an earlier import wrote under the journal, date and reference of one of them.
+    // The earlier imported entries holding a line of the journal, month and reference of one of
+    // their lines, whole.
     std::vector<TEcritureVoisine> Anterieures;
 };
 
@@ -59,7 +61,7 @@ struct TVoisinage {
 // Raises when the base cannot be read.
 TVoisinage LireVoisinage(TZUBDataBase& Base, const TReperesDossier& Reperes, qint32 Numero);
 
-// What the report says of the new entries that have earlier neighbours. LignesFichier gives the
+// What the report says of the run's lines that have earlier neighbours, and its advice. LignesFichier gives the
 // user's line numbers of each identity the run's file brought in (each number told once);
 // Prises, how many lines of each identity the file found already there (those earlier lines stand
 // for lines of the file, and are no other line's older self). Fichier: the user's file, as the

@@ -12,6 +12,10 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 
+#include <cmath>
+#include <functional>
+#include <map>
+
 namespace {
 
 QString AnneeCourante()
@@ -130,7 +134,15 @@ TEST_P(LignesUneFois, LaLigneCorrigeeSeuleEntreEtSaLigne471EstExpliquee)
                   .size(),
               1)
         << Rapport();
-    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("se compensent : supprimez-les toutes deux")).size(), 1) << Rapport();
+    // Both 471 lines go only once the line is in the earlier entry: each entry stays balanced.
+    EXPECT_EQ(Cabinet->LignesLog()
+                  .filter(QStringLiteral("portez les lignes 3 du fichier dans l'écriture du journal AC du 02/01/%1, pièce P1 et "
+                                         "supprimez-les de la nouvelle écriture ; l'écriture du journal AC du 02/01/%1, pièce P1 est "
+                                         "alors équilibrée sans sa ligne 471")
+                              .arg(AnneeCourante()))
+                  .size(),
+              1)
+        << Rapport();
     const QStringList lignes = LignesEnDossier(*Cabinet);
     EXPECT_EQ(lignes.filter(QRegularExpression(QStringLiteral("^AC\\|1\\|2\\|(606000|401000|445660)\\|"))).size(), 3) << lignes.join(u'\n').toStdString();
     const QStringList compte471 = lignes.filter(QRegularExpression(QStringLiteral("^AC\\|1\\|2\\|471")));
@@ -171,9 +183,8 @@ TEST_P(LignesUneFois, LeRapportDitCeQueDevientChaqueLigne)
                          "fichier second.txt"),
           QStringLiteral("Elle ne compense pas la ligne 471 de l'écriture déjà importée (10,00 au débit)."),
           // Carried onto the earlier line, the fixed amount balances the earlier entry: its 471 line goes too.
-          QStringLiteral("Si vous portez sur l'écriture du journal AC du 02/01/%Y, pièce P1 le montant de la ligne 2 du fichier "
-                         "second.txt, elle est alors équilibrée sans sa ligne 471 « Rééquilibrage d'écriture » (10,00 au débit) "
-                         ": supprimez-la aussi.")},
+          QStringLiteral("l'écriture du journal AC du 02/01/%Y, pièce P1 est alors équilibrée sans sa ligne 471 « Rééquilibrage "
+                         "d'écriture » (10,00 au débit) : supprimez-la")},
          {QStringLiteral("se compensent"), QStringLiteral("complètent"), QStringLiteral("ne les supprimez pas")}},
         {"montant changé d'une écriture équilibrée",
          QStringLiteral("DUPONT;AC;04/01/%Y;P4;606000;Achat;Achat;300,00;;;\r\n"
@@ -183,9 +194,8 @@ TEST_P(LignesUneFois, LeRapportDitCeQueDevientChaqueLigne)
          QStringLiteral("1 ligne(s) importée(s), 0 refusée(s), 1 déjà importée(s)"),
          {QStringLiteral("elle ne diffère que par son montant de la ligne déjà importée (compte 401000, crédit 300,00, "
                          "« Fournisseur »)"),
-          QStringLiteral("Si vous portez sur l'écriture du journal AC du 04/01/%Y, pièce P4 le montant de la ligne 2 du fichier "
-                         "second.txt, elle ne s'équilibre plus alors : ajoutez-lui une ligne 471 « Rééquilibrage d'écriture » de "
-                         "10,00 au débit.")},
+          QStringLiteral("l'écriture du journal AC du 04/01/%Y, pièce P4 ne s'équilibre plus alors : ajoutez-lui une ligne 471 "
+                         "« Rééquilibrage d'écriture » de 10,00 au débit")},
          {QStringLiteral("se compensent"), QStringLiteral("complètent")}},
         {"nouvelle opération d'un jour de banque",
          QStringLiteral("DUPONT;BQ;10/03/%Y;;512000;Banque;Virement Martin;100,00;;;\r\n"
@@ -218,8 +228,10 @@ TEST_P(LignesUneFois, LeRapportDitCeQueDevientChaqueLigne)
          {QStringLiteral("Lignes du fichier second.txt 1 : elles complètent l'écriture du journal AC du 03/01/%Y, pièce P9, "
                          "déjà importée"),
           QStringLiteral("La ligne 471 « Rééquilibrage d'écriture » de 50,00 au débit de la nouvelle écriture et celle de 50,00 "
-                         "au crédit de l'écriture du journal AC du 03/01/%Y, pièce P9 se compensent : supprimez-les toutes deux.")},
-         {QStringLiteral("ne diffère que")}},
+                         "au crédit de l'écriture du journal AC du 03/01/%Y, pièce P9 se compensent."),
+          // Deleting both would leave each entry unbalanced; the file does not hold the first half.
+          QStringLiteral("Aucune correction sûre ne peut être proposée")},
+         {QStringLiteral("ne diffère que"), QStringLiteral("supprimez")}},
         {"pièces égales sur 16 caractères",
          QStringLiteral("DUPONT;OD;06/01/%Y;FACTURE-2026-0001A;601000;Achat;Achat;10,00;;;\r\n"
                         "DUPONT;OD;06/01/%Y;FACTURE-2026-0001A;401000;Achat;Achat;;10,00;;\r\n"),
@@ -244,6 +256,205 @@ TEST_P(LignesUneFois, LeRapportDitCeQueDevientChaqueLigne)
         const QString second = rapport.mid(rapport.indexOf(QStringLiteral("second.txt")));
         for (const QString& interdit : c.Interdits) EXPECT_FALSE(second.contains(interdit)) << interdit.toStdString() << "\n" << Rapport();
     }
+}
+
+// The lines of the dossier's entries but the balancing ones, as the file gives them: journal,
+// month, day, account, label, debit, credit.
+QStringList LignesImportees(TZUBDataBase& Base)
+{
+    QStringList lignes = Lignes(Base, QStringLiteral("SELECT E.JNL_CODE, E.ECR_MOIS, L.LE_JOUR, L.CPT_CODE, L.LE_LIB, L.LE_DEB_PIV, L.LE_CRE_PIV "
+                                       "FROM ECRITURE E INNER JOIN LIGNE_ECRITURE L ON L.ECR_CODE = E.ECR_CODE WHERE L.CPT_CODE "
+                                       "NOT LIKE '471%' ORDER BY E.JNL_CODE, E.ECR_MOIS, L.LE_JOUR, L.CPT_CODE, L.LE_LIB, L.LE_DEB_PIV, "
+                                       "L.LE_CRE_PIV"));
+    std::sort(lignes.begin(), lignes.end());
+    return lignes;
+}
+
+// The same of an entries file's lines.
+QStringList LignesDuFichier(const QString& Fichier)
+{
+    QStringList lignes;
+    const auto montant = [](const QString& Texte) { return Texte.isEmpty() ? QStringLiteral("0.00") : QString(Texte).replace(u',', u'.'); };
+    for (const QString& ligne : Fichier.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QStringList champs = ligne.split(u';');
+        lignes << QStringList{champs[1], QString::number(champs[2].mid(3, 2).toInt()), QString::number(champs[2].left(2).toInt()),
+                              champs[4], champs[6], montant(champs[7]), montant(champs[8])}
+                      .join(u'|');
+    }
+    std::sort(lignes.begin(), lignes.end());
+    return lignes;
+}
+
+// The entries whose lines do not balance, each with its difference.
+QStringList EcrituresDesequilibrees(TZUBDataBase& Base)
+{
+    std::map<QString, double> soldes;
+    for (const QString& ligne : Lignes(Base, QStringLiteral("SELECT ECR_CODE, LE_DEB_PIV, LE_CRE_PIV FROM LIGNE_ECRITURE")))
+        soldes[ligne.section(u'|', 0, 0)] += ligne.section(u'|', 1, 1).toDouble() - ligne.section(u'|', 2, 2).toDouble();
+    QStringList desequilibrees;
+    for (const auto& [code, solde] : soldes)
+        if (std::abs(solde) > 0.001) desequilibrees << QStringLiteral("%1: %2").arg(code, QString::number(solde, 'f', 2));
+    return desequilibrees;
+}
+
+// What following the report's advice to the letter does to a dossier's rows: the earlier line
+// (not of the last run) of Ou given Valeurs; the last run's entries gone; the earlier 471 lines gone.
+struct TSuiviConseil {
+    TZUBDataBase& Base;
+    // The number of the run that wrote the last entry.
+    QString DernierImport() const
+    {
+        return Lignes(Base, QStringLiteral("SELECT ECR_IMPORT FROM ECRITURE WHERE ECR_CODE = (SELECT MAX(ECR_CODE) FROM ECRITURE)")).value(0);
+    }
+    void Porter(const QString& Ou, const QString& Valeurs) const
+    {
+        const QStringList codes = Lignes(Base, QStringLiteral("SELECT L.LE_CODE FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON "
+                                                              "E.ECR_CODE = L.ECR_CODE WHERE E.ECR_IMPORT <> %1 AND %2 ORDER BY L.LE_CODE")
+                                                   .arg(DernierImport(), Ou));
+        ASSERT_EQ(codes.size(), 1) << Ou.toStdString();
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 WHERE LE_CODE = %2").arg(Valeurs, codes[0]));
+    }
+    void SupprimerNouvelles() const
+    {
+        const QString codes =
+            Lignes(Base, QStringLiteral("SELECT ECR_CODE FROM ECRITURE WHERE ECR_IMPORT = %1").arg(DernierImport())).join(u',');
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE ECR_CODE IN (%1)").arg(codes));
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE FROM ECRITURE WHERE ECR_CODE IN (%1)").arg(codes));
+    }
+    void Supprimer471Anterieures() const
+    {
+        const QString codes = Lignes(Base, QStringLiteral("SELECT L.LE_CODE FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON E.ECR_CODE = "
+                                                          "L.ECR_CODE WHERE E.ECR_IMPORT <> %1 AND L.CPT_CODE LIKE '471%'")
+                                                   .arg(DernierImport()))
+                                  .join(u',');
+        ZUBBdd::ExecuterSQL(Base, QStringLiteral("DELETE FROM LIGNE_ECRITURE WHERE LE_CODE IN (%1)").arg(codes));
+    }
+};
+
+// A month corrected and exported again, as a firm's accountant does: each changed line named with
+// the earlier line of its own invoice and day, never another's, and said as what changed; the
+// advice, followed to the letter on the dossier's rows, leaves every entry balanced and the month
+// as the file says; where no correction can do that, none is given and the report says why.
+TEST_P(LignesUneFois, LeConseilSuiviLaisseLeMoisCommeLeFichier)
+{
+    const QString banque = QStringLiteral("DUPONT;BQ;05/03/%Y;;401000;EDF;EDF;120,00;;;\r\n"
+                                          "DUPONT;BQ;05/03/%Y;;512000;EDF;EDF;;120,00;;\r\n"
+                                          "DUPONT;BQ;12/03/%Y;;627000;Banque;Frais;5,00;;;\r\n"
+                                          "DUPONT;BQ;12/03/%Y;;512000;Banque;Frais;;5,00;;\r\n");
+    const QString achats = QStringLiteral("DUPONT;AC;05/03/%Y;FA171;606100;Achat;Achat 171;85,00;;;\r\n"
+                                          "DUPONT;AC;05/03/%Y;FA171;401000;Fournisseur;Facture 171;;85,00;;\r\n"
+                                          "DUPONT;AC;20/03/%Y;FA172;606100;Achat;Achat 172;80,00;;;\r\n"
+                                          "DUPONT;AC;20/03/%Y;FA172;401000;Fournisseur;Facture 172;;85,00;;\r\n");
+    const auto remplacer = [](QString Texte, const QString& Avant, const QString& Apres) { return Texte.replace(Avant, Apres); };
+    using TSuivre = std::function<void(const TSuiviConseil&)>;
+    const struct {
+        const char* Nom;
+        QString Premier;
+        QString Second;
+        QStringList Attendus;
+        // Empty: no advice may be given.
+        TSuivre Suivre;
+    } cas[] = {
+        {"montant corrigé le premier jour", banque, remplacer(banque, QStringLiteral("120,00"), QStringLiteral("125,00")),
+         {QStringLiteral("elle ne diffère que par son montant de la ligne déjà importée (compte 401000, débit 120,00, « EDF »)"),
+          QStringLiteral("portez sur la ligne déjà importée (compte 512000, crédit 120,00, « EDF ») de l'écriture du journal BQ du "
+                         "05/03/%Y, sans pièce le montant (crédit 125,00)")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.CPT_CODE = '401000'"), QStringLiteral("LE_DEB_PIV = 125, LE_DEB_ORG = 125"));
+             S.Porter(QStringLiteral("L.CPT_CODE = '512000' AND L.LE_JOUR = 5"), QStringLiteral("LE_CRE_PIV = 125, LE_CRE_ORG = 125"));
+             S.SupprimerNouvelles();
+         }},
+        {"montant corrigé un jour suivant", banque, remplacer(banque, QStringLiteral("5,00"), QStringLiteral("6,00")),
+         {QStringLiteral("Ligne 3 du fichier second.txt (compte 627000, débit 6,00, « Frais ») : elle ne diffère que par son "
+                         "montant de la ligne déjà importée (compte 627000, débit 5,00, « Frais », du 12/03/%Y, sans pièce)")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.CPT_CODE = '627000'"), QStringLiteral("LE_DEB_PIV = 6, LE_DEB_ORG = 6"));
+             S.Porter(QStringLiteral("L.CPT_CODE = '512000' AND L.LE_JOUR = 12"), QStringLiteral("LE_CRE_PIV = 6, LE_CRE_ORG = 6"));
+             S.SupprimerNouvelles();
+         }},
+        {"ligne déplacée à un autre jour", banque, remplacer(banque, QStringLiteral("05/03"), QStringLiteral("06/03")),
+         {QStringLiteral("elle ne diffère que par son jour de la ligne déjà importée (compte 401000, débit 120,00, « EDF »)"),
+          QStringLiteral("le jour (06/03/%Y)")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.CPT_CODE = '401000'"), QStringLiteral("LE_JOUR = 6"));
+             S.Porter(QStringLiteral("L.CPT_CODE = '512000' AND L.LE_JOUR = 5"), QStringLiteral("LE_JOUR = 6"));
+             S.SupprimerNouvelles();
+         }},
+        {"seconde facture du mois", achats, remplacer(achats, QStringLiteral("Facture 172;;85,00"), QStringLiteral("Facture 172;;80,00")),
+         {QStringLiteral("Ligne 4 du fichier second.txt (compte 401000, crédit 80,00, « Facture 172 ») : "
+                         "elle ne diffère que par son montant de la ligne déjà importée (compte 401000, crédit 85,00, « Facture "
+                         "172 », du 20/03/%Y, pièce FA172)"),
+          QStringLiteral("est alors équilibrée sans sa ligne 471 « Rééquilibrage d'écriture » (5,00 au débit) : supprimez-la")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.LE_PIECE = 'FA172' AND L.CPT_CODE = '401000'"), QStringLiteral("LE_CRE_PIV = 80, LE_CRE_ORG = 80"));
+             S.Supprimer471Anterieures();
+             S.SupprimerNouvelles();
+         }},
+        {"libellé et montant changés ensemble", achats,
+         remplacer(remplacer(achats, QStringLiteral("Achat 171;85,00"), QStringLiteral("Achat 171 corrigé;90,00")),
+                   QStringLiteral("Facture 171;;85,00"), QStringLiteral("Facture 171;;90,00")),
+         {QStringLiteral("elle ne diffère que par son montant et son libellé de la ligne déjà importée (compte 606100, débit 85,00, "
+                         "« Achat 171 »)")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.LE_PIECE = 'FA171' AND L.CPT_CODE = '606100'"),
+                      QStringLiteral("LE_DEB_PIV = 90, LE_DEB_ORG = 90, LE_LIB = 'Achat 171 corrigé'"));
+             S.Porter(QStringLiteral("L.LE_PIECE = 'FA171' AND L.CPT_CODE = '401000'"), QStringLiteral("LE_CRE_PIV = 90, LE_CRE_ORG = 90"));
+             S.SupprimerNouvelles();
+         }},
+        {"compte remplacé", achats, remplacer(achats, QStringLiteral("FA171;606100"), QStringLiteral("FA171;615000")),
+         {QStringLiteral("elle ne diffère que par son compte de la ligne déjà importée (compte 606100, débit 85,00, « Achat 171 »)"),
+          QStringLiteral("le compte (615000)")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.LE_PIECE = 'FA171' AND L.CPT_CODE = '606100'"), QStringLiteral("CPT_CODE = '615000'"));
+             S.SupprimerNouvelles();
+         }},
+        {"deux lignes de deux factures", achats,
+         remplacer(remplacer(achats, QStringLiteral("Achat 171;"), QStringLiteral("Achat 171 bis;")), QStringLiteral("Facture 172;;85,00"),
+                   QStringLiteral("Facture 172;;80,00")),
+         {QStringLiteral("elle ne diffère que par son libellé de la ligne déjà importée (compte 606100, débit 85,00, « Achat 171 »)"),
+          QStringLiteral("elle ne diffère que par son montant de la ligne déjà importée (compte 401000, crédit 85,00, « Facture 172 »")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.LE_PIECE = 'FA171' AND L.CPT_CODE = '606100'"), QStringLiteral("LE_LIB = 'Achat 171 bis'"));
+             S.Porter(QStringLiteral("L.LE_PIECE = 'FA172' AND L.CPT_CODE = '401000'"), QStringLiteral("LE_CRE_PIV = 80, LE_CRE_ORG = 80"));
+             S.Supprimer471Anterieures();
+             S.SupprimerNouvelles();
+         }},
+        {"facture coupée en deux fichiers", QStringLiteral("DUPONT;AC;03/03/%Y;P9;606000;Achat;Achat;120,00;;;\r\n"),
+         QStringLiteral("DUPONT;AC;03/03/%Y;P9;401000;Achat;Fournisseur;;120,00;;\r\n"),
+         {QStringLiteral("La ligne déjà importée (compte 606000, débit 120,00, « Achat ») de l'écriture du journal AC du 03/03/%Y, "
+                         "pièce P9 n'est pas dans le fichier second.txt"),
+          QStringLiteral("se compensent."), QStringLiteral("Aucune correction sûre ne peut être proposée : le dossier tient")},
+         {}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        SetUp();
+        ASSERT_EQ(Importer(QStringLiteral("premier.txt"), EntreesDeLAnnee(c.Premier)).Code, 0) << Rapport();
+        EXPECT_EQ(Importer(QStringLiteral("second.txt"), EntreesDeLAnnee(c.Second)).Code, 0) << Rapport();
+        const QString rapport = Cabinet->LignesLog().join(u'\n');
+        const QString second = rapport.mid(rapport.indexOf(QStringLiteral("second.txt")));
+        for (const QString& attendu : c.Attendus)
+            EXPECT_TRUE(second.contains(QString(attendu).replace(QStringLiteral("%Y"), AnneeCourante()))) << attendu.toStdString() << "\n" << Rapport();
+        const bool conseil = second.contains(QStringLiteral("Si c'est le fichier second.txt qui est juste"));
+        ASSERT_EQ(conseil, bool(c.Suivre)) << Rapport();
+        if (!conseil) continue;
+        auto base = Cabinet->BaseDossier(QStringLiteral("DUPONT"));
+        c.Suivre(TSuiviConseil{*base});
+        EXPECT_EQ(EcrituresDesequilibrees(*base), QStringList()) << Rapport();
+        EXPECT_EQ(LignesImportees(*base), LignesDuFichier(QString::fromUtf8(EntreesDeLAnnee(c.Second)))) << Rapport();
+    }
+}
+
+// A line already there whose two labels the cleaning changed takes both away from the count: the
+// new line left, one label changed, is counted once.
+TEST_P(LignesUneFois, LesLibellesModifiesSeComptentParLigneRestante)
+{
+    const QString premiere = QStringLiteral("DUPONT;OD;15/03/%Y;P1;601000;Achat – Œuvre;Œuvre;10,00;;;\r\n");
+    ASSERT_EQ(Importer(QStringLiteral("premier.txt"), EntreesDeLAnnee(premiere + QStringLiteral("DUPONT;OD;15/03/%Y;P1;401000;Achat;Achat;;10,00;;\r\n"))).Code, 0)
+        << Rapport();
+    EXPECT_EQ(Importer(QStringLiteral("second.txt"), EntreesDeLAnnee(premiere + QStringLiteral("DUPONT;OD;15/03/%Y;P1;401000;Achat;Œuvre;;10,00;;\r\n"))).Code, 0)
+        << Rapport();
+    EXPECT_EQ(Cabinet->LignesLog().filter(QStringLiteral("1 libellé(s) modifié(s) (fichier second.txt, ligne(s) 2) : ")).size(), 1) << Rapport();
 }
 
 // A dossier whose import fails once some of its lines were found already there: each line of the
