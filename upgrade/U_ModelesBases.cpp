@@ -228,10 +228,52 @@ TDossiersCible PreparerCible(const QString& Source, const QString& Cible)
     return dossiers;
 }
 
-// The source file Nom of Source copied to Cible, replaced there only by its whole copy.
-void CopierFichierSource(const QString& Source, const QString& Nom, const QString& Cible)
+// The source file Nom of Source copied into the open folder Cible, replaced there only by its whole
+// copy.
+void CopierFichierSource(const QString& Source, const QString& Nom, const TDossierOuvert& Cible)
 {
-    EcrireFichierEntier(QDir(Cible).filePath(Nom), LireFichierSource(QDir(Source).filePath(Nom)));
+    EcrireFichierEntier(CheminParDescripteur(Cible, Nom), LireFichierSource(QDir(Source).filePath(Nom)));
+}
+
+// Runs Ecrire, which writes into the open folder Dossier through its descriptor's path, never
+// through Chemin, which a link swapped since the check may lead elsewhere; a failure it raises
+// names Chemin, the folder the user gave, in place of that path.
+template <typename FEcrire>
+void EcrireDans(const TDossierOuvert& Dossier, const QString& Chemin, FEcrire&& Ecrire)
+{
+    try {
+        Ecrire(CheminParDescripteur(Dossier));
+    } catch (const EGestion& e) {
+        throw EGestion(QString(e.Message()).replace(CheminParDescripteur(Dossier), QDir::cleanPath(Chemin)));
+    }
+}
+
+void GenererBasesDans(const QDir& Source, const TDossierOuvert& Cible, const QString& CheminCible)
+{
+    EcrireDans(Cible, CheminCible, [&](const QString& cible) {
+        for (const TBaseGeneree& b : Generees) {
+            const QString fichier = QString::fromLatin1(b.Fichier);
+            const QString donnees = Source.filePath(QFileInfo(fichier).completeBaseName() + QStringLiteral(".donnees"));
+            CreerBaseVide(QDir(cible).filePath(fichier), cible, QString::fromLatin1(b.Structure),
+                          QFileInfo(donnees).exists() || QFileInfo(donnees).isSymLink() ? donnees : QString());
+        }
+        EcrireCachesRubriques(QDir(cible).filePath(QStringLiteral("C_PAIEMT.MDB")), cible, cible);
+    });
+}
+
+// The bases of the former versions whose structure Source holds, made in the open folder Cible.
+void GenererAnciennesDans(const QString& Source, const TDossierOuvert& Cible, const QString& CheminCible)
+{
+    const QDir source(Source);
+    EcrireDans(Cible, CheminCible, [&](const QString& cible) {
+        for (const TBaseGeneree& b : Generees) {
+            const QString structure = QString::fromLatin1(b.Structure);
+            if (!QFileInfo(source.filePath(structure)).exists() && !QFileInfo(source.filePath(structure)).isSymLink())
+                continue;
+            CopierFichierSource(Source, structure, Cible);
+            CreerBaseVide(QDir(cible).filePath(QString::fromLatin1(b.Fichier)), cible, structure);
+        }
+    });
 }
 
 } // namespace
@@ -241,31 +283,21 @@ void GenererRepertoireBase(const QString& Source, const QString& Cible)
     VerifierSource(Source);
     const TDossiersCible dossiers = PreparerCible(Source, Cible);
     const QDir source(Source);
-    for (const QString& nom : source.entryList(FichiersCopies(), QDir::Files | QDir::System))
-        CopierFichierSource(Source, nom, Cible);
-    for (const TBaseGeneree& b : Generees) {
-        const QString fichier = QString::fromLatin1(b.Fichier);
-        const QString donnees = source.filePath(QFileInfo(fichier).completeBaseName() + QStringLiteral(".donnees"));
-        CreerBaseVide(QDir(Cible).filePath(fichier), Cible, QString::fromLatin1(b.Structure),
-                      QFileInfo(donnees).exists() || QFileInfo(donnees).isSymLink() ? donnees : QString());
-    }
-    EcrireCachesRubriques(QDir(Cible).filePath(QStringLiteral("C_PAIEMT.MDB")), Cible, Cible);
-    GenererBasesAnciennes(QDir(Source).filePath(QStringLiteral("anciennes")), QDir(Cible).filePath(QStringLiteral("anciennes")));
+    EcrireDans(dossiers.Cible, Cible, [&](const QString&) {
+        for (const QString& nom : source.entryList(FichiersCopies(), QDir::Files | QDir::System))
+            CopierFichierSource(Source, nom, dossiers.Cible);
+    });
+    GenererBasesDans(source, dossiers.Cible, Cible);
+    if (dossiers.Anciennes.Ouvert())
+        GenererAnciennesDans(source.filePath(QStringLiteral("anciennes")), dossiers.Anciennes,
+                             QDir(Cible).filePath(QStringLiteral("anciennes")));
 }
 
 void GenererBasesAnciennes(const QString& Source, const QString& Cible)
 {
-    const QDir source(Source);
-    if (!source.exists())
+    if (!QDir(Source).exists())
         return;
-    const TDossiersCible dossiers{PreparerDossierEcrit(Cible, IdentiteDossier(OuvrirDossierExistant(Source, QStringLiteral("source")), Source),
-                                                       RefusCible(Cible, Source)),
-                                  {}};
-    for (const TBaseGeneree& b : Generees) {
-        const QString structure = QString::fromLatin1(b.Structure);
-        if (!QFileInfo(source.filePath(structure)).exists() && !QFileInfo(source.filePath(structure)).isSymLink())
-            continue;
-        CopierFichierSource(Source, structure, Cible);
-        CreerBaseVide(QDir(Cible).filePath(QString::fromLatin1(b.Fichier)), Cible, structure);
-    }
+    const TDossierOuvert cible = PreparerDossierEcrit(
+        Cible, IdentiteDossier(OuvrirDossierExistant(Source, QStringLiteral("source")), Source), RefusCible(Cible, Source));
+    GenererAnciennesDans(Source, cible, Cible);
 }

@@ -107,6 +107,12 @@ bool TDossierOuvert::EstDans(const struct stat& Dossier, const QString& Chemin) 
     }
 }
 
+QString CheminParDescripteur(const TDossierOuvert& Dossier, const QString& Nom)
+{
+    const QString dossier = QStringLiteral("/proc/self/fd/%1").arg(Dossier.Descripteur());
+    return Nom.isEmpty() ? dossier : dossier + QLatin1Char('/') + Nom;
+}
+
 TDossierOuvert OuvrirDossierExistant(const QString& Chemin, const QString& Nature)
 {
     TDossierOuvert dossier(::open(QFile::encodeName(Chemin).constData(), DrapeauxDossier));

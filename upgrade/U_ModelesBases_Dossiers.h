@@ -29,6 +29,11 @@ private:
     int FDescripteur = -1;
 };
 
+// The path that reaches the open Dossier itself, whatever its own path now leads to (a link swapped
+// after the folder was checked): written to through it, a file goes into the folder checked.
+// Nom: a name inside it, empty for the folder.
+QString CheminParDescripteur(const TDossierOuvert& Dossier, const QString& Nom = QString());
+
 // The existing folder Chemin opened as the system resolves it. Raises EGestion "Le dossier <Nature>
 // "<Chemin>" ne peut pas être ouvert : <cause>" when it cannot be.
 TDossierOuvert OuvrirDossierExistant(const QString& Chemin, const QString& Nature);

@@ -44,6 +44,8 @@ public:
     // Shows the window until its treatment has ended: modal, or, when the owner lets the close
     // of the other windows through, beside them while they are disabled.
     void Executer();
+    // Puts the window (or the question shown over it) back above the program's other windows.
+    void RamenerDevant();
     // The treatment has been started by this window.
     bool TraitementEnCours() const { return FTraitementEnCours; }
     // What the treatment raised past its own handling, raised again by the
@@ -64,7 +66,6 @@ protected:
 private:
     void Attacher();
     void DemanderArret();
-    void RamenerDevant();
     void Disposer(bool AvecEntete, bool AvecAnnuler);
     void ExecuterSansBloquer();
 

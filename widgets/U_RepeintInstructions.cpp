@@ -6,6 +6,7 @@
 #include <U_ZUBLog.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QWidget>
 
 TRepeintInstructions::TRepeintInstructions(TFormAttente& Fenetre)
@@ -25,6 +26,10 @@ void TRepeintInstructions::Repeindre()
         return;
     FDernierRepeint.start();
     FFenetre.Appliquer();
+    // A window manager that keeps nothing above may have raised the blocked window meanwhile: the
+    // wait window is put back above it first (a request to the window system, no event handled),
+    // so that what is painted next is what the user sees and a click on « Annuler » reaches it.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) FFenetre.RamenerDevant();
     // Painted directly, never through the event loop: a queued call, a deferred deletion or a hide
     // handled here could free or reset the very statement SQLite is running.
     for (QWidget* fenetre : QApplication::topLevelWidgets())

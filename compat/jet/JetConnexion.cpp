@@ -205,7 +205,7 @@ JetConnexion::~JetConnexion()
 bool JetConnexion::Echec(const QString& Message, const QString& Requete)
 {
     NoterEchecSQLite(FBase, SQLITE_OK);
-    FErreur = Requete.isEmpty() ? Message : QStringLiteral("%1\nRequête : %2").arg(Message, Requete);
+    FErreur = Requete.isEmpty() ? Message : QStringLiteral("%1\nRequête : %2").arg(Message, RequeteMontrable(Requete));
     return false;
 }
 
@@ -525,6 +525,7 @@ bool JetConnexion::ExecuterInstructions(const QString& Requete, bool Plusieurs)
         while (instruction && rc == SQLITE_ROW)
             rc = sqlite3_step(instruction);
         sqlite3_finalize(instruction);
+        FinaliserInstructionsDifferees();
         if (instruction && rc != SQLITE_DONE)
             return EchecSQLite(MessageSQLite(FBase), Requete);
         debut = reste;
@@ -602,7 +603,7 @@ qint64 JetConnexion::Lancer(const QString& RequeteJet, bool Lot)
         else if (TransactionActive())
             sqlite3_exec(FBase, "ROLLBACK TO jet_instruction; RELEASE jet_instruction", nullptr, nullptr, nullptr);
         if (!ecritureImpossible)
-            FErreur += QStringLiteral("\nRequête Jet : ") + RequeteJet;
+            FErreur += QStringLiteral("\nRequête Jet : ") + RequeteMontrable(RequeteJet);
         return -1;
     }
     const qint64 lignes = sqlite3_total_changes(FBase) - avant;
@@ -638,6 +639,22 @@ std::unique_ptr<JetRequete> JetConnexion::Preparer(const QString& RequeteJet)
     return preparee;
 }
 
+namespace {
+
+// A deletion without condition is emptied by SQLite in one step, the watcher of long statements
+// never called (seconds for a dossier of 600 000 lines, the windows frozen meanwhile): while a
+// watcher is in force, SQLite is told to delete the rows one by one (SQLITE_IGNORE on a deletion
+// does only that). Slower (about six times with two indexes), so only while a wait window is shown.
+// SQLite's own tables are left alone: there, IGNORE would drop the statement that writes them.
+int AutoriserSuppression(const char* Table)
+{
+    if (!VeilleEnVigueur() || !Table || std::strncmp(Table, "sqlite_", 7) == 0)
+        return SQLITE_OK;
+    return SQLITE_IGNORE;
+}
+
+} // namespace
+
 int JetConnexion::Autoriser(void* Connexion, int Action, const char* Objet, const char*, const char*, const char*)
 {
     auto& connexion = *static_cast<JetConnexion*>(Connexion);
@@ -649,7 +666,7 @@ int JetConnexion::Autoriser(void* Connexion, int Action, const char* Objet, cons
         if (!connexion.FTablesEcrites.contains(table))
             connexion.FTablesEcrites << table;
         connexion.FVersions->Changer(table);
-        return SQLITE_OK;
+        return Action == SQLITE_DELETE ? AutoriserSuppression(Objet) : SQLITE_OK;
     }
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:

@@ -173,6 +173,28 @@ QString MessageCleEnDouble(int Code, const QString& Message)
 
 } // namespace
 
+QString RequeteMontrable(const QString& Requete)
+{
+    QString resultat;
+    resultat.reserve(Requete.size());
+    QChar guillemet;
+    for (const QChar c : Requete) {
+        if (guillemet.isNull() && (c == u'\'' || c == u'"'))
+            guillemet = c;
+        else if (c == guillemet)
+            guillemet = QChar();
+        const bool cache = c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+                           || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+        const bool miseEnPage = guillemet.isNull() && (c == u'\n' || c == u'\r' || c == u'\t');
+        if (!cache || miseEnPage)
+            resultat += c;
+        else
+            resultat += (c.unicode() < 0x100 ? QStringLiteral("\\x") : QStringLiteral("\\u"))
+                        + QString::number(c.unicode(), 16).toUpper().rightJustified(c.unicode() < 0x100 ? 2 : 4, u'0');
+    }
+    return resultat;
+}
+
 QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString& Requete)
 {
     if (Base)
@@ -188,7 +210,7 @@ QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString
     if (Base && (sqlite3_extended_errcode(Base) & 0xff) == SQLITE_BUSY)
         return MessageFichierTenu(Base);
     const QString dit = Base ? MessageCleEnDouble(sqlite3_extended_errcode(Base), Message) : Message;
-    return Requete.isEmpty() ? dit : QStringLiteral("%1\nRequête : %2").arg(dit, Requete);
+    return Requete.isEmpty() ? dit : QStringLiteral("%1\nRequête : %2").arg(dit, RequeteMontrable(Requete));
 }
 
 // Why the wait was given up when whoever watched it said so, else the file named and what to do;

@@ -9,6 +9,12 @@ struct sqlite3;
 
 // Base's last failure is a file or folder that cannot be written.
 bool EcritureImpossibleSQLite(sqlite3* Base);
+// The statement echoed after a failure, as it may be shown in a window, a log or a terminal: a value
+// it carries (a key read from an import file) may hold control or invisible characters, which
+// would act on a terminal, cut the report's line or look like another value. Inside its quoted
+// literals every one is written as its code ("\x1B", "\u200B"); outside, the statement's own line
+// breaks and tabs are kept.
+QString RequeteMontrable(const QString& Requete);
 // Base's last failure, whose SQLite text is Message, met running Requete (empty: none); noted as
 // NoterEchecSQLite does.
 QString MessageErreurSQLite(sqlite3* Base, const QString& Message, const QString& Requete);

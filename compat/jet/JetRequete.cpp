@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 JetType TypeDeclare(const QString& Declaration, int* Taille)
 {
@@ -43,9 +44,44 @@ JetRequete::JetRequete(sqlite3* Base, sqlite3_stmt* Instruction, QString Texte)
 {
 }
 
+namespace {
+
+// While the watcher of a long statement runs (JetVeille.h), SQLite is in the middle of one statement
+// of the thread, which no call may reset, clear or free: the statements freed meanwhile are
+// finalized once that statement's step has returned. EnCours: the statement whose step is under
+// way, if it is one of these; null once it was freed during its own step.
+thread_local std::vector<sqlite3_stmt*> FinalisationsDifferees;
+thread_local const JetRequete* EnCours = nullptr;
+
+} // namespace
+
+void FinaliserInstructionsDifferees()
+{
+    if (DansVeilleInstruction())
+        return;
+    std::vector<sqlite3_stmt*> instructions;
+    instructions.swap(FinalisationsDifferees);
+    for (sqlite3_stmt* instruction : instructions)
+        sqlite3_finalize(instruction);
+}
+
 JetRequete::~JetRequete()
 {
+    if (DansVeilleInstruction()) {
+        FinalisationsDifferees.push_back(FInstruction);
+        if (EnCours == this)
+            EnCours = nullptr;
+        return;
+    }
     sqlite3_finalize(FInstruction);
+}
+
+bool JetRequete::RefuseeEnVeille()
+{
+    if (!DansVeilleInstruction())
+        return false;
+    FErreur = QStringLiteral("%1\nRequête : %2").arg(RefusEnVeille(), RequeteMontrable(FTexte));
+    return true;
 }
 
 int JetRequete::NbParametres() const
@@ -78,6 +114,8 @@ bool JetRequete::Lier(int Index, const JetValeur& Valeur)
     case JetType::Memo:
         return LierTexte(Index, Valeur.Texte);
     case JetType::Binaire:
+        if (RefuseeEnVeille())
+            return false;
         if (TParametre* p = Parametre(Index))
             p->Lie = TParametre::TLie::Inconnu;
         return Resultat(Index, sqlite3_bind_blob(FInstruction, Index, Valeur.Binaire.constData(),
@@ -90,6 +128,10 @@ bool JetRequete::Resultat(int Index, int Code)
 {
     if (Code == SQLITE_OK)
         return true;
+    if (Code == RefusVeille) {
+        RefuseeEnVeille();
+        return false;
+    }
     NoterEchecSQLite(FBase, Code);
     FErreur = QStringLiteral("Paramètre %1 : %2").arg(QString::number(Index), QString::fromUtf8(sqlite3_errmsg(FBase)));
     return false;
@@ -108,6 +150,8 @@ bool JetRequete::Lier(const QString& Nom, const JetValeur& Valeur)
 
 int JetRequete::LierNullRc(int Index)
 {
+    if (DansVeilleInstruction())
+        return RefusVeille;
     TParametre* p = Parametre(Index);
     if (p && p->Lie == TParametre::TLie::Null)
         return SQLITE_OK;
@@ -132,6 +176,8 @@ qint64 Bits(double Valeur)
 template <typename TParam, typename TLie, typename FLier>
 int LierSiChange(TParam* P, TLie Sorte, qint64 Cle, FLier&& Lier)
 {
+    if (DansVeilleInstruction())
+        return JetRequete::RefusVeille;
     if (P && P->Lie == Sorte && P->Valeur == Cle)
         return SQLITE_OK;
     const int rc = Lier();
@@ -169,6 +215,8 @@ int JetRequete::LierDateRc(int Index, double Serie)
 // written into its buffer as they are, without the UTF-8 conversion's allocation.
 int JetRequete::LierTexteRc(int Index, QStringView Texte)
 {
+    if (DansVeilleInstruction())
+        return RefusVeille;
     TParametre* p = Parametre(Index);
     if (!p) {
         static constexpr char vide[] = "";
@@ -201,6 +249,8 @@ int JetRequete::LierTexteRc(int Index, QStringView Texte)
 
 int JetRequete::LierOctets(int Index, const char* Octets, int Longueur)
 {
+    if (DansVeilleInstruction())
+        return RefusVeille;
     TParametre* p = Parametre(Index);
     if (!p)
         return sqlite3_bind_text(FInstruction, Index, Octets, Longueur, SQLITE_TRANSIENT);
@@ -218,19 +268,25 @@ int JetRequete::LierTampon(int Index, TParametre& P)
     return rc;
 }
 
-void JetRequete::Reinitialiser()
+bool JetRequete::Reinitialiser()
 {
+    if (RefuseeEnVeille())
+        return false;
     sqlite3_reset(FInstruction);
     FTypesDeclares.clear();
+    return true;
 }
 
-void JetRequete::EffacerParametres()
+bool JetRequete::EffacerParametres()
 {
+    if (RefuseeEnVeille())
+        return false;
     sqlite3_reset(FInstruction);
     FTypesDeclares.clear();
     sqlite3_clear_bindings(FInstruction);
     for (TParametre& p : FParametres)
         p.Lie = TParametre::TLie::Inconnu;
+    return true;
 }
 
 void JetRequete::SuivreEcritures(std::shared_ptr<JetVersions> Versions, QStringList Tables, bool Toutes)
@@ -244,17 +300,24 @@ bool JetRequete::Suivant()
 {
     FErreur.clear();
     // A statement stepped while the windows repaint inside another one (JetVeille.h).
-    if (DansVeilleInstruction()) {
-        FErreur = QStringLiteral("%1\nRequête : %2").arg(RefusEnVeille(), FTexte);
+    if (RefuseeEnVeille())
         return false;
-    }
     if (FVersions) {
         if (FToutEcrit)
             FVersions->ToutChanger();
         for (const QString& table : FTablesEcrites)
             FVersions->Changer(table);
     }
+    EnCours = this;
     const int rc = sqlite3_step(FInstruction);
+    const bool libere = EnCours != this;
+    EnCours = nullptr;
+    FinaliserInstructionsDifferees();
+    // Freed by the watcher during its own step: nothing of it is left to read.
+    if (libere)
+        return false;
+    // A call the watcher made on this statement was refused to that caller; the step says its own.
+    FErreur.clear();
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)

@@ -74,9 +74,12 @@ public:
         return Deja(Index, TParametre::TLie::Date, std::bit_cast<qint64>(Serie)) || Resultat(Index, LierDateRc(Index, Serie));
     }
     bool LierTexte(int Index, QStringView Texte) { return Resultat(Index, LierTexteRc(Index, Texte)); }
-    // Back before the first row, bindings kept.
-    void Reinitialiser();
-    void EffacerParametres();
+    // Back before the first row, bindings kept (EffacerParametres: bindings cleared). Every call
+    // that binds, resets, clears (false, DerniereErreur() set) or frees a statement is refused while
+    // the watcher of a long statement runs (JetVeille.h): SQLite is then in the middle of one of the
+    // thread's statements. A statement freed then is finalized once that statement's step is over.
+    bool Reinitialiser();
+    bool EffacerParametres();
 
     // Moves to the next row: true on a row, false at the end or on failure
     // (DerniereErreur() not empty then). A statement without rows runs on
@@ -93,7 +96,12 @@ public:
     int TailleColonne(int Index) const;
     JetValeur Valeur(int Index) const;
 
+    // What a binding returns, in place of SQLite's code, while the watcher runs.
+    static constexpr int RefusVeille = -1;
+
 private:
+    // True, the refusal set, while the watcher of a long statement runs.
+    bool RefuseeEnVeille();
     // What a parameter holds, as SQLite was given it: a value equal to it is not bound again
     // (SQLite keeps bindings across resets), and a text or a date is read by SQLite from Octets,
     // without its copy. Octets only changes when its parameter is bound again, and the vector is
@@ -144,6 +152,10 @@ private:
     // Per parameter, from 1.
     std::vector<TParametre> FParametres;
 };
+
+// Finalizes the statements freed while the watcher of a long statement ran, once no step is under
+// way any more; called after each step of the connections.
+void FinaliserInstructionsDifferees();
 
 // The Jet type of a declared SQLite column type, and its size ("VARCHAR(20)").
 JetType TypeDeclare(const QString& Declaration, int* Taille = nullptr);

@@ -296,10 +296,37 @@ bool QualificatifDeLaColonne(const QList<TableLue>& tables, const JetReecriture:
     return false;
 }
 
-// The rowid of the table Qualificatif names, as its join reads it; Source is that join, its tables
-// read into Tables. SQLite shows no rowid of a table inside a join in parentheses: the table is
-// read there through a sub-query that gives its rowid as a column, written into Source.
-QString RowidLisible(const QList<TableLue>& Tables, const QString& Qualificatif, Jetons& Source)
+// A table's name as written ("[Lignes]", "L"), bare.
+QString NomNu(const QString& Table)
+{
+    const Jetons jetons = Decouper(Table);
+    return jetons.size() == 1 ? jetons.front().Nom() : Table;
+}
+
+// The name that reads Table's rowid: "rowid", unless the table has a column of that name, which
+// SQLite then reads in its place (a joined write would change the rows whose column holds the
+// joined rows' numbers); then "_rowid_" or "oid", SQLite's other names for it. A table that has
+// all three has no name left for its rowid: its joined writes are refused.
+bool NomRowid(const QString& Table, const JetReecriture::Schema* Schema, QString& Nom, QString& Erreur)
+{
+    const QStringList colonnes = Schema ? Schema->Colonnes(Table) : QStringList();
+    for (const char* nom : {"rowid", "_rowid_", "oid"}) {
+        if (!colonnes.contains(QLatin1String(nom), Qt::CaseInsensitive)) {
+            Nom = QLatin1String(nom);
+            return true;
+        }
+    }
+    Erreur = QStringLiteral("Instruction Jet non traduisible : la table %1 a des colonnes ROWID, _ROWID_ et OID, qui cachent le "
+                            "numéro de ses lignes ; une écriture avec jointure ne peut pas la désigner")
+                 .arg(Table);
+    return false;
+}
+
+// The rowid of the table Qualificatif names, as its join reads it (Rowid: the name that reads it in
+// that table); Source is that join, its tables read into Tables. SQLite shows no rowid of a table
+// inside a join in parentheses: the table is read there through a sub-query that gives its rowid
+// as a column, written into Source.
+QString RowidLisible(const QList<TableLue>& Tables, const QString& Qualificatif, const QString& Rowid, Jetons& Source)
 {
     const QString cite = Citer(Qualificatif);
     for (const TableLue& lue : Tables) {
@@ -307,28 +334,50 @@ QString RowidLisible(const QList<TableLue>& Tables, const QString& Qualificatif,
             continue;
         const QString nom = Source[lue.Debut].Texte;
         Source.erase(Source.begin() + lue.Debut, Source.begin() + lue.Fin + 1);
-        const Jetons lecture = Decouper(QStringLiteral("(SELECT rowid AS jet_rowid, * FROM %1) AS %2").arg(nom, cite));
+        const Jetons lecture = Decouper(QStringLiteral("(SELECT %1 AS jet_rowid, * FROM %2) AS %3").arg(Rowid, nom, cite));
         for (qsizetype k = 0; k < lecture.size(); ++k)
             Source.insert(lue.Debut + k, lecture[k]);
         return cite + QStringLiteral(".jet_rowid");
     }
-    return cite + QStringLiteral(".rowid");
+    return cite + QLatin1Char('.') + Rowid;
+}
+
+// The one table the list between DELETE and FROM names ("T.*", "T", "T.C", after DISTINCTROW):
+// Jet deletes whole rows of that table. Empty for "*" alone; false, the reason said, when the
+// list names two tables (SQLite deletes from one).
+bool CibleSuppression(const Jetons& Liste, QString& Qualificatif, QString& Erreur)
+{
+    QStringList noms;
+    for (const Jetons& element : DecouperVirgules(Liste)) {
+        QList<Jeton> utiles;
+        for (const Jeton& j : element)
+            if (j.Type != TypeJeton::Blanc && !j.Est("DISTINCTROW") && !j.Est("DISTINCT"))
+                utiles << j;
+        if (utiles.isEmpty() || !utiles[0].EstNom())
+            continue;
+        if (!noms.contains(utiles[0].Nom(), Qt::CaseInsensitive))
+            noms << utiles[0].Nom();
+    }
+    if (noms.size() > 1) {
+        Erreur = QStringLiteral("Instruction Jet non traduisible : la suppression avec jointure nomme plusieurs tables (%1) ; "
+                                "écrire une suppression par table")
+                     .arg(noms.join(QStringLiteral(", ")));
+        return false;
+    }
+    Qualificatif = noms.value(0);
+    return true;
 }
 
 // DELETE [*|T.*] FROM source [WHERE ...]. A source with a join must name, as T.*, the table
 // whose rows go: Jet refuses "DELETE *" there, and any table picked in its place could lose
 // rows nobody asked to delete. A join inside the condition (a sub-query's) is no join of the
 // source: the one table of the source is the one deleted from.
-bool TraduireDelete(Jetons& jetons, QString& erreur)
+bool TraduireDelete(Jetons& jetons, const JetReecriture::Schema* Schema, QString& erreur)
 {
     const qsizetype del = Suivant(jetons, -1);
     const qsizetype from = Chercher(jetons, "FROM", del + 1);
     if (from >= jetons.size())
         return true;
-    QString qualificatif;
-    for (qsizetype k = del + 1; k < from; ++k)
-        if (jetons[k].EstNom())
-            qualificatif = jetons[k].Nom();
     Jetons reste(jetons.begin() + from + 1, jetons.end());
     while (!reste.isEmpty() && reste.front().Type == TypeJeton::Blanc)
         reste.removeFirst();
@@ -337,6 +386,9 @@ bool TraduireDelete(Jetons& jetons, QString& erreur)
         jetons.insert(jetons.begin() + del + 1, {TypeJeton::Blanc, QStringLiteral(" ")});
         return true;
     }
+    QString qualificatif;
+    if (!CibleSuppression(Jetons(jetons.begin() + del + 1, jetons.begin() + from), qualificatif, erreur))
+        return false;
     if (qualificatif.isEmpty()) {
         erreur = QStringLiteral("Instruction Jet non traduisible : la suppression avec jointure ne nomme pas la table dont les lignes "
                                 "sont supprimées ; écrire DELETE T.* FROM … avec cette table T");
@@ -345,8 +397,11 @@ bool TraduireDelete(Jetons& jetons, QString& erreur)
     QList<TableLue> tables;
     LireSource(reste, 0, nullptr, tables);
     const QString table = TableDuQualificatif(reste, qualificatif);
-    const QString rowid = RowidLisible(tables, qualificatif, reste);
-    jetons = Decouper(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2 FROM ").arg(table, rowid));
+    QString nomRowid;
+    if (!NomRowid(NomNu(table), Schema, nomRowid, erreur))
+        return false;
+    const QString rowid = RowidLisible(tables, qualificatif, nomRowid, reste);
+    jetons = Decouper(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM ").arg(table, nomRowid, rowid));
     jetons += reste;
     jetons.append({TypeJeton::Symbole, QStringLiteral(")")});
     return true;
@@ -375,16 +430,28 @@ bool LireCible(const Jetons& cible, QString& qual, QString& colonne, QString& no
     return true;
 }
 
-// UPDATE source-with-join SET [Q.]c = v, ... [WHERE w].
+// UPDATE [DISTINCTROW] source-with-join SET [Q.]c = v, ... [WHERE w]. Every value is worked out
+// from the rows as they were before the statement, as Jet does, whatever the order SQLite writes
+// them in: the join is read whole first (SQLite's UPDATE … FROM keeps its rows, then writes), so a
+// value or a condition that reads another row of the target (a table joined to itself) never
+// reads a row already written, nor finds no row any more.
 bool TraduireUpdate(Jetons& jetons, const JetReecriture::Schema* Schema, QString& erreur)
 {
     const qsizetype upd = Suivant(jetons, -1);
     const qsizetype set = Chercher(jetons, "SET", upd + 1);
     if (set >= jetons.size())
         return true;
-    const Jetons source(jetons.begin() + upd + 1, jetons.begin() + set);
-    if (!ContientJointure(source))
+    qsizetype debutSource = upd + 1;
+    const qsizetype distinct = Suivant(jetons, upd);
+    if (distinct < set && jetons[distinct].Est("DISTINCTROW"))
+        debutSource = distinct + 1;
+    const Jetons source(jetons.begin() + debutSource, jetons.begin() + set);
+    if (!ContientJointure(source)) {
+        // Without a join, DISTINCTROW changes nothing Jet writes; SQLite does not know the word.
+        if (debutSource != upd + 1)
+            jetons.erase(jetons.begin() + upd + 1, jetons.begin() + debutSource);
         return true;
+    }
     const qsizetype where = Chercher(jetons, "WHERE", set + 1);
     QList<TableLue> tables;
     LireSource(source, 0, Schema, tables);
@@ -425,17 +492,22 @@ bool TraduireUpdate(Jetons& jetons, const JetReecriture::Schema* Schema, QString
     // Every part is placed once, by a single arg(): a value holding "%1" or any
     // other text is never read again as a place to fill.
     const QString table = TableDuQualificatif(source, qualificatif);
+    QString nomRowid;
+    if (!NomRowid(NomNu(table), Schema, nomRowid, erreur))
+        return false;
     Jetons sourceEcrite = source;
-    const QString rowid = RowidLisible(tables, qualificatif, sourceEcrite);
-    const QString texteSource = Assembler(sourceEcrite).trimmed();
-    const QString et = condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition);
+    const QString rowid = RowidLisible(tables, qualificatif, nomRowid, sourceEcrite);
     QStringList sets;
-    for (qsizetype k = 0; k < colonnes.size(); ++k)
-        sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4 = jet_cible.rowid%5 LIMIT 1)")
-                    .arg(colonnes[k], valeurs[k], texteSource, rowid, et);
-    const QString texte = QStringLiteral("UPDATE %1 AS jet_cible SET %2 WHERE rowid IN (SELECT %3 FROM %4%5)")
-                              .arg(table, sets.join(QStringLiteral(", ")), rowid, texteSource,
-                                   condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+    QStringList lues{rowid + QStringLiteral(" AS jet_rowid")};
+    for (qsizetype k = 0; k < colonnes.size(); ++k) {
+        sets << QStringLiteral("%1 = jet_valeurs.jet_v%2").arg(colonnes[k], QString::number(k + 1));
+        lues << QStringLiteral("%1 AS jet_v%2").arg(valeurs[k], QString::number(k + 1));
+    }
+    const QString texte = QStringLiteral("UPDATE %1 AS jet_cible SET %2 FROM (SELECT %3 FROM %4%5) AS jet_valeurs "
+                                         "WHERE jet_cible.%6 = jet_valeurs.jet_rowid")
+                              .arg(table, sets.join(QStringLiteral(", ")), lues.join(QStringLiteral(", ")),
+                                   Assembler(sourceEcrite).trimmed(),
+                                   condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition, nomRowid);
     jetons = Decouper(texte);
     return true;
 }
@@ -458,7 +530,7 @@ bool Traduire(const QString& Jet, QString& SQLite, QString& Erreur, const JetRee
     const QString ordre = premier < jetons.size() ? jetons[premier].Texte.toUpper() : QString();
     bool ok = true;
     if (ordre == QLatin1String("DELETE"))
-        ok = TraduireDelete(jetons, Erreur);
+        ok = TraduireDelete(jetons, Schema, Erreur);
     else if (ordre == QLatin1String("UPDATE"))
         ok = TraduireUpdate(jetons, Schema, Erreur);
     else if (ordre == QLatin1String("CREATE") || ordre == QLatin1String("ALTER") || ordre == QLatin1String("DROP"))

@@ -57,6 +57,11 @@ bool DansVeilleInstruction()
     return DansVeille;
 }
 
+bool VeilleEnVigueur()
+{
+    return Observation && Observation->FVeille;
+}
+
 QString RefusEnVeille(const QString& Chemin)
 {
     const QString base = Chemin.isEmpty() ? QString() : QStringLiteral(" sur la base \"%1\"").arg(Chemin);

@@ -27,6 +27,7 @@ public:
 
 private:
     friend void VeillerInstruction() noexcept;
+    friend bool VeilleEnVigueur();
     TVeilleInstruction FVeille;
     TObservationInstructions* FPrecedente;
     QString FEchec;
@@ -41,5 +42,8 @@ constexpr int PasVeilleInstruction = 4000;
 void VeillerInstruction() noexcept;
 // True while the watcher runs on this thread: no statement may start.
 bool DansVeilleInstruction();
+// True while a watcher is in force on this thread (a wait window shown): a statement compiled then
+// must give the watcher its turns, even where SQLite would do the whole work in one step.
+bool VeilleEnVigueur();
 // The refusal of a statement asked while the watcher runs; Chemin: the base's file, when known.
 QString RefusEnVeille(const QString& Chemin = QString());

@@ -10,11 +10,13 @@
 #include <ZubMessageDlg.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -356,6 +358,87 @@ TEST_F(AttenteFenetreTest, RepeinteAuMilieuDUneLongueInstruction)
     ASSERT_FALSE(peintures.Refus.isEmpty());
     for (const QString& refus : std::as_const(peintures.Refus))
         EXPECT_TRUE(refus.startsWith(QStringLiteral("Requête refusée sur la base"))) << refus.toStdString();
+}
+
+// A picture of the whole screen taken at the wait window's second paint inside a statement: what
+// the first turn of the watcher left on the display (scripts/screenshots, MELIX_CAPTURES).
+class TPhotoPendantInstruction : public QObject {
+public:
+    QString Chemin;
+    bool Actif = false;
+    int Peintures = 0;
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override
+    {
+        if (Actif && !Chemin.isEmpty() && Evenement->type() == QEvent::Paint && ++Peintures == 2) {
+            EXPECT_TRUE(static_cast<QWidget*>(Objet)->screen()->grabWindow(0).save(Chemin)) << Chemin.toStdString();
+        }
+        return false;
+    }
+};
+
+// A deletion of every line (a dossier emptied) is one step for SQLite when left to itself: the
+// watcher must still get its turns. A window manager that keeps nothing above has raised the
+// blocked window just before: inside the statement the wait window is put back above it, and both
+// are painted, so that the user sees what a click reaches.
+TEST_F(AttenteFenetreTest, RameneeDevantEtRepeintePendantUneSuppressionDeToutesLesLignes)
+{
+    QTemporaryDir dossier;
+    JetConnexion base;
+    ASSERT_TRUE(base.Ouvrir(dossier.filePath(QStringLiteral("D_COMPTA.MDB")), true)) << base.DerniereErreur().toStdString();
+    ASSERT_GE(base.Executer(QStringLiteral("CREATE TABLE T (A INTEGER, B TEXT(20))")), 0) << base.DerniereErreur().toStdString();
+    ASSERT_GE(base.Executer(QStringLiteral("CREATE INDEX T_A ON T (A)")), 0) << base.DerniereErreur().toStdString();
+    // A picture needs a statement that outlasts two turns of the watcher, whatever the machine.
+    TPhotoPendantInstruction photo;
+    if (qEnvironmentVariableIsSet("MELIX_CAPTURES"))
+        photo.Chemin = QDir(qEnvironmentVariable("MELIX_CAPTURES")).filePath(QStringLiteral("attente-suppression-rameneedevant.png"));
+    const int nombre = photo.Chemin.isEmpty() ? 20000 : 400000;
+    ASSERT_EQ(base.Executer(QStringLiteral("INSERT INTO T (A, B) SELECT X, 'ligne ' & X FROM (WITH RECURSIVE N(X) AS (SELECT 1 "
+                                           "UNION ALL SELECT X + 1 FROM N WHERE X < %1) SELECT X FROM N)")
+                                .arg(nombre)),
+              nombre)
+        << base.DerniereErreur().toStdString();
+    Attente.SetAnnulable(true);
+    // The main window told from the wait window on the picture: dark, and saying what it is.
+    QWidget principale;
+    principale.setWindowTitle(QStringLiteral("Fenêtre principale"));
+    principale.setStyleSheet(QStringLiteral("background: #1f3a5f; color: white; font-size: 28px"));
+    QLabel nomPrincipale(QStringLiteral("Fenêtre principale (élevée avant l'instruction)"), &principale);
+    nomPrincipale.move(40, 40);
+    principale.setGeometry(0, 0, 900, 700);
+    principale.show();
+    TPeinturesPendantInstruction peintures(base);
+    principale.installEventFilter(&peintures);
+    TCompteurElevations elevations;
+    TFormAttente* fenetre = nullptr;
+    qint64 lignes = -1;
+    bool actif = false;
+    Attente.SurTraitement = [&](TAttente* Sender) {
+        fenetre = Interface->FenetreAttente(Attente);
+        fenetre->installEventFilter(&peintures);
+        fenetre->installEventFilter(&photo);
+        Sender->SetEntete(QStringLiteral("Dossier \"DUPONT\""));
+        Sender->SetTexte(QStringLiteral("Suppression des écritures du dossier"));
+        fenetre->activateWindow();
+        QCoreApplication::processEvents();
+        actif = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        principale.raise();
+        fenetre->installEventFilter(&elevations);
+        peintures.Actif = true;
+        photo.Actif = true;
+        lignes = base.Executer(QStringLiteral("DELETE FROM T"));
+        peintures.Actif = false;
+        photo.Actif = false;
+        fenetre->removeEventFilter(&elevations);
+    };
+    Attente.Executer();
+    ASSERT_TRUE(actif);
+    EXPECT_EQ(lignes, nombre) << base.DerniereErreur().toStdString();
+    EXPECT_GE(elevations.Elevations, 1);
+    EXPECT_GE(peintures.Peintures.value(fenetre), 1);
+    EXPECT_GE(peintures.Peintures.value(&principale), 1);
+    // Outside a wait, the deletion is SQLite's own, whole.
+    ASSERT_EQ(base.Executer(QStringLiteral("INSERT INTO T (A) VALUES (1)")), 1);
+    EXPECT_EQ(base.Executer(QStringLiteral("DELETE FROM T")), 1);
 }
 
 // A window whose paint fails inside a long statement: no message box there (its loop would handle

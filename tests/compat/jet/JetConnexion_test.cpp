@@ -83,18 +83,28 @@ TEST(JetTraduction, JetStatementsAndTheirSQLiteForm)
          "DELETE FROM A WHERE rowid IN (SELECT Q.jet_rowid FROM J INNER JOIN (L INNER JOIN (SELECT rowid AS jet_rowid, * FROM A) AS "
          "Q ON L.C = Q.C) ON J.K = L.K)"},
         {"UPDATE E INNER JOIN L ON E.C = L.C SET L.O = O + 1 WHERE (E.K = 3)",
-         "UPDATE L AS jet_cible SET O = (SELECT jetplus(O, 1) FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
-         "jet_cible.rowid AND ((E.K = 3)) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN L ON E.C = "
-         "L.C WHERE (E.K = 3))"},
+         "UPDATE L AS jet_cible SET O = jet_valeurs.jet_v1 FROM (SELECT L.rowid AS jet_rowid, jetplus(O, 1) AS jet_v1 FROM E "
+         "INNER JOIN L ON E.C = L.C WHERE (E.K = 3)) AS jet_valeurs WHERE jet_cible.rowid = jet_valeurs.jet_rowid"},
         // A bracketed qualifier is quoted once, and names its table through its alias.
         {"UPDATE E INNER JOIN [Lignes] AS [L] ON E.C = L.C SET [L].[O] = 1",
-         "UPDATE [Lignes] AS jet_cible SET [O] = (SELECT 1 FROM E INNER JOIN [Lignes] AS [L] ON E.C = L.C WHERE L.rowid = "
-         "jet_cible.rowid LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN [Lignes] AS [L] ON E.C = L.C)"},
+         "UPDATE [Lignes] AS jet_cible SET [O] = jet_valeurs.jet_v1 FROM (SELECT L.rowid AS jet_rowid, 1 AS jet_v1 FROM E INNER "
+         "JOIN [Lignes] AS [L] ON E.C = L.C) AS jet_valeurs WHERE jet_cible.rowid = jet_valeurs.jet_rowid"},
         // A value of the joined update is copied as it is, whatever it holds.
         {"UPDATE E INNER JOIN L ON E.C = L.C SET L.T = '%Q% %1' WHERE (E.K = '%Q%')",
-         "UPDATE L AS jet_cible SET T = (SELECT '%Q% %1' FROM E INNER JOIN L ON E.C = L.C WHERE L.rowid = "
-         "jet_cible.rowid AND ((E.K = '%Q%')) LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM E INNER JOIN L ON E.C = "
-         "L.C WHERE (E.K = '%Q%'))"},
+         "UPDATE L AS jet_cible SET T = jet_valeurs.jet_v1 FROM (SELECT L.rowid AS jet_rowid, '%Q% %1' AS jet_v1 FROM E INNER "
+         "JOIN L ON E.C = L.C WHERE (E.K = '%Q%')) AS jet_valeurs WHERE jet_cible.rowid = jet_valeurs.jet_rowid"},
+        // DISTINCTROW changes nothing a write does; SQLite does not know the word.
+        {"UPDATE DISTINCTROW E INNER JOIN L ON E.C = L.C SET L.O = 1",
+         "UPDATE L AS jet_cible SET O = jet_valeurs.jet_v1 FROM (SELECT L.rowid AS jet_rowid, 1 AS jet_v1 FROM E INNER JOIN L "
+         "ON E.C = L.C) AS jet_valeurs WHERE jet_cible.rowid = jet_valeurs.jet_rowid"},
+        {"UPDATE DISTINCTROW T SET A = 1", "UPDATE T SET A = 1"},
+        {"DELETE DISTINCTROW L.* FROM L INNER JOIN A ON L.C = A.C",
+         "DELETE FROM L WHERE rowid IN (SELECT L.rowid FROM L INNER JOIN A ON L.C = A.C)"},
+        // The table named before FROM is the one deleted from, written last or not, by a column too.
+        {"DELETE L.*, L.C FROM L INNER JOIN A ON L.C = A.C",
+         "DELETE FROM L WHERE rowid IN (SELECT L.rowid FROM L INNER JOIN A ON L.C = A.C)"},
+        {"DELETE A.C FROM L INNER JOIN A ON L.C = A.C",
+         "DELETE FROM A WHERE rowid IN (SELECT A.rowid FROM L INNER JOIN A ON L.C = A.C)"},
         {"CREATE TABLE T (ID COUNTER, A TEXT(20), B MEMO, C BYTE, D CURRENCY, E DATETIME, F YESNO, G LONG)",
          "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, A VARCHAR(20) COLLATE JET, B LONGTEXT COLLATE JET, "
          "C TINYINT, D CURRENCY, E DATETIME, F BOOLEAN, G INTEGER)"},
@@ -172,6 +182,9 @@ TEST(JetTraduction, WhatCannotBeTranslatedWholeIsRefused)
          "Instruction Jet non traduisible : la suppression avec jointure ne nomme pas la table dont les lignes sont supprimées"},
         {"DELETE FROM L INNER JOIN A ON L.C = A.C", "Instruction Jet non traduisible : la suppression avec jointure ne nomme pas"},
         {"DELETE [L].* FROM (L INNER JOIN A ON L.C = A.C)", nullptr},
+        // SQLite deletes from one table: two named are refused, none deleted in their place.
+        {"DELETE L.*, A.* FROM L INNER JOIN A ON L.C = A.C",
+         "Instruction Jet non traduisible : la suppression avec jointure nomme plusieurs tables (L, A) ; écrire une suppression par table"},
         // A join inside the condition leaves one table to delete from.
         {"DELETE * FROM L WHERE L.C IN (SELECT A.C FROM A INNER JOIN E ON A.C = E.C)", nullptr},
         // Without the tables' columns, an unqualified column's table cannot be told.
@@ -232,30 +245,28 @@ TEST(JetTraduction, UnqualifiedColumnOfAJoinedUpdateIsItsTables)
     const char* cas[][2] = {
         // Only the first table has it.
         {"UPDATE E INNER JOIN L ON E.C = L.C SET K = 1",
-         "UPDATE E AS jet_cible SET K = (SELECT 1 FROM E INNER JOIN L ON E.C = L.C WHERE E.rowid = jet_cible.rowid LIMIT 1) "
-         "WHERE rowid IN (SELECT E.rowid FROM E INNER JOIN L ON E.C = L.C)"},
+         "UPDATE E AS jet_cible SET K = jet_valeurs.jet_v1 FROM (SELECT E.rowid AS jet_rowid, 1 AS jet_v1 FROM E INNER JOIN L ON "
+         "E.C = L.C) AS jet_valeurs WHERE jet_cible.rowid = jet_valeurs.jet_rowid"},
         // Only the joined table has it, whatever its case and brackets, through its alias.
         {"UPDATE E AS A INNER JOIN [L] B ON A.C = B.C SET [lib] = 'x', B.O = 2",
-         "UPDATE [L] AS jet_cible SET [lib] = (SELECT 'x' FROM E AS A INNER JOIN [L] B ON A.C = B.C WHERE B.rowid = "
-         "jet_cible.rowid LIMIT 1), O = (SELECT 2 FROM E AS A INNER JOIN [L] B ON A.C = B.C WHERE B.rowid = jet_cible.rowid "
-         "LIMIT 1) WHERE rowid IN (SELECT B.rowid FROM E AS A INNER JOIN [L] B ON A.C = B.C)"},
+         "UPDATE [L] AS jet_cible SET [lib] = jet_valeurs.jet_v1, O = jet_valeurs.jet_v2 FROM (SELECT B.rowid AS jet_rowid, 'x' "
+         "AS jet_v1, 2 AS jet_v2 FROM E AS A INNER JOIN [L] B ON A.C = B.C) AS jet_valeurs WHERE jet_cible.rowid = "
+         "jet_valeurs.jet_rowid"},
         // A join in parentheses, as the portal writes the reconciliation of bank statements: SQLite
         // shows no rowid of a table inside it, its sub-query does.
         {"UPDATE J INNER JOIN (E INNER JOIN L ON E.C = L.C) ON J.K = E.K SET O = 5 WHERE (NOM = 'B')",
-         "UPDATE L AS jet_cible SET O = (SELECT 5 FROM J INNER JOIN (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM L) AS L ON "
-         "E.C = L.C) ON J.K = E.K WHERE L.jet_rowid = jet_cible.rowid AND ((NOM = 'B')) LIMIT 1) WHERE rowid IN (SELECT "
-         "L.jet_rowid FROM J INNER JOIN (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM L) AS L ON E.C = L.C) ON J.K = E.K "
-         "WHERE (NOM = 'B'))"},
+         "UPDATE L AS jet_cible SET O = jet_valeurs.jet_v1 FROM (SELECT L.jet_rowid AS jet_rowid, 5 AS jet_v1 FROM J INNER JOIN "
+         "(E INNER JOIN (SELECT rowid AS jet_rowid, * FROM L) AS L ON E.C = L.C) ON J.K = E.K WHERE (NOM = 'B')) AS jet_valeurs "
+         "WHERE jet_cible.rowid = jet_valeurs.jet_rowid"},
         // A statement that opens on a join in parentheses, as the payroll's update of its forms does.
         {"UPDATE (E INNER JOIN J ON E.K = J.K) INNER JOIN L ON E.C = L.C SET NOM = 'n'",
-         "UPDATE J AS jet_cible SET NOM = (SELECT 'n' FROM (E INNER JOIN (SELECT rowid AS jet_rowid, * FROM J) AS J ON E.K = "
-         "J.K) INNER JOIN L ON E.C = L.C WHERE J.jet_rowid = jet_cible.rowid LIMIT 1) WHERE rowid IN (SELECT J.jet_rowid FROM "
-         "(E INNER JOIN (SELECT rowid AS jet_rowid, * FROM J) AS J ON E.K = J.K) INNER JOIN L ON E.C = L.C)"},
+         "UPDATE J AS jet_cible SET NOM = jet_valeurs.jet_v1 FROM (SELECT J.jet_rowid AS jet_rowid, 'n' AS jet_v1 FROM (E INNER "
+         "JOIN (SELECT rowid AS jet_rowid, * FROM J) AS J ON E.K = J.K) INNER JOIN L ON E.C = L.C) AS jet_valeurs WHERE "
+         "jet_cible.rowid = jet_valeurs.jet_rowid"},
         // A sub-query's columns do not hide the table's own.
         {"UPDATE L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C SET O = S.M",
-         "UPDATE L AS jet_cible SET O = (SELECT S.M FROM L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C WHERE "
-         "L.rowid = jet_cible.rowid LIMIT 1) WHERE rowid IN (SELECT L.rowid FROM L INNER JOIN (SELECT C, N AS M FROM E) AS S ON "
-         "L.C = S.C)"},
+         "UPDATE L AS jet_cible SET O = jet_valeurs.jet_v1 FROM (SELECT L.rowid AS jet_rowid, S.M AS jet_v1 FROM L INNER JOIN "
+         "(SELECT C, N AS M FROM E) AS S ON L.C = S.C) AS jet_valeurs WHERE jet_cible.rowid = jet_valeurs.jet_rowid"},
         {"UPDATE E INNER JOIN L ON E.C = L.C SET N = 3", "N de la mise à jour avec jointure appartient à plusieurs de ses tables (E, L)"},
         {"UPDATE E INNER JOIN L ON E.C = L.C SET Z = 4", "Z de la mise à jour avec jointure n'appartient à aucune de ses tables (E, L)"},
         {"UPDATE L INNER JOIN (SELECT C, N AS M FROM E) AS S ON L.C = S.C SET M = 1",
@@ -395,6 +406,57 @@ TEST_F(JetBase, AJoinedUpdateOfATableInsideParenthesesChangesTheRowsItsJoinSelec
     Executer(QStringLiteral("DELETE FROM L WHERE L.C IN (SELECT E.C FROM E INNER JOIN A ON A.C = E.K WHERE X = 'X')"));
     EXPECT_EQ(Colonne(QStringLiteral("SELECT ID FROM L ORDER BY ID")), QStringList({"4"}));
     EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM E")), QStringList({"2"}));
+}
+
+// A joined update reads the rows as they were before it, as Jet does, whichever order SQLite writes
+// them in: a table joined to itself (each line takes its neighbour's amount) never reads a line
+// already written, nor a line that the update made leave the join.
+TEST_F(JetBase, AJoinedUpdateOfATableJoinedToItselfReadsTheRowsAsTheyWereBefore)
+{
+    Executer(QStringLiteral("CREATE TABLE T (ID LONG, P LONG, X LONG)"));
+    Executer(QStringLiteral("INSERT INTO T (ID, P, X) VALUES (1, 2, 10), (2, 3, 20), (3, 1, 30), (4, 4, 40)"));
+    Executer(QStringLiteral("UPDATE T AS A INNER JOIN T AS B ON A.P = B.ID SET A.X = B.X WHERE B.X < 40"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT X FROM T ORDER BY ID")), QStringList({"20", "30", "10", "40"}));
+    // The condition reads the row another row's write changes: each row is tested as it was.
+    Executer(QStringLiteral("UPDATE T AS A INNER JOIN T AS B ON A.P = B.ID SET A.X = B.X + 1 WHERE B.X >= 20"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT X FROM T ORDER BY ID")), QStringList({"31", "30", "21", "41"}));
+}
+
+// A column named ROWID (or _ROWID_, OID) would be read in place of SQLite's row number: a joined
+// write must still change the rows of its join, and no other.
+TEST_F(JetBase, AJoinedWriteOfATableWithARowidColumnChangesOnlyTheRowsOfItsJoin)
+{
+    Executer(QStringLiteral("CREATE TABLE E (C LONG, K LONG)"));
+    Executer(QStringLiteral("CREATE TABLE L (ROWID LONG, C LONG, O LONG)"));
+    Executer(QStringLiteral("INSERT INTO E (C, K) VALUES (1, 3)"));
+    // Both lines hold the same ROWID: only the first one is joined.
+    Executer(QStringLiteral("INSERT INTO L (ROWID, C, O) VALUES (5, 1, 0), (5, 2, 0)"));
+    Executer(QStringLiteral("UPDATE E INNER JOIN L ON E.C = L.C SET L.O = 7"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT O FROM L ORDER BY C")), QStringList({"7", "0"}));
+    Executer(QStringLiteral("DELETE L.* FROM E INNER JOIN L ON E.C = L.C"));
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT C FROM L")), QStringList({"2"}));
+    // All three names taken: no row can be named, the write is refused, said in French.
+    Executer(QStringLiteral("CREATE TABLE M (ROWID LONG, [_ROWID_] LONG, OID LONG, C LONG)"));
+    EXPECT_LT(Base.Executer(QStringLiteral("DELETE M.* FROM E INNER JOIN M ON E.C = M.C")), 0);
+    EXPECT_TRUE(Base.DerniereErreur().startsWith(QStringLiteral("Instruction Jet non traduisible : la table M a des colonnes ROWID")))
+        << Base.DerniereErreur().toStdString();
+}
+
+// A key written twice names the statement after the French cause: a value holding control or
+// invisible characters is shown as their codes, never as characters that act on a terminal or
+// cut the report's line.
+TEST_F(JetBase, AStatementEchoedAfterAFailureShowsItsValuesControlCharactersAsCodes)
+{
+    Executer(QStringLiteral("CREATE TABLE X (A TEXT(20), CONSTRAINT PK PRIMARY KEY (A))"));
+    const QString valeur = QStringLiteral("a\x1B[2Jb\rc\nd\u200Be");
+    ASSERT_EQ(Base.Executer(QStringLiteral("INSERT INTO X (A) VALUES ('%1')").arg(valeur)), 1) << Base.DerniereErreur().toStdString();
+    EXPECT_EQ(Base.Executer(QStringLiteral("INSERT INTO X (A)\nVALUES ('%1')").arg(valeur)), -1);
+    const QString message = Base.DerniereErreur();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("La table \"X\" a déjà une ligne de même clé (A) :"))) << message.toStdString();
+    const qsizetype requete = message.indexOf(QStringLiteral("\nRequête : INSERT INTO X (A)\nVALUES ("));
+    ASSERT_GE(requete, 0) << message.toStdString();
+    EXPECT_TRUE(message.mid(requete).contains(QStringLiteral("'a\\x1B[2Jb\\x0Dc\\x0Ad\\u200Be'"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QChar(0x1B)) || message.contains(QChar(0x200B)) || message.contains(u'\r')) << message.toStdString();
 }
 
 TEST_F(JetBase, BoundValuesRoundTripAndCountersComeFromTheConnection)

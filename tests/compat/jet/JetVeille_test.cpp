@@ -74,6 +74,49 @@ TEST_F(JetVeille, AppeleePendantLInstructionQuiRefuseToutAppelALaBase)
     EXPECT_EQ(autre.Executer(QStringLiteral("CREATE TABLE U (A INTEGER)")), 0) << autre.DerniereErreur().toStdString();
 }
 
+// SQLite is in the middle of a statement while the watcher runs: no call resets, clears or binds
+// it (refused, said in French), and a statement freed then, the running one included, is
+// finalized only once its step is over; the statement ends whole.
+TEST_F(JetVeille, AucunAppelNeToucheLInstructionEnCours)
+{
+    auto enCours = Base.Preparer(LongueInstruction);
+    auto autre = Base.Preparer(QStringLiteral("SELECT A FROM T WHERE A = :A"));
+    ASSERT_TRUE(enCours && autre) << Base.DerniereErreur().toStdString();
+    int appels = 0;
+    QStringList refus;
+    const TObservationInstructions observation([&] {
+        if (++appels > 1) return;
+        EXPECT_FALSE(enCours->Reinitialiser());
+        refus << enCours->DerniereErreur();
+        EXPECT_FALSE(enCours->EffacerParametres());
+        refus << enCours->DerniereErreur();
+        EXPECT_FALSE(enCours->LierEntier(1, 5));
+        refus << enCours->DerniereErreur();
+        EXPECT_FALSE(autre->LierTexte(1, u"x"));
+        refus << autre->DerniereErreur();
+        autre.reset();
+    });
+    EXPECT_FALSE(enCours->Suivant());
+    EXPECT_TRUE(enCours->DerniereErreur().isEmpty()) << enCours->DerniereErreur().toStdString();
+    ASSERT_EQ(refus.size(), 4);
+    for (const QString& message : refus)
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Requête refusée"))) << message.toStdString();
+    EXPECT_EQ(Lignes(), 20000);
+    // The running statement freed by the watcher: its step ends, nothing of it read after.
+    int liberations = 0;
+    const TObservationInstructions liberation([&] {
+        if (enCours) {
+            ++liberations;
+            enCours.reset();
+        }
+    });
+    auto courante = enCours.get();
+    ASSERT_TRUE(courante->Reinitialiser());
+    EXPECT_FALSE(courante->Suivant());
+    EXPECT_EQ(liberations, 1);
+    EXPECT_EQ(Lignes(), 40000);
+}
+
 // A watcher that raises never stops the statement: SQLite would roll back the caller's whole
 // transaction with it. It is called no more, and its message waits for its owner.
 TEST_F(JetVeille, UneVeilleQuiEchoueNArreteNiLInstructionNiLaTransaction)
