@@ -64,6 +64,10 @@ TEditeurNote::TEditeurNote(QWidget* Parent) : QTextEdit(Parent)
 {
     // Qt draws its insertion point in the text's colour: it is drawn here instead, red.
     setCursorWidth(0);
+    // A word wider than the line (a pasted base64 block, a long address) is broken at the line's
+    // end, as word processors break it: laid out whole on one line, its layout grows with the
+    // square of its length (a word of a million characters, minutes).
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     viewport()->setMouseTracking(true);
     FAjustement.setSingleShot(true);
     FAjustement.setInterval(0);
