@@ -648,6 +648,11 @@ QString TEditeurNote::RefusFrappe(const QString& Frappe)
     // A character typed is at most a Unicode escape of five digits and its "?" in RTF; a new
     // paragraph repeats its paragraph's formats, far fewer than this.
     constexpr qsizetype ParCaractere = 10, ParParagraphe = 4096;
+    // The word it makes with the words on either side of the caret, bounded as a paste's is.
+    QTextDocument frappe;
+    QTextCursor(&frappe).insertText(QString(Frappe).replace(u'\r', QChar::ParagraphSeparator));
+    if (QString refus = RefusInsertionRTF(textCursor(), frappe); !refus.isEmpty())
+        return refus;
     const qsizetype paragraphes = Frappe.count(u'\r');
     const qsizetype ajout = ParCaractere * (Frappe.size() - paragraphes) + ParParagraphe * paragraphes;
     if (FRevisionEstimee != document()->revision()) {

@@ -219,8 +219,14 @@ private:
         if (FCurseur.block() != FBlocDuMot) {
             FBlocDuMot = FCurseur.block();
             FFormatsDuMot = 0;
+            FCaracteresDuMot = 0;
         }
         const auto blanc = [](QChar C) { return CoupeMotRTF(C) || C == QChar::ParagraphSeparator; };
+        // Its characters: those after the run's last blank, or the run's added to the word's.
+        const auto dernier = std::find_if(FEnAttente.crbegin(), FEnAttente.crend(), blanc);
+        FCaracteresDuMot = dernier == FEnAttente.crend() ? FCaracteresDuMot + FEnAttente.size() : dernier - FEnAttente.crbegin();
+        if (FCaracteresDuMot > PlusDeCaracteresParMotRTF)
+            throw EGestion(QStringLiteral("La note compte un mot de plus de 20 000 caractères sans espace : elle ne peut pas être lue."));
         // A run in the format of the one before it joins it in Qt's text: no new format.
         const bool nouveau = FMasqueEnAttente || !(FFormatEnAttente == FFormatDuMot);
         FFormatDuMot = FFormatEnAttente;
@@ -841,6 +847,7 @@ private:
     // The paragraph of the word being read, the formats its runs have had so far and the last one.
     QTextBlock FBlocDuMot;
     int FFormatsDuMot = 0;
+    qsizetype FCaracteresDuMot = 0;
     QTextCharFormat FFormatDuMot;
     QTextCharFormat FFormatEnAttente;
     bool FMasqueEnAttente = false;

@@ -4,7 +4,9 @@
 
 #include "F_EditeurRTFEtendu.h"
 #include "InterfaceScenario.h"
+#include "EGestion.h"
 #include "U_EcritureRTF.h"
+#include "U_TexteRiche.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -184,8 +186,13 @@ TEST(CollerNote, FrappeBorneeParCeQueLaNoteStocke)
         const qsizetype manque = TEditeurNote::TailleMaximaleRTF - 1 - fenetre.TexteRTF().size();
         QTextCursor fin(editeur.document());
         fin.movePosition(QTextCursor::End);
-        if (manque > 0)
-            fin.insertText(QString(manque, u'y'));
+        if (manque > 0) {
+            // Words of 99 characters: a word may not be longer than 20 000.
+            QString mots;
+            while (mots.size() < manque)
+                mots += QString(99, u'y') + u' ';
+            fin.insertText(mots.left(manque));
+        }
         fin.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(std::max<qsizetype>(-manque, 0)));
         fin.removeSelectedText();
     }
@@ -331,5 +338,77 @@ TEST(CollerNote, FermerSansEnregistrerNestPasLaReponseParDefaut)
     EXPECT_TRUE(scenario->Dialogues().last().Message.endsWith(QStringLiteral("Voulez-vous fermer la fenêtre sans enregistrer ?")));
     EXPECT_EQ(scenario->Dialogues().last().Defaut, mrNo);
     fenetre.Editeur().setPlainText(QStringLiteral("x"));
+    fenetre.close();
+}
+
+// A word of more characters than a word may have (no blank where a line may break) is refused at
+// every road in: read from a stored note, pasted or dropped in itself or joined to the word at the
+// caret, typed at its end; a word at the bound goes in.
+TEST(CollerNote, MotTropLongRefuseAChaqueVoie)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    const QByteArray trop = "{\\rtf1\\ansi " + QByteArray(PlusDeCaracteresParMotRTF - 4, 'a') + "{\\b bcdef}\\par}";
+    QTextDocument lu;
+    EXPECT_THROW(ChargerRTF(lu, trop), EGestion);
+    QTextDocument borne;
+    EXPECT_NO_THROW(ChargerRTF(borne, "{\\rtf1\\ansi " + QByteArray(PlusDeCaracteresParMotRTF - 5, 'a') + "{\\b bcde} f\\par}"));
+
+    TFormEditeurRTFEtendu fenetre;
+    MontrerPourColler(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    const QByteArray debutDeMot = "{\\rtf1\\ansi Note " + QByteArray(15000, 'x') + "}";
+    struct TCas {
+        const char* Nom;
+        QByteArray Note;
+        QString Texte;
+        bool Pris;
+    };
+    const TCas cas[] = {
+        {"a word past the bound", "{\\rtf1\\ansi Note }", QString(PlusDeCaracteresParMotRTF + 1, u'y'), false},
+        {"joined to the word at the caret", debutDeMot, QString(5001, u'y'), false},
+        {"beside it", debutDeMot, QStringLiteral(" ") + QString(PlusDeCaracteresParMotRTF, u'y'), true},
+        {"a word at the bound", "{\\rtf1\\ansi Note }", QString(PlusDeCaracteresParMotRTF, u'y'), true},
+    };
+    for (const TCas& c : cas)
+        for (const bool html : {false, true})
+            for (const bool depot : {false, true}) {
+                SCOPED_TRACE(std::string(c.Nom) + (html ? " HTML" : " text") + (depot ? " dropped" : " pasted"));
+                fenetre.SetTexteRTF(c.Note);
+                editeur.moveCursor(QTextCursor::End);
+                const QByteArray avant = fenetre.TexteRTF();
+                const int dialogues = int(scenario->Dialogues().size());
+                // Answered whatever happens: every dialog here is an error's OK.
+                scenario->Repondre(mrOk);
+                auto* donnees = new QMimeData;
+                if (html)
+                    // HTML drops a paragraph's leading blank: a line break parts the words.
+                    donnees->setHtml(QStringLiteral("<p>%1</p>").arg(c.Texte).replace(QStringLiteral("<p> "), QStringLiteral("<p><br>")));
+                else
+                    donnees->setText(c.Texte);
+                InsererDonnees(editeur, donnees, depot);
+                EXPECT_EQ(fenetre.TexteRTF() != avant, c.Pris);
+                EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + (c.Pris ? 0 : 1));
+                if (!c.Pris)
+                    EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("Le texte inséré formerait un mot de ")))
+                        << scenario->Dialogues().last().Message.toStdString();
+            }
+    // Typed at the end of a word at the bound: refused; after a blank, taken.
+    fenetre.SetTexteRTF("{\\rtf1\\ansi Note " + QByteArray(PlusDeCaracteresParMotRTF, 'x') + "}");
+    editeur.setFocus();
+    editeur.moveCursor(QTextCursor::End);
+    const auto taper = [&](Qt::Key Touche, const QString& Texte) {
+        QKeyEvent appui(QEvent::KeyPress, Touche, Qt::NoModifier, Texte);
+        QApplication::sendEvent(&editeur, &appui);
+    };
+    const QString avant = editeur.toPlainText();
+    scenario->Repondre(mrOk);
+    taper(Qt::Key_Z, QStringLiteral("z"));
+    EXPECT_EQ(editeur.toPlainText(), avant);
+    taper(Qt::Key_Space, QStringLiteral(" "));
+    taper(Qt::Key_Z, QStringLiteral("z"));
+    EXPECT_EQ(editeur.toPlainText(), avant + QStringLiteral(" z"));
+    QApplication::clipboard()->clear();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
     fenetre.close();
 }
