@@ -4,14 +4,15 @@
 // seconds (the machine's other work left out) and those seconds per MB; a note opened in more than
 // five times the floor's seconds per MB (plain paragraphs opened the same way), and more than one
 // second per MB, is said and ends the benchmark with exit code 1 once every note is measured. The
-// bookmarks once looked up one by one took minutes. Then one word of 99 900 and of 999 000 plain
-// characters, opened and pasted: its seconds per character must not grow with its length (the
-// word's layout once took 39 s to open and 296 s to paste).
+// bookmarks once looked up one by one took minutes. Then words at the bound of a word's characters,
+// one and a note full of them, opened and pasted (a word of 999 000 characters once took 39 s to
+// open and 296 s to paste).
 
 #include "F_DialoguesEditeurRTF.h"
 #include "F_EditeurRTFEtendu.h"
 #include "MesuresNotes.h"
 #include "U_EcritureRTF.h"
+#include "U_TexteRiche.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -82,11 +83,11 @@ QString Mot(int Caracteres)
     return mot;
 }
 
-// The processor's seconds a window takes to open a note of that one word and lay it out, then to
-// have it pasted into an empty note.
-std::pair<double, double> OuvrirEtColler(int Caracteres)
+// The processor's seconds a window takes to open a note of that text and lay it out, then to have
+// it pasted into an empty note; -1 for a step whose text did not go in.
+std::pair<double, double> OuvrirEtColler(const QString& Texte)
 {
-    const QString mot = Mot(Caracteres);
+    const QString& mot = Texte;
     QTextDocument document;
     QTextCursor(&document).insertText(mot);
     const QByteArray note = EcrireRTF(document);
@@ -97,7 +98,7 @@ std::pair<double, double> OuvrirEtColler(int Caracteres)
     fenetre.SetTexteRTF(note);
     fenetre.show();
     QApplication::processEvents();
-    const double ouverture = SecondesProcesseur() - debut;
+    const double ouverture = fenetre.Editeur().document()->characterCount() > Texte.size() ? SecondesProcesseur() - debut : -1;
     fenetre.SetTexteRTF("{\\rtf1\\ansi }");
     QApplication::processEvents();
     QApplication::clipboard()->setText(mot);
@@ -105,30 +106,33 @@ std::pair<double, double> OuvrirEtColler(int Caracteres)
     fenetre.Editeur().paste();
     fenetre.Editeur().document()->documentLayout()->documentSize();
     QApplication::processEvents();
-    const double collage = SecondesProcesseur() - debut;
+    const double collage = fenetre.Editeur().document()->characterCount() > Texte.size() ? SecondesProcesseur() - debut : -1;
     fenetre.hide();
     return {ouverture, collage};
 }
 
-// A word's layout grows with its length: a word ten times longer taking more than twice the seconds
-// per character (a layout that grows with the square of the word) is said, when it takes a second.
+// A word at the bound (20 000 characters) opened and pasted, and a note of such words (1 000 000
+// characters, the most a note may hold) opened and pasted: seconds of processor, said past 10 s
+// for the note of words. Unbounded, a word's layout grows with the square of its length.
 void MesurerMotLong(benchmark::State& State)
 {
     for (auto _ : State) {
-        double parCaractere[2] = {0, 0};
-        int indice = 0;
-        for (const int caracteres : {99900, 999000}) {
-            const auto [ouverture, collage] = OuvrirEtColler(caracteres);
-            std::printf("\none word of %d characters: opened in %.2f s, pasted in %.2f s\n", caracteres, ouverture, collage);
-            State.counters[QStringLiteral("open_%1").arg(caracteres).toStdString()] = ouverture;
-            State.counters[QStringLiteral("paste_%1").arg(caracteres).toStdString()] = collage;
-            parCaractere[indice++] = (ouverture + collage) / caracteres;
-        }
-        if (parCaractere[1] > 2 * parCaractere[0] && parCaractere[1] * 999000 > 1) {
-            const QString manquee = QStringLiteral("Un mot de 999 000 caractères : %1 fois le temps par caractère d'un mot de 99 900")
-                                        .arg(parCaractere[1] / parCaractere[0], 0, 'f', 1);
-            BornesManquees() << manquee;
-            State.SkipWithError(manquee.toStdString().c_str());
+        const QString mot = Mot(PlusDeCaracteresParMotRTF);
+        QString mots;
+        while (mots.size() + mot.size() + 1 <= 999000)
+            mots += mot + u' ';
+        for (const QString& texte : {mot, mots}) {
+            const auto [ouverture, collage] = OuvrirEtColler(texte);
+            std::printf("\n%lld characters in words of %d: opened in %.2f s, pasted in %.2f s\n", qlonglong(texte.size()),
+                        PlusDeCaracteresParMotRTF, ouverture, collage);
+            State.counters[QStringLiteral("open_%1").arg(texte.size()).toStdString()] = ouverture;
+            State.counters[QStringLiteral("paste_%1").arg(texte.size()).toStdString()] = collage;
+            if (ouverture < 0 || collage < 0 || ouverture + collage > 10) {
+                const QString manquee = QStringLiteral("%1 caractères en mots de 20 000 : ouverts et collés en %2 s")
+                                            .arg(QString::number(texte.size()), QString::number(ouverture + collage));
+                BornesManquees() << manquee;
+                State.SkipWithError(manquee.toStdString().c_str());
+            }
         }
     }
 }
@@ -144,6 +148,6 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("50 000 bookmarks in one paragraph", MesurerOuverture, [] { return SignetsDUnParagraphe(50000); }, 50000)
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
-    benchmark::RegisterBenchmark("one long word opened and pasted", MesurerMotLong)->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("long words opened and pasted", MesurerMotLong)->Iterations(1)->Unit(benchmark::kSecond);
     return ExecuterEtDireBornes(argc, argv);
 }
