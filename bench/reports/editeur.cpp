@@ -111,7 +111,7 @@ std::pair<double, double> OuvrirEtColler(const QString& Texte)
     return {ouverture, collage};
 }
 
-// A word at the bound (20 000 characters) opened and pasted, and a note of such words (1 000 000
+// A word at the bound (5 000 characters) opened and pasted, and a note of such words (1 000 000
 // characters, the most a note may hold) opened and pasted: seconds of processor, said past 10 s
 // for the note of words. Unbounded, a word's layout grows with the square of its length.
 void MesurerMotLong(benchmark::State& State)
@@ -128,7 +128,7 @@ void MesurerMotLong(benchmark::State& State)
             State.counters[QStringLiteral("open_%1").arg(texte.size()).toStdString()] = ouverture;
             State.counters[QStringLiteral("paste_%1").arg(texte.size()).toStdString()] = collage;
             if (ouverture < 0 || collage < 0 || ouverture + collage > 10) {
-                const QString manquee = QStringLiteral("%1 caractères en mots de 20 000 : ouverts et collés en %2 s")
+                const QString manquee = QStringLiteral("%1 caractères en mots de 5 000 : ouverts et collés en %2 s")
                                             .arg(QString::number(texte.size()), QString::number(ouverture + collage));
                 BornesManquees() << manquee;
                 State.SkipWithError(manquee.toStdString().c_str());

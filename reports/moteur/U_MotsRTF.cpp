@@ -88,7 +88,7 @@ QString RefusInsertionRTF(const QTextCursor& Curseur, const QTextDocument& Texte
                                                      insere.CaracteresDernier + droite.CaracteresPremier})
                                          : gauche.CaracteresDernier + insere.PlusLong + droite.CaracteresPremier;
     if (long_ > PlusDeCaracteresParMotRTF)
-        return QStringLiteral("Le texte inséré formerait un mot de %1 caractères sans espace, au-delà des 20 000 qu'un mot peut "
+        return QStringLiteral("Le texte inséré formerait un mot de %1 caractères sans espace, au-delà des 5 000 qu'un mot peut "
                               "compter : il n'a pas été inséré. Séparez-le par des espaces ou des retours à la ligne.")
             .arg(QLocale(QLocale::French, QLocale::France).toString(qlonglong(long_)).replace(u' ', QChar::Nbsp));
     return {};

@@ -34,9 +34,9 @@ constexpr int PlusDeFormatsParMotRTF = 1000;
 
 // The most characters one word of a note may have (with no blank between them). Qt lays a word
 // wider than its line out again from the line's start for each line, so that its layout grows with
-// the square of its length: a word of 999 000 characters (a pasted base64 block) took minutes; one
-// of 20 000, a twentieth of a second.
-constexpr int PlusDeCaracteresParMotRTF = 20000;
+// the square of its length: a word of 999 000 characters (a pasted base64 block) took minutes; a
+// note full of words of 20 000, 18 s to open and paste, of 5 000, 7 s.
+constexpr int PlusDeCaracteresParMotRTF = 5000;
 
 // Reads Texte into Document. The note's default font ("\deffN" naming a font of its table) is the
 // face of its text that names none; without one, PoliceParDefaut. A text RefusLectureRTF refuses is

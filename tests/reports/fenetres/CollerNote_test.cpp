@@ -187,7 +187,7 @@ TEST(CollerNote, FrappeBorneeParCeQueLaNoteStocke)
         QTextCursor fin(editeur.document());
         fin.movePosition(QTextCursor::End);
         if (manque > 0) {
-            // Words of 99 characters: a word may not be longer than 20 000.
+            // Words of 99 characters: no word longer than a word may be.
             QString mots;
             while (mots.size() < manque)
                 mots += QString(99, u'y') + u' ';
@@ -357,7 +357,7 @@ TEST(CollerNote, MotTropLongRefuseAChaqueVoie)
     TFormEditeurRTFEtendu fenetre;
     MontrerPourColler(fenetre);
     TEditeurNote& editeur = fenetre.Editeur();
-    const QByteArray debutDeMot = "{\\rtf1\\ansi Note " + QByteArray(15000, 'x') + "}";
+    const QByteArray debutDeMot = "{\\rtf1\\ansi Note " + QByteArray(PlusDeCaracteresParMotRTF - 1000, 'x') + "}";
     struct TCas {
         const char* Nom;
         QByteArray Note;
@@ -366,7 +366,7 @@ TEST(CollerNote, MotTropLongRefuseAChaqueVoie)
     };
     const TCas cas[] = {
         {"a word past the bound", "{\\rtf1\\ansi Note }", QString(PlusDeCaracteresParMotRTF + 1, u'y'), false},
-        {"joined to the word at the caret", debutDeMot, QString(5001, u'y'), false},
+        {"joined to the word at the caret", debutDeMot, QString(1001, u'y'), false},
         {"beside it", debutDeMot, QStringLiteral(" ") + QString(PlusDeCaracteresParMotRTF, u'y'), true},
         {"a word at the bound", "{\\rtf1\\ansi Note }", QString(PlusDeCaracteresParMotRTF, u'y'), true},
     };
