@@ -1017,9 +1017,10 @@ bool TFormEditeurRTFEtendu::VerifierTaille()
     FTexteRTFCorrecte = refus.isEmpty();
     if (FTexteRTFCorrecte)
         return true;
+    // « Non » answers Return: the text stays, the window open, unless the user chooses to lose it.
     return ZubMessageDlg::Afficher(refus + QStringLiteral("\r\nImpossible d'enregistrer les données.\r\n\r\nVoulez-vous fermer la fenêtre sans "
                                                           "enregistrer ?"),
-                                   mtWarning, mbYesNo)
+                                   mtWarning, mbYesNo, 0, mrNo)
         == mrYes;
 }
 
@@ -1085,19 +1086,6 @@ TPlageCellules PlageSelectionnee(const QTextCursor& Curseur, const QTextTable& T
     return plage;
 }
 
-// The characters of RTF the note would be stored in with the picture Groupe put in place of
-// Curseur's selection, measured on a copy of the note: a picture pasted over another takes its
-// place, and the text around it is written as it would be.
-qsizetype TailleAvecImage(const QTextCursor& Curseur, const QByteArray& Groupe)
-{
-    const std::unique_ptr<QTextDocument> copie(Curseur.document()->clone());
-    QTextCursor curseur(copie.get());
-    curseur.setPosition(Curseur.anchor());
-    curseur.setPosition(Curseur.position(), QTextCursor::KeepAnchor);
-    InsererImageRTF(curseur, Groupe);
-    return EcrireRTF(*copie).size();
-}
-
 } // namespace
 
 // The picture becomes a PNG picture of rich text at once, as a picture read from a note: it is
@@ -1138,7 +1126,8 @@ QString TFormEditeurRTFEtendu::InsererImage(QImage Image)
     QTextCursor curseur = FEditeur->textCursor();
     // A note past its size cannot be stored: the picture that would take it there is refused now,
     // whole, rather than at the saving, when the user no longer knows which change did it.
-    if (const qsizetype taille = TailleAvecImage(curseur, groupe); taille > TailleMaximale)
+    if (const qsizetype taille = FEditeur->TailleAvec(curseur, [&groupe](QTextCursor& C) { InsererImageRTF(C, groupe); });
+        taille > TailleMaximale)
         return QStringLiteral("L'image porterait la note à %1 caractères, au-delà des %2 qu'une note peut compter : "
                               "elle n'a pas été insérée. Réduisez sa taille ou sa résolution, puis insérez-la à nouveau.")
             .arg(NombreInsecable(taille), NombreInsecable(TailleMaximale));

@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -28,6 +29,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -62,6 +64,10 @@ TEditeurNote::TEditeurNote(QWidget* Parent) : QTextEdit(Parent)
 {
     // Qt draws its insertion point in the text's colour: it is drawn here instead, red.
     setCursorWidth(0);
+    // A word wider than the line (a pasted base64 block, a long address) is broken at the line's
+    // end, as word processors break it: laid out whole on one line, its layout grows with the
+    // square of its length (a word of a million characters, minutes).
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     viewport()->setMouseTracking(true);
     FAjustement.setSingleShot(true);
     FAjustement.setInterval(0);
@@ -541,7 +547,10 @@ QString TEditeurNote::LireInsertion(const QMimeData& Source, const QTextCursor& 
     cle.prepend(char('0' + int(sorte)));
     if (!FLu || cle != FCleLue) {
         FLu.reset();
-        auto lu = std::make_unique<QTextDocument>();
+        // Read with the note's font and style sheet, and loading what the note would load.
+        auto lu = std::make_unique<TDocumentSansFichier>();
+        lu->setDefaultFont(document()->defaultFont());
+        lu->setDefaultStyleSheet(document()->defaultStyleSheet());
         QTextDocumentFragment fragment;
         if (sorte == TSorte::Note) {
             try {
@@ -556,9 +565,9 @@ QString TEditeurNote::LireInsertion(const QMimeData& Source, const QTextCursor& 
             if (sorte == TSorte::RicheQt)
                 fragment = QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
                                                                + QString::fromUtf8(cle.mid(1)),
-                                                           document());
+                                                           lu.get());
             else if (sorte == TSorte::Html)
-                fragment = QTextDocumentFragment::fromHtml(Source.html(), document());
+                fragment = QTextDocumentFragment::fromHtml(Source.html(), lu.get());
             else
                 fragment = QTextDocumentFragment::fromPlainText(Source.text());
             QTextCursor(lu.get()).insertFragment(fragment);
@@ -569,14 +578,104 @@ QString TEditeurNote::LireInsertion(const QMimeData& Source, const QTextCursor& 
     }
     if (QString refus = RefusInsertionRTF(Curseur, *FLu); !refus.isEmpty())
         return refus;
-    // Refused before it goes in: a note that could never be stored (a text of millions of lines
-    // would also go past the height Qt's layout can count).
+    return RefusTaille(Curseur);
+}
+
+QString TEditeurNote::RefusTaille(const QTextCursor& Curseur)
+{
+    const QString refus = QStringLiteral("Le texte inséré porterait la note à %1%2 caractères, au-delà des %3 qu'une note peut compter : "
+                                         "il n'a pas été inséré. Insérez-en une partie.");
+    // A note stores at least a character of RTF for each of its characters: past the bound in
+    // characters, it is refused without being measured (a text of millions of lines would also go
+    // past the height Qt's layout can count).
     const qsizetype caracteres = qsizetype(document()->characterCount()) - (Curseur.selectionEnd() - Curseur.selectionStart())
                                + FLu->characterCount() - 2;
     if (caracteres > TailleMaximaleRTF)
-        return QStringLiteral("Le texte inséré porterait la note à %1 caractères, au-delà des %2 qu'une note peut compter : "
-                              "il n'a pas été inséré. Insérez-en une partie.")
-            .arg(NombreInsecable(caracteres), NombreInsecable(TailleMaximaleRTF));
+        return refus.arg(QStringLiteral("au moins "), NombreInsecable(caracteres), NombreInsecable(TailleMaximaleRTF));
+    // Measured as stored: its formats, its paragraphs' marks, its pictures written out.
+    std::optional<TCurseurAttente> attente;
+    if (MiseEnPageLongue() || FLu->characterCount() > PlusDeCaracteresSansAttente)
+        attente.emplace();
+    FLu->Refus.clear();
+    const QTextDocumentFragment fragment = FFragmentLu;
+    const qsizetype taille = TailleAvec(Curseur, [&fragment](QTextCursor& C) { C.insertFragment(fragment); });
+    if (!FLu->Refus.isEmpty())
+        return FLu->Refus;
+    if (taille > TailleMaximaleRTF)
+        return refus.arg(QString(), NombreInsecable(taille), NombreInsecable(TailleMaximaleRTF));
+    return {};
+}
+
+qsizetype TEditeurNote::TailleAvec(const QTextCursor& Curseur, const std::function<void(QTextCursor&)>& Inserer) const
+{
+    // The copy asks its parent for what it loads: the pictures of the text read, bounded.
+    TDocumentSansFichier ressources;
+    const std::unique_ptr<QTextDocument> copie(document()->clone(FLu ? static_cast<QObject*>(FLu.get()) : &ressources));
+    QTextCursor curseur(copie.get());
+    curseur.setPosition(Curseur.anchor());
+    curseur.setPosition(Curseur.position(), QTextCursor::KeepAnchor);
+    Inserer(curseur);
+    return EcrireRTF(*copie).size();
+}
+
+QVariant TEditeurNote::loadResource(int Type, const QUrl& Nom)
+{
+    QString refus;
+    return RessourceNote(Type, Nom, refus);
+}
+
+void TEditeurNote::keyPressEvent(QKeyEvent* Event)
+{
+    const QString frappe = Event->text();
+    const bool saisie = !isReadOnly() && !frappe.isEmpty() && std::all_of(frappe.begin(), frappe.end(), [](QChar C) {
+        return C.isPrint() || C == u'\r' || C == u'\t';
+    });
+    if (!saisie) {
+        QTextEdit::keyPressEvent(Event);
+        return;
+    }
+    if (const QString refus = RefusFrappe(frappe); !refus.isEmpty()) {
+        Event->accept();
+        DireRefus(refus);
+        return;
+    }
+    QTextEdit::keyPressEvent(Event);
+    FRevisionEstimee = document()->revision();
+}
+
+QString TEditeurNote::RefusFrappe(const QString& Frappe)
+{
+    // A character typed is at most a Unicode escape of five digits and its "?" in RTF; a new
+    // paragraph repeats its paragraph's formats, far fewer than this.
+    constexpr qsizetype ParCaractere = 10, ParParagraphe = 4096;
+    // The word it makes with the words on either side of the caret, bounded as a paste's is.
+    QTextDocument frappe;
+    QTextCursor(&frappe).insertText(QString(Frappe).replace(u'\r', QChar::ParagraphSeparator));
+    if (QString refus = RefusInsertionRTF(textCursor(), frappe); !refus.isEmpty())
+        return refus;
+    const qsizetype paragraphes = Frappe.count(u'\r');
+    const qsizetype ajout = ParCaractere * (Frappe.size() - paragraphes) + ParParagraphe * paragraphes;
+    if (FRevisionEstimee != document()->revision()) {
+        FTailleEstimee = EcrireRTF(*document()).size();
+        FRevisionEstimee = document()->revision();
+    }
+    if (FTailleEstimee + ajout <= TailleMaximaleRTF) {
+        FTailleEstimee += ajout;
+        return {};
+    }
+    const qsizetype taille = TailleAvec(textCursor(), [&Frappe](QTextCursor& C) {
+        const QStringList paragraphes = Frappe.split(u'\r');
+        for (qsizetype i = 0; i < paragraphes.size(); ++i) {
+            if (i > 0)
+                C.insertBlock();
+            C.insertText(paragraphes[i]);
+        }
+    });
+    if (taille > TailleMaximaleRTF)
+        return QStringLiteral("La note compterait %1 caractères, au-delà des %2 qu'une note peut compter : "
+                              "la saisie n'a pas été prise. Retirez du texte ou une image avant de poursuivre.")
+            .arg(NombreInsecable(taille), NombreInsecable(TailleMaximaleRTF));
+    FTailleEstimee = taille;
     return {};
 }
 

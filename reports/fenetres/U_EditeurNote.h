@@ -11,6 +11,7 @@
 // text, pictures' groups, fields and bookmarks survive a copy within a note or between notes.
 
 #include "U_BordsTable.h"
+#include "U_RessourcesNote.h"
 
 #include <QColor>
 #include <QPointF>
@@ -32,9 +33,9 @@ QString NombreInsecable(qsizetype Nombre);
 class TEditeurNote : public QTextEdit {
 public:
     static const QString FormatPressePapiersRTF;
-    // The largest note stored, in characters of RTF. A note counts at least as many characters of
-    // RTF as characters of text: a paste or a drop that would leave it with more characters than
-    // that could never be stored, and is refused.
+    // The largest note stored, in characters of RTF. Whatever is typed, pasted or dropped is
+    // measured as the note would store it with it: what would take it past that could never be
+    // stored, and is refused at once, whole, and said.
     static constexpr qsizetype TailleMaximaleRTF = 1000000;
 
     explicit TEditeurNote(QWidget* Parent = nullptr);
@@ -61,6 +62,11 @@ public:
     // right-hand neighbour gives or takes the difference, the last column widens the table at most
     // to the text's width, every column then fixed; one change to undo.
     void SetLargeurColonne(QTextTable& Table, int Colonne, qreal Pixels);
+    // The characters of RTF the note would be stored in once Inserer has changed it at Curseur's
+    // place (its selection included), measured on a copy: the note is left as it is.
+    qsizetype TailleAvec(const QTextCursor& Curseur, const std::function<void(QTextCursor&)>& Inserer) const;
+    // Only a bounded picture written in its address: nothing is read from a name (RessourceNote).
+    QVariant loadResource(int Type, const QUrl& Nom) override;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -76,6 +82,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* Source) const override;
     void insertFromMimeData(const QMimeData* Source) override;
     void dropEvent(QDropEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     struct TLien {
@@ -131,6 +138,9 @@ private:
     // word may have or leave the note with more characters than TailleMaximaleRTF; else empty and
     // the text read kept in FLu and FFragmentLu until it is put in.
     QString LireInsertion(const QMimeData& Source, const QTextCursor& Curseur);
+    // The refusal of the text read put in place of Curseur's selection, when the note would then
+    // be stored in more characters than TailleMaximaleRTF or a picture of it is too large.
+    QString RefusTaille(const QTextCursor& Curseur);
     // The editor's own selection dragged within the note and dropped as a move.
     bool DeplacementInterne(const QDropEvent& Event) const;
     // That move made as one change. Whether the text dropped is taken depends on the words on
@@ -143,7 +153,14 @@ private:
     void DireRefus(const QString& Refus);
     // A layout of the whole text long enough to show the wait cursor (a table of thousands of cells).
     bool MiseEnPageLongue() const;
-    std::unique_ptr<QTextDocument> FLu;
+    // Refused, in French, when the text Frappe typed at the caret would take the note past
+    // TailleMaximaleRTF; measured only when an estimate from the size last measured comes near.
+    QString RefusFrappe(const QString& Frappe);
+    // The note's size in RTF as last measured, plus at most what was typed since, and the text's
+    // revision then: any other change makes it measured again.
+    qsizetype FTailleEstimee = 0;
+    int FRevisionEstimee = -1;
+    std::unique_ptr<TDocumentSansFichier> FLu;
     QTextDocumentFragment FFragmentLu;
     QByteArray FCleLue;
     bool FDansDepot = false;

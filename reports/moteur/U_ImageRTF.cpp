@@ -318,24 +318,43 @@ QImage BitmapDansBudget(QTextDocument& Document, TImageLue& Image)
 
 // Gives the document the resource Nom of the picture Image read from Groupe, and the group behind
 // it, unless it has them.
+const QString CleAbsente = QStringLiteral("melix-image-absente");
+
+// Whether the document holds the picture Nom: a loader that refuses a name answers with an empty
+// value (an empty bitmap once Qt has converted it) or the absent picture, neither of which is it.
+bool ImageTenue(const QTextDocument& Document, const QUrl& Nom)
+{
+    const QVariant ressource = Document.resource(QTextDocument::ImageResource, Nom);
+    switch (ressource.typeId()) {
+    case QMetaType::QImage:
+        return !ressource.value<QImage>().isNull() && ressource.value<QImage>().text(CleAbsente).isEmpty();
+    case QMetaType::QPixmap:
+        return !ressource.value<QPixmap>().isNull();
+    case QMetaType::QByteArray:
+        return !ressource.toByteArray().isEmpty();
+    default:
+        return !ressource.isNull();
+    }
+}
+
 void DoterRessource(QTextDocument& Document, const QString& Nom, const QByteArray& Groupe, TImageLue& Image)
 {
-    if (!Document.resource(QTextDocument::ImageResource, QUrl(Nom)).isNull())
+    if (ImageTenue(Document, QUrl(Nom)))
         return;
     Document.addResource(QTextDocument::ImageResource, QUrl(Nom), BitmapDansBudget(Document, Image));
     Document.addResource(QTextDocument::UserResource, UrlGroupe(Nom), Groupe);
 }
 
-// The picture behind an image character put in by the editor: its resource, else its file.
+// The picture behind an image character put in by the editor: its resource, and only it. Its
+// name is never read as a file: a pasted text names what it likes ("/dev/zero", a pipe).
 QImage ImageDuFormat(const QTextDocument& Document, const QTextImageFormat& Format)
 {
     const QVariant ressource = Document.resource(QTextDocument::ImageResource, QUrl(Format.name()));
     if (ressource.canConvert<QImage>() && !ressource.value<QImage>().isNull())
-        return ressource.value<QImage>();
+        return ressource.value<QImage>().text(CleAbsente).isEmpty() ? ressource.value<QImage>() : QImage();
     if (ressource.canConvert<QPixmap>() && !ressource.value<QPixmap>().isNull())
         return ressource.value<QPixmap>().toImage();
-    const QUrl url(Format.name());
-    return QImage(url.isLocalFile() ? url.toLocalFile() : Format.name());
+    return {};
 }
 
 } // namespace
@@ -395,13 +414,21 @@ QByteArray GroupeImageRTF(const QTextDocument& Document, const QTextImageFormat&
     return rtf + '}';
 }
 
+QImage ImageAbsenteRTF()
+{
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setText(CleAbsente, QStringLiteral("1"));
+    return image;
+}
+
 void RattacherImagesRTF(QTextDocument& Document)
 {
     for (QTextBlock bloc = Document.begin(); bloc.isValid(); bloc = bloc.next())
         for (auto it = bloc.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             const QByteArray groupe = format.property(ProprieteGroupe).toByteArray();
-            if (groupe.isEmpty() || !Document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).isNull())
+            if (groupe.isEmpty() || ImageTenue(Document, QUrl(format.toImageFormat().name())))
                 continue;
             TImageLue image = LireImage(groupe);
             DoterRessource(Document, format.toImageFormat().name(), groupe, image);

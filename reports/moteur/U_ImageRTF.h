@@ -8,6 +8,7 @@
 // for, are kept the same way on its root frame.
 
 #include <QByteArray>
+#include <QImage>
 #include <QByteArrayView>
 #include <QList>
 #include <QSizeF>
@@ -47,6 +48,10 @@ QByteArray GroupeImageRTF(const QTextDocument& Document, const QTextImageFormat&
 // Gives the document the pictures of its image characters read from RTF that it lacks: a text
 // copied from another document keeps the formats but not the resources behind them.
 void RattacherImagesRTF(QTextDocument& Document);
+// What a document's loader answers for a picture it does not load (a name it will not read): one
+// transparent pixel, which Qt draws rather than reading the name as a file, marked so that it is
+// never taken for the picture itself, neither kept as found nor written in the note.
+QImage ImageAbsenteRTF();
 
 // Some pictures of the document are kept with fewer pixels than they have, beyond its budget.
 bool ImagesReduitesRTF(const QTextDocument& Document);

@@ -2,6 +2,7 @@
 
 #include "U_TexteRiche.h"
 
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,11 +18,15 @@ TFormatsMotsRTF FormatsMotsRTF(const QTextDocument& Document, int Debut, int Fin
 {
     TFormatsMotsRTF formats;
     int mot = 0;
+    qsizetype caracteres = 0;
     const auto couper = [&] {
-        if (!formats.Coupe)
+        if (!formats.Coupe) {
             formats.Premier = mot;
+            formats.CaracteresPremier = caracteres;
+        }
         formats.Coupe = true;
         mot = 0;
+        caracteres = 0;
     };
     bool premierBloc = true;
     for (QTextBlock bloc = Document.findBlock(Debut); bloc.isValid() && bloc.position() < Fin; bloc = bloc.next()) {
@@ -42,7 +47,10 @@ TFormatsMotsRTF FormatsMotsRTF(const QTextDocument& Document, int Debut, int Fin
                 if (CoupeMotRTF(texte[i])) {
                     couper();
                     nouveau = true;
-                } else if (nouveau) {
+                    continue;
+                }
+                formats.PlusLong = std::max(formats.PlusLong, ++caracteres);
+                if (nouveau) {
                     formats.PlusFourni = std::max(formats.PlusFourni, ++mot);
                     nouveau = false;
                 }
@@ -50,8 +58,11 @@ TFormatsMotsRTF FormatsMotsRTF(const QTextDocument& Document, int Debut, int Fin
         }
     }
     formats.Dernier = mot;
-    if (!formats.Coupe)
+    formats.CaracteresDernier = caracteres;
+    if (!formats.Coupe) {
         formats.Premier = mot;
+        formats.CaracteresPremier = caracteres;
+    }
     return formats;
 }
 
@@ -69,9 +80,16 @@ QString RefusInsertionRTF(const QTextCursor& Curseur, const QTextDocument& Texte
     // format they share is counted twice, a bound kept a format early.
     const int plus = insere.Coupe ? std::max({insere.PlusFourni, gauche.Dernier + insere.Premier, insere.Dernier + droite.Premier})
                                   : gauche.Dernier + insere.PlusFourni + droite.Premier;
-    if (plus <= PlusDeFormatsParMotRTF)
-        return {};
-    return QStringLiteral("Le texte inséré formerait un mot de plus de 1 000 mises en forme (%1) : il n'a pas été inséré. "
-                          "Séparez ses mots par des espaces ou insérez-le sans sa mise en forme.")
-        .arg(plus);
+    if (plus > PlusDeFormatsParMotRTF)
+        return QStringLiteral("Le texte inséré formerait un mot de plus de 1 000 mises en forme (%1) : il n'a pas été inséré. "
+                              "Séparez ses mots par des espaces ou insérez-le sans sa mise en forme.")
+            .arg(plus);
+    const qsizetype long_ = insere.Coupe ? std::max({insere.PlusLong, gauche.CaracteresDernier + insere.CaracteresPremier,
+                                                     insere.CaracteresDernier + droite.CaracteresPremier})
+                                         : gauche.CaracteresDernier + insere.PlusLong + droite.CaracteresPremier;
+    if (long_ > PlusDeCaracteresParMotRTF)
+        return QStringLiteral("Le texte inséré formerait un mot de %1 caractères sans espace, au-delà des 5 000 qu'un mot peut "
+                              "compter : il n'a pas été inséré. Séparez-le par des espaces ou des retours à la ligne.")
+            .arg(QLocale(QLocale::French, QLocale::France).toString(qlonglong(long_)).replace(u' ', QChar::Nbsp));
+    return {};
 }

@@ -23,10 +23,14 @@ struct TFormatsMotsRTF {
     int Dernier = 0;
     int PlusFourni = 0;
     bool Coupe = false;
+    // The same words' characters: the first's, the last's, the longest's.
+    qsizetype CaracteresPremier = 0;
+    qsizetype CaracteresDernier = 0;
+    qsizetype PlusLong = 0;
 };
 TFormatsMotsRTF FormatsMotsRTF(const QTextDocument& Document, int Debut, int Fin);
 
-// Why Texte put in place of Curseur's selection makes a word of more formats than a word may have,
-// in itself or joined to the words on either side of the selection, in French; empty when it does
-// not. What a paste or a drop brings into a note is under the bound the reading keeps.
+// Why Texte put in place of Curseur's selection makes a word of more formats or characters than a
+// word may have, in itself or joined to the words on either side of the selection, in French; empty
+// when it does not. What a paste or a drop brings into a note is under the bound the reading keeps.
 QString RefusInsertionRTF(const QTextCursor& Curseur, const QTextDocument& Texte);

@@ -515,17 +515,22 @@ TEST(EditeurRTF, TexteTropLongDeposeOuColle)
         EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
         // Its numbers in French, their digits never parted by the end of a line.
         EXPECT_EQ(scenario->Dialogues().value(dialogues).Message.toStdString(),
-                  "Le texte inséré porterait la note à 1\u202F000\u202F001 caractères, au-delà des 1\u202F000\u202F000 qu'une "
-                  "note peut compter : il n'a pas été inséré. Insérez-en une partie.");
+                  "Le texte inséré porterait la note à au moins 1\u202F000\u202F001 caractères, au-delà des 1\u202F000\u202F000 "
+                  "qu'une note peut compter : il n'a pas été inséré. Insérez-en une partie.");
     }
-    // In place of a selection of one character, the note at the bound: the text goes in.
+    // In place of a selection of one character, the note at the bound in characters: stored, each
+    // line's paragraph mark takes it past the bound in RTF, and it is refused too, the characters
+    // of RTF said.
     QTextCursor p(editeur.document());
     p.setPosition(0);
     p.setPosition(1, QTextCursor::KeepAnchor);
     editeur.setTextCursor(p);
     QApplication::clipboard()->setText(longue);
+    scenario->Repondre(mrOk);
     editeur.paste();
-    EXPECT_EQ(editeur.document()->characterCount() - 1, TEditeurNote::TailleMaximaleRTF);
+    EXPECT_EQ(fenetre.TexteRTF(), avant);
+    EXPECT_TRUE(scenario->Dialogues().last().Message.startsWith(QStringLiteral("Le texte inséré porterait la note à 1\u202F2")))
+        << scenario->Dialogues().last().Message.toStdString();
     QApplication::clipboard()->clear();
     fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
     fenetre.close();

@@ -6,6 +6,7 @@
 #include "F_Attente.h"
 #include "U_ZUBMail.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

@@ -1,7 +1,9 @@
 // Pictures of the report windows: the preview of a text report, the print choice, the preview of
 // a report window's report (header from the firm and dossier, an amount in the billions shrunk to
 // its label, an icon), the wait for the mail program over the preview it was sent from, on the whole
-// screen, and the rich-text editor with its toolbar in the light and dark themes.
+// screen, the rich-text editor with its toolbar in the light and dark themes, and over it, on the
+// whole screen, the refusals of a paste past the note's size and the question of a close that
+// cannot save.
 
 #include "Capture.h"
 
@@ -19,6 +21,12 @@
 #include "U_ZUBDessiner.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTimer>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -73,6 +81,81 @@ std::shared_ptr<TEtatComposants> Balance()
         m.Police.setPointSize(10);
     }
     return etat;
+}
+
+// Once a dialog is up: the screen saved as Nom, then the dialog answered by Return, its default.
+void CapturerDialogue(const QString& Dossier, const QString& Nom)
+{
+    auto* minuteur = new QTimer;
+    minuteur->setInterval(50);
+    QObject::connect(minuteur, &QTimer::timeout, [minuteur, Dossier, Nom] {
+        QWidget* dialogue = QApplication::activeModalWidget();
+        if (!dialogue)
+            return;
+        minuteur->stop();
+        minuteur->deleteLater();
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        const QString chemin = QDir(Dossier).filePath(Nom + QStringLiteral(".png"));
+        if (!QGuiApplication::primaryScreen()->grabWindow(0).save(chemin))
+            std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
+        std::printf("%s\n", qPrintable(chemin));
+        QWidget* cible = dialogue->focusWidget() ? dialogue->focusWidget() : dialogue;
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(cible, &appui);
+        QKeyEvent relache(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(cible, &relache);
+    });
+    minuteur->start();
+}
+
+// A photograph's grain of 800 by 800 pixels as a page copies it: HTML, the picture in its address.
+QString PhotoHtml()
+{
+    QImage image(800, 800, QImage::Format_RGB32);
+    QRandomGenerator hasard(3);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, hasard.generate() | 0xFF000000u);
+    QByteArray png;
+    QBuffer tampon(&png);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "PNG");
+    return QStringLiteral("<p>Photo <img src=\"data:image/png;base64,%1\"></p>").arg(QString::fromLatin1(png.toBase64()));
+}
+
+// The note editor, and over it the refusal of a paste past the note's size (a text of lines, a
+// picture in HTML) and the question of a close that cannot save, each answered by Return.
+void CapturerRefusEditeur(const QString& Dossier)
+{
+    auto avant = DefinirInterfaceUtilisateur(std::make_unique<TInterfaceQt>());
+    TFormEditeurRTFEtendu editeur;
+    editeur.SetModeUtilisation(TModeUtilisation::tmuSansFichier);
+    editeur.setGeometry(60, 60, 900, 640);
+    editeur.SetTexteRTF("{\\rtf1\\ansi {\\b Note de synth\\'e8se}\\par Le dossier pr\\'e9sente un r\\'e9sultat en hausse.\\par}");
+    editeur.show();
+    editeur.Editeur().moveCursor(QTextCursor::End);
+    QString lignes;
+    while (lignes.size() < 990000)
+        lignes += QString(99, u'x') + u'\n';
+    QApplication::clipboard()->setText(lignes);
+    CapturerDialogue(Dossier, QStringLiteral("EditeurRTF-collage-refuse"));
+    editeur.Editeur().paste();
+    auto* html = new QMimeData;
+    html->setHtml(PhotoHtml());
+    QApplication::clipboard()->setMimeData(html);
+    CapturerDialogue(Dossier, QStringLiteral("EditeurRTF-image-html-refusee"));
+    editeur.Editeur().paste();
+    QApplication::clipboard()->clear();
+    // A text past the size, as an edit other than a paste may leave it: the close asks, Return keeps it.
+    editeur.Editeur().setPlainText(lignes + lignes.left(100000));
+    CapturerDialogue(Dossier, QStringLiteral("EditeurRTF-fermeture-sans-enregistrer"));
+    if (editeur.close())
+        std::fprintf(stderr, "échec : la fenêtre s'est fermée sur Entrée\n");
+    editeur.Editeur().setPlainText(QStringLiteral("x"));
+    editeur.MemoriserTexte();
+    editeur.close();
+    DefinirInterfaceUtilisateur(std::move(avant));
 }
 
 } // namespace
@@ -157,5 +240,6 @@ int main(int argc, char* argv[])
         editeur.close();
     }
     RetirerTheme();
+    CapturerRefusEditeur(dossier);
     return 0;
 }
