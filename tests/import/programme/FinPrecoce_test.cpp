@@ -117,3 +117,37 @@ TEST(FinPrecoce, LaConfigurationLueEnPartieArreteLeProgrammeAvecSaCause)
     }
     EXPECT_GT(arrets, 0);
 }
+
+// The log of an earlier run read back to look at it (is it a database? from which day?), each read
+// at a position giving nothing though the log holds lines: the log is refused as one that cannot be
+// checked, with the cause, left as it was and the run stopped with 2 before any dossier; taken for
+// an empty log, it would be written to without its look.
+TEST(FinPrecoce, LeLogReluEnPartieEstRefuseAvecSaCause)
+{
+    const QString dupont = QStringLiteral("DUPONT");
+    TCabinetProcessus cabinet({dupont});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({dupont}, 1, 1));
+    ASSERT_EQ(cabinet.Importer(entrees).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    QFile log(cabinet.Log());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray avant = log.readAll();
+    log.close();
+    ASSERT_FALSE(avant.isEmpty());
+    const QString lignes = LignesDossier(cabinet, dupont);
+    EcrireFichier(entrees, EntreesDossiers({dupont}, 2, 2));
+    const TExecution execution = cabinet.ImporterAvec(
+        entrees, AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), QFileInfo(cabinet.Log()).fileName()},
+                                     {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("p")},
+                                     {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("fin")},
+                                     {QStringLiteral("MELIX_PANNE_APPEL"), QStringLiteral("1")},
+                                     {QStringLiteral("MELIX_PANNE_DUREE"), QStringLiteral("0")}}));
+    EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
+    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("Le fichier log \"%1\" ne peut pas être vérifié (%2 0 octets")
+                                               .arg(cabinet.Log(), FinAvantTaille)))
+        << execution.Erreurs.toStdString();
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll() == avant);
+    EXPECT_TRUE(QFile::exists(entrees));
+    EXPECT_EQ(LignesDossier(cabinet, dupont), lignes);
+}
