@@ -317,7 +317,7 @@ TEST_F(JetBase, ASavepointsJournalGoesOnInAFilePastItsSizeInMemory)
     Executer(QStringLiteral("CREATE INDEX I_COMPTE ON ECRITURES (COMPTE)"));
     // The year written at once in SQLite's own words, its dates as the Jet layer stores them.
     Base.DefinirTraduction(false);
-    const int pieces = 40000;
+    const int factures = 40000;
     Executer(QStringLiteral("WITH RECURSIVE N(P) AS (SELECT 0 UNION ALL SELECT P + 1 FROM N WHERE P < %1), "
                             "C(K) AS (SELECT 0 UNION ALL SELECT 1) "
                             "INSERT INTO ECRITURES (JOURNAL, PIECE, COMPTE, DATEECR, ECHEANCE, LIBELLE) "
@@ -325,7 +325,7 @@ TEST_F(JetBase, ASavepointsJournalGoesOnInAFilePastItsSizeInMemory)
                             "printf('2025-%02d-%02d 00:00:00', 1 + P % 11, 1 + P % 28), "
                             "printf('2025-%02d-%02d 00:00:00', 2 + P % 11, 1 + P % 28), 'Achat café n°' || P || ', facture à régler' "
                             "FROM N, C")
-                 .arg(pieces - 1));
+                 .arg(factures - 1));
     Base.DefinirTraduction(true);
 
     ASSERT_TRUE(Base.DebutTransaction()) << Base.DerniereErreur().toStdString();
@@ -335,7 +335,7 @@ TEST_F(JetBase, ASavepointsJournalGoesOnInAFilePastItsSizeInMemory)
     ASSERT_TRUE(Base.LibererPointDeReprise(QStringLiteral("mois"))) << Base.DerniereErreur().toStdString();
     ASSERT_TRUE(Base.Valider()) << Base.DerniereErreur().toStdString();
     EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM ECRITURES WHERE LETTRAGE = 'AA' AND ECHEANCE > DATEECR")),
-              QStringList{QString::number(pieces)});
+              QStringList{QString::number(factures)});
 }
 
 // A base whose path is longer than SQLite takes, its journal's name included, is refused with that
