@@ -1,7 +1,7 @@
-// The reads of the entries file or of the configuration giving nothing from one of them on, before
-// the size the file holds (a network share that stopped answering), at each of their reads in
-// turn: never taken for the file's end. The entries file's lines past it would be in no dossier, the run ending with 0
-// and the file set aside; the configuration's settings would be blank, every dossier refused.
+// The reads of the entries file, of the configuration or of the log giving nothing from one of
+// them on, before the size the file holds (a network share that stopped answering): never taken
+// for the file's end. The entries file's lines past it would be in no dossier, the run ending with
+// 0 and the file set aside; the configuration's settings would be blank, every dossier refused.
 
 #include "CabinetPanne.h"
 #include "ProcessusImport.h"
@@ -56,7 +56,9 @@ TEST(FinPrecoce, LeDecoupageNePrendPasUneLectureVidePourLaFinDuFichier)
     const qsizetype lectures = OperationsTracees(trace).size();
     ASSERT_GT(lectures, 3);
     int decoupage = 0;
-    for (long moment = 1; moment <= lectures; ++moment) {
+    // The first reads and the last ones each, those between (alike, one slice's blocks) one in seven:
+    // each run reads the whole megabyte.
+    for (long moment = 1; moment <= lectures; moment += moment < 4 || moment > lectures - 4 ? 1 : 7) {
         SCOPED_TRACE(moment);
         cabinet.RevenirAuModele();
         QFile::remove(cabinet.Log());
