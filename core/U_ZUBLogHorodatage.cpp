@@ -158,7 +158,8 @@ TDateTime TZUBLogHorodatage::LireDateFichier() const
 
     // A read that gives nothing before the size the log had is no end of it (a network share may).
     struct stat etat {};
-    const off_t taille = ::fstat(int(FSortie->handle()), &etat) == 0 ? etat.st_size : 0;
+    if (::fstat(int(FSortie->handle()), &etat) != 0) throw EInOutError(CauseErreurSysteme(errno, TAccesFichier::Lecture));
+    const off_t taille = etat.st_size;
     QByteArray reste;
     char bloc[4096];
     for (off_t position = 0;;) {

@@ -19,15 +19,15 @@ inline void GenererEntreesCabinet(const QString& Chemin, int NbLignes, const QSt
         throw std::runtime_error("écriture impossible");
     const int parMois = NbLignes / 24 + 1;
     int lignes = 0;
-    int piece = 0;
+    int numero = 0;
     QByteArray tampon;
-    const auto ecrire = [&](const char* Journal, const QString& Date, const QString& Piece, const QString& Compte,
+    const auto ecrire = [&](const char* Journal, const QString& Date, const QString& Reference, const QString& Compte,
                             const QString& LibelleA, const QString& LibelleB, const QString& Debit, const QString& Credit,
                             const QString& Echeance) {
         if (lignes == NbLignes)
             return;
         tampon += QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9;")
-                      .arg(Dossier, QLatin1String(Journal), Date, Piece, Compte, LibelleA, LibelleB, Debit, Credit)
+                      .arg(Dossier, QLatin1String(Journal), Date, Reference, Compte, LibelleA, LibelleB, Debit, Credit)
                       .toUtf8()
                   + Echeance.toUtf8() + ";\r\n";
         ++lignes;
@@ -37,39 +37,39 @@ inline void GenererEntreesCabinet(const QString& Chemin, int NbLignes, const QSt
     };
     for (int n = 0; n < 24 && lignes < NbLignes; ++n) {
         const int annee = Annee - 1 + n / 12, mois = 1 + n % 12;
-        const auto jour = [&](int Piece, int Decalage) {
+        const auto jour = [&](int Numero, int Decalage) {
             const int m = (mois - 1 + Decalage) % 12 + 1, a = annee + (mois - 1 + Decalage) / 12;
-            return QStringLiteral("%1/%2/%3").arg(1 + Piece % 28, 2, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0')).arg(a);
+            return QStringLiteral("%1/%2/%3").arg(1 + Numero % 28, 2, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0')).arg(a);
         };
         // Purchases and sales take two fifths of the month's lines each, the bank the fifth left.
         for (int debut = lignes; lignes < NbLignes && (lignes - debut) * 5 < parMois * 2;) {
-            ++piece;
-            const int ht = 100 + piece % 9000, tva = ht / 5;
-            const QString ref = QStringLiteral("FA%1").arg(piece), fournisseur = QStringLiteral("401F%1").arg(piece % 500, 4, 10, QChar(u'0'));
-            ecrire("AC", jour(piece, 0), ref, QStringLiteral("60%1000").arg(piece % 7), QStringLiteral("Achat café n°%1").arg(piece),
+            ++numero;
+            const int ht = 100 + numero % 9000, tva = ht / 5;
+            const QString ref = QStringLiteral("FA%1").arg(numero), fournisseur = QStringLiteral("401F%1").arg(numero % 500, 4, 10, QChar(u'0'));
+            ecrire("AC", jour(numero, 0), ref, QStringLiteral("60%1000").arg(numero % 7), QStringLiteral("Achat café n°%1").arg(numero),
                    QStringLiteral("Facture à régler €"), montant(ht, 45), QString(), QString());
-            ecrire("AC", jour(piece, 0), ref, QStringLiteral("445660"), QStringLiteral("TVA n°%1").arg(piece), QString(), montant(tva, 9),
+            ecrire("AC", jour(numero, 0), ref, QStringLiteral("445660"), QStringLiteral("TVA n°%1").arg(numero), QString(), montant(tva, 9),
                    QString(), QString());
-            ecrire("AC", jour(piece, 0), ref, fournisseur, QStringLiteral("Fournisseur %1").arg(piece % 500), QString(), QString(),
-                   montant(ht + tva, 54), jour(piece, 1));
+            ecrire("AC", jour(numero, 0), ref, fournisseur, QStringLiteral("Fournisseur %1").arg(numero % 500), QString(), QString(),
+                   montant(ht + tva, 54), jour(numero, 1));
         }
         for (int debut = lignes; lignes < NbLignes && (lignes - debut) * 5 < parMois * 2;) {
-            ++piece;
-            const int ht = 100 + piece % 9000, tva = ht / 5;
-            const QString ref = QStringLiteral("FV%1").arg(piece), client = QStringLiteral("411C%1").arg(piece % 2000, 4, 10, QChar(u'0'));
-            ecrire("VT", jour(piece, 0), ref, client, QStringLiteral("Client %1").arg(piece % 2000), QStringLiteral("Facture n°%1").arg(piece),
-                   montant(ht + tva, 54), QString(), jour(piece, 1));
-            ecrire("VT", jour(piece, 0), ref, QStringLiteral("706000"), QStringLiteral("Vente n°%1").arg(piece), QString(), QString(),
+            ++numero;
+            const int ht = 100 + numero % 9000, tva = ht / 5;
+            const QString ref = QStringLiteral("FV%1").arg(numero), client = QStringLiteral("411C%1").arg(numero % 2000, 4, 10, QChar(u'0'));
+            ecrire("VT", jour(numero, 0), ref, client, QStringLiteral("Client %1").arg(numero % 2000), QStringLiteral("Facture n°%1").arg(numero),
+                   montant(ht + tva, 54), QString(), jour(numero, 1));
+            ecrire("VT", jour(numero, 0), ref, QStringLiteral("706000"), QStringLiteral("Vente n°%1").arg(numero), QString(), QString(),
                    montant(ht, 45), QString());
-            ecrire("VT", jour(piece, 0), ref, QStringLiteral("445710"), QStringLiteral("TVA n°%1").arg(piece), QString(), QString(),
+            ecrire("VT", jour(numero, 0), ref, QStringLiteral("445710"), QStringLiteral("TVA n°%1").arg(numero), QString(), QString(),
                    montant(tva, 9), QString());
         }
         for (int debut = lignes; lignes < NbLignes && (lignes - debut) * 5 < parMois;) {
-            ++piece;
-            const QString ref = QStringLiteral("RG%1").arg(piece), libelle = QStringLiteral("Règlement client %1").arg(piece % 2000);
-            ecrire("BQ", jour(piece, 0), ref, QStringLiteral("411C%1").arg(piece % 2000, 4, 10, QChar(u'0')), libelle, QString(), QString(),
-                   montant(100 + piece % 9000, 99), QString());
-            ecrire("BQ", jour(piece, 0), ref, QStringLiteral("512000"), libelle, QString(), montant(100 + piece % 9000, 99), QString(),
+            ++numero;
+            const QString ref = QStringLiteral("RG%1").arg(numero), libelle = QStringLiteral("Règlement client %1").arg(numero % 2000);
+            ecrire("BQ", jour(numero, 0), ref, QStringLiteral("411C%1").arg(numero % 2000, 4, 10, QChar(u'0')), libelle, QString(), QString(),
+                   montant(100 + numero % 9000, 99), QString());
+            ecrire("BQ", jour(numero, 0), ref, QStringLiteral("512000"), libelle, QString(), montant(100 + numero % 9000, 99), QString(),
                    QString());
         }
         if (tampon.size() > (1 << 20)) {

@@ -315,6 +315,40 @@ TEST_F(JetBase, SQLiteSettingsTakeBeforeItStarts)
     EXPECT_EQ(sqlite3_memory_used(), 0);
 }
 
+// A year of a firm's purchases (each invoice under its own reference, a supplier among 500, a due
+// date), the suppliers' lines lettered in a transaction, then lettered again inside a savepoint of
+// it: what the savepoint keeps to go back (the pages the transaction had already changed, some
+// 6 MB) passes the size kept in memory and goes on in a temporary file, with the program's own
+// setting. A setting larger than SQLite's file layer writes in one call was told there as a full
+// disk.
+TEST_F(JetBase, ASavepointsJournalGoesOnInAFilePastItsSizeInMemory)
+{
+    Executer(QStringLiteral("CREATE TABLE ECRITURES (ID COUNTER, JOURNAL TEXT(4), PIECE TEXT(16), COMPTE TEXT(10), "
+                            "DATEECR DATETIME, ECHEANCE DATETIME, LETTRAGE TEXT(5), LIBELLE TEXT(50))"));
+    Executer(QStringLiteral("CREATE INDEX I_COMPTE ON ECRITURES (COMPTE)"));
+    // The year written at once in SQLite's own words, its dates as the Jet layer stores them.
+    Base.DefinirTraduction(false);
+    const int factures = 40000;
+    Executer(QStringLiteral("WITH RECURSIVE N(P) AS (SELECT 0 UNION ALL SELECT P + 1 FROM N WHERE P < %1), "
+                            "C(K) AS (SELECT 0 UNION ALL SELECT 1) "
+                            "INSERT INTO ECRITURES (JOURNAL, PIECE, COMPTE, DATEECR, ECHEANCE, LIBELLE) "
+                            "SELECT 'AC', 'FA' || P, CASE K WHEN 0 THEN printf('401F%04d', P % 500) ELSE '60' || (P % 7) || '000' END, "
+                            "printf('2025-%02d-%02d 00:00:00', 1 + P % 11, 1 + P % 28), "
+                            "printf('2025-%02d-%02d 00:00:00', 2 + P % 11, 1 + P % 28), 'Achat café n°' || P || ', facture à régler' "
+                            "FROM N, C")
+                 .arg(factures - 1));
+    Base.DefinirTraduction(true);
+
+    ASSERT_TRUE(Base.DebutTransaction()) << Base.DerniereErreur().toStdString();
+    Executer(QStringLiteral("UPDATE ECRITURES SET LETTRAGE = 'A' WHERE COMPTE >= '401' AND COMPTE < '402'"));
+    ASSERT_TRUE(Base.PoserPointDeReprise(QStringLiteral("mois"))) << Base.DerniereErreur().toStdString();
+    Executer(QStringLiteral("UPDATE ECRITURES SET LETTRAGE = 'AA' WHERE COMPTE >= '401' AND COMPTE < '402'"));
+    ASSERT_TRUE(Base.LibererPointDeReprise(QStringLiteral("mois"))) << Base.DerniereErreur().toStdString();
+    ASSERT_TRUE(Base.Valider()) << Base.DerniereErreur().toStdString();
+    EXPECT_EQ(Colonne(QStringLiteral("SELECT COUNT(*) FROM ECRITURES WHERE LETTRAGE = 'AA' AND ECHEANCE > DATEECR")),
+              QStringList{QString::number(factures)});
+}
+
 // A base whose path is longer than SQLite takes, its journal's name included, is refused with that
 // cause; the longest one taken opens and writes through its journal.
 TEST(JetConnexion, APathTooLongIsSaidSo)

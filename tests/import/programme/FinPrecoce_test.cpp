@@ -1,7 +1,7 @@
-// The reads of the entries file or of the configuration giving nothing from one of them on, before
-// the size the file holds (a network share that stopped answering), at each of their reads in
-// turn: never taken for the file's end. The entries file's lines past it would be in no dossier, the run ending with 0
-// and the file set aside; the configuration's settings would be blank, every dossier refused.
+// The reads of the entries file, of the configuration or of the log giving nothing from one of
+// them on, before the size the file holds (a network share that stopped answering): never taken
+// for the file's end. The entries file's lines past it would be in no dossier, the run ending with
+// 0 and the file set aside; the configuration's settings would be blank, every dossier refused.
 
 #include "CabinetPanne.h"
 #include "ProcessusImport.h"
@@ -56,7 +56,9 @@ TEST(FinPrecoce, LeDecoupageNePrendPasUneLectureVidePourLaFinDuFichier)
     const qsizetype lectures = OperationsTracees(trace).size();
     ASSERT_GT(lectures, 3);
     int decoupage = 0;
-    for (long moment = 1; moment <= lectures; ++moment) {
+    // The first reads and the last ones each, those between (alike, one slice's blocks) one in seven:
+    // each run reads the whole megabyte.
+    for (long moment = 1; moment <= lectures; moment += moment < 4 || moment > lectures - 4 ? 1 : 7) {
         SCOPED_TRACE(moment);
         cabinet.RevenirAuModele();
         QFile::remove(cabinet.Log());
@@ -116,4 +118,38 @@ TEST(FinPrecoce, LaConfigurationLueEnPartieArreteLeProgrammeAvecSaCause)
         EXPECT_EQ(LignesDossier(cabinet, dupont), QStringLiteral("0")) << rapport.toStdString();
     }
     EXPECT_GT(arrets, 0);
+}
+
+// The log of an earlier run read back to look at it (is it a database? from which day?), each read
+// at a position giving nothing though the log holds lines: the log is refused as one that cannot be
+// checked, with the cause, left as it was and the run stopped with 2 before any dossier; taken for
+// an empty log, it would be written to without its look.
+TEST(FinPrecoce, LeLogReluEnPartieEstRefuseAvecSaCause)
+{
+    const QString dupont = QStringLiteral("DUPONT");
+    TCabinetProcessus cabinet({dupont});
+    const QString entrees = cabinet.Chemin(QStringLiteral("entrees.txt"));
+    EcrireFichier(entrees, EntreesDossiers({dupont}, 1, 1));
+    ASSERT_EQ(cabinet.Importer(entrees).Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();
+    QFile log(cabinet.Log());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray avant = log.readAll();
+    log.close();
+    ASSERT_FALSE(avant.isEmpty());
+    const QString lignes = LignesDossier(cabinet, dupont);
+    EcrireFichier(entrees, EntreesDossiers({dupont}, 2, 2));
+    const TExecution execution = cabinet.ImporterAvec(
+        entrees, AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), QFileInfo(cabinet.Log()).fileName()},
+                                     {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("p")},
+                                     {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("fin")},
+                                     {QStringLiteral("MELIX_PANNE_APPEL"), QStringLiteral("1")},
+                                     {QStringLiteral("MELIX_PANNE_DUREE"), QStringLiteral("0")}}));
+    EXPECT_EQ(execution.Code, 2) << execution.Erreurs.toStdString();
+    EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("Le fichier log \"%1\" ne peut pas être vérifié (%2 0 octets")
+                                               .arg(cabinet.Log(), FinAvantTaille)))
+        << execution.Erreurs.toStdString();
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll() == avant);
+    EXPECT_TRUE(QFile::exists(entrees));
+    EXPECT_EQ(LignesDossier(cabinet, dupont), lignes);
 }

@@ -11,7 +11,8 @@
  *                              one of those when it is not set; and, only when named: o an open
  *                              that does not create the file, t a look at the file by its path
  *                              (stat, lstat, fstatat, statx, access: an existence check), f a look
- *                              at the file through a descriptor (fstat);
+ *                              at the file through a descriptor (fstat), p a read at a position
+ *                              (pread);
  *   MELIX_PANNE_APPEL=N        the Nth call counted fails;
  *   MELIX_PANNE_DUREE=K        and the K - 1 after it too (1 by default); 0: every one from the Nth
  *                              on (a disk that stays full);
@@ -68,7 +69,7 @@ static const char* Filtre(char Genre)
     if (!filtre || !*filtre) return 0;
     const char* genres = getenv("MELIX_PANNE_APPELS");
     if (genres && *genres) return strchr(genres, Genre) ? filtre : 0;
-    return Genre == 'o' || Genre == 't' || Genre == 'f' ? 0 : filtre;
+    return Genre == 'o' || Genre == 't' || Genre == 'f' || Genre == 'p' ? 0 : filtre;
 }
 
 static void Tracer(char Genre, long Numero, const char* Chemin, int Echec)
@@ -138,12 +139,12 @@ static int Echec(char Genre, const char* Chemin, const char* Autre)
         MelixPause();
         return 0;
     }
-    if (genre && strcmp(genre, "fin") == 0) return Genre == 'l' ? FinPrecoce : EIO;
+    if (genre && strcmp(genre, "fin") == 0) return Genre == 'l' || Genre == 'p' ? FinPrecoce : EIO;
     if (genre && strcmp(genre, "absent") == 0) return ENOENT;
     if (genre && strcmp(genre, "court") == 0) return Genre == 'l' ? LectureCourte : EIO;
     if (genre && strcmp(genre, "perime") == 0) return ESTALE;
     if (genre && strcmp(genre, "acces") == 0) return EACCES;
-    if (Genre == 'l' || Genre == 'o' || Genre == 't' || Genre == 'f' || (genre && strcmp(genre, "es") == 0)) return EIO;
+    if (Genre == 'l' || Genre == 'p' || Genre == 'o' || Genre == 't' || Genre == 'f' || (genre && strcmp(genre, "es") == 0)) return EIO;
     if (genre && strcmp(genre, "quota") == 0) return EDQUOT;
     return ENOSPC;
 }
@@ -257,6 +258,22 @@ ssize_t read(int Descripteur, void* Tampon, size_t Taille)
     }
     return suivant(Descripteur, Tampon, Taille);
 }
+
+#define LECTURE_A(Nom)                                                                                                 \
+    ssize_t Nom(int Descripteur, void* Tampon, size_t Taille, off_t Position)                                          \
+    {                                                                                                                  \
+        static ssize_t (*suivant)(int, void*, size_t, off_t) = 0;                                                      \
+        if (!suivant) suivant = (ssize_t (*)(int, void*, size_t, off_t))Suivant(#Nom);                                 \
+        const int erreur = MelixEchecSysteme('p', Descripteur);                                                        \
+        if (erreur == FinPrecoce) return 0;                                                                            \
+        if (erreur) {                                                                                                  \
+            errno = erreur;                                                                                            \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+        return suivant(Descripteur, Tampon, Taille, Position);                                                         \
+    }
+LECTURE_A(pread)
+LECTURE_A(pread64)
 
 int fdatasync(int Descripteur)
 {
