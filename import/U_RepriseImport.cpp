@@ -654,13 +654,23 @@ void TRepriseImport::VerifierDossierAuVerrou(const QString& Dossier) const
 
 // The dossiers among Dossiers a stopped run of another content guards: those it integrated, was
 // cutting or left for its rerun. A run alive, finished, or that wrote into no dossier (its
-// dossiers are as they were) guards none.
+// dossiers are as they were) guards none. A dossier it only left, which this run (resumed) began,
+// is not guarded from this run: the other run wrote nothing there, most likely left it because
+// this one had begun it, and this run alone can bring it to an end; each run would otherwise
+// wait for the other.
 QStringList TRepriseImport::DossiersGardes(const TExecutionEnAttente& Execution, const QStringList& Dossiers) const
 {
     if (Execution.Empreinte == FEmpreinte || Execution.Vivante || Execution.Termine || !Execution.AEcrit()) return {};
+    const auto commenceIci = [this](const QString& Dossier) {
+        for (auto it = FReperes.cbegin(); it != FReperes.cend(); ++it)
+            if (it.key().compare(Dossier, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
     QStringList communs;
-    for (const QString& dossier : Execution.Integres + Execution.Commences + Execution.Laisses)
+    for (const QString& dossier : Execution.Integres + Execution.Commences)
         if (Dossiers.contains(dossier, Qt::CaseInsensitive)) communs << u'"' + dossier + u'"';
+    for (const QString& dossier : Execution.Laisses)
+        if (Dossiers.contains(dossier, Qt::CaseInsensitive) && !commenceIci(dossier)) communs << u'"' + dossier + u'"';
     return communs;
 }
 

@@ -17,6 +17,8 @@
 namespace ArretAttente {
 
 const QString Dupont = QStringLiteral("DUPONT");
+// A dossier before DUPONT, which only B imports.
+const QString Abel = QStringLiteral("ABEL");
 
 struct TVoie {
     const char* Nom;
@@ -50,7 +52,7 @@ TFinDupont EcritureDeFinDeDupont(const TTraceEcritures& Trace, const QString& Ba
 
 class ArretPendantLAttente : public ::testing::TestWithParam<TVoie> {
 protected:
-    ArretPendantLAttente() : FCabinet({Dupont}, GetParam().SurMariaDB && MariaDBDisponible())
+    ArretPendantLAttente() : FCabinet({Abel, Dupont}, GetParam().SurMariaDB && MariaDBDisponible())
     {
         FCabinet.FigerModele();
         EcrireFichier(FX, EntreesDossiers({Dupont}, 1, 6));
@@ -169,6 +171,50 @@ TEST_P(ArretPendantLAttente, LeDossierDUneExecutionMorteEnAttendantEstLaissePuis
 
         AbandonnerXPuisReprendreB();
     }
+}
+
+// B, of ABEL and DUPONT, integrates ABEL and leaves DUPONT, which X (killed while B waited) had
+// begun. X's rerun finishes DUPONT: B's leaving it, where B wrote nothing, does not hold back the
+// run that began it (each would otherwise refuse the other for good); B's rerun then finds DUPONT's
+// lines already there.
+TEST_P(ArretPendantLAttente, LaRepriseDeXFinitLeDossierQueBALaisse)
+{
+    if (Serveur()) GTEST_SKIP() << "pas de serveur MariaDB";
+    EcrireFichier(FB, EntreesDossiers({Abel, Dupont}, 1, 6));
+    const QString pauseX = CreerFifo(FCabinet.Chemin(QStringLiteral("pause-x")));
+    auto x = FCabinet.Demarrer(FX,
+                               AvecArretEcritures({{QStringLiteral("MELIX_PAUSE_ECRITURE"), QString::number(FFinDupont.Rang)},
+                                                   {QStringLiteral("MELIX_PAUSE_BASE"), FCabinet.IdentifiantBase(Dupont)},
+                                                   {QStringLiteral("MELIX_PAUSE_FIFO"), pauseX}}),
+                               FCabinet.Chemin(QStringLiteral("x.log")));
+    ASSERT_TRUE(x->AttendrePause()) << x->Fin().Erreurs.toStdString();
+    const QString pauseB = CreerFifo(FCabinet.Chemin(QStringLiteral("pause-b")));
+    const QString journalB = FCabinet.Chemin(QStringLiteral("b.log"));
+    auto b = FCabinet.Demarrer(FB,
+                               AvecArretEcritures({{QStringLiteral("MELIX_PANNE_FICHIER"), QStringLiteral("Donnees/1DUPONT")},
+                                                   {QStringLiteral("MELIX_PANNE_APPELS"), QStringLiteral("t")},
+                                                   {QStringLiteral("MELIX_PANNE_APPEL"), QStringLiteral("1")},
+                                                   {QStringLiteral("MELIX_PANNE_GENRE"), QStringLiteral("pause")},
+                                                   {QStringLiteral("MELIX_PAUSE_FIFO"), pauseB}}),
+                               journalB);
+    ASSERT_TRUE(b->AttendrePause()) << b->Fin().Erreurs.toStdString();
+    x->Signaler(SIGKILL);
+    ASSERT_TRUE(x->Fin().Tue);
+    TProgramme::Liberer(pauseB);
+    ASSERT_EQ(b->Fin().Code, 2) << FCabinet.LignesLog(journalB).join(u'\n').toStdString();
+
+    QFile::remove(FCabinet.Log());
+    const TExecution repriseX = FCabinet.Importer(FX);
+    EXPECT_EQ(repriseX.Code, 0) << FCabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_EQ(EtatDossier(*FCabinet.BaseDossier(Dupont)), FPropre);
+
+    QFile::remove(FCabinet.Log());
+    const TExecution repriseB = FCabinet.Importer(FB);
+    EXPECT_EQ(repriseB.Code, 0) << FCabinet.LignesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(FB.chopped(3) + QStringLiteral("SAV")));
+    auto base = FCabinet.BaseDossier(Dupont);
+    VerifierCoherence(*base, Dupont);
+    EXPECT_EQ(EtatDossier(*base), FPropre);
 }
 
 // X killed inside DUPONT, its entries committed; B's reads of X's record fail: an open that says
