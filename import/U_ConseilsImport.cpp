@@ -99,26 +99,36 @@ QString ApresAbandon(bool EffacementMouvements, const QString& Fichier)
 
 QString QuestionAbandon(const QString& Raison, const TExecutionEnAttente& Execution)
 {
+    // Short enough to be read before answering; the file's name on a line of its own, whole.
     QStringList lignes{Raison, QString(),
-                       QStringLiteral("Abandonner l'exécution de l'import du fichier \"%1\", commencée le %2, qui attend d'être "
-                                      "reprise ?")
-                           .arg(Execution.Fichier, Execution.TexteDebut())};
+                       QStringLiteral("Abandonner l'exécution de l'import commencée le %1, qui attend d'être reprise, du fichier :")
+                           .arg(Execution.TexteDebut()),
+                       u'"' + Execution.Fichier + u'"'};
     if (!Execution.Commences.isEmpty())
-        lignes << QStringLiteral("- Ce qu'elle avait écrit dans %1 %2, en cours lors de l'arrêt, en sera retiré.")
-                      .arg(Execution.Commences.size() > 1 ? QStringLiteral("les dossiers") : QStringLiteral("le dossier"),
-                           TExecutionEnAttente::TexteDossiers(Execution.Commences));
+        lignes << QStringLiteral("- Ce qu'elle avait écrit dans %1 (en cours lors de l'arrêt) en sera retiré.")
+                      .arg(TExecutionEnAttente::TexteDossiers(Execution.Commences));
+    // Its record does not tell a dossier it left from one it never reached (a cancel).
     lignes << (Execution.Laisses.isEmpty()
                    ? QStringLiteral("- Les dossiers qu'elle n'avait pas atteints ne seront pas importés par elle.")
-                   // Its record does not tell a dossier it left from one it never reached (a cancel).
-                   : QStringLiteral("- Les dossiers qu'elle n'a pas intégrés (%1, et ceux qu'elle n'avait pas atteints) ne "
-                                    "seront pas importés par elle.")
+                   : QStringLiteral("- %1 et les dossiers qu'elle n'avait pas atteints ne seront pas importés par elle.")
                          .arg(TExecutionEnAttente::TexteDossiers(Execution.Laisses)));
     if (!Execution.Integres.isEmpty())
-        lignes << QStringLiteral("- Les dossiers qu'elle a intégrés (%1) restent tels quels.")
-                      .arg(TExecutionEnAttente::TexteDossiers(Execution.Integres));
-    lignes << QString() << QStringLiteral("L'abandon n'importe rien. ") + ApresAbandon(Execution.EffacementMouvements, Execution.Fichier) << QString()
-           << QStringLiteral("« Non » laisse tout en l'état : l'exécution attend d'être reprise avec son fichier tel qu'il était.");
+        lignes << QStringLiteral("- Les dossiers intégrés (%1) restent tels quels.").arg(TExecutionEnAttente::TexteDossiers(Execution.Integres));
+    if (Execution.EffacementMouvements)
+        lignes << QStringLiteral("- Les dossiers qu'elle n'avait pas atteints gardent leurs mouvements.");
+    lignes << QString()
+           << QStringLiteral("L'abandon n'importe rien : importez ensuite de nouveau le fichier pour les lignes qui restent (%1).")
+                  .arg(DejaIntegreesUneFois())
+           << QStringLiteral("« Non » laisse tout en l'état.");
     return lignes.join(FinLigne);
+}
+
+QString QuestionAbandonAffichee(const QString& Raison, const TExecutionEnAttente& Execution)
+{
+    // The file's name stays whole where the window wraps the text: its hyphens shown as
+    // non-breaking ones (a word joiner, a format character, would be shown as its code).
+    const QString nom = u'"' + Execution.Fichier + u'"';
+    return QuestionAbandon(Raison, Execution).replace(nom, QString(nom).replace(u'-', QChar(0x2011)));
 }
 
 QString DossierIntegreAbandonne(const QString& Dossier)

@@ -40,6 +40,8 @@ QString ApresAbandon(bool EffacementMouvements, const QString& Fichier);
 // Raison: what the abandon removes, what it leaves, and how to import the lines left. "Non" is
 // meant to leave everything as it is.
 QString QuestionAbandon(const QString& Raison, const TExecutionEnAttente& Execution);
+// The same as the window shows it: the file's name kept whole where the text wraps.
+QString QuestionAbandonAffichee(const QString& Raison, const TExecutionEnAttente& Execution);
 
 // A dossier the abandoned run had integrated.
 QString DossierIntegreAbandonne(const QString& Dossier);

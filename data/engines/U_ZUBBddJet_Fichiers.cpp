@@ -111,7 +111,12 @@ bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
     // file nobody else can see: open again until the lock held is the one at the path.
     constexpr int Essais = 5;
     for (int essai = 0; essai < Essais; ++essai) {
-        const int descripteur = open(chemin.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        // Made here, it is this program's lock file whatever it comes to hold; one already there
+        // is opened as before (a link to nothing still makes its target).
+        int descripteur = open(chemin.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool cree = descripteur >= 0;
+        if (!cree && errno == EEXIST)
+            descripteur = open(chemin.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
         if (descripteur < 0)
             return echec(-1, errno);
         if (flock(descripteur, LOCK_EX | LOCK_NB) != 0) {
@@ -130,6 +135,7 @@ bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
         if (ouvert.st_dev == nomme.st_dev && ouvert.st_ino == nomme.st_ino && nomme.st_ino != 0) {
             FDescripteur = descripteur;
             FFichier = Fichier;
+            FCree = cree;
             return true;
         }
         close(descripteur);
@@ -144,9 +150,14 @@ bool TVerrou::PrendreFichierVerrou(const QString& Fichier)
     return false;
 }
 
+// Only a lock file this program made is deleted: one it made while taking it, or an empty one (a
+// lock file of a run that stopped; the program writes nothing into its lock files). A file of
+// that name that holds something is a user's, held as the lock while the base is open and left.
 void TVerrou::SupprimerEtLiberer()
 {
-    if (FDescripteur >= 0 && MemeFichier(FDescripteur, Octets(FFichier)))
+    struct stat ouvert{};
+    if (FDescripteur >= 0 && MemeFichier(FDescripteur, Octets(FFichier))
+        && (FCree || (fstat(FDescripteur, &ouvert) == 0 && ouvert.st_size == 0)))
         unlink(Octets(FFichier).constData());
     Liberer();
 }
@@ -157,6 +168,7 @@ void TVerrou::Liberer()
         close(FDescripteur);
     FDescripteur = -1;
     FFichier.clear();
+    FCree = false;
 }
 
 bool CopierEnEcrasant(const QString& Source, const QString& Cible)

@@ -24,7 +24,8 @@ public:
     bool PrendreFichierVerrou(const QString& Fichier);
     // Why the last PrendreFichierVerrou failed other than on a lock held elsewhere; empty then.
     const QString& ErreurOuverture() const { return FErreurOuverture; }
-    // Deletes the lock file while still holding it, then lets it go.
+    // Deletes the lock file while still holding it, then lets it go; a file that holds something
+    // and that this object did not make (a user's file under a lock's name) is only let go.
     void SupprimerEtLiberer();
     void Liberer();
     bool Pris() const { return FDescripteur >= 0; }
@@ -33,6 +34,8 @@ private:
     int FDescripteur = -1;
     QString FFichier;
     QString FErreurOuverture;
+    // PrendreFichierVerrou made the file it holds.
+    bool FCree = false;
 };
 
 // Copies Source over Cible: the copy is written beside Cible, flushed to disk and renamed over

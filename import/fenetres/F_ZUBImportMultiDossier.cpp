@@ -429,7 +429,7 @@ int TFormZUBImportMultiDossier::XPBitBtnOkClick()
 int TFormZUBImportMultiDossier::DemanderAbandon(const QString& Raison, const TExecutionEnAttente& Execution, IRapportImport& Rapport,
                                                 int Code)
 {
-    if (ZubMessageDlg::Afficher(ConseilsImport::QuestionAbandon(Raison, Execution), mtConfirmation, mbYesNo, 0, mrNo) != mrYes)
+    if (ZubMessageDlg::Afficher(ConseilsImport::QuestionAbandonAffichee(Raison, Execution), mtConfirmation, mbYesNo, 0, mrNo) != mrYes)
         return Code;
     return Lancement.Abandonner(Execution, Rapport);
 }

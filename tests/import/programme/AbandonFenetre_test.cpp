@@ -188,21 +188,20 @@ TEST_F(AbandonFenetre, LaQuestionNommeCeQuiEstAbandonneNonNeChangeRienOuiAbandon
             const TDemandeDialogue& question = Cabinet->Scenario->Dialogues().last();
             EXPECT_EQ(question.Defaut, mrNo);
             if (c.Reponse == mrNo) {
-                const QString texte = question.Message;
-                EXPECT_TRUE(texte.startsWith(c.Raison + QStringLiteral("\r\n\r\nAbandonner l'exécution de l'import du fichier \"")
-                                             + Nuit + QStringLiteral("\", commencée le ")))
+                // The window keeps the file's name whole: its hyphens non-breaking ones.
+                const QString texte = QString(question.Message).replace(QChar(0x2011), u'-');
+                EXPECT_EQ(question.Message.count(QChar(0x2011)), Nuit.count(u'-') * (1 + c.Raison.count(Nuit)));
+                EXPECT_TRUE(texte.startsWith(c.Raison + QStringLiteral("\r\n\r\nAbandonner l'exécution de l'import commencée le ")))
                     << texte.toStdString();
                 for (const QString& attendu :
-                     {QStringLiteral("\r\n- Ce qu'elle avait écrit dans le dossier \"DUPONT\", en cours lors de l'arrêt, en sera "
-                                     "retiré.\r\n"),
+                     {QStringLiteral(", qui attend d'être reprise, du fichier :\r\n\"%1\"\r\n").arg(Nuit),
+                      QStringLiteral("\r\n- Ce qu'elle avait écrit dans \"DUPONT\" (en cours lors de l'arrêt) en sera retiré.\r\n"),
                       QStringLiteral("\r\n- Les dossiers qu'elle n'avait pas atteints ne seront pas importés par elle.\r\n"),
-                      QStringLiteral("\r\n- Les dossiers qu'elle a intégrés (\"MARTIN\") restent tels quels.\r\n"),
-                      QStringLiteral("L'abandon n'importe rien. Pour importer les lignes qui restent, importez de nouveau le "
-                                     "fichier \"%1\", corrigé s'il le faut : les écritures déjà intégrées ne le seront pas "
-                                     "une seconde fois.")
-                          .arg(Nuit),
-                      QStringLiteral("L'exécution abandonnée supprimait les mouvements des exercices N et N+1"),
-                      QStringLiteral("\r\n« Non » laisse tout en l'état")})
+                      QStringLiteral("\r\n- Les dossiers intégrés (\"MARTIN\") restent tels quels.\r\n"),
+                      QStringLiteral("\r\n- Les dossiers qu'elle n'avait pas atteints gardent leurs mouvements.\r\n"),
+                      QStringLiteral("L'abandon n'importe rien : importez ensuite de nouveau le fichier pour les lignes qui restent "
+                                     "(les écritures déjà intégrées ne le seront pas une seconde fois).\r\n"),
+                      QStringLiteral("\r\n« Non » laisse tout en l'état.")})
                     EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
                 EXPECT_EQ(code, TImportMultiDossier::SortieErreur);
                 EXPECT_EQ(DossiersDExecution().size(), 1);
@@ -406,17 +405,13 @@ TEST(QuestionAbandon, NeNommeQueCeQueLExecutionTient)
     execution.Laisses = {QStringLiteral("DURAND")};
     const QString question = ConseilsImport::QuestionAbandon(QStringLiteral("Refusé."), execution);
     EXPECT_EQ(question,
-              QStringLiteral("Refusé.\r\n\r\nAbandonner l'exécution de l'import du fichier \"/donnees/nuit.txt\", commencée le "
-                             "02/03/2026 à 22:15, qui attend d'être reprise ?\r\n"
-                             "- Ce qu'elle avait écrit dans les dossiers \"DUPONT\", \"MARTIN\", en cours lors de l'arrêt, en sera "
-                             "retiré.\r\n"
-                             "- Les dossiers qu'elle n'a pas intégrés (\"DURAND\", et ceux qu'elle n'avait pas atteints) ne "
-                             "seront pas importés par elle.\r\n\r\n"
-                             "L'abandon n'importe rien. Pour importer les lignes qui restent, importez de nouveau le fichier "
-                             "\"/donnees/nuit.txt\", corrigé s'il le faut : les écritures déjà intégrées ne le seront pas une "
-                             "seconde fois."
-                             "\r\n\r\n"
-                             "« Non » laisse tout en l'état : l'exécution attend d'être reprise avec son fichier tel qu'il était."));
+              QStringLiteral("Refusé.\r\n\r\nAbandonner l'exécution de l'import commencée le 02/03/2026 à 22:15, qui attend "
+                             "d'être reprise, du fichier :\r\n\"/donnees/nuit.txt\"\r\n"
+                             "- Ce qu'elle avait écrit dans \"DUPONT\", \"MARTIN\" (en cours lors de l'arrêt) en sera retiré.\r\n"
+                             "- \"DURAND\" et les dossiers qu'elle n'avait pas atteints ne seront pas importés par elle.\r\n\r\n"
+                             "L'abandon n'importe rien : importez ensuite de nouveau le fichier pour les lignes qui restent (les "
+                             "écritures déjà intégrées ne le seront pas une seconde fois).\r\n"
+                             "« Non » laisse tout en l'état."));
 }
 
 } // namespace

@@ -94,6 +94,21 @@ TEST_F(Compactage, FichierVerrouAbandonneRepris)
     EXPECT_EQ(LireEntier(Base(), "SELECT COUNT(*) FROM T"), 10);
 }
 
+// A file of the lock's name that holds something is a user's, not a lock this program made: held
+// while the base is compacted, then left as it was.
+TEST_F(Compactage, FichierDUnUtilisateurAuNomDuVerrouGarde)
+{
+    CreerBaseAvecTrous(Base());
+    EcrireOctets(Fichier("D_COMPTA.ldb"), "notes du cabinet\n");
+
+    ZUBBddJet::CompacterBase(Base(), QString());
+
+    QFile garde(Fichier("D_COMPTA.ldb"));
+    ASSERT_TRUE(garde.open(QIODevice::ReadOnly));
+    EXPECT_EQ(garde.readAll(), QByteArray("notes du cabinet\n"));
+    EXPECT_EQ(LireEntier(Base(), "SELECT COUNT(*) FROM T"), 10);
+}
+
 TEST_F(Compactage, IndexEndommageReparePuisCompacte)
 {
     CreerBaseIndexFaux(Base());

@@ -177,7 +177,7 @@ int main(int argc, char** argv)
         arretee.Laisses = {QStringLiteral("DURAND")};
         arretee.EffacementMouvements = true;
         QuandModalEcran(dossier, QStringLiteral("question-abandon-reprise"));
-        ZubMessageDlg::Afficher(ConseilsImport::QuestionAbandon(QStringLiteral("Le fichier \"%1\" a changé depuis l'arrêt d'une "
+        ZubMessageDlg::Afficher(ConseilsImport::QuestionAbandonAffichee(QStringLiteral("Le fichier \"%1\" a changé depuis l'arrêt d'une "
                                                                                "exécution de son import : il n'a pas été importé et "
                                                                                "aucun dossier n'a été modifié.")
                                                                     .arg(arretee.Fichier),
