@@ -107,12 +107,24 @@ bool MemeSens(const TLigneVoisine& A, const TLigneVoisine& B)
 }
 
 // What a file line may differ by from the earlier line it is a changed version of.
-enum TChampChange { ChangeMontant = 1, ChangeLibelle = 2, ChangeJour = 4, ChangeCompte = 8 };
+enum TChampChange { ChangeMontant = 1, ChangeLibelle = 2, ChangeJour = 4, ChangeCompte = 8, ChangeSens = 16 };
+
+Currency Solde(const TLigneVoisine& Ligne)
+{
+    return Ligne.Debit - Ligne.Credit;
+}
+
+Currency Valeur(const TLigneVoisine& Ligne)
+{
+    const Currency solde = Solde(Ligne);
+    return solde < Currency() ? -solde : solde;
+}
 
 int Differences(const TLigneVoisine& Nouvelle, const TLigneVoisine& Ancienne)
 {
     int differences = 0;
-    if (Nouvelle.Debit != Ancienne.Debit || Nouvelle.Credit != Ancienne.Credit) differences |= ChangeMontant;
+    if (Valeur(Nouvelle) != Valeur(Ancienne)) differences |= ChangeMontant;
+    if (!MemeSens(Nouvelle, Ancienne)) differences |= ChangeSens;
     if (Nouvelle.Libelle != Ancienne.Libelle) differences |= ChangeLibelle;
     if (Nouvelle.Jour != Ancienne.Jour) differences |= ChangeJour;
     if (Nouvelle.Compte.compare(Ancienne.Compte, Qt::CaseInsensitive) != 0) differences |= ChangeCompte;
@@ -125,9 +137,18 @@ int NombreDifferences(int Differences)
 }
 
 // Two things at most changed, and never the account with the amount: beyond, it is another line.
+// A line that changed side changed nothing else but its amount.
 bool MemeLigneChangee(int Differences)
 {
+    if (Differences & ChangeSens) return (Differences & ~(ChangeSens | ChangeMontant)) == 0;
     return NombreDifferences(Differences) <= 2 && (Differences & (ChangeMontant | ChangeCompte)) != (ChangeMontant | ChangeCompte);
+}
+
+// The order pairs are tried in: the fewest things changed first, a line that changed side after
+// any same-side line of as many changes.
+int Rang(int Differences)
+{
+    return 2 * NombreDifferences(Differences) + ((Differences & ChangeSens) ? 1 : 0);
 }
 
 QString DeuxChiffres(int Valeur)
@@ -156,6 +177,7 @@ QString DireDifferences(int Differences, const TLigneVoisine& Ancienne)
 {
     QStringList parties;
     if (Differences & ChangeMontant) parties << QStringLiteral("son montant");
+    if (Differences & ChangeSens) parties << QStringLiteral("son sens (débit ou crédit)");
     if (Differences & ChangeLibelle) parties << QStringLiteral("son libellé");
     if (Differences & ChangeJour) parties << QStringLiteral("son jour");
     if (Differences & ChangeCompte) parties << QStringLiteral("son compte");
@@ -170,16 +192,11 @@ QString DireDifferences(int Differences, const TLigneVoisine& Ancienne)
 QString ValeursPortees(int Differences, const TLigneVoisine& Nouvelle, const TEcritureVoisine& Ecriture)
 {
     QStringList parties;
-    if (Differences & ChangeMontant) parties << QStringLiteral("le montant (%1)").arg(Sens(Nouvelle));
+    if (Differences & (ChangeMontant | ChangeSens)) parties << QStringLiteral("le montant (%1)").arg(Sens(Nouvelle));
     if (Differences & ChangeLibelle) parties << QStringLiteral("le libellé (« %1 »)").arg(Nouvelle.Libelle);
     if (Differences & ChangeJour) parties << QStringLiteral("le jour (%1)").arg(DateLigne(Ecriture, Nouvelle.Jour));
     if (Differences & ChangeCompte) parties << QStringLiteral("le compte (%1)").arg(Nouvelle.Compte);
     return parties.join(QStringLiteral(", "));
-}
-
-Currency Solde(const TLigneVoisine& Ligne)
-{
-    return Ligne.Debit - Ligne.Credit;
 }
 
 QString Lignes471(const QStringList& Lignes)
@@ -296,7 +313,7 @@ void TRapprochement::Lire(QHash<QString, QVector<int>> LignesFichier, QHash<QStr
 }
 
 // Each line of the run with the earlier line the file no longer holds that it changes: same place,
-// same side, the fewest things changed first.
+// the fewest things changed first.
 void TRapprochement::Apparier()
 {
     std::vector<TPosition> nouvelles, anciennes;
@@ -312,9 +329,9 @@ void TRapprochement::Apparier()
         for (std::size_t a = 0; a < anciennes.size(); ++a) {
             const TLigneVoisine& nouvelle = Ligne(nouvelles[n]).Ligne;
             const TLigneVoisine& ancienne = Ligne(anciennes[a]).Ligne;
-            if (!MemeSens(nouvelle, ancienne) || CleDe(nouvelles[n]) != CleDe(anciennes[a])) continue;
+            if (CleDe(nouvelles[n]) != CleDe(anciennes[a])) continue;
             const int differences = Differences(nouvelle, ancienne);
-            if (MemeLigneChangee(differences)) candidates.emplace_back(NombreDifferences(differences), n, a, differences);
+            if (MemeLigneChangee(differences)) candidates.emplace_back(Rang(differences), n, a, differences);
         }
     std::sort(candidates.begin(), candidates.end());
     std::vector<bool> nouvellePrise(nouvelles.size()), anciennePrise(anciennes.size());
@@ -361,7 +378,7 @@ QStringList TRapprochement::Decrire() const
         }
     DireReequilibrages(rapport);
     const TPlan plan = Planifier();
-    if (plan.Actions.isEmpty()) return rapport;
+    if (plan.Actions.isEmpty() && plan.Refus.isEmpty()) return rapport;
     if (plan.Refus.isEmpty())
         rapport << QStringLiteral("Si c'est le fichier %1 qui est juste : %2. Ainsi chaque écriture est équilibrée et les lignes "
                                   "importées de ces pièces du mois sont celles du fichier.")
@@ -496,8 +513,7 @@ TPlan TRapprochement::Planifier() const
                             .arg(ConseilsImport::DecrireLignes(numeros), DecrireEcriture(*cible.Source));
         cible.Touchee = nouvelle.Touchee = true;
     }
-    if (plan.Actions.isEmpty()) return plan;
-    Reequilibrer(plan);
+    if (!plan.Actions.isEmpty()) Reequilibrer(plan);
     Verifier(plan);
     return plan;
 }

@@ -2,8 +2,8 @@
 // What a dossier held where a run has just brought lines into it, compared line by line as a
 // reconciliation would: for each place the run's lines are in (journal, year, month, reference),
 // the lines earlier imports put there. The report tells of each line of the user's file whether it
-// is new or a changed version of a named earlier line of its own reference and side (what changed:
-// amount, label, day, account, or what the dossier's line does not show), names the earlier lines
+// is new or a changed version of a named earlier line of its own reference (what changed:
+// amount, side, label, day, account, or what the dossier's line does not show), names the earlier lines
 // of those places the file does not hold, and each 471 balancing line the run made. Its advice is a
 // plan applied first to a copy of the rows: said only when, after it, every entry balances and the
 // imported lines of those places are exactly the file's; otherwise the report says why none can be.

@@ -311,7 +311,8 @@ struct TSuiviConseil {
         const QStringList codes = Lignes(Base, QStringLiteral("SELECT L.LE_CODE FROM LIGNE_ECRITURE L INNER JOIN ECRITURE E ON "
                                                               "E.ECR_CODE = L.ECR_CODE WHERE E.ECR_IMPORT <> %1 AND %2 ORDER BY L.LE_CODE")
                                                    .arg(DernierImport(), Ou));
-        ASSERT_EQ(codes.size(), 1) << Ou.toStdString();
+        // Equal lines stand for one another: the first is changed.
+        ASSERT_FALSE(codes.isEmpty()) << Ou.toStdString();
         ZUBBdd::ExecuterSQL(Base, QStringLiteral("UPDATE LIGNE_ECRITURE SET %1 WHERE LE_CODE = %2").arg(Valeurs, codes[0]));
     }
     void SupprimerNouvelles() const
@@ -419,6 +420,52 @@ TEST_P(LignesUneFois, LeConseilSuiviLaisseLeMoisCommeLeFichier)
              S.Supprimer471Anterieures();
              S.SupprimerNouvelles();
          }},
+        {"sens inversé avec le montant", banque,
+         QStringLiteral("DUPONT;BQ;05/03/%Y;;401000;EDF;EDF;;125,00;;\r\n"
+                        "DUPONT;BQ;05/03/%Y;;512000;EDF;EDF;125,00;;;\r\n"
+                        "DUPONT;BQ;12/03/%Y;;627000;Banque;Frais;5,00;;;\r\n"
+                        "DUPONT;BQ;12/03/%Y;;512000;Banque;Frais;;5,00;;\r\n"),
+         {QStringLiteral("elle ne diffère que par son montant et son sens (débit ou crédit) de la ligne déjà importée (compte "
+                         "401000, débit 120,00, « EDF »)"),
+          QStringLiteral("le montant (crédit 125,00)")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.CPT_CODE = '401000'"), QStringLiteral("LE_DEB_PIV = 0, LE_DEB_ORG = 0, LE_CRE_PIV = 125, LE_CRE_ORG = 125"));
+             S.Porter(QStringLiteral("L.CPT_CODE = '512000' AND L.LE_JOUR = 5"),
+                      QStringLiteral("LE_DEB_PIV = 125, LE_DEB_ORG = 125, LE_CRE_PIV = 0, LE_CRE_ORG = 0"));
+             S.SupprimerNouvelles();
+         }},
+        {"deux journaux du même mois", banque + achats,
+         remplacer(remplacer(banque + achats, QStringLiteral(";5,00"), QStringLiteral(";6,00")), QStringLiteral("Facture 172;;85,00"),
+                   QStringLiteral("Facture 172;;80,00")),
+         {QStringLiteral("(compte 627000, débit 6,00, « Frais ») : elle ne diffère que par son montant"),
+          QStringLiteral("(compte 401000, crédit 80,00, « Facture 172 ») : elle ne diffère que par son montant")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.CPT_CODE = '627000'"), QStringLiteral("LE_DEB_PIV = 6, LE_DEB_ORG = 6"));
+             S.Porter(QStringLiteral("L.CPT_CODE = '512000' AND L.LE_JOUR = 12"), QStringLiteral("LE_CRE_PIV = 6, LE_CRE_ORG = 6"));
+             S.Porter(QStringLiteral("L.LE_PIECE = 'FA172' AND L.CPT_CODE = '401000'"), QStringLiteral("LE_CRE_PIV = 80, LE_CRE_ORG = 80"));
+             S.Supprimer471Anterieures();
+             S.SupprimerNouvelles();
+         }},
+        {"deux lignes égales d'une facture, l'une corrigée",
+         QStringLiteral("DUPONT;AC;05/03/%Y;FA171;606100;Achat;Achat 171;40,00;;;\r\n"
+                        "DUPONT;AC;05/03/%Y;FA171;606100;Achat;Achat 171;40,00;;;\r\n"
+                        "DUPONT;AC;05/03/%Y;FA171;401000;Fournisseur;Facture 171;;80,00;;\r\n"),
+         QStringLiteral("DUPONT;AC;05/03/%Y;FA171;606100;Achat;Achat 171;40,00;;;\r\n"
+                        "DUPONT;AC;05/03/%Y;FA171;606100;Achat;Achat 171;45,00;;;\r\n"
+                        "DUPONT;AC;05/03/%Y;FA171;401000;Fournisseur;Facture 171;;85,00;;\r\n"),
+         {QStringLiteral("elle ne diffère que par son montant de la ligne déjà importée (compte 606100, débit 40,00, « Achat 171 »)")},
+         [](const TSuiviConseil& S) {
+             S.Porter(QStringLiteral("L.CPT_CODE = '606100'"), QStringLiteral("LE_DEB_PIV = 45, LE_DEB_ORG = 45"));
+             S.Porter(QStringLiteral("L.CPT_CODE = '401000'"), QStringLiteral("LE_CRE_PIV = 85, LE_CRE_ORG = 85"));
+             S.SupprimerNouvelles();
+         }},
+        {"opération remplacée par une autre", banque,
+         remplacer(remplacer(banque, QStringLiteral("05/03/%Y;;401000;EDF;EDF;120,00"), QStringLiteral("06/03/%Y;;615000;Entretien;Entretien;130,00")),
+                   QStringLiteral("05/03/%Y;;512000;EDF;EDF;;120,00"), QStringLiteral("06/03/%Y;;512000;Entretien;Entretien;;130,00")),
+         {QStringLiteral("La ligne déjà importée (compte 401000, débit 120,00, « EDF ») de l'écriture du journal BQ du 05/03/%Y, "
+                         "sans pièce n'est pas dans le fichier second.txt"),
+          QStringLiteral("Aucune correction sûre ne peut être proposée : le dossier tient")},
+         {}},
         {"facture coupée en deux fichiers", QStringLiteral("DUPONT;AC;03/03/%Y;P9;606000;Achat;Achat;120,00;;;\r\n"),
          QStringLiteral("DUPONT;AC;03/03/%Y;P9;401000;Achat;Fournisseur;;120,00;;\r\n"),
          {QStringLiteral("La ligne déjà importée (compte 606000, débit 120,00, « Achat ») de l'écriture du journal AC du 03/03/%Y, "
