@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -645,12 +646,19 @@ namespace {
 // never called (seconds for a dossier of 600 000 lines, the windows frozen meanwhile): while a
 // watcher is in force, SQLite is told to delete the rows one by one (SQLITE_IGNORE on a deletion
 // does only that). Slower (about six times with two indexes), so only while a wait window is shown.
-// SQLite's own tables are left alone: there, IGNORE would drop the statement that writes them.
-int AutoriserSuppression(const char* Table)
+// SQLite's own tables are left alone, and so is the table a DROP removes (SQLite asks for a
+// deletion from it right after the drop): there, IGNORE would silently drop the whole statement.
+int AutoriserSuppression(const char* Table, bool Supprimee)
 {
-    if (!VeilleEnVigueur() || !Table || std::strncmp(Table, "sqlite_", 7) == 0)
+    if (!VeilleEnVigueur() || !Table || Supprimee || std::strncmp(Table, "sqlite_", 7) == 0)
         return SQLITE_OK;
     return SQLITE_IGNORE;
+}
+
+bool EstSuppressionDeTable(int Action)
+{
+    return Action == SQLITE_DROP_TABLE || Action == SQLITE_DROP_TEMP_TABLE || Action == SQLITE_DROP_VIEW
+           || Action == SQLITE_DROP_TEMP_VIEW || Action == SQLITE_DROP_VTABLE;
 }
 
 } // namespace
@@ -658,6 +666,9 @@ int AutoriserSuppression(const char* Table)
 int JetConnexion::Autoriser(void* Connexion, int Action, const char* Objet, const char*, const char*, const char*)
 {
     auto& connexion = *static_cast<JetConnexion*>(Connexion);
+    const QByteArray supprimee = std::exchange(connexion.FSupprimee, QByteArray());
+    if (EstSuppressionDeTable(Action) && Objet)
+        connexion.FSupprimee = Objet;
     switch (Action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
@@ -666,7 +677,7 @@ int JetConnexion::Autoriser(void* Connexion, int Action, const char* Objet, cons
         if (!connexion.FTablesEcrites.contains(table))
             connexion.FTablesEcrites << table;
         connexion.FVersions->Changer(table);
-        return Action == SQLITE_DELETE ? AutoriserSuppression(Objet) : SQLITE_OK;
+        return Action == SQLITE_DELETE ? AutoriserSuppression(Objet, Objet && supprimee == Objet) : SQLITE_OK;
     }
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:

@@ -193,6 +193,9 @@ private:
     // Set once a temporary object or an attached base may hide or add tables: neither shows in
     // the schema's text, so this connection shares nothing until it is closed.
     bool FSansPartage = false;
+    // The table or view whose drop the authorizer was just asked about: SQLite then asks for a
+    // deletion from it, which must be allowed as it is (JetConnexion::Autoriser).
+    QByteArray FSupprimee;
     int FVersionSchema = -1;
     std::unique_ptr<sqlite3_stmt, FinaliserInstruction> FLectureVersion;
     // The tables' change marks, shared with the prepared statements that write; what the statement

@@ -154,7 +154,8 @@ private:
 };
 
 // Finalizes the statements freed while the watcher of a long statement ran, once no step is under
-// way any more; called after each step of the connections.
+// way any more; called after each step of a prepared statement or of a run of statements, and when
+// a watcher's observation ends, so that none outlives the watcher.
 void FinaliserInstructionsDifferees();
 
 // The Jet type of a declared SQLite column type, and its size ("VARCHAR(20)").

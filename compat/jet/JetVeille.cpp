@@ -1,5 +1,7 @@
 #include "JetVeille.h"
 
+#include "JetRequete.h"
+
 #include <exception>
 #include <new>
 
@@ -33,6 +35,9 @@ TObservationInstructions::TObservationInstructions(TVeilleInstruction Veille)
 TObservationInstructions::~TObservationInstructions()
 {
     Observation = FPrecedente;
+    // The statements freed while the watcher ran inside a step no other step of the thread
+    // followed (a schema's read, a transaction's end): finalized now, outside any step.
+    FinaliserInstructionsDifferees();
 }
 
 void VeillerInstruction() noexcept

@@ -5,7 +5,9 @@
 
 #include <Exceptions.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,69 @@ TEST_F(JetVeille, AucunAppelNeToucheLInstructionEnCours)
     EXPECT_FALSE(courante->Suivant());
     EXPECT_EQ(liberations, 1);
     EXPECT_EQ(Lignes(), 40000);
+}
+
+// While a watcher is in force a deletion of every row runs row by row, so that the watcher gets its
+// turns; nothing of it is skipped: every row goes, a trigger and a foreign key's cascade still run,
+// and a table dropped meanwhile is dropped (SQLite's own table left to its one step).
+TEST_F(JetVeille, UneSuppressionDeToutesLesLignesDonneSesToursSansRienSauter)
+{
+    Base.DefinirTraduction(false);
+    ASSERT_GE(Base.ExecuterLot(QStringLiteral(
+                  "CREATE TABLE P (K INTEGER PRIMARY KEY); CREATE TABLE F (K INTEGER REFERENCES P (K) ON DELETE CASCADE);"
+                  "CREATE TABLE J (N INTEGER); CREATE TABLE D (A INTEGER);"
+                  "CREATE TRIGGER D_J AFTER DELETE ON D BEGIN INSERT INTO J (N) VALUES (OLD.A); END;")),
+              0)
+        << Base.DerniereErreur().toStdString();
+    ASSERT_EQ(Base.Executer(LongueInstruction), 20000) << Base.DerniereErreur().toStdString();
+    ASSERT_GE(Base.ExecuterLot(QStringLiteral("INSERT INTO P (K) SELECT A FROM T WHERE A <= 100; INSERT INTO F (K) SELECT K FROM P;"
+                                              "INSERT INTO D (A) SELECT A FROM T WHERE A <= 100;")),
+              0)
+        << Base.DerniereErreur().toStdString();
+    int appels = 0;
+    const TObservationInstructions observation([&] { ++appels; });
+    EXPECT_EQ(Base.Executer(QStringLiteral("DELETE FROM T")), 20000) << Base.DerniereErreur().toStdString();
+    EXPECT_GT(appels, 0);
+    EXPECT_EQ(Lignes(), 0);
+    // The rows a cascade or a trigger changes are counted too, as outside a wait.
+    EXPECT_EQ(Base.Executer(QStringLiteral("DELETE FROM P")), 200) << Base.DerniereErreur().toStdString();
+    EXPECT_EQ(Base.Executer(QStringLiteral("DELETE FROM D")), 200) << Base.DerniereErreur().toStdString();
+    auto compte = Base.Preparer(QStringLiteral("SELECT (SELECT COUNT(*) FROM P), (SELECT COUNT(*) FROM F), "
+                                               "(SELECT COUNT(*) FROM D), (SELECT COUNT(*) FROM J)"));
+    ASSERT_TRUE(compte && compte->Suivant()) << Base.DerniereErreur().toStdString();
+    EXPECT_EQ(compte->Valeur(0).Entier + compte->Valeur(1).Entier + compte->Valeur(2).Entier, 0);
+    EXPECT_EQ(compte->Valeur(3).Entier, 100);
+    compte.reset();
+    // SQLite asks for a deletion from the table or view it drops: a drop still drops.
+    ASSERT_GE(Base.ExecuterLot(QStringLiteral("CREATE VIEW V AS SELECT A FROM T; DROP VIEW V; DROP TABLE D;")), 0)
+        << Base.DerniereErreur().toStdString();
+    auto restes = Base.Preparer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('D', 'V', 'D_J')"));
+    ASSERT_TRUE(restes && restes->Suivant()) << Base.DerniereErreur().toStdString();
+    EXPECT_EQ(restes->Valeur(0).Entier, 0);
+}
+
+// A statement freed while the watcher runs is finalized at the latest when the watcher leaves,
+// even when no step of the thread follows: its connection, closed, leaves no file open.
+TEST_F(JetVeille, UneInstructionLibereePendantLaVeilleNeSurvitPasALaVeille)
+{
+    ASSERT_EQ(Base.Executer(QStringLiteral("INSERT INTO T (A) VALUES (1), (2)")), 2) << Base.DerniereErreur().toStdString();
+    const QString fichier = QFileInfo(Base.Chemin()).canonicalFilePath();
+    const auto ouvert = [&] {
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            if (fd.symLinkTarget() == fichier)
+                return true;
+        return false;
+    };
+    auto lecture = Base.Preparer(QStringLiteral("SELECT A FROM T"));
+    ASSERT_TRUE(lecture && lecture->Suivant()) << Base.DerniereErreur().toStdString();
+    {
+        const TObservationInstructions observation([&] { lecture.reset(); });
+        // As from inside a step that no other step of the thread follows.
+        VeillerInstruction();
+        ASSERT_FALSE(lecture);
+    }
+    Base.Fermer();
+    EXPECT_FALSE(ouvert());
 }
 
 // A watcher that raises never stops the statement: SQLite would roll back the caller's whole
