@@ -4,7 +4,6 @@
 
 #include "F_EditeurRTFEtendu.h"
 #include "InterfaceScenario.h"
-#include "EGestion.h"
 #include "U_EcritureRTF.h"
 #include "U_TexteRiche.h"
 
@@ -342,18 +341,12 @@ TEST(CollerNote, FermerSansEnregistrerNestPasLaReponseParDefaut)
 }
 
 // A word of more characters than a word may have (no blank where a line may break) is refused at
-// every road in: read from a stored note, pasted or dropped in itself or joined to the word at the
-// caret, typed at its end; a word at the bound goes in.
+// every road in: pasted or dropped in itself or joined to the word at the caret, typed at its end;
+// a word at the bound goes in.
 TEST(CollerNote, MotTropLongRefuseAChaqueVoie)
 {
     auto* scenario = new TInterfaceScenario;
     TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
-    const QByteArray trop = "{\\rtf1\\ansi " + QByteArray(PlusDeCaracteresParMotRTF - 4, 'a') + "{\\b bcdef}\\par}";
-    QTextDocument lu;
-    EXPECT_THROW(ChargerRTF(lu, trop), EGestion);
-    QTextDocument borne;
-    EXPECT_NO_THROW(ChargerRTF(borne, "{\\rtf1\\ansi " + QByteArray(PlusDeCaracteresParMotRTF - 5, 'a') + "{\\b bcde} f\\par}"));
-
     TFormEditeurRTFEtendu fenetre;
     MontrerPourColler(fenetre);
     TEditeurNote& editeur = fenetre.Editeur();
@@ -409,6 +402,56 @@ TEST(CollerNote, MotTropLongRefuseAChaqueVoie)
     taper(Qt::Key_Z, QStringLiteral("z"));
     EXPECT_EQ(editeur.toPlainText(), avant + QStringLiteral(" z"));
     QApplication::clipboard()->clear();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
+    fenetre.close();
+}
+
+// A stored note whose word is past the bound (written before the bound, or made by deleting the
+// blank between two words) is read whole, by the editor as by printing, and stored again unchanged:
+// the bound is on what goes in, never on the user's text. A blank typed into the word parts it; a
+// letter typed into it is refused.
+TEST(CollerNote, NoteStockeeAuMotTropLongLueEtEnregistreeTelleQuelle)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    const QString mot = QString(PlusDeCaracteresParMotRTF * 2, u'a') + QStringLiteral("bcdef");
+    QTextDocument ecrite;
+    QTextCursor(&ecrite).insertText(QStringLiteral("Note ") + mot + QStringLiteral(" fin"));
+    const QByteArray note = EcrireRTF(ecrite);
+    // Printing reads it as the editor does; formats within the word too.
+    QTextDocument imprimee;
+    ASSERT_NO_THROW(ChargerRTF(imprimee, "{\\rtf1\\ansi " + QByteArray(PlusDeCaracteresParMotRTF, 'a') + "{\\b bcdef}\\par}"));
+    EXPECT_EQ(imprimee.toPlainText().trimmed().size(), PlusDeCaracteresParMotRTF + 5);
+
+    TFormEditeurRTFEtendu fenetre;
+    MontrerPourColler(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    const int dialogues = int(scenario->Dialogues().size());
+    fenetre.SetTexteRTF(note);
+    EXPECT_EQ(int(scenario->Dialogues().size()), dialogues);
+    EXPECT_EQ(editeur.toPlainText(), ecrite.toPlainText());
+    // Stored in the window's own writing, then read and stored again: the same text, the same RTF.
+    const QByteArray stockee = fenetre.TexteRTF();
+    EXPECT_TRUE(stockee.contains(mot.toLatin1()));
+    fenetre.SetTexteRTF(stockee);
+    EXPECT_EQ(editeur.toPlainText(), ecrite.toPlainText());
+    EXPECT_EQ(fenetre.TexteRTF(), stockee);
+
+    editeur.setFocus();
+    QTextCursor milieu(editeur.document());
+    milieu.setPosition(5 + PlusDeCaracteresParMotRTF);
+    editeur.setTextCursor(milieu);
+    const auto taper = [&](Qt::Key Touche, const QString& Texte) {
+        QKeyEvent appui(QEvent::KeyPress, Touche, Qt::NoModifier, Texte);
+        QApplication::sendEvent(&editeur, &appui);
+    };
+    scenario->Repondre(mrOk);
+    taper(Qt::Key_Z, QStringLiteral("z"));
+    EXPECT_EQ(editeur.toPlainText(), ecrite.toPlainText());
+    ASSERT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+    taper(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+    EXPECT_EQ(editeur.toPlainText(), QString(ecrite.toPlainText()).insert(5 + PlusDeCaracteresParMotRTF, u' '));
     fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
     fenetre.close();
 }
