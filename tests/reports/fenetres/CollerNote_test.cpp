@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -179,30 +180,51 @@ TEST(CollerNote, FrappeBorneeParCeQueLaNoteStocke)
     QTextDocument note;
     QTextCursor(&note).insertText(LignesDe(750000));
     fenetre.SetTexteRTF(EcrireRTF(note));
-    // Brought to one character short of the bound by the last line's length (its first
+    // Brought to Manque characters short of the bound by the last line's length (its first
     // characters open a run of their own format).
-    for (int essai = 0; essai < 3; ++essai) {
-        const qsizetype manque = TEditeurNote::TailleMaximaleRTF - 1 - fenetre.TexteRTF().size();
-        QTextCursor fin(editeur.document());
-        fin.movePosition(QTextCursor::End);
-        if (manque > 0) {
-            // Words of 99 characters: no word longer than a word may be.
-            QString mots;
-            while (mots.size() < manque)
-                mots += QString(99, u'y') + u' ';
-            fin.insertText(mots.left(manque));
+    const auto amener = [&](qsizetype Manque) {
+        for (int essai = 0; essai < 3; ++essai) {
+            const qsizetype manque = TEditeurNote::TailleMaximaleRTF - Manque - fenetre.TexteRTF().size();
+            QTextCursor fin(editeur.document());
+            fin.movePosition(QTextCursor::End);
+            if (manque > 0) {
+                // Words of 99 characters: no word longer than a word may be.
+                QString mots;
+                while (mots.size() < manque)
+                    mots += QString(99, u'y') + u' ';
+                fin.insertText(mots.left(manque));
+            }
+            fin.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(std::max<qsizetype>(-manque, 0)));
+            fin.removeSelectedText();
         }
-        fin.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(std::max<qsizetype>(-manque, 0)));
-        fin.removeSelectedText();
-    }
-    ASSERT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF - 1);
-    editeur.setFocus();
-    editeur.moveCursor(QTextCursor::End);
+    };
     const auto taper = [&](Qt::Key Touche, const QString& Texte) {
         QKeyEvent appui(QEvent::KeyPress, Touche, Qt::NoModifier, Texte);
         QApplication::sendEvent(&editeur, &appui);
         QApplication::processEvents();
     };
+    editeur.setFocus();
+    // 40 characters short, a character typed in a format chosen with no selection: its run's
+    // format words (and its colour's entry) take the note past the bound; refused.
+    amener(40);
+    ASSERT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF - 40);
+    editeur.moveCursor(QTextCursor::End);
+    QTextCharFormat voyant;
+    voyant.setFontWeight(QFont::Bold);
+    voyant.setFontItalic(true);
+    voyant.setFontUnderline(true);
+    voyant.setFontPointSize(41);
+    voyant.setForeground(QColor(12, 34, 56));
+    editeur.mergeCurrentCharFormat(voyant);
+    scenario->Repondre(mrOk);
+    const int avantFormat = int(scenario->Dialogues().size());
+    taper(Qt::Key_Z, QStringLiteral("z"));
+    EXPECT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF - 40);
+    EXPECT_EQ(int(scenario->Dialogues().size()), avantFormat + 1);
+
+    amener(1);
+    ASSERT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF - 1);
+    editeur.moveCursor(QTextCursor::End);
     taper(Qt::Key_Z, QStringLiteral("z"));
     EXPECT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF);
     const int dialogues = int(scenario->Dialogues().size());
@@ -398,6 +420,14 @@ TEST(CollerNote, MotTropLongRefuseAChaqueVoie)
     scenario->Repondre(mrOk);
     taper(Qt::Key_Z, QStringLiteral("z"));
     EXPECT_EQ(editeur.toPlainText(), avant);
+    // Committed by an input method (a composed character): refused alike.
+    const int dialogues = int(scenario->Dialogues().size());
+    scenario->Repondre(mrOk);
+    QInputMethodEvent compose;
+    compose.setCommitString(QStringLiteral("é"));
+    QApplication::sendEvent(&editeur, &compose);
+    EXPECT_EQ(editeur.toPlainText(), avant);
+    EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
     taper(Qt::Key_Space, QStringLiteral(" "));
     taper(Qt::Key_Z, QStringLiteral("z"));
     EXPECT_EQ(editeur.toPlainText(), avant + QStringLiteral(" z"));
