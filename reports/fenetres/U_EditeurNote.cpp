@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
@@ -643,6 +644,25 @@ void TEditeurNote::keyPressEvent(QKeyEvent* Event)
     FRevisionEstimee = document()->revision();
 }
 
+void TEditeurNote::inputMethodEvent(QInputMethodEvent* Event)
+{
+    const QString texte = QString(Event->commitString()).replace(u'\n', u'\r');
+    if (isReadOnly() || texte.isEmpty()) {
+        QTextEdit::inputMethodEvent(Event);
+        return;
+    }
+    if (const QString refus = RefusFrappe(texte); !refus.isEmpty()) {
+        // The composition goes on, its committed text left out.
+        QInputMethodEvent sansTexte(Event->preeditString(), Event->attributes());
+        QTextEdit::inputMethodEvent(&sansTexte);
+        Event->accept();
+        DireRefus(refus);
+        return;
+    }
+    QTextEdit::inputMethodEvent(Event);
+    FRevisionEstimee = document()->revision();
+}
+
 QString TEditeurNote::RefusFrappe(const QString& Frappe)
 {
     // A character typed is at most a Unicode escape of five digits and its "?" in RTF; a new
@@ -659,16 +679,21 @@ QString TEditeurNote::RefusFrappe(const QString& Frappe)
         FTailleEstimee = EcrireRTF(*document()).size();
         FRevisionEstimee = document()->revision();
     }
-    if (FTailleEstimee + ajout <= TailleMaximaleRTF) {
+    // Typed in a format other than the text's at the caret (bold, a size, a colour chosen with no
+    // selection), a character opens a run whose format words the estimate does not cover: measured.
+    const QTextCharFormat format = textCursor().charFormat();
+    QTextCursor texte(document());
+    texte.setPosition(textCursor().selectionStart());
+    if (format == texte.charFormat() && FTailleEstimee + ajout <= TailleMaximaleRTF) {
         FTailleEstimee += ajout;
         return {};
     }
-    const qsizetype taille = TailleAvec(textCursor(), [&Frappe](QTextCursor& C) {
+    const qsizetype taille = TailleAvec(textCursor(), [&Frappe, &format](QTextCursor& C) {
         const QStringList paragraphes = Frappe.split(u'\r');
         for (qsizetype i = 0; i < paragraphes.size(); ++i) {
             if (i > 0)
                 C.insertBlock();
-            C.insertText(paragraphes[i]);
+            C.insertText(paragraphes[i], format);
         }
     });
     if (taille > TailleMaximaleRTF)

@@ -83,6 +83,8 @@ protected:
     void insertFromMimeData(const QMimeData* Source) override;
     void dropEvent(QDropEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    // What an input method commits (a composed or dictated text) is typing, bounded alike.
+    void inputMethodEvent(QInputMethodEvent* Event) override;
 
 private:
     struct TLien {

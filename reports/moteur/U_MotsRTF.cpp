@@ -84,9 +84,12 @@ QString RefusInsertionRTF(const QTextCursor& Curseur, const QTextDocument& Texte
         return QStringLiteral("Le texte inséré formerait un mot de plus de 1 000 mises en forme (%1) : il n'a pas été inséré. "
                               "Séparez ses mots par des espaces ou insérez-le sans sa mise en forme.")
             .arg(plus);
-    const qsizetype long_ = insere.Coupe ? std::max({insere.PlusLong, gauche.CaracteresDernier + insere.CaracteresPremier,
-                                                     insere.CaracteresDernier + droite.CaracteresPremier})
-                                         : gauche.CaracteresDernier + insere.PlusLong + droite.CaracteresPremier;
+    // A word is bounded only where the text adds characters to it: a blank put into a long word of
+    // a stored note (which is read whole) parts it, and is never refused for the word it leaves.
+    const auto joint = [](qsizetype Existant, qsizetype Ajoute) { return Ajoute > 0 ? Existant + Ajoute : 0; };
+    const qsizetype long_ = insere.Coupe ? std::max({insere.PlusLong, joint(gauche.CaracteresDernier, insere.CaracteresPremier),
+                                                     joint(droite.CaracteresPremier, insere.CaracteresDernier)})
+                                         : joint(gauche.CaracteresDernier + droite.CaracteresPremier, insere.PlusLong);
     if (long_ > PlusDeCaracteresParMotRTF)
         return QStringLiteral("Le texte inséré formerait un mot de %1 caractères sans espace, au-delà des 5 000 qu'un mot peut "
                               "compter : il n'a pas été inséré. Séparez-le par des espaces ou des retours à la ligne.")

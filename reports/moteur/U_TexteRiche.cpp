@@ -208,7 +208,6 @@ private:
             InsererTexteMasqueRTF(FCurseur, FEnAttente, FFormatEnAttente);
         else
             FCurseur.insertText(FEnAttente, FFormatEnAttente);
-        FFinDuMot = FCurseur.position();
         FEnAttente.clear();
     }
 
@@ -221,16 +220,7 @@ private:
             FBlocDuMot = FCurseur.block();
             FFormatsDuMot = 0;
         }
-        // A run written elsewhere than at the end of the last one (another cell of a table) begins
-        // a word of its own.
-        if (FCurseur.position() != FFinDuMot)
-            FCaracteresDuMot = 0;
         const auto blanc = [](QChar C) { return CoupeMotRTF(C) || C == QChar::ParagraphSeparator; };
-        // Its characters: those after the run's last blank, or the run's added to the word's.
-        const auto dernier = std::find_if(FEnAttente.crbegin(), FEnAttente.crend(), blanc);
-        FCaracteresDuMot = dernier == FEnAttente.crend() ? FCaracteresDuMot + FEnAttente.size() : dernier - FEnAttente.crbegin();
-        if (FCaracteresDuMot > PlusDeCaracteresParMotRTF)
-            throw EGestion(QStringLiteral("La note compte un mot de plus de 5 000 caractères sans espace : elle ne peut pas être lue."));
         // A run in the format of the one before it joins it in Qt's text: no new format.
         const bool nouveau = FMasqueEnAttente || !(FFormatEnAttente == FFormatDuMot);
         FFormatDuMot = FFormatEnAttente;
@@ -851,8 +841,6 @@ private:
     // The paragraph of the word being read, the formats its runs have had so far and the last one.
     QTextBlock FBlocDuMot;
     int FFormatsDuMot = 0;
-    qsizetype FCaracteresDuMot = 0;
-    int FFinDuMot = -1;
     QTextCharFormat FFormatDuMot;
     QTextCharFormat FFormatEnAttente;
     bool FMasqueEnAttente = false;

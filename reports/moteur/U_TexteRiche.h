@@ -32,16 +32,18 @@ constexpr int PlusDePagesRTF = 10000;
 // each of its formats: a word of 100 000 formats took minutes; real words have a handful.
 constexpr int PlusDeFormatsParMotRTF = 1000;
 
-// The most characters one word of a note may have (with no blank between them). Qt lays a word
-// wider than its line out again from the line's start for each line, so that its layout grows with
-// the square of its length: a word of 999 000 characters (a pasted base64 block) took minutes; a
-// note full of words of 20 000, 18 s to open and paste, of 5 000, 7 s.
+// The most characters one word may have (with no blank between them) when it is pasted, dropped or
+// typed into a note. Qt lays a word wider than its line out again from the line's start for each
+// line, so that its layout grows with the square of its length: a word of 999 000 characters (a
+// pasted base64 block) took minutes; a note full of words of 20 000, 18 s to open and paste, of
+// 5 000, 7 s. A stored note is read, printed and saved whole whatever its words: refusing it would
+// take the user's text away, its slowness is the lesser harm.
 constexpr int PlusDeCaracteresParMotRTF = 5000;
 
 // Reads Texte into Document. The note's default font ("\deffN" naming a font of its table) is the
 // face of its text that names none; without one, PoliceParDefaut. A text RefusLectureRTF refuses is
 // refused (EGestion) before anything is read, the document left as it was; a word of more formats
-// than PlusDeFormatsParMotRTF or characters than PlusDeCaracteresParMotRTF is refused as it is read and, on a document given a page, a text
+// than PlusDeFormatsParMotRTF is refused as it is read and, on a document given a page, a text
 // whose layout goes beyond the pages a note may have once laid out, the document left empty.
 void ChargerRTF(QTextDocument& Document, const QByteArray& Texte, const QString& PoliceParDefaut = PoliceTexteRiche().family());
 

@@ -4,7 +4,6 @@
 
 #include "F_EditeurRTFEtendu.h"
 #include "InterfaceScenario.h"
-#include "EGestion.h"
 #include "U_EcritureRTF.h"
 #include "U_TexteRiche.h"
 
@@ -14,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -180,30 +180,51 @@ TEST(CollerNote, FrappeBorneeParCeQueLaNoteStocke)
     QTextDocument note;
     QTextCursor(&note).insertText(LignesDe(750000));
     fenetre.SetTexteRTF(EcrireRTF(note));
-    // Brought to one character short of the bound by the last line's length (its first
+    // Brought to Manque characters short of the bound by the last line's length (its first
     // characters open a run of their own format).
-    for (int essai = 0; essai < 3; ++essai) {
-        const qsizetype manque = TEditeurNote::TailleMaximaleRTF - 1 - fenetre.TexteRTF().size();
-        QTextCursor fin(editeur.document());
-        fin.movePosition(QTextCursor::End);
-        if (manque > 0) {
-            // Words of 99 characters: no word longer than a word may be.
-            QString mots;
-            while (mots.size() < manque)
-                mots += QString(99, u'y') + u' ';
-            fin.insertText(mots.left(manque));
+    const auto amener = [&](qsizetype Manque) {
+        for (int essai = 0; essai < 3; ++essai) {
+            const qsizetype manque = TEditeurNote::TailleMaximaleRTF - Manque - fenetre.TexteRTF().size();
+            QTextCursor fin(editeur.document());
+            fin.movePosition(QTextCursor::End);
+            if (manque > 0) {
+                // Words of 99 characters: no word longer than a word may be.
+                QString mots;
+                while (mots.size() < manque)
+                    mots += QString(99, u'y') + u' ';
+                fin.insertText(mots.left(manque));
+            }
+            fin.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(std::max<qsizetype>(-manque, 0)));
+            fin.removeSelectedText();
         }
-        fin.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(std::max<qsizetype>(-manque, 0)));
-        fin.removeSelectedText();
-    }
-    ASSERT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF - 1);
-    editeur.setFocus();
-    editeur.moveCursor(QTextCursor::End);
+    };
     const auto taper = [&](Qt::Key Touche, const QString& Texte) {
         QKeyEvent appui(QEvent::KeyPress, Touche, Qt::NoModifier, Texte);
         QApplication::sendEvent(&editeur, &appui);
         QApplication::processEvents();
     };
+    editeur.setFocus();
+    // 40 characters short, a character typed in a format chosen with no selection: its run's
+    // format words (and its colour's entry) take the note past the bound; refused.
+    amener(40);
+    ASSERT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF - 40);
+    editeur.moveCursor(QTextCursor::End);
+    QTextCharFormat voyant;
+    voyant.setFontWeight(QFont::Bold);
+    voyant.setFontItalic(true);
+    voyant.setFontUnderline(true);
+    voyant.setFontPointSize(41);
+    voyant.setForeground(QColor(12, 34, 56));
+    editeur.mergeCurrentCharFormat(voyant);
+    scenario->Repondre(mrOk);
+    const int avantFormat = int(scenario->Dialogues().size());
+    taper(Qt::Key_Z, QStringLiteral("z"));
+    EXPECT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF - 40);
+    EXPECT_EQ(int(scenario->Dialogues().size()), avantFormat + 1);
+
+    amener(1);
+    ASSERT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF - 1);
+    editeur.moveCursor(QTextCursor::End);
     taper(Qt::Key_Z, QStringLiteral("z"));
     EXPECT_EQ(fenetre.TexteRTF().size(), TEditeurNote::TailleMaximaleRTF);
     const int dialogues = int(scenario->Dialogues().size());
@@ -342,18 +363,12 @@ TEST(CollerNote, FermerSansEnregistrerNestPasLaReponseParDefaut)
 }
 
 // A word of more characters than a word may have (no blank where a line may break) is refused at
-// every road in: read from a stored note, pasted or dropped in itself or joined to the word at the
-// caret, typed at its end; a word at the bound goes in.
+// every road in: pasted or dropped in itself or joined to the word at the caret, typed at its end;
+// a word at the bound goes in.
 TEST(CollerNote, MotTropLongRefuseAChaqueVoie)
 {
     auto* scenario = new TInterfaceScenario;
     TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
-    const QByteArray trop = "{\\rtf1\\ansi " + QByteArray(PlusDeCaracteresParMotRTF - 4, 'a') + "{\\b bcdef}\\par}";
-    QTextDocument lu;
-    EXPECT_THROW(ChargerRTF(lu, trop), EGestion);
-    QTextDocument borne;
-    EXPECT_NO_THROW(ChargerRTF(borne, "{\\rtf1\\ansi " + QByteArray(PlusDeCaracteresParMotRTF - 5, 'a') + "{\\b bcde} f\\par}"));
-
     TFormEditeurRTFEtendu fenetre;
     MontrerPourColler(fenetre);
     TEditeurNote& editeur = fenetre.Editeur();
@@ -405,10 +420,68 @@ TEST(CollerNote, MotTropLongRefuseAChaqueVoie)
     scenario->Repondre(mrOk);
     taper(Qt::Key_Z, QStringLiteral("z"));
     EXPECT_EQ(editeur.toPlainText(), avant);
+    // Committed by an input method (a composed character): refused alike.
+    const int dialogues = int(scenario->Dialogues().size());
+    scenario->Repondre(mrOk);
+    QInputMethodEvent compose;
+    compose.setCommitString(QStringLiteral("é"));
+    QApplication::sendEvent(&editeur, &compose);
+    EXPECT_EQ(editeur.toPlainText(), avant);
+    EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
     taper(Qt::Key_Space, QStringLiteral(" "));
     taper(Qt::Key_Z, QStringLiteral("z"));
     EXPECT_EQ(editeur.toPlainText(), avant + QStringLiteral(" z"));
     QApplication::clipboard()->clear();
+    fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
+    fenetre.close();
+}
+
+// A stored note whose word is past the bound (written before the bound, or made by deleting the
+// blank between two words) is read whole, by the editor as by printing, and stored again unchanged:
+// the bound is on what goes in, never on the user's text. A blank typed into the word parts it; a
+// letter typed into it is refused.
+TEST(CollerNote, NoteStockeeAuMotTropLongLueEtEnregistreeTelleQuelle)
+{
+    auto* scenario = new TInterfaceScenario;
+    TGardeInterfaceUtilisateur garde{std::unique_ptr<IInterfaceUtilisateur>(scenario)};
+    const QString mot = QString(PlusDeCaracteresParMotRTF * 2, u'a') + QStringLiteral("bcdef");
+    QTextDocument ecrite;
+    QTextCursor(&ecrite).insertText(QStringLiteral("Note ") + mot + QStringLiteral(" fin"));
+    const QByteArray note = EcrireRTF(ecrite);
+    // Printing reads it as the editor does; formats within the word too.
+    QTextDocument imprimee;
+    ASSERT_NO_THROW(ChargerRTF(imprimee, "{\\rtf1\\ansi " + QByteArray(PlusDeCaracteresParMotRTF, 'a') + "{\\b bcdef}\\par}"));
+    EXPECT_EQ(imprimee.toPlainText().trimmed().size(), PlusDeCaracteresParMotRTF + 5);
+
+    TFormEditeurRTFEtendu fenetre;
+    MontrerPourColler(fenetre);
+    TEditeurNote& editeur = fenetre.Editeur();
+    const int dialogues = int(scenario->Dialogues().size());
+    fenetre.SetTexteRTF(note);
+    EXPECT_EQ(int(scenario->Dialogues().size()), dialogues);
+    EXPECT_EQ(editeur.toPlainText(), ecrite.toPlainText());
+    // Stored in the window's own writing, then read and stored again: the same text, the same RTF.
+    const QByteArray stockee = fenetre.TexteRTF();
+    EXPECT_TRUE(stockee.contains(mot.toLatin1()));
+    fenetre.SetTexteRTF(stockee);
+    EXPECT_EQ(editeur.toPlainText(), ecrite.toPlainText());
+    EXPECT_EQ(fenetre.TexteRTF(), stockee);
+
+    editeur.setFocus();
+    QTextCursor milieu(editeur.document());
+    milieu.setPosition(5 + PlusDeCaracteresParMotRTF);
+    editeur.setTextCursor(milieu);
+    const auto taper = [&](Qt::Key Touche, const QString& Texte) {
+        QKeyEvent appui(QEvent::KeyPress, Touche, Qt::NoModifier, Texte);
+        QApplication::sendEvent(&editeur, &appui);
+    };
+    scenario->Repondre(mrOk);
+    taper(Qt::Key_Z, QStringLiteral("z"));
+    EXPECT_EQ(editeur.toPlainText(), ecrite.toPlainText());
+    ASSERT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+    taper(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(int(scenario->Dialogues().size()), dialogues + 1);
+    EXPECT_EQ(editeur.toPlainText(), QString(ecrite.toPlainText()).insert(5 + PlusDeCaracteresParMotRTF, u' '));
     fenetre.SetTexteRTF("{\\rtf1\\ansi x}");
     fenetre.close();
 }

@@ -1169,8 +1169,7 @@ TEST(EcritureRTF, MotDeTropDeFormatsRefuse)
         {"formats joined by narrow no-break spaces", mot(PlusDeFormatsParMotRTF + 1, "\\u8239?"), false},
         {"formats joined by word joiners", mot(PlusDeFormatsParMotRTF + 1, "\\u8288?"), false},
         {"formats between en spaces", mot(PlusDeFormatsParMotRTF * 3, "\\u8194?"), true},
-        // Cells past the columns a table may have run on in one paragraph: one word of 4 000 runs.
-        {"one format in 4 000 cells' runs", "{\\rtf1\\ansi\\trowd\\pard\\intbl " + QByteArray(4000, 'x').replace("x", "x\\cell ") + "\\row}", true},
+        {"one format in 30 000 cells' runs", "{\\rtf1\\ansi\\trowd\\pard\\intbl " + QByteArray(30000, 'x').replace("x", "x\\cell ") + "\\row}", true},
     };
     for (const TCas& c : cas) {
         QTextDocument d;

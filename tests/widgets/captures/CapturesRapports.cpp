@@ -3,7 +3,7 @@
 // its label, an icon), the wait for the mail program over the preview it was sent from, on the whole
 // screen, the rich-text editor with its toolbar in the light and dark themes, and over it, on the
 // whole screen, the refusals of a paste past the note's size and the question of a close that
-// cannot save.
+// cannot save, and a stored note with a word past the bound of what is inserted.
 
 #include "Capture.h"
 
@@ -152,6 +152,17 @@ void CapturerRefusEditeur(const QString& Dossier)
     CapturerDialogue(Dossier, QStringLiteral("EditeurRTF-fermeture-sans-enregistrer"));
     if (editeur.close())
         std::fprintf(stderr, "échec : la fenêtre s'est fermée sur Entrée\n");
+    // A stored note with a word past the bound of what is inserted: read whole, broken at the line's end.
+    QByteArray motLong = "{\\rtf1\\ansi Empreintes des pi\\'e8ces :\\par ";
+    for (int i = 0; i < 12000; ++i)
+        motLong += char('a' + i % 26);
+    editeur.SetTexteRTF(motLong + "\\par Fin de la note.\\par}");
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    const QString chemin = QDir(Dossier).filePath(QStringLiteral("EditeurRTF-note-au-mot-long.png"));
+    if (!editeur.grab().save(chemin))
+        std::fprintf(stderr, "échec : %s\n", qPrintable(chemin));
+    std::printf("%s\n", qPrintable(chemin));
     editeur.Editeur().setPlainText(QStringLiteral("x"));
     editeur.MemoriserTexte();
     editeur.close();
