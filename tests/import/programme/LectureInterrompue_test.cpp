@@ -19,7 +19,7 @@ QByteArray Entrees(const QString& Dossier, int Premiere, int Nombre)
     return contenu;
 }
 
-QStringList LignesDossier(const TCabinetProcessus& Cabinet, const QString& Dossier)
+QStringList LignesEcritesDuDossier(const TCabinetProcessus& Cabinet, const QString& Dossier)
 {
     auto base = Cabinet.BaseDossier(Dossier);
     return Lignes(*base, QStringLiteral("SELECT LE_LIB, CPT_CODE, LE_DEB_PIV, LE_CRE_PIV FROM LIGNE_ECRITURE ORDER BY LE_LIB, CPT_CODE"));
@@ -65,19 +65,19 @@ TEST_P(LectureInterrompue, FinPrecoceLaisseLeDossierPourUneReprise)
         if (c.Avant > 0) {
             ASSERT_EQ(Importer(cabinet, Entrees(QStringLiteral("DUPONT"), 0, c.Avant)).Code, 0) << rapport();
         }
-        const QStringList avant = LignesDossier(cabinet, QStringLiteral("DUPONT"));
+        const QStringList avant = LignesEcritesDuDossier(cabinet, QStringLiteral("DUPONT"));
         const QByteArray fichier = Entrees(QStringLiteral("DUPONT"), 0, 20) + Entrees(QStringLiteral("MARTIN"), 0, 2);
         // Each interface record is over a thousand bytes: the reading stops within the file's first lines.
         const TExecution coupee = Importer(cabinet, fichier, LectureCourte(QStringLiteral("DUPONTIN"), "MELIX_LECTURE_FIN", QStringLiteral("5000")));
         EXPECT_EQ(coupee.Code, 2) << rapport();
         EXPECT_FALSE(cabinet.LignesLog().filter(QStringLiteral("sa lecture s'est arrêtée à l'octet 5000 alors qu'il en compte")).isEmpty())
             << rapport();
-        EXPECT_EQ(LignesDossier(cabinet, QStringLiteral("DUPONT")), avant);
-        EXPECT_EQ(LignesDossier(cabinet, QStringLiteral("MARTIN")).size(), 4);
+        EXPECT_EQ(LignesEcritesDuDossier(cabinet, QStringLiteral("DUPONT")), avant);
+        EXPECT_EQ(LignesEcritesDuDossier(cabinet, QStringLiteral("MARTIN")).size(), 4);
         ASSERT_EQ(Importer(cabinet, fichier).Code, 0) << rapport();
-        EXPECT_EQ(LignesDossier(cabinet, QStringLiteral("DUPONT")).size(), 40);
-        EXPECT_EQ(LignesDossier(cabinet, QStringLiteral("DUPONT")).removeDuplicates(), 0);
-        EXPECT_EQ(LignesDossier(cabinet, QStringLiteral("MARTIN")).size(), 4);
+        EXPECT_EQ(LignesEcritesDuDossier(cabinet, QStringLiteral("DUPONT")).size(), 40);
+        EXPECT_EQ(LignesEcritesDuDossier(cabinet, QStringLiteral("DUPONT")).removeDuplicates(), 0);
+        EXPECT_EQ(LignesEcritesDuDossier(cabinet, QStringLiteral("MARTIN")).size(), 4);
     }
 }
 
@@ -89,6 +89,6 @@ TEST_P(LectureInterrompue, LectureParPetitsMorceauxLueJusquAuBout)
     const QByteArray fichier = Entrees(QStringLiteral("DUPONT"), 0, 20) + Entrees(QStringLiteral("MARTIN"), 0, 2);
     EXPECT_EQ(Importer(cabinet, fichier, LectureCourte(QStringLiteral("DUPONTIN"), "MELIX_LECTURE_MORCEAU", QStringLiteral("100"))).Code, 0)
         << cabinet.LignesLog().join(u'\n').toStdString();
-    EXPECT_EQ(LignesDossier(cabinet, QStringLiteral("DUPONT")).size(), 40);
-    EXPECT_EQ(LignesDossier(cabinet, QStringLiteral("MARTIN")).size(), 4);
+    EXPECT_EQ(LignesEcritesDuDossier(cabinet, QStringLiteral("DUPONT")).size(), 40);
+    EXPECT_EQ(LignesEcritesDuDossier(cabinet, QStringLiteral("MARTIN")).size(), 4);
 }
