@@ -122,6 +122,7 @@ void TImportation::Reinitialiser()
     PremierPassGed = true;
     FDerniereLigne.clear();
     FEchec.clear();
+    FLigneNonRelue = 0;
     FArreteParLeSysteme = false;
     FAnnuleParLUtilisateur = false;
 }
@@ -157,7 +158,9 @@ void TImportation::ExecuterTraitement()
             FEchec = MessageException(e);
         if (FErreurs)
             ++FNbLgnErreur;
-        SignalerErreur(LieuLigne(DerniereLigneAvecOrigine(NumLgn)), FEchec, FDerniereLigne, FErreurs);
+        // A line that could not be read again is told at its own place, past the last one read.
+        const int ligne = FLigneNonRelue > 0 ? FLigneNonRelue : NumLgn;
+        SignalerErreur(LieuLigne(DerniereLigneAvecOrigine(ligne)), FEchec, FDerniereLigne, FErreurs);
     }
     FLignes.Vider();
     FLigneSuivante = 0;
@@ -325,6 +328,7 @@ bool TImportation::LireLigne(QString& Ligne)
     try {
         Ligne = FLignes.Ligne(FLigneSuivante);
     } catch (const EInOutError& e) {
+        FLigneNonRelue = int(FLigneSuivante + 1);
         throw EImportInterrompu(MessageException(e));
     }
     ++FLigneSuivante;

@@ -234,6 +234,8 @@ private:
 
     TLignesFichier FLignes;
     qsizetype FLigneSuivante = 0;
+    // The line (from 1) the file could no longer give, 0 while none.
+    int FLigneNonRelue = 0;
     TChronoImport* FChrono = nullptr;
     QString FDerniereLigne;
     QString FEchec;

@@ -218,9 +218,19 @@ void TLignesFichier::VerifierInchange(qsizetype I) const
 
 void TLignesFichier::RefuserRelecture(qsizetype I, int Erreur) const
 {
+    // A read that ends before the line's end on a file that kept its size and time (a share, a
+    // FUSE mount can) is no change of the file.
+    struct stat etat {};
+    if (Erreur == 0 && ::fstat(FDescripteur, &etat) != 0) Erreur = errno;
+    const bool change = etat.st_size != FTaille || etat.st_mtim.tv_sec != FSecondes || etat.st_mtim.tv_nsec != FNanosecondes;
     const QString cause = Erreur != 0 ? CauseErreurSysteme(Erreur, TAccesFichier::Lecture)
-                                      : QStringLiteral("le fichier a changé depuis qu'il a été lu ; relancez l'import");
-    throw EInOutError(QStringLiteral("Impossible de relire la ligne %1 du fichier \"%2\" : %3").arg(QString::number(I + 1), FNom, cause));
+                          : change    ? QStringLiteral("le fichier a changé depuis qu'il a été lu ; relancez l'import")
+                                      : QStringLiteral("sa lecture s'est arrêtée avant la fin de la ligne alors que le fichier n'a pas "
+                                                       "changé (le disque ou le partage réseau qui le porte n'a pas rendu ses données) ; "
+                                                       "relancez l'import");
+    // The line is not named: its place in the user's own file is the caller's to tell.
+    Q_UNUSED(I);
+    throw EInOutError(QStringLiteral("Impossible de relire le fichier \"%1\" : %2").arg(FNom, cause));
 }
 
 bool TLignesFichier::CommencePar(qsizetype I, char C) const

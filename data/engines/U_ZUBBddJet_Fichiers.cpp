@@ -185,7 +185,8 @@ bool CopierEnEcrasant(const QString& Source, const QString& Cible)
     if (descripteur < 0)
         return false;
     // Held while the copy is written: a copy nobody holds was left by a stop (SupprimerCopiesLaissees).
-    if (flock(descripteur, LOCK_EX | LOCK_NB) != 0) {
+    // A share that refuses locks copies as before: there the copies left are never taken for left.
+    if (flock(descripteur, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
         close(descripteur);
         unlink(modele.constData());
         return false;
@@ -242,9 +243,11 @@ QStringList SupprimerCopiesLaissees(const QString& BaseLocale)
         struct stat etat{};
         const bool laissee = flock(descripteur, LOCK_EX | LOCK_NB) == 0 && fstat(descripteur, &etat) == 0 && S_ISREG(etat.st_mode)
             && MemeFichier(descripteur, chemin);
-        if (laissee && unlink(chemin.constData()) != 0)
+        if (laissee && unlink(chemin.constData()) != 0) {
+            const int erreur = errno;
             refus << QStringLiteral("La copie interrompue \"%1\" n'a pas pu être supprimée : %2")
-                         .arg(dossier.filePath(nom), CauseErreurSysteme(errno, TAccesFichier::Ecriture));
+                         .arg(dossier.filePath(nom), CauseErreurSysteme(erreur, TAccesFichier::Ecriture));
+        }
         close(descripteur);
     }
     return refus;

@@ -185,11 +185,13 @@ TEST_F(Importation, FichierChangeSurPlaceArreteLaLecture)
         importation.Executer();
         EXPECT_EQ(importation.Lues, c.Lues);
         EXPECT_FALSE(importation.FinPassee);
-        EXPECT_TRUE(importation.Echec().contains(
-            QStringLiteral("Impossible de relire la ligne %1 du fichier \"%2\" : le fichier a changé depuis qu'il a été lu ; relancez l'import")
-                .arg(QString::fromLatin1(c.Ligne), fichier)))
-            << importation.Echec().toStdString();
-        EXPECT_EQ(rapport.Count(), 1) << rapport.ToStringList().join(u'\n').toStdString();
+        EXPECT_EQ(importation.Echec(),
+                  QStringLiteral("Impossible de relire le fichier \"%1\" : le fichier a changé depuis qu'il a été lu ; relancez l'import")
+                      .arg(fichier));
+        // Told at the line that could not be read again, in one numbering.
+        ASSERT_EQ(rapport.Count(), 1) << rapport.ToStringList().join(u'\n').toStdString();
+        EXPECT_TRUE(rapport.ToStringList().constFirst().startsWith(QStringLiteral("ligne %1: Impossible de relire").arg(QString::fromLatin1(c.Ligne))))
+            << rapport.ToStringList().join(u'\n').toStdString();
         ASSERT_TRUE(QFile::exists(fichier + ".ERR"));
         ASSERT_TRUE(QFile::remove(fichier + ".ERR"));
     }

@@ -15,6 +15,38 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+
+#include <dlfcn.h>
+#include <sys/types.h>
+
+namespace {
+
+// While set, every positioned read of the process ends at once, as a share or a FUSE mount may
+// answer while the file is unchanged.
+std::atomic<bool> LecturesVides{false};
+
+ssize_t LirePosition(const char* Nom, int Descripteur, void* Octets, size_t Taille, off_t Position)
+{
+    if (LecturesVides) return 0;
+    using TLire = ssize_t (*)(int, void*, size_t, off_t);
+    return reinterpret_cast<TLire>(dlsym(RTLD_NEXT, Nom))(Descripteur, Octets, Taille, Position);
+}
+
+} // namespace
+
+// The system's positioned reads, taken by the test (whichever name the headers give them).
+extern "C" ssize_t PreadDuTest(int Descripteur, void* Octets, size_t Taille, off_t Position) __asm__("pread");
+extern "C" ssize_t PreadDuTest(int Descripteur, void* Octets, size_t Taille, off_t Position)
+{
+    return LirePosition("pread", Descripteur, Octets, Taille, Position);
+}
+extern "C" ssize_t Pread64DuTest(int Descripteur, void* Octets, size_t Taille, off_t Position) __asm__("pread64");
+extern "C" ssize_t Pread64DuTest(int Descripteur, void* Octets, size_t Taille, off_t Position)
+{
+    return LirePosition("pread64", Descripteur, Octets, Taille, Position);
+}
+
 namespace {
 
 void Ecrire(const QString& Chemin, const QByteArray& Contenu)
@@ -162,7 +194,7 @@ TEST(LignesFichier, FichierChangeOuAbsentRefuse)
             fichier.Octets(1);
             ADD_FAILURE() << "une ligne qui n'est plus là est lue";
         } catch (const EInOutError& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossible de relire la ligne 2 du fichier \"D000.txt\" : le fichier a changé")))
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossible de relire le fichier \"D000.txt\" : le fichier a changé")))
                 << e.Message().toStdString();
         }
     }
@@ -201,4 +233,28 @@ TEST(LignesFichier, LectureCourteLueJusquAuBoutFinPrecoceRefusee)
                 << e.Message().toStdString();
         }
     }
+}
+
+// A read again that ends before the line's end while the file kept its size and time is told as
+// what it is, never as a change of the file.
+TEST(LignesFichier, LectureArreteeSansChangementDite)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
+    Ecrire(chemin, "2AB\r\n2CD\r\n");
+    TLignesFichier fichier;
+    fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Tous);
+    LecturesVides = true;
+    try {
+        fichier.Octets(1);
+        LecturesVides = false;
+        ADD_FAILURE() << "une ligne qui n'a pas été relue est rendue";
+    } catch (const EInOutError& e) {
+        LecturesVides = false;
+        EXPECT_EQ(e.Message(), QStringLiteral("Impossible de relire le fichier \"D000.txt\" : sa lecture s'est arrêtée avant la fin de "
+                                              "la ligne alors que le fichier n'a pas changé (le disque ou le partage réseau qui le "
+                                              "porte n'a pas rendu ses données) ; relancez l'import"));
+    }
+    EXPECT_EQ(fichier.Octets(1), QByteArray("2CD"));
 }

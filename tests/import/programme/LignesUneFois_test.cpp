@@ -86,6 +86,24 @@ TEST_P(LignesUneFois, UnJourDeBanqueReexporteNApporteQueSaNouvelleOperation)
     }
 }
 
+// A Windows-1252 file holding UTF-8 lines, imported by a version that read those lines as
+// Windows-1252 (each accent two characters: the dossier a UTF-8 file of that text makes), then
+// imported again: its lines already there are recognised, only its new ones come in.
+TEST_P(LignesUneFois, UneLigneLueAutrementNEntrePasDeuxFois)
+{
+    const QByteArray annee = AnneeCourante().toLatin1();
+    const QByteArray libelle = "Caf\xC3\xA9 \xC3\xA0 r\xC3\xA9gler";
+    const QByteArray debut = "DUPONT;AC;10/03/" + annee + ";F1;";
+    const QByteArray utf8 = debut + "606000;Achat;" + libelle + ";10,00;;;\r\n" + debut + "401000;Achat;" + libelle + ";;10,00;;\r\n";
+    // The former reading: the same bytes taken as Windows-1252 (these are Latin-1 too).
+    ASSERT_EQ(Importer(QStringLiteral("avant.txt"), QString::fromLatin1(utf8).toUtf8()).Code, 0) << Rapport();
+    const QByteArray noel = "DUPONT;AC;11/03/" + annee + ";F2;";
+    const QByteArray windows = noel + "606000;Achat;No\xEBl;5,00;;;\r\n" + noel + "401000;Achat;No\xEBl;;5,00;;\r\n";
+    EXPECT_EQ(Importer(QStringLiteral("apres.txt"), utf8 + windows).Code, 0) << Rapport();
+    EXPECT_TRUE(Fin().contains(QStringLiteral("2 ligne(s) importée(s), 0 refusée(s), 2 déjà importée(s)"))) << Rapport();
+    EXPECT_EQ(LignesEnDossier(*Cabinet).size(), 4) << LignesEnDossier(*Cabinet).join(u'\n').toStdString();
+}
+
 // The same invoice again, its lines in another order or its journal typed in lower case: nothing
 // comes in twice.
 TEST_P(LignesUneFois, LaMemeFactureAutrementEcriteNEntrePasDeuxFois)

@@ -186,3 +186,60 @@ TEST_F(MemoireInsuffisante, AChaqueMomentLArretEstDitEtLeProgrammeFinitSurSonCod
 }
 
 } // namespace
+
+namespace {
+
+// Pieces of three lines each, all dated in the current year (two days a month).
+QByteArray EntreesNombreuses(int Pieces)
+{
+    QByteArray texte;
+    const QByteArray annee = QByteArray::number(QDate::currentDate().year());
+    for (int piece = 1; piece <= Pieces; ++piece) {
+        const QByteArray n = QByteArray::number(piece);
+        const QByteArray date = QByteArray::number(10 + piece % 2) + '/' + QByteArray::number(10 + piece % 3) + '/' + annee;
+        const QByteArray debut = "DUPONT;AC;" + date + ";P" + n + ';';
+        texte += debut + "606000;Achat;Achat " + n + ';' + n + "0,00;;;\r\n";
+        texte += debut + "445660;Achat;TVA " + n + ';' + n + ",00;;;\r\n";
+        texte += debut + "401000;Achat;Fournisseur " + n + ";;" + QByteArray::number(piece * 11) + ",00;;\r\n";
+    }
+    return texte;
+}
+
+} // namespace
+
+// A file imported again into the dossier that holds its lines (each line's identity looked for and
+// counted, the interface file read ahead on another thread), under every limit from the one its
+// start needs up to the one this run passes: memory exhausted at any moment ends the run with 2, told in
+// French in its log, never by the runtime's English words and an abort without a log.
+TEST_F(MemoireInsuffisante, LignesDejaImporteesLArretEstDitDansLeLog)
+{
+    TImportLimite& import = *Import;
+    const QByteArray lignes = EntreesNombreuses(10000);
+    const QString premier = import.Cabinet.Chemin(QStringLiteral("premier.txt"));
+    EcrireFichier(premier, lignes);
+    ASSERT_EQ(import.Importer(premier, DerniereLimite).Code, 0) << import.Cabinet.LignesLog().join(u'\n').toStdString();
+    const QString entrees = import.Cabinet.Chemin(QStringLiteral("encore.txt"));
+    int arrets = 0;
+    int ditsEnFrancais = 0;
+    const qint64 pas = 2LL << 20;
+    for (qint64 limite = import.LimiteDemarrage(Propre, pas); limite <= DerniereLimite; limite += pas) {
+        SCOPED_TRACE(std::to_string(limite >> 20) + " Mio");
+        // A run that passes sets the file aside: the same file each time.
+        EcrireFichier(entrees, lignes);
+        const TExecution execution = import.Importer(entrees, limite);
+        const QString journal = import.Cabinet.LignesLog().join(u'\n');
+        const QString sorties = execution.Sortie + execution.Erreurs;
+        ASSERT_FALSE(execution.Tue) << sorties.toStdString() << journal.toStdString();
+        if (execution.Code == 0) break;
+        ++arrets;
+        EXPECT_EQ(execution.Code, 2) << sorties.toStdString() << journal.toStdString();
+        // Its log written (a run that resumes a stopped one may stop on another cause).
+        EXPECT_TRUE(journal.contains(QStringLiteral("*** Fin du traitement")) || journal.contains(QStringLiteral("*** Traitement interrompu")))
+            << journal.toStdString();
+        if (journal.contains(QStringLiteral("insuffisante"))) ++ditsEnFrancais;
+        EXPECT_FALSE((journal + sorties).contains(QStringLiteral("bad_alloc")) || sorties.contains(QStringLiteral("terminate")))
+            << sorties.toStdString();
+    }
+    EXPECT_GT(arrets, 0);
+    EXPECT_GT(ditsEnFrancais, 0);
+}
