@@ -78,7 +78,7 @@ void TLignesFichier::Lire(const QString& Fichier, const QString& Nom, TRetours R
     qsizetype tenus = 0;  // the bytes at the block's front: the beginning of a line not yet ended
     qint64 position = 0;  // where the block begins in the file
     for (;;) {
-        if (tenus == bloc.size()) bloc.resize(TailleBlocAgrandi(bloc.size(), FTaille - position));
+        if (tenus == bloc.size() && position + tenus < FTaille) bloc.resize(TailleBlocAgrandi(bloc.size(), FTaille - position));
         const qsizetype lus = LireBloc(bloc.data() + tenus, bloc.size() - tenus, position + tenus);
         if (lus == 0) break;
         const char* const octets = bloc.constData();
@@ -99,24 +99,33 @@ qsizetype TLignesFichier::TailleBlocAgrandi(qsizetype Taille, qint64 Reste)
 {
     // A line longer than the block: the block grows to hold what is left of the file, at most
     // twice, so that a long line is copied a few times, never once a block.
-    const qint64 voulu = std::clamp<qint64>(Reste + 1, qint64(Taille) + 1, qint64(Taille) * 2);
-    return qsizetype(voulu);
+    return qsizetype(std::clamp<qint64>(Reste, qint64(Taille) + 1, qint64(Taille) * 2));
 }
 
 qsizetype TLignesFichier::LireBloc(char* Tampon, qsizetype Taille, qint64 Position) const
 {
+    // Never more than the size the file had when its reading began: at that size, one byte more
+    // asked tells its end from a file that grew meanwhile (another program writing it), whose
+    // lines past that size would be noted from a file no longer the one whose size is checked
+    // when they are read again.
+    char auBout = 0;
+    const bool fin = Position >= FTaille;
     for (;;) {
-        const ssize_t lus = ::read(FDescripteur, Tampon, std::size_t(Taille));
+        const ssize_t lus = fin ? ::read(FDescripteur, &auBout, 1) : ::read(FDescripteur, Tampon, std::size_t(std::min<qint64>(Taille, FTaille - Position)));
         if (lus < 0 && errno == EINTR) continue;
         if (lus < 0) throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : %2").arg(FNom, CauseErreurSysteme(errno, TAccesFichier::Lecture)));
+        if (fin && lus > 0)
+            throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : il a grandi pendant sa lecture (il comptait %2 octets quand "
+                                             "elle a commencé) ; relancez l'import quand il ne change plus.")
+                                  .arg(FNom, QString::number(FTaille)));
         // A read may give less than asked (a network share, a FUSE mount): the caller reads on. Its
         // end before the size the file had when its reading began is no end of the file.
-        if (lus == 0 && Position < FTaille)
+        if (lus == 0 && !fin)
             throw EInOutError(QStringLiteral("Impossible de lire le fichier \"%1\" : sa lecture s'est arrêtée à l'octet %2 alors qu'il en "
                                              "compte %3 (le fichier a été raccourci pendant sa lecture, ou le disque ou le partage "
                                              "réseau qui le porte a cessé de le donner).")
                                   .arg(FNom, QString::number(Position), QString::number(FTaille)));
-        return qsizetype(lus);
+        return fin ? 0 : qsizetype(lus);
     }
 }
 

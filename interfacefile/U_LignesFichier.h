@@ -77,8 +77,9 @@ public:
 private:
     // The size of a block a line fills, when Reste bytes of the file are left after its beginning.
     static qsizetype TailleBlocAgrandi(qsizetype Taille, qint64 Reste);
-    // Up to Taille bytes of the file, read from Position on (the file's offset); 0 at its end only.
-    // EInOutError when the read fails or ends before the file's size.
+    // Up to Taille bytes of the file, read from Position on (the file's offset), never past the size
+    // it had when its reading began; 0 at that size only. EInOutError when the read fails, ends
+    // before that size or finds the file grown past it.
     qsizetype LireBloc(char* Tampon, qsizetype Taille, qint64 Position) const;
     void Noter(qint64 Debut, QByteArrayView Ligne, TRetours Retours, const TLue& Lue);
     // Where line I begins in the file.

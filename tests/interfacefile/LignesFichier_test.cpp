@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <utility>
 
 #include <dlfcn.h>
 #include <sys/types.h>
@@ -257,4 +258,96 @@ TEST(LignesFichier, LectureArreteeSansChangementDite)
                                               "porte n'a pas rendu ses données) ; relancez l'import"));
     }
     EXPECT_EQ(fichier.Octets(1), QByteArray("2CD"));
+}
+
+    }
+}
+
+// The edges of the reading's blocks (1 MB) and of its reads, each file read whole and given by reads
+// of varying sizes: every line comes whole, with its end taken off, where the blocks and the reads
+// cut it, and is found again where it lies.
+TEST(LignesFichier, BordsDesBlocsEtDesLectures)
+{
+    constexpr qsizetype bloc = 1 << 20;
+    const auto x = [](qsizetype Taille) { return "2" + QByteArray(Taille - 1, 'x'); };
+    const struct {
+        const char* Nom;
+        QByteArray Contenu;
+    } cas[] = {
+        {"fichier vide", ""},
+        {"une fin seule", "\n"},
+        {"dernière ligne sans fin", "2a\r\n2b"},
+        {"dernière ligne vide", "2a\r\n\r\n"},
+        {"CR seul au bout du fichier", "2a\r\n2b\r"},
+        {"CR LF coupé entre deux blocs", x(bloc - 1) + "\r\n2z\r\n"},
+        {"CR dans la ligne au bout du bloc", x(bloc - 1) + "\rb\n2z"},
+        {"bloc fini juste après un LF", x(bloc - 2) + "\r\n2z\r\n"},
+        {"ligne de la taille du bloc", x(bloc) + "\r\n2z\n"},
+        {"ligne de la taille du bloc, seule et sans fin", x(bloc)},
+        {"ligne de plus de deux blocs", "2a\r\n" + x(2 * bloc + 12345) + "\r\n2z\r\n"},
+        {"ligne de plus d'un bloc au bout du fichier", "2a\r\n" + x(bloc + 7)},
+        {"fin longue à cheval sur deux blocs", x(bloc - 100) + QByteArray(300, '\r') + "\n2z"},
+    };
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
+    const auto retablir = qScopeGuard([] {
+        for (const char* variable : {"MELIX_LECTURE_FICHIER", "MELIX_LECTURE_MORCEAU"}) qunsetenv(variable);
+    });
+    qputenv("MELIX_LECTURE_FICHIER", QFile::encodeName(chemin));
+    for (const auto& c : cas) {
+        Ecrire(chemin, c.Contenu);
+        for (const char* morceaux : {"", "1,2,3,4093,65537", "999999", "1048575"}) {
+            qputenv("MELIX_LECTURE_MORCEAU", morceaux);
+            for (const auto retours : {TLignesFichier::TRetours::Un, TLignesFichier::TRetours::Tous}) {
+                SCOPED_TRACE(std::string(c.Nom) + ", lectures de " + (*morceaux ? morceaux : "toute taille") +
+                             (retours == TLignesFichier::TRetours::Un ? ", un CR" : ", tous les CR"));
+                // What the file holds: lines ended by LF, a last one without it, the CRs before the end taken off.
+                QList<QByteArray> attendues = c.Contenu.split('\n');
+                if (attendues.constLast().isEmpty()) attendues.removeLast();
+                qsizetype crAttendus = 0;
+                for (QByteArray& ligne : attendues)
+                    for (bool encore = true; encore && ligne.endsWith('\r'); encore = retours == TLignesFichier::TRetours::Tous) {
+                        ligne.chop(1);
+                        ++crAttendus;
+                    }
+                TLignesFichier fichier;
+                QList<QByteArray> lues;
+                qsizetype crRetires = 0;
+                fichier.Lire(chemin, QStringLiteral("D000.txt"), retours, [&](QByteArrayView Ligne, qsizetype CR) {
+                    lues << Ligne.toByteArray();
+                    crRetires += CR;
+                });
+                ASSERT_EQ(lues, attendues);
+                EXPECT_EQ(crRetires, crAttendus);
+                ASSERT_EQ(fichier.Nombre(), attendues.size());
+                for (qsizetype i = attendues.size() - 1; i >= 0; --i) ASSERT_EQ(fichier.Octets(i), attendues[i]) << "ligne " << i;
+            }
+        }
+    }
+}
+
+// A file that grows while it is read (another program writing it): the reading refuses it then,
+// instead of noting lines past the size it had when its reading began.
+TEST(LignesFichier, FichierQuiGranditPendantSaLectureRefuse)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("D000.txt"));
+    const QByteArray contenu = LignesNumerotees(3000);
+    Ecrire(chemin, contenu);
+    TLignesFichier fichier;
+    bool ajoute = false;
+    try {
+        fichier.Lire(chemin, QStringLiteral("D000.txt"), TLignesFichier::TRetours::Un, [&](QByteArrayView, qsizetype) {
+            if (std::exchange(ajoute, true)) return;
+            QFile suite(chemin);
+            ASSERT_TRUE(suite.open(QIODevice::Append));
+            ASSERT_EQ(suite.write(LigneNumero(3000) + "\r\n"), LigneNumero(3000).size() + 2);
+        });
+        ADD_FAILURE() << "un fichier qui a grandi pendant sa lecture est lu (" << fichier.Nombre() << " lignes)";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossible de lire le fichier \"D000.txt\" : il a grandi pendant sa lecture")))
+            << e.Message().toStdString();
+    }
 }

@@ -2,6 +2,8 @@
  * linked into a test program, or preloaded into the import program on its own, it replaces read
  * for the files whose path holds MELIX_LECTURE_FICHIER:
  *   MELIX_LECTURE_MORCEAU=K  each read gives at most K bytes (a short read; the file goes on);
+ *                            "K1,K2,..." gives at most K1, then K2..., over again from K1 after the
+ *                            last (reads of varying sizes);
  *   MELIX_LECTURE_FIN=N      a read from the Nth byte of the file on gives 0, as at the file's end,
  *                            and a read across it stops there;
  *   MELIX_LECTURE_RESTE=M    with MELIX_LECTURE_FIN, the early end is given M times in all (any
@@ -17,11 +19,25 @@
 #include <unistd.h>
 
 static long FinsDonnees = 0;
+static long LecturesSuivies = 0;
 
 static long Valeur(const char* Variable)
 {
     const char* valeur = getenv(Variable);
     return valeur && *valeur ? atol(valeur) : -1;
+}
+
+/* The bound of this read: the list's entry for the Nth read of a followed file; -1 for none. */
+static long Morceau(void)
+{
+    const char* liste = getenv("MELIX_LECTURE_MORCEAU");
+    if (!liste || !*liste) return -1;
+    long nombre = 1;
+    for (const char* c = liste; *c; ++c) nombre += *c == ',';
+    long rang = __atomic_fetch_add(&LecturesSuivies, 1, __ATOMIC_SEQ_CST) % nombre;
+    const char* entree = liste;
+    while (rang-- > 0) entree = strchr(entree, ',') + 1;
+    return atol(entree);
 }
 
 static int Suivi(int Descripteur)
@@ -41,7 +57,7 @@ ssize_t read(int Descripteur, void* Tampon, size_t Taille)
     static ssize_t (*suivant)(int, void*, size_t) = 0;
     if (!suivant) suivant = (ssize_t (*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
     if (Taille == 0 || !Suivi(Descripteur)) return suivant(Descripteur, Tampon, Taille);
-    const long morceau = Valeur("MELIX_LECTURE_MORCEAU");
+    const long morceau = Morceau();
     if (morceau > 0 && Taille > (size_t)morceau) Taille = (size_t)morceau;
     const long fin = Valeur("MELIX_LECTURE_FIN");
     const long reste = Valeur("MELIX_LECTURE_RESTE");
