@@ -37,7 +37,10 @@ void Cadre(QPainter& Canvas, const QRect& R, const QString& Legende, double Eche
     TPolice p;
     p.Taille = 10;
     Canvas.setFont(PoliceQt(p, Echelle));
-    Canvas.drawText(R.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, Legende);
+    // A label wider than the frame (a document's long path) loses its middle, never its end: the
+    // file's name stays readable.
+    const QRect zone = R.adjusted(2, 2, 0, 0);
+    Canvas.drawText(zone, Qt::AlignLeft | Qt::AlignTop, Canvas.fontMetrics().elidedText(Legende, Qt::ElideMiddle, zone.width()));
 }
 
 // The text with a line break after the last blank once a line holds as many characters as the
