@@ -370,6 +370,10 @@ private:
     // would otherwise take for a caller's), committed by TerminerChangementCharge before the copy's
     // part; the balance thread, which shares the connection, waits meanwhile.
     void OuvrirChangementCharge();
+    // Each loaded line as the dossier stores it now, against the line as loaded: another writer's
+    // change since the loading (a lettering, a reconciliation, another generator's write) refuses
+    // the replay, which would write the line whole as loaded over it.
+    void VerifierLignesChargees() const;
     void TerminerChangementCharge();
     void AbandonnerChangementCharge(const QString& Cause);
     void SupprimerEcritureDuDossier();

@@ -2,6 +2,7 @@
 
 #include "U_GenEcrGenerateur.h"
 
+#include "D_BDDCommun.h"
 #include "D_BDDCompta.h"
 #include "EGestion.h"
 #include "U_GenEcrListes.h"
@@ -10,11 +11,13 @@
 #include "U_ZUBBdd.h"
 #include "U_ZUBDataBase.h"
 #include "U_ZUBDataBase_Blocs.h"
+#include "U_ZUBQuery.h"
 #include "U_ZUBTable.h"
 #include "U_ThreadBalanceCpt.h"
 #include "U_ZUBLog.h"
 #include "U_ZUBValSQL.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -156,6 +159,8 @@ TErreurEcriture TGenererEcriture::EcrireChangementsRetenus(const std::function<v
     TErreurEcriture resultat = eeOk;
     try {
         OuvrirChangementCharge();
+        if (FChangementCharge)
+            VerifierLignesChargees();
         if (FEcartConvRetenu)
             FEcartConvRetenu();
         for (const TChangementRetenu& changement : FChangementsRetenus) {
@@ -219,6 +224,66 @@ void TGenererEcriture::OuvrirChangementCharge()
     FLignesAvantChangement = LE;
     FEcritureAvantChangement = FEcriture;
     FChangementCharge = std::make_unique<TZUBTransactionEcriture>(DataModuleBDDCompta().DatabaseD_COMPTA());
+}
+
+namespace {
+
+// The first column of a line the dossier holds otherwise than loaded, empty when none.
+QString ColonneChangee(const TZUBQuery& Stockee, const TLigneEcriture& Chargee)
+{
+    auto c = [&Stockee](const char* Nom) -> const TField& { return Stockee.FieldByName(QString::fromLatin1(Nom)); };
+    const std::pair<const char*, bool> egalites[] = {
+        {"LE_LET", c("LE_LET").AsString() == Chargee.LE_LET},
+        {"LE_LETP1", c("LE_LETP1").AsBoolean() == Chargee.LE_LETP1},
+        {"LE_LET_PARTIEL", c("LE_LET_PARTIEL").AsBoolean() == Chargee.LE_LET_PARTIEL},
+        {"LE_DATE_LET", c("LE_DATE_LET").AsDateTime() == Chargee.LE_DATE_LET},
+        {"LE_RAPP", c("LE_RAPP").AsDateTime() == Chargee.LE_RAPP},
+        {"LE_DEB_ORG", c("LE_DEB_ORG").AsCurrency() == Chargee.LE_DEB_ORG},
+        {"LE_CRE_ORG", c("LE_CRE_ORG").AsCurrency() == Chargee.LE_CRE_ORG},
+        {"CPT_CODE", c("CPT_CODE").AsString() == Chargee.CPT_CODE},
+        {"LE_JOUR", c("LE_JOUR").AsInteger() == Chargee.LE_JOUR},
+        {"LE_LIB", c("LE_LIB").AsString() == Chargee.LE_LIB},
+        {"LE_PIECE", c("LE_PIECE").AsString() == Chargee.LE_PIECE},
+    };
+    for (const auto& [colonne, egale] : egalites)
+        if (!egale)
+            return QString::fromLatin1(colonne);
+    return {};
+}
+
+} // namespace
+
+void TGenererEcriture::VerifierLignesChargees() const
+{
+    const int ecriture = FEntreeChargee->Entete.ECR_CODE;
+    auto stockees = ZUBBdd::CreerRequete(AliasBDDDossierCompta,
+                                         QStringLiteral("SELECT LE_CODE, LE_LET, LE_LETP1, LE_LET_PARTIEL, LE_DATE_LET, "
+                                                        "LE_RAPP, LE_DEB_ORG, LE_CRE_ORG, CPT_CODE, LE_JOUR, LE_LIB, "
+                                                        "LE_PIECE FROM LIGNE_ECRITURE WHERE ECR_CODE = %1")
+                                             .arg(ecriture),
+                                         true);
+    std::map<int, QString> changees;
+    for (stockees->First(); !stockees->Eof(); stockees->Next()) {
+        const int code = stockees->FieldByName(QStringLiteral("LE_CODE")).AsInteger();
+        for (const TLigneEcriture& chargee : FEntreeChargee->Lignes)
+            if (chargee.LE_CODE == code)
+                changees[code] = ColonneChangee(*stockees, chargee);
+    }
+    for (std::size_t i = 0; i < FEntreeChargee->Lignes.size(); ++i) {
+        const TLigneEcriture& chargee = FEntreeChargee->Lignes[i];
+        if (chargee.LE_CODE <= 0)
+            continue;
+        const auto trouvee = changees.find(chargee.LE_CODE);
+        const QString cause = trouvee == changees.end()
+                                  ? QStringLiteral("supprimée")
+                                  : trouvee->second.isEmpty() ? QString()
+                                                              : QStringLiteral("champ %1 changé").arg(trouvee->second);
+        if (!cause.isEmpty())
+            throw EGestion(QStringLiteral("Ecriture %1 : la ligne %2 (compte %3) a changé dans le dossier depuis son "
+                                          "chargement (%4) : les changements ne sont pas écrits, rechargez l'écriture "
+                                          "pour les refaire")
+                               .arg(QString::number(ecriture), QString::number(i + 1), chargee.CPT_CODE, cause));
+    }
 }
 
 void TGenererEcriture::TerminerChangementCharge()

@@ -420,6 +420,7 @@ void TDecoupageMultiDossier::Executer(const QString& Fichier, QFile& Entree)
     FLibellesModifies.clear();
     FLignesLibellesModifies.clear();
     FLignesSeparateursRetires.clear();
+    for (auto& coupes : FLignesLibellesCoupes) coupes.clear();
     FJournaux = TJournauxCoupes(Fichier, QFileInfo(CheminWindows::VersLocal(Fichier)).fileName());
     FLignesCoupees.clear();
     FEnAttente.clear();
@@ -567,6 +568,10 @@ void TDecoupageMultiDossier::Lire(const QString& Fichier, QFile& Entree)
         if (ligne.Journal.size() > 4 || ligne.Piece.size() > 16)
             FLignesCoupees[ligne.Dossier.toCaseFolded()].insert(numLigne, DecrireCoupe(ligne));
         FSLEcriture.Ajouter(ligne, numLigne);
+        if (ligne.LibelleA.size() > LongueurLibelleInterface)
+            FLignesLibellesCoupes[0][ligne.Dossier.toCaseFolded()] << numLigne;
+        if (ligne.LibelleB.size() > LongueurLibelleInterface)
+            FLignesLibellesCoupes[1][ligne.Dossier.toCaseFolded()] << numLigne;
         if (ligne.LibellesModifies > 0) {
             const QString dossier = ligne.Dossier.toCaseFolded();
             FLibellesModifies[dossier] += ligne.LibellesModifies;

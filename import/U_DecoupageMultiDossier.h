@@ -99,6 +99,11 @@ public:
     {
         return FLignesSeparateursRetires.value(CodeDossier.toCaseFolded());
     }
+    // The lines whose label A (Libelle 0) or B (1) is longer than the interface file keeps.
+    QVector<int> LignesLibelleCoupe(const QString& CodeDossier, int Libelle) const
+    {
+        return FLignesLibellesCoupes[Libelle].value(CodeDossier.toCaseFolded());
+    }
     // The dossier's journal codes longer than four characters, cut in its interface file: one
     // report line each, with the first line of the user's file that holds it; and how many.
     QStringList JournauxCoupes(const QString& CodeDossier) const { return FJournaux.Avertissements(CodeDossier.toCaseFolded()); }
@@ -134,6 +139,7 @@ private:
     QHash<QString, int> FLibellesModifies; // by the dossier code case-folded
     QHash<QString, QVector<int>> FLignesLibellesModifies;
     QHash<QString, QVector<int>> FLignesSeparateursRetires;
+    QHash<QString, QVector<int>> FLignesLibellesCoupes[2];
     TJournauxCoupes FJournaux{QString(), QString()};
     QHash<QString, QHash<int, QString>> FLignesCoupees; // by the dossier code case-folded
     QHash<QString, QString> FCodesEnregistres; // the stored codes by their case-folded form

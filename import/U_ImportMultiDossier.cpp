@@ -17,6 +17,7 @@
 #include "U_DecoupageMultiDossier.h"
 #include "FichierEntier.h"
 #include "U_FichiersInterfaceLus.h"
+#include "U_LigneMultiDossier.h"
 #include "U_LignesImportees.h"
 #include "U_LignesVoisines.h"
 #include "U_EchecOuvertureDit.h"
@@ -126,6 +127,7 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
     FCodeSortie = SortieIntegre;
     FNonIntegres.clear();
     FAReprendre.clear();
+    FDossiersDuFichier.clear();
     FSauvegarde.clear();
     FRapportErreursPerduDit = false;
     FRapport.Vider();
@@ -139,6 +141,7 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
         throw;
     } catch (const EAbort&) {
         FCodeSortie = SortieErreur;
+        CompterLaissesParArret();
         Conclure();
         throw;
     } catch (const std::exception& e) {
@@ -146,6 +149,7 @@ void TImportMultiDossier::Executer(const QString& FichierEntrees)
         // Told first by lines that need no memory, made ready by the program.
         if (dynamic_cast<const std::bad_alloc*>(&e)) ArretMemoire::Signaler();
         FRapport.Ajouter(QStringLiteral("*** Traitement interrompu : %1 ***").arg(MessageException(e)));
+        CompterLaissesParArret();
         Conclure();
         throw;
     }
@@ -256,6 +260,7 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
     QStringList locaux;
     for (const QString& fichier : std::as_const(fichiers)) locaux << CheminWindows::VersLocal(fichier);
     FFichiersLus = std::make_unique<TFichiersInterfaceLus>(locaux);
+    for (int i = 0; i < liste.Count(); ++i) FDossiersDuFichier << liste.Strings(i).mid(liste.Strings(i).lastIndexOf(u';') + 1);
     for (int i = 0; i < liste.Count(); ++i) {
         const QString item = liste.Strings(i);
         const qsizetype separateur = item.lastIndexOf(u';');
@@ -271,6 +276,8 @@ void TImportMultiDossier::ExecuterTraitement(const QString& FichierEntrees)
         FLibellesModifies = decoupage.LibellesModifies(dossier);
         FLignesLibelles = decoupage.LignesLibellesModifies(dossier);
         FLignesSeparateurs = decoupage.LignesSeparateursRetires(dossier);
+        for (int libelle = 0; libelle < 2; ++libelle)
+            FLignesLibellesCoupes[libelle] = decoupage.LignesLibelleCoupe(dossier, libelle);
         FFichierEntrees = nomEntrees;
         FJournauxCoupes = decoupage.JournauxCoupes(dossier);
         FLignesCoupees = decoupage.LignesCoupees(dossier);
@@ -392,6 +399,13 @@ void TImportMultiDossier::RapportDossier(const QString& CodeDossier)
                                         "d'interface ne peut pas contenir ont été remplacés par leur forme simple (« Œ » par "
                                         "« OE », « – » par « - », « ’ » par « ' ») et les caractères de contrôle retirés.")
                              .arg(QString::number(FLibellesModifies), FFichierEntrees, ConseilsImport::DecrireLignes(FLignesLibelles)));
+    for (int libelle = 0; libelle < 2; ++libelle)
+        if (!FLignesLibellesCoupes[libelle].isEmpty())
+            FRapport.Ajouter(QStringLiteral("Fichier %1, ligne(s) %2, colonne %3 (libellé %4) : libellé de plus de %5 caractères, "
+                                            "coupé à ses %5 premiers caractères.")
+                                 .arg(FFichierEntrees, ConseilsImport::DecrireLignes(FLignesLibellesCoupes[libelle]),
+                                      QString::number(6 + libelle), libelle == 0 ? QStringLiteral("A") : QStringLiteral("B"),
+                                      QString::number(LongueurLibelleInterface)));
     if (!FLignesSeparateurs.isEmpty())
         FRapport.Ajouter(QStringLiteral("Fichier %1, ligne(s) %2 : un libellé entre guillemets contenait « ; » (ou une "
                                         "tabulation), le séparateur des colonnes du fichier d'interface ; ce caractère a été "
@@ -552,6 +566,17 @@ void TImportMultiDossier::LaisserDossier(const QString& CodeDossier)
     FNonIntegres << CodeDossier;
     FAReprendre << CodeDossier;
     FReprise->LaisserDossier(CodeDossier);
+}
+
+// A run stopped past its split (memory, a full disk) keeps its record: the dossiers it had not
+// integrated nor refused wait for its resume, and the closing line counts them so.
+void TImportMultiDossier::CompterLaissesParArret()
+{
+    for (const QString& dossier : std::as_const(FDossiersDuFichier))
+        if (!FBilan.Integres.contains(dossier) && !FBilan.DejaIntegres.contains(dossier) && !FNonIntegres.contains(dossier)) {
+            FNonIntegres << dossier;
+            FAReprendre << dossier;
+        }
 }
 
 // The user's lines a dossier left aside holds, so that the user finds them in the file.
@@ -866,6 +891,7 @@ void TImportMultiDossier::OublierLignesEcartees(const QVector<int>& Lignes, bool
         FLibellesModifies = 0;
         FLignesLibelles.clear();
         FLignesSeparateurs.clear();
+        for (auto& coupes : FLignesLibellesCoupes) coupes.clear();
         FJournauxCoupes.clear();
         FBilan.JournauxCoupes[CodeDossier] = 0;
         return;
@@ -875,6 +901,7 @@ void TImportMultiDossier::OublierLignesEcartees(const QVector<int>& Lignes, bool
         return Numeros.removeIf([&ecartees](int Numero) { return ecartees.contains(Numero); });
     };
     oublier(FLignesSeparateurs);
+    for (auto& coupes : FLignesLibellesCoupes) oublier(coupes);
     // Each line is there once per label changed: the labels of the lines left are counted exactly.
     if (oublier(FLignesLibelles) > 0) FLibellesModifies = int(FLignesLibelles.size());
 }

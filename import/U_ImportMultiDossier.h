@@ -205,6 +205,7 @@ private:
     bool Annulee() const;
     void LaisserPourReprise(const QString& CodeDossier, const TOrigineLignes& Origine);
     void LaisserDossier(const QString& CodeDossier);
+    void CompterLaissesParArret();
     void Conclure();
     void ImporterDossier(const QString& Fichier, const QString& CodeDossier, const TOrigineLignes& Origine);
     TRetraitDossier RetirerEcritsInterrompus(const TReperesDossier& Reperes, qint32 Numero);
@@ -238,6 +239,8 @@ private:
     int FCodeSortie = SortieIntegre;
     QStringList FNonIntegres;
     QStringList FAReprendre;
+    // The dossiers of the file under way, once split: those a stop of the run did not reach.
+    QStringList FDossiersDuFichier;
     QString FSauvegarde;
     // The current dossier's part of the report is begun (its dashes), and its heading written.
     bool FPartieOuverte = false;
@@ -250,6 +253,7 @@ private:
     // The user's lines whose labels changed, those that lost a separator, and the file's name.
     QVector<int> FLignesLibelles;
     QVector<int> FLignesSeparateurs;
+    QVector<int> FLignesLibellesCoupes[2]; // label A, label B
     QString FFichierEntrees;
     // The current dossier's journal codes the splitter cut to four characters, as its report says them.
     QStringList FJournauxCoupes;

@@ -540,8 +540,8 @@ void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Lign
     Bloc.append(m.Octets);
     Bloc.append("\r\n", 2);
     char* e = Bloc.data() + debut;
-    const QStringView libelleA = QStringView(Ligne.LibelleA).left(50);
-    const QStringView libelleB = QStringView(Ligne.LibelleB).left(50);
+    const QStringView libelleA = QStringView(Ligne.LibelleA).left(LongueurLibelleInterface);
+    const QStringView libelleB = QStringView(Ligne.LibelleB).left(LongueurLibelleInterface);
     EcrireDate(e, m.Dat, Ligne.DateEcriture);
     Ecrire(e, m.Lib2, libelleB);
     EcrirePartieDe(e, m.Lib, m.Lib2, libelleB);

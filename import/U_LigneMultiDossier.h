@@ -67,6 +67,8 @@ void LireLigneMultiDossier(const TColonnes& Colonnes, const QString& Fichier, in
 // Appends to Bloc the type 2 record (the fields up to INT_INT_50, 743
 // characters in code page 850) and CR LF of a line that carries an amount;
 // a line without amount appends nothing.
+// The characters of a label a type 2 record keeps; the rest is cut, and the report says so.
+constexpr qsizetype LongueurLibelleInterface = 50;
 void AjouterEnregistrementType2(QByteArray& Bloc, const TLigneMultiDossier& Ligne);
 
 // The values a type 2 record written by AjouterEnregistrementType2 holds (journal, date, reference,

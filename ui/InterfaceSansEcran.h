@@ -19,9 +19,9 @@ public:
     // The answer a dialog gets when nobody is there to choose.
     static int ReponseAutomatique(const TDemandeDialogue& Demande);
 
+    // A line for the error report and the error output, when nothing is asked of anybody.
+    static void Signaler(const QString& Ligne);
+
     // Waits one second of a countdown (tests put theirs).
     std::function<void()> AttendreSeconde;
-
-private:
-    static void Signaler(const QString& Ligne);
 };

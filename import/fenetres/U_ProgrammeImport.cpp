@@ -3,9 +3,9 @@
 #include "ArretSysteme.h"
 #include "ChoixInterface.h"
 #include "F_ZUBImportMultiDossier.h"
+#include "InterfaceSansEcran.h"
 #include "U_FenetresImportQt.h"
 #include "U_LancementImport.h"
-#include "ZubMessageDlg.h"
 
 #include <QApplication>
 
@@ -19,8 +19,10 @@ int DemarrerSansFenetre()
     lancement.LireParametres();
     if (!lancement.OuvrirCabinet()) return TLancementImport::SortieCabinetNonOuvert;
     if (lancement.FichierImport.isEmpty()) {
-        const QString message = QStringLiteral("Sans affichage, le fichier à importer doit être donné par /FICHIER= !");
-        ZubMessageDlg::Afficher(message, mtError, {mbOK});
+        // No one is there to answer a box: the line says what happened, not an answer nobody gave.
+        const QString message = QStringLiteral("Aucun fichier à importer n'a été donné : sans affichage, il doit l'être par "
+                                               "/FICHIER=<fichier d'écritures>. Rien n'a été importé.");
+        TInterfaceSansEcran::Signaler(QStringLiteral("Erreur (sans affichage) : ") + message);
         lancement.ConsignerArret({message}, QStringLiteral("aucun fichier importé"));
         return TImportMultiDossier::SortieErreur;
     }

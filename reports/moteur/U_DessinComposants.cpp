@@ -29,6 +29,19 @@ QFont PoliceQt(const TPolice& P, double Echelle)
     return f;
 }
 
+// A label wider than its frame (a document's long path) loses the middle of its folders, never its
+// file's name, which is drawn whole even past the frame.
+QString LegendeAjustee(const QString& Legende, const QFontMetrics& Mesures, int Largeur)
+{
+    const qsizetype barre = std::max(Legende.lastIndexOf(u'/'), Legende.lastIndexOf(u'\\'));
+    if (barre < 0 || Mesures.horizontalAdvance(Legende) <= Largeur)
+        return Legende;
+    const QString nom = Legende.mid(barre + 1);
+    const int reste = Largeur - Mesures.horizontalAdvance(nom);
+    const QString dossiers = reste > 0 ? Mesures.elidedText(Legende.left(barre + 1), Qt::ElideMiddle, reste) : QString();
+    return (dossiers.isEmpty() ? QStringLiteral("…") : dossiers) + nom;
+}
+
 void Cadre(QPainter& Canvas, const QRect& R, const QString& Legende, double Echelle)
 {
     Canvas.setPen(QPen(Qt::black, 1));
@@ -37,7 +50,8 @@ void Cadre(QPainter& Canvas, const QRect& R, const QString& Legende, double Eche
     TPolice p;
     p.Taille = 10;
     Canvas.setFont(PoliceQt(p, Echelle));
-    Canvas.drawText(R.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, Legende);
+    const QRect zone = R.adjusted(2, 2, 0, 0);
+    Canvas.drawText(zone, Qt::AlignLeft | Qt::AlignTop, LegendeAjustee(Legende, Canvas.fontMetrics(), zone.width()));
 }
 
 // The text with a line break after the last blank once a line holds as many characters as the

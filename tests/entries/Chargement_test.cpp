@@ -9,6 +9,7 @@
 #include "U_Lettrage.h"
 #include "U_ZUBBdd.h"
 
+#include <functional>
 #include <type_traits>
 
 namespace {
@@ -176,6 +177,68 @@ TYPED_TEST(Chargement, ChangementAbandonneGardeLeTravailDesAutres)
         EXPECT_EQ(this->Compter(QStringLiteral("LIGNE_ECRITURE"),
                                 QStringLiteral("LE_LET <> '' AND ECR_CODE IN (%1, %2)").arg(QString::number(ecriture), QString::number(reglement))),
                   2);
+        this->VerifierCoherence();
+    }
+}
+
+// The invoice loaded and its label changed; meanwhile another writer changes its customer line:
+// a lettering, a reconciliation, another generator's validated change. Valider refuses, said, and
+// the other writer's work stands: the line is never written back whole as it was loaded.
+TYPED_TEST(Chargement, AutreEcrivainAvantLaValidation)
+{
+    this->Ouvrir();
+    using Ecrire = std::function<void(int, int)>;
+    const std::pair<const char*, Ecrire> cas[] = {
+        {"lettrage",
+         [this](int, int Facture) {
+             auto autre = this->NouveauGenerateur();
+             ASSERT_EQ(autre->InitEcriture(2024, 2, u'E', QStringLiteral("BQ"), false, QString(), QString(), tesDefaut, 0, 0),
+                       eeOk);
+             ASSERT_EQ(this->Ligne(*autre, 5, "C0001", "0", "100"), eeOk);
+             ASSERT_EQ(this->Ligne(*autre, 5, "512000", "100", "0"), eeOk);
+             ASSERT_EQ(autre->Valider(true), eeOk);
+             TLettrage(QStringLiteral("C0001"), Currency(), -1, TDateTime())
+                 .LettrerLignes({{Facture, TDateTime()}, {autre->LLignes(0).LE_CODE, TDateTime()}}, Currency());
+         }},
+        {"rapprochement",
+         [this](int, int Facture) {
+             this->Sql(QStringLiteral("UPDATE LIGNE_ECRITURE SET LE_RAPP = DATESERIAL(2024, 2, 10) WHERE LE_CODE = %1").arg(Facture));
+         }},
+        {"autre générateur",
+         [this](int Ecriture, int) {
+             auto autre = this->NouveauGenerateur();
+             autre->ChargerEcriture(Ecriture, false);
+             ASSERT_EQ(autre->ModifierLibelleLigne(0, QStringLiteral("Libellé de l'autre")), eeOk);
+             ASSERT_EQ(autre->Valider(true), eeOk);
+         }},
+    };
+    for (const auto& [nom, ecrire] : cas) {
+        SCOPED_TRACE(nom);
+        const int ecriture = this->Facture();
+        auto g = this->NouveauGenerateur();
+        g->ChargerEcriture(ecriture, false);
+        const int facture = g->LLignes(0).LE_CODE;
+        ASSERT_EQ(g->ModifierLibelleLigne(0, QStringLiteral("Libellé du premier")), eeOk);
+        ecrire(ecriture, facture);
+        const auto ligne = [&](const char* Colonne) {
+            return this->Valeur(QStringLiteral("SELECT %1 FROM LIGNE_ECRITURE WHERE LE_CODE = %2")
+                                    .arg(QString::fromLatin1(Colonne), QString::number(facture)))
+                .AsString();
+        };
+        const QString lettre = ligne("LE_LET"), rapp = ligne("LE_RAPP"), libelle = ligne("LE_LIB");
+        try {
+            g->Valider(true);
+            ADD_FAILURE() << "validation acceptée";
+        } catch (const EGestion& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("la ligne 1 (compte C0001) a changé dans le dossier")))
+                << e.what();
+        }
+        EXPECT_EQ(ligne("LE_LET"), lettre);
+        EXPECT_EQ(ligne("LE_RAPP"), rapp);
+        EXPECT_EQ(ligne("LE_LIB"), libelle);
+        EXPECT_NE(libelle, QStringLiteral("Libellé du premier"));
+        g->Annuler();
+        g.reset();
         this->VerifierCoherence();
     }
 }

@@ -87,7 +87,9 @@ TEST(ArretPrecoce, ChaqueArretEcritSaRaisonDansLeLogAvecLeCodeDuReadme)
              .arg(cabinet.Chemin(QStringLiteral("cabinet"))),
          AucunFichier},
         {"sans /FICHIER=", {QStringLiteral("/FICHIER=")}, 2,
-         QStringLiteral("Sans affichage, le fichier à importer doit être donné par /FICHIER= !"), AucunFichier},
+         QStringLiteral("Aucun fichier à importer n'a été donné : sans affichage, il doit l'être par /FICHIER=<fichier "
+                        "d'écritures>. Rien n'a été importé."),
+         AucunFichier},
         // A scheduled task's mistyped switch is found in its log folder.
         {"paramètre inconnu", {QStringLiteral("/FICHER=") + fichierAbsent}, 2,
          QStringLiteral("Paramètre inconnu : /FICHER= (la liste des paramètres est donnée par --help)"), AucunFichier},
@@ -98,6 +100,11 @@ TEST(ArretPrecoce, ChaqueArretEcritSaRaisonDansLeLogAvecLeCodeDuReadme)
         const TExecution execution =
             cabinet.Lancer(CheminConstruit("MELIX_PROGRAMME_IMPORT"), Arguments(cabinet, entrees, c.Changements));
         VerifierArret(cabinet, execution, c.Code, c.Raison, c.Conclusion);
+        // Without a file there is nothing to answer: no automatic answer is told, only what happened.
+        if (QByteArray(c.Nom) == "sans /FICHIER=") {
+            EXPECT_TRUE(execution.Erreurs.contains(QStringLiteral("Erreur (sans affichage) : ") + c.Raison)) << execution.Erreurs.toStdString();
+            EXPECT_FALSE(execution.Erreurs.contains(QStringLiteral("réponse automatique"))) << execution.Erreurs.toStdString();
+        }
         EXPECT_TRUE(QFile::exists(entrees));
     }
 }

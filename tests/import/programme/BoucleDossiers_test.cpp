@@ -843,6 +843,45 @@ TEST_F(BoucleDossiers, UnArretPendantLaMiseDeCoteNeRetientPasLeFichierSuivant)
     EXPECT_EQ(Import->CodeSortie(), TImportMultiDossier::SortieIntegre);
 }
 
+// A run stopped for want of resources (a full disk while it reports MARTIN's failure) before
+// DURAND: its record stays for the resume, and its closing line counts MARTIN and DURAND as left
+// for it.
+TEST_F(BoucleDossiers, UnArretFauteDeRessourcesCompteLesDossiersLaisses)
+{
+    EcrireFichier(Entrees, Lignes("DUPONT") + Lignes("MARTIN") + Lignes("DURAND"));
+    bool arrete = false;
+    Rapport.SurLigne = [&](const QString& Ligne) {
+        if (arrete || !Ligne.contains(QStringLiteral("L'intégration du dossier \"MARTIN\" a échoué"))) return;
+        arrete = true;
+        throw EInOutError(QStringLiteral("Espace disque insuffisant"));
+    };
+    EXPECT_THROW(Executer(QStringLiteral("MARTIN")), EInOutError);
+    Rapport.SurLigne = {};
+    ASSERT_TRUE(arrete);
+    EXPECT_EQ(Importes, (QStringList{QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+    EXPECT_TRUE(QDir(RepertoireEtat()).exists());
+    EXPECT_EQ(Import->DossiersAReprendre(), (QStringList{QStringLiteral("MARTIN"), QStringLiteral("DURAND")}));
+    EXPECT_TRUE(Rapport.Lignes.constLast().contains(QStringLiteral("1 dossier(s) intégré(s), 2 laissé(s) pour une reprise, 0 "
+                                                                   "refusé(s)")))
+        << Rapport.Lignes.constLast().toStdString();
+}
+
+// A label longer than the interface file keeps is cut: the dossier's report names its line and
+// its column, as for every other change of the user's text.
+TEST_F(BoucleDossiers, UnLibelleCoupeEstDitAvecSaLigneEtSaColonne)
+{
+    const QByteArray long_(100000, 'x');
+    EcrireFichier(Entrees, "DUPONT;OD;15/01/2026;P1;601000;Achat;" + long_ + ";10,00;;;\r\n"
+                           "DUPONT;OD;15/01/2026;P1;401000;" + long_ + ";Achat;;10,00;;\r\n");
+    Executer();
+    const QStringList dits = Rapport.Lignes.filter(QStringLiteral("coupé à ses 50 premiers caractères"));
+    EXPECT_EQ(dits, (QStringList{QStringLiteral("Fichier entrees.txt, ligne(s) 2, colonne 6 (libellé A) : libellé de plus de 50 "
+                                                "caractères, coupé à ses 50 premiers caractères."),
+                                 QStringLiteral("Fichier entrees.txt, ligne(s) 1, colonne 7 (libellé B) : libellé de plus de 50 "
+                                                "caractères, coupé à ses 50 premiers caractères.")}))
+        << Rapport.Lignes.join(u'\n').toStdString();
+}
+
 // A run stopped once its file was set aside, before its record said it had finished: it had, every
 // dossier integrated. A file with one of its dossiers is imported, not refused in the name of a
 // file that is not there any more.

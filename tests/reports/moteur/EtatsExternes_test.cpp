@@ -314,7 +314,10 @@ TEST_F(Externes, RapportCreeParSaClasse)
 TEST_F(Externes, ClasseurSansLibreOffice)
 {
     auto sans = std::make_unique<CheminDeRecherche>(dossier.path());
-    const QString classeur = dossier.filePath(QStringLiteral("Bilan.xlsx"));
+    // Deep in a long folder: the frame's label keeps the document's name, whatever its path.
+    const QString profond = dossier.filePath(QStringLiteral("Documents du cabinet/").repeated(6));
+    ASSERT_TRUE(QDir().mkpath(profond));
+    const QString classeur = QDir(profond).filePath(QStringLiteral("Bilan.xlsx"));
     QFile f(classeur);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("PK");
