@@ -260,7 +260,6 @@ TEST(LignesFichier, LectureArreteeSansChangementDite)
     EXPECT_EQ(fichier.Octets(1), QByteArray("2CD"));
 }
 
-
 // The edges of the reading's blocks (1 MB) and of its reads, each file read whole and given by reads
 // of varying sizes: every line comes whole, with its end taken off, where the blocks and the reads
 // cut it, and is found again where it lies.
