@@ -6,6 +6,7 @@
 #include "arret/ArretEcritures.h"
 
 #include "CheminsConstruits.h"
+#include "CleAffichageXvfb.h"
 #include "ParametresImprimes.h"
 #include "CodePage.h"
 #include "TDateTime.h"
@@ -622,13 +623,15 @@ private:
 
 // The windowed program under xvfb-run with Arguments, the user's variables Autre: a user played
 // inside it (impression/ImportImpression.cpp) writes each message box on the error output. The
-// display's key is kept in the firm's folder: xvfb-run then makes no temporary folder of its own,
-// whose removal, when it fails, puts its 5 in place of the program's code.
+// display's key is kept in a folder of the test's own: xvfb-run then makes no temporary folder of its
+// own, whose removal, when it fails, puts its 5 in place of the program's code.
 inline TExecution LancerEnFenetre(const TCabinetProcessus& Cabinet, const QStringList& Arguments, QProcessEnvironment Autre)
 {
     Autre.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const TCleAffichageXvfb cle;
+    EXPECT_TRUE(cle.Valide());
     return Cabinet.Lancer(QStringLiteral("xvfb-run"),
-                          QStringList{QStringLiteral("-a"), QStringLiteral("-f"), Cabinet.Chemin(QStringLiteral("Xauthority")),
+                          QStringList{QStringLiteral("-a"), QStringLiteral("-f"), cle.Fichier(),
                                       QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
                                       CheminConstruit("MELIX_IMPORT_IMPRESSION")}
                               + Arguments,

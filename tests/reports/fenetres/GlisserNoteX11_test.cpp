@@ -3,6 +3,7 @@
 // GlisserSousX11 runs only as the child of EditeurRTF.GlisserALaSourisSousX11, under xvfb-run, the
 // mouse moved by xdotool; its steps wait on the editor's events, never on time.
 
+#include "CleAffichageXvfb.h"
 #include "F_EditeurRTFEtendu.h"
 #include "InterfaceScenario.h"
 #include "U_EditeurNote.h"
@@ -317,8 +318,6 @@ TEST(EditeurRTF, GlisserALaSourisSousX11)
                 FAIL() << outil.toStdString() << " n'est pas installé sur la machine d'intégration (scripts/install-deps l'installe)";
             GTEST_SKIP() << "pas de " << outil.toStdString();
         }
-    QTemporaryDir dossier;
-    ASSERT_TRUE(dossier.isValid());
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     // The child runs the suite whatever the filter or shard of this program's CTest entry.
     for (const char* variable : {"GTEST_FILTER", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE",
@@ -328,9 +327,11 @@ TEST(EditeurRTF, GlisserALaSourisSousX11)
     QProcess enfant;
     enfant.setProcessEnvironment(environnement);
     enfant.setProcessChannelMode(QProcess::MergedChannels);
-    // The display's key kept in the test's folder: xvfb-run makes no temporary folder of its own.
+    // The display's key kept in a folder of the test's own: xvfb-run makes no temporary folder of its own.
+    const TCleAffichageXvfb cle;
+    ASSERT_TRUE(cle.Valide());
     enfant.start(QStringLiteral("xvfb-run"),
-                 {QStringLiteral("-a"), QStringLiteral("-f"), dossier.filePath(QStringLiteral("Xauthority")), QStringLiteral("-s"),
+                 {QStringLiteral("-a"), QStringLiteral("-f"), cle.Fichier(), QStringLiteral("-s"),
                   QStringLiteral("-screen 0 1280x1024x24"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                   QStringLiteral("--gtest_filter=GlisserSousX11.*")});
     ASSERT_TRUE(enfant.waitForFinished(-1)) << enfant.errorString().toStdString();
