@@ -3,6 +3,7 @@
 // temporary folder (where the compaction makes its working folders), and the SQLite-level
 // helpers that build the bases and read them back behind the layer's back.
 
+#include "CodePage.h"
 #include "Exceptions.h"
 #include "TMemDataSet.h"
 #include "U_ZUBBddJet.h"
@@ -50,7 +51,8 @@ protected:
     QString Rapport() const
     {
         QFile rapport(Fichier("erreurs.rpt"));
-        return rapport.open(QIODevice::ReadOnly) ? QString::fromLatin1(rapport.readAll()) : QString();
+        // Written in the Windows code page, as the suite's error report is.
+        return rapport.open(QIODevice::ReadOnly) ? CodePage::DecoderAnsi(rapport.readAll()) : QString();
     }
 
     // Every working folder made in the temporary folder by a failed compaction is left empty.
