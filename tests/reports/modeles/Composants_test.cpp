@@ -180,7 +180,9 @@ TEST(Graphiques, SeriesDuTamponEtValeursDesPoints)
     EXPECT_EQ(graphique.Points(2).value(0).Valeur, 0) << "a value that is no number counts 0";
 
     // The buffer goes through the file as 8-bit text.
-    TLecteurEnreg lecteur(QByteArrayView(graphique.Copier()));
+    // The reader only looks at the bytes: they are kept for as long as it reads them.
+    const QByteArray copie = graphique.Copier();
+    TLecteurEnreg lecteur{QByteArrayView(copie)};
     TCChart relu;
     relu.Coller(lecteur);
     EXPECT_EQ(relu.LSeries(1).NomSerie, QStringLiteral("Ventes"));
