@@ -6,7 +6,7 @@
 #include "arret/ArretEcritures.h"
 
 #include "CheminsConstruits.h"
-#include "CleAffichageXvfb.h"
+#include "DossierTemporaireCourt.h"
 #include "ParametresImprimes.h"
 #include "CodePage.h"
 #include "TDateTime.h"
@@ -628,10 +628,10 @@ private:
 inline TExecution LancerEnFenetre(const TCabinetProcessus& Cabinet, const QStringList& Arguments, QProcessEnvironment Autre)
 {
     Autre.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    const TCleAffichageXvfb cle;
-    EXPECT_TRUE(cle.Valide());
+    const QTemporaryDir cle(ModeleDossierCourt(QStringLiteral("xvfb")));
+    EXPECT_TRUE(cle.isValid());
     return Cabinet.Lancer(QStringLiteral("xvfb-run"),
-                          QStringList{QStringLiteral("-a"), QStringLiteral("-f"), cle.Fichier(),
+                          QStringList{QStringLiteral("-a"), QStringLiteral("-f"), cle.filePath(QStringLiteral("Xauthority")),
                                       QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
                                       CheminConstruit("MELIX_IMPORT_IMPRESSION")}
                               + Arguments,

@@ -156,7 +156,7 @@ TEST_F(RepriseEffacement, LaQuestionAvantUneRepriseSuitSonEnregistrement)
     // « Non » offers the abandon the question told of; « Non » again leaves the stopped run waiting.
     EXPECT_TRUE(question.Erreurs.contains(QStringLiteral("n'a pas été lancée : aucun mouvement n'a été supprimé.")))
         << question.Erreurs.toStdString();
-    EXPECT_TRUE(question.Erreurs.contains(QStringLiteral("Abandonner l'exécution de l'import du fichier"))) << question.Erreurs.toStdString();
+    EXPECT_TRUE(question.Erreurs.contains(QStringLiteral("Abandonner l'exécution de l'import commencée le "))) << question.Erreurs.toStdString();
     EXPECT_EQ(Saisies(cabinet, ordre[2]), 2) << "« Non » ne lance rien";
     const TExecution reprise = cabinet.Importer(entrees);
     EXPECT_EQ(reprise.Code, 0) << cabinet.LignesLog().join(u'\n').toStdString();

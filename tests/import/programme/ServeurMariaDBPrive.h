@@ -4,6 +4,7 @@
 // free port of 127.0.0.1, root without password, and writes its messages on its error output, which
 // tells when it is ready.
 
+#include "DossierTemporaireCourt.h"
 #include "ProcessusImport.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@
 
 class TServeurMariaDBPrive {
 public:
-    TServeurMariaDBPrive()
+    TServeurMariaDBPrive() : FDossier(ModeleDossierCourt(QStringLiteral("mariadb")))
     {
         const QString installation = Programme({QStringLiteral("mariadb-install-db"), QStringLiteral("mysql_install_db")});
         QProcess preparation;

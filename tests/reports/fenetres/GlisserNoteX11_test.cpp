@@ -3,7 +3,7 @@
 // GlisserSousX11 runs only as the child of EditeurRTF.GlisserALaSourisSousX11, under xvfb-run, the
 // mouse moved by xdotool; its steps wait on the editor's events, never on time.
 
-#include "CleAffichageXvfb.h"
+#include "DossierTemporaireCourt.h"
 #include "F_EditeurRTFEtendu.h"
 #include "InterfaceScenario.h"
 #include "U_EditeurNote.h"
@@ -328,10 +328,10 @@ TEST(EditeurRTF, GlisserALaSourisSousX11)
     enfant.setProcessEnvironment(environnement);
     enfant.setProcessChannelMode(QProcess::MergedChannels);
     // The display's key kept in a folder of the test's own: xvfb-run makes no temporary folder of its own.
-    const TCleAffichageXvfb cle;
-    ASSERT_TRUE(cle.Valide());
+    const QTemporaryDir cle(ModeleDossierCourt(QStringLiteral("xvfb")));
+    ASSERT_TRUE(cle.isValid());
     enfant.start(QStringLiteral("xvfb-run"),
-                 {QStringLiteral("-a"), QStringLiteral("-f"), cle.Fichier(), QStringLiteral("-s"),
+                 {QStringLiteral("-a"), QStringLiteral("-f"), cle.filePath(QStringLiteral("Xauthority")), QStringLiteral("-s"),
                   QStringLiteral("-screen 0 1280x1024x24"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                   QStringLiteral("--gtest_filter=GlisserSousX11.*")});
     ASSERT_TRUE(enfant.waitForFinished(-1)) << enfant.errorString().toStdString();
