@@ -345,8 +345,10 @@ void BalayerMemoire(const TDossierProgrammes& D, const char* Programme, const QS
         const TSortie sortie = D.Lancer(nullptr, QStringList{QStringLiteral("-c"), script, CheminConstruit(Programme), QString::number(megas << 20)}
                                                      + Arguments);
         const QString code = sortie.Sortie.section(QStringLiteral("code="), -1).trimmed();
-        // Below what the system needs to load its libraries, the tool never starts.
-        if ((code == u"127" && !charge) || sortie.Sortie.trimmed() == QStringLiteral("bloque\ncode=137")) continue;
+        // Below what the system needs to load its libraries, the tool never starts (the OpenMP library
+        // a library links says so in its own words, from its constructor, before the tool's first line).
+        const bool avantLeDebut = code == u"127" || sortie.Sortie.trimmed().startsWith(QStringLiteral("libgomp: Out of memory"));
+        if ((avantLeDebut && !charge) || sortie.Sortie.trimmed() == QStringLiteral("bloque\ncode=137")) continue;
         charge = true;
         EXPECT_TRUE(code == u"0" || code == u"1") << sortie.Sortie.toStdString();
         EXPECT_FALSE(sortie.Sortie.contains(QStringLiteral("terminate called"))) << sortie.Sortie.toStdString();
