@@ -3,6 +3,7 @@
 #include "CheminWindows.h"
 #include "ErreurSysteme.h"
 #include "FichierOrdinaire.h"
+#include "LectureEntiere.h"
 #include "U_ConseilsImport.h"
 #include "U_ZUBLog.h"
 #include "Sha256Api.h"
@@ -141,16 +142,13 @@ std::optional<QByteArray> ContenuEtat(const QString& Chemin)
         throw illisible(erreur);
     }
     const auto fermer = qScopeGuard([descripteur] { ::close(descripteur); });
+    // Read to the size the system gives: a read that ends before it is no end of the record.
+    struct stat etat {};
+    if (::fstat(descripteur, &etat) != 0) throw illisible(errno);
     QByteArray contenu;
-    char tampon[16384];
-    for (;;) {
-        const ssize_t lu = ::read(descripteur, tampon, sizeof tampon);
-        if (lu == 0) return contenu;
-        if (lu > 0)
-            contenu.append(tampon, lu);
-        else if (errno != EINTR)
-            throw illisible(errno);
-    }
+    if (const QString cause = LireJusquATaille(descripteur, etat.st_size, contenu); !cause.isEmpty())
+        throw EInOutError(QStringLiteral("L'état de l'import \"%1\" ne peut pas être lu : %2").arg(Chemin, cause));
+    return contenu;
 }
 
 // The record in the folder, when there is one.
